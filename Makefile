@@ -1,0 +1,27 @@
+# The two commands a newcomer needs. Both install what is missing first.
+#   make run   build the launcher and start it
+#   make test  build and run every test (also under AddressSanitizer and UBSan)
+
+JOBS ?= $(shell nproc)
+DEPS_PREFIX ?= /opt/kv3-deps
+CMAKE_ARGS = -DKV3_DEPS_PREFIX=$(DEPS_PREFIX)
+
+.PHONY: run test deps build build-san
+
+run: build
+	./build/kv3launcher $(ARGS)
+
+test: build build-san
+	cd build && ctest --output-on-failure -j$(JOBS) --timeout 300
+	cd build-san && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	cmake --build build -j$(JOBS)
+
+build-san: deps
+	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DKV3_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	cmake --build build-san -j$(JOBS)
