@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "net/child_process.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_process.h>
+
+#include "net/appimage_saved.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const std::string stub = KV3_BINARY_DIR "/tests/child_stub";
+
+class ChildProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kv3-child-process-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        sdlfe::appimage_saved.clear();
+        unsetenv("APPDIR");
+        SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "KV3_TEST_LAUNCHER_SET");
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    // Runs the program with the environment program_environment prepares and
+    // returns what it printed; attached tells whether an environment was set.
+    std::string run_with_environment(const std::string& program, const std::vector<std::string>& steps,
+                                     const std::string& update_text, bool& attached)
+    {
+        std::vector<const char*> argv = {program.c_str()};
+        for (const std::string& step : steps) {
+            argv.push_back(step.c_str());
+        }
+        argv.push_back(nullptr);
+        SDL_PropertiesID props = SDL_CreateProperties();
+        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
+        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
+        SDL_Environment* environment = nullptr;
+        sdlfe::program_environment(environment, props, program, update_text);
+        attached = environment != nullptr &&
+                   SDL_GetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, nullptr) == environment;
+        SDL_Process* process = sdlfe::create_process(props);
+        sdlfe::free_environment(environment);
+        EXPECT_EQ(environment, nullptr);
+        SDL_DestroyProperties(props);
+        if (process == nullptr) {
+            ADD_FAILURE() << SDL_GetError();
+            return {};
+        }
+        std::size_t size = 0;
+        int code = -1;
+        char* data = static_cast<char*>(SDL_ReadProcess(process, &size, &code));
+        std::string text(data != nullptr ? data : "", size);
+        SDL_free(data);
+        SDL_DestroyProcess(process);
+        return text;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(ChildProcess, EnvironmentOutsideAppImage)
+{
+    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "KV3_TEST_LAUNCHER_SET", "from-launcher", true);
+    const std::vector<std::string> steps = {"env", "HEXFALL_UPDATE_AVAILABLE", "env", "KV3_TEST_LAUNCHER_SET"};
+
+    bool attached = true;
+    std::string out = run_with_environment(stub, steps, "", attached);
+    EXPECT_FALSE(attached) << "nothing to change: the launcher's environment is inherited";
+    EXPECT_THAT(out, HasSubstr("HEXFALL_UPDATE_AVAILABLE unset"));
+    EXPECT_THAT(out, HasSubstr("KV3_TEST_LAUNCHER_SET=from-launcher"));
+
+    out = run_with_environment(stub, steps, "v3.1.0", attached);
+    EXPECT_TRUE(attached);
+    EXPECT_THAT(out, HasSubstr("HEXFALL_UPDATE_AVAILABLE=v3.1.0"));
+    EXPECT_THAT(out, HasSubstr("KV3_TEST_LAUNCHER_SET=from-launcher")) << "a full copy, not only the one variable";
+}
+
+TEST_F(ChildProcess, ProgramsInsideTheAppImageGetTheSavedVariablesBack)
+{
+    const fs::path appdir = folder / "app";
+    const fs::path beside = folder / "app-other";
+    for (const fs::path& dir : {appdir / "usr" / "bin", beside}) {
+        fs::create_directories(dir);
+    }
+    const fs::path inside = appdir / "usr" / "bin" / "child_stub";
+    const fs::path outside = beside / "child_stub";
+    fs::copy_file(stub, inside);
+    fs::copy_file(stub, outside);
+    setenv("APPDIR", appdir.c_str(), 1);
+    // Start-up took it out of the launcher's environment; only the saved list
+    // still has the old value.
+    SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "KV3_TEST_SAVED");
+    sdlfe::appimage_saved = {{"KV3_TEST_SAVED", appdir.string() + "/usr/lib"}};
+    const std::vector<std::string> steps = {"env", "KV3_TEST_SAVED", "env", "HEXFALL_UPDATE_AVAILABLE"};
+
+    struct Case {
+        const char* name;
+        fs::path program;
+        std::string update_text;
+        bool expect_attached;
+        std::string expect_saved;
+        std::string expect_update;
+    };
+    const std::vector<Case> cases = {
+        {"inside", inside, "", true, "KV3_TEST_SAVED=" + appdir.string() + "/usr/lib",
+         "HEXFALL_UPDATE_AVAILABLE unset"},
+        {"inside, with update text", inside, "v9", true, "KV3_TEST_SAVED=" + appdir.string() + "/usr/lib",
+         "HEXFALL_UPDATE_AVAILABLE=v9"},
+        {"a folder that only starts with APPDIR's name", outside, "", false, "KV3_TEST_SAVED unset",
+         "HEXFALL_UPDATE_AVAILABLE unset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool attached = !c.expect_attached;
+        std::string out = run_with_environment(c.program.string(), steps, c.update_text, attached);
+        EXPECT_EQ(attached, c.expect_attached);
+        EXPECT_THAT(out, HasSubstr(c.expect_saved));
+        EXPECT_THAT(out, HasSubstr(c.expect_update));
+    }
+
+    // Without saved variables there is nothing to put back.
+    sdlfe::appimage_saved.clear();
+    bool attached = true;
+    run_with_environment(inside.string(), steps, "", attached);
+    EXPECT_FALSE(attached);
+}
+
+TEST_F(ChildProcess, StartDetached)
+{
+    const fs::path mark = folder / "ran";
+    EXPECT_TRUE(sdlfe::start_detached(stub, {"touch", mark.string()}));
+    while (!fs::exists(mark)) {
+        std::this_thread::yield();
+    }
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(sdlfe::start_detached((folder / "missing").string(), {}));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("tried again"));
+}
+
+TEST_F(ChildProcess, WaitProcessWritesTheCodeOnlyAtTheEnd)
+{
+    const char* argv[] = {stub.c_str(), "exit", "7", nullptr};
+    SDL_PropertiesID props = SDL_CreateProperties();
+    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv);
+    SDL_Process* process = sdlfe::create_process(props);
+    SDL_DestroyProperties(props);
+    ASSERT_NE(process, nullptr);
+    int code = 99;
+    EXPECT_TRUE(sdlfe::wait_process(process, true, &code));
+    EXPECT_EQ(code, 7);
+    SDL_DestroyProcess(process);
+}
+
+} // namespace
