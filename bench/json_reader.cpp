@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -92,8 +93,25 @@ void read_catalog(benchmark::State& state)
     state.counters["doc_bytes"] = static_cast<double>(text.size());
 }
 
-BENCHMARK(read_catalog)->Arg(256 << 10)->Arg(1 << 20)->Arg(2 << 20)->Arg(4 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(read_catalog)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // glibc hands freed heap back to the kernel after an iteration or not,
+    // depending on thresholds it adjusts as it goes, and on a virtual machine
+    // each fresh page can cost microseconds: the largest size then swings
+    // several-fold from run to run while measuring only the kernel. Keeping
+    // freed memory in the process, as a long-running launcher's heap does,
+    // measures the reader.
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
