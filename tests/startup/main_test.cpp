@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -278,6 +280,51 @@ TEST_F(LauncherRun, ReadOnlyWriteFolderRunsWithoutALog)
     EXPECT_EQ(result.out, "kv3launcher (Korvath 3 rewrought) v2.4.1, write dir " + folder.string() +
                               "\nkv3launcher: no kv3 beside this program: KORVATH 3 cannot start\n");
     EXPECT_FALSE(fs::exists(folder / "kv3launcher.log"));
+}
+
+TEST_F(LauncherRun, StartNotesFollowTheBanner)
+{
+    const fs::path folder = temp.path() / "write";
+    RunRequest run = request({"--hidden", "--write-dir", folder.string(), "--after-update"});
+    run.env["APPDIR"] = "/tmp/.mount_q";
+    run.env["APPIMAGE"] = "/opt/Launcher.AppImage";
+    run.env["LD_LIBRARY_PATH"] = "/tmp/.mount_q/usr/lib:/usr/lib";
+    run.env["HEXFALL_UPDATE_AVAILABLE"] = "v9.9.9";
+    const RunResult result = kv3test::run_program(run);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::string note_start = "kv3: launcher: kept from the programs it starts (the AppImage's): ";
+    const std::size_t note_at = result.out.find(note_start);
+    ASSERT_NE(note_at, std::string::npos) << result.out;
+    const std::size_t note_end = result.out.find('\n', note_at);
+    // The names come in the order of the environment, which is SDL's own.
+    std::string names = result.out.substr(note_at + note_start.size(), note_end - note_at - note_start.size());
+    std::vector<std::string> listed;
+    for (std::size_t at = 0; at <= names.size();) {
+        const std::size_t comma = names.find(", ", at);
+        listed.push_back(names.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        at = comma == std::string::npos ? names.size() + 1 : comma + 2;
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"APPDIR", "APPIMAGE", "LD_LIBRARY_PATH"}));
+    const std::string expected =
+        "kv3launcher (Korvath 3 rewrought) v2.4.1, write dir " + folder.string() + "\n" +
+        "kv3: launcher: update: now v2.4.1, opened again by its Setup\n"
+        "kv3: launcher: HEXFALL_UPDATE_AVAILABLE from whatever started it not passed on\n" + note_start + names +
+        "\n"
+        "kv3launcher: no kv3 beside this program: KORVATH 3 cannot start\n";
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(read_file(folder / "kv3launcher.log"), expected);
+}
+
+TEST_F(LauncherRun, EmptyUsualFolderMeansNoWriteFolder)
+{
+    RunRequest run = request({"--hidden"});
+    run.env["KV3_USUAL_FOLDER"] = "";
+    // Without a write folder there is no crash handler to catch this.
+    run.env["KV3_CRASH_TEST"] = "1";
+    const RunResult result = kv3test::run_program(run);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, 53), "kv3launcher (Korvath 3 rewrought) v2.4.1, write dir \n");
 }
 
 TEST_F(LauncherRun, CrashBoxModeEndsWithZero)
