@@ -87,10 +87,8 @@ void show_box_in_new_process(const char* kind)
     append_cut(box_text, sizeof box_text, box_tail);
     char crash_box_word[] = "--crash-box";
     char* const words[] = {program_file, crash_box_word, box_text, nullptr};
-    // The launcher ignores SIGPIPE; the box process starts with the usual action.
-    struct sigaction usual {};
-    usual.sa_handler = SIG_DFL;
-    sigaction(SIGPIPE, &usual, nullptr);
+    // SIGPIPE stays ignored: the box process may still write into the log
+    // pipes of the crashed process, whose readers are gone.
     execv(program_file, words);
     _exit(127);
 }
