@@ -65,6 +65,10 @@ struct RunLog::Impl {
     void drain(Pipe& pipe)
     {
         char buffer[chunk_size];
+        // After the stop, a child that keeps writing could keep the pipe
+        // full for ever; 256 chunks cover the largest pipe buffer (1 MiB).
+        int chunks_after_stop = 0;
+        constexpr int most_chunks_after_stop = 256;
         for (;;) {
             pollfd watched[2] = {{pipe.read_end, POLLIN, 0}, {stop_read, POLLIN, 0}};
             const nfds_t count = stop_read >= 0 ? 2 : 1;
@@ -78,6 +82,9 @@ struct RunLog::Impl {
             // Data waiting in the pipe goes first, so nothing written before
             // the stop is lost.
             if (watched[0].revents == 0) {
+                return;
+            }
+            if (count == 2 && watched[1].revents != 0 && ++chunks_after_stop > most_chunks_after_stop) {
                 return;
             }
             const ssize_t got = read(pipe.read_end, buffer, sizeof buffer);
