@@ -121,6 +121,28 @@ TEST_F(LauncherRun, GameSideWordHandsTheWholeCommandLineToTheGame)
     }
 }
 
+TEST_F(LauncherRun, MainGameBesideTheLauncherIsFound)
+{
+    const fs::path bin = temp.path() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(kv3test::launcher_binary(), bin / "kv3launcher");
+    fs::copy_file(kv3test::test_program("record_args"), bin / "kv3");
+    const fs::path record = temp.path() / "record.txt";
+
+    RunRequest handed = request({"--status"});
+    handed.program = (bin / "kv3launcher").string();
+    handed.env["KV3_TEST_RECORD"] = record.string();
+    const RunResult result = kv3test::run_program(handed);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(record), (bin / "kv3").string() + "\n--status\n");
+
+    RunRequest started = request({"--hidden", "--write-dir", (temp.path() / "write").string()});
+    started.program = (bin / "kv3launcher").string();
+    const RunResult launcher = kv3test::run_program(started);
+    EXPECT_EQ(launcher.exit_code, 0) << launcher.err;
+    EXPECT_EQ(launcher.out.find("no kv3 beside"), std::string::npos) << launcher.out;
+}
+
 TEST_F(LauncherRun, GameThatCannotStartEndsWithOne)
 {
     RunRequest run = request({"--setup"});
@@ -325,6 +347,21 @@ TEST_F(LauncherRun, EmptyUsualFolderMeansNoWriteFolder)
     const RunResult result = kv3test::run_program(run);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out.substr(0, 53), "kv3launcher (Korvath 3 rewrought) v2.4.1, write dir \n");
+}
+
+TEST_F(LauncherRun, UsualFolderIsThePreferenceFolder)
+{
+    RunRequest run = request({"--hidden"});
+    run.env["KV3_USUAL_FOLDER"] = std::nullopt;
+    run.env["XDG_DATA_HOME"] = (temp.path() / "data").string();
+    const RunResult result = kv3test::run_program(run);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const fs::path usual = temp.path() / "data" / "Hexfall" / "Korvath 3";
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1),
+              "kv3launcher (Korvath 3 rewrought) v2.4.1, write dir " + usual.string() + "\n");
+    EXPECT_TRUE(fs::exists(usual / "kv3launcher.log"));
+    // The expansion's usual folder is settled at start too.
+    EXPECT_TRUE(fs::is_directory(temp.path() / "data" / "Hexfall" / "Quillmoor"));
 }
 
 TEST_F(LauncherRun, CrashBoxModeEndsWithZero)
