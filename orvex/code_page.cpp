@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "orvex/code_page.h"
+
+namespace orvex {
+
+std::string code_page_note()
+{
+    return {};
+}
+
+} // namespace orvex

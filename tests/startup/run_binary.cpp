@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "run_binary.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kv3test {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/kv3test-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) {
+        root = pattern;
+    }
+}
+
+TempFolder::~TempFolder()
+{
+    if (root.empty()) {
+        return;
+    }
+    std::error_code ec;
+    // Folders a test made read-only must be writable again to be removed.
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(root, ec);
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string launcher_binary()
+{
+    return std::string(KV3_BINARY_DIR) + "/kv3launcher";
+}
+
+std::string test_program(const std::string& name)
+{
+    return std::string(KV3_BINARY_DIR) + "/tests/" + name;
+}
+
+RunResult run_program(const RunRequest& request)
+{
+    RunResult result;
+    const fs::path out_path = request.scratch / "child.out";
+    const fs::path err_path = request.scratch / "child.err";
+
+    std::vector<std::string> words;
+    if (request.unprivileged && geteuid() == 0) {
+        words = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+    words.push_back(request.program);
+    words.insert(words.end(), request.args.begin(), request.args.end());
+
+    std::map<std::string, std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos) {
+            env[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+    }
+    for (const auto& [name, value] : request.env) {
+        if (value) {
+            env[name] = *value;
+        } else {
+            env.erase(name);
+        }
+    }
+    std::vector<std::string> env_texts;
+    for (const auto& [name, value] : env) {
+        env_texts.push_back(name + "=" + value);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& text : env_texts) {
+        envp.push_back(text.data());
+    }
+    envp.push_back(nullptr);
+
+    int gone[2] = {-1, -1};
+    if (request.closed_stdout && pipe(gone) != 0) {
+        return result;
+    }
+    const int out_fd = request.closed_stdout ? gone[1] : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (request.closed_stdout) {
+        close(gone[0]);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, STDIN_FILENO);
+        dup2(out_fd, STDOUT_FILENO);
+        dup2(err_fd, STDERR_FILENO);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out_fd);
+    close(err_fd);
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        result.exit_code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    if (!request.closed_stdout) {
+        result.out = read_file(out_path);
+    }
+    result.err = read_file(err_path);
+    return result;
+}
+
+} // namespace kv3test

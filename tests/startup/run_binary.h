@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#ifndef TESTS_STARTUP_RUN_BINARY_H
+#define TESTS_STARTUP_RUN_BINARY_H
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv3test {
+
+// A private temporary folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return root; }
+
+private:
+    std::filesystem::path root;
+};
+
+struct RunResult {
+    int exit_code = -1;   // -1 when it ended by a signal
+    int signal = 0;       // the signal that ended it, else 0
+    std::string out;      // standard output
+    std::string err;      // standard error
+};
+
+struct RunRequest {
+    std::string program;
+    std::vector<std::string> args;
+    // Variables to set (a value) or remove (no value) in the child.
+    std::map<std::string, std::optional<std::string>> env;
+    // Run as the unprivileged user nobody when this process is root.
+    bool unprivileged = false;
+    // Where the child's output files go (must exist).
+    std::filesystem::path scratch;
+    // Give the child a standard output whose reader has gone.
+    bool closed_stdout = false;
+};
+
+// Starts the program with an argument vector and waits for it.
+RunResult run_program(const RunRequest& request);
+
+// The built launcher.
+std::string launcher_binary();
+
+// A test program from tests/programs.
+std::string test_program(const std::string& name);
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& text);
+
+} // namespace kv3test
+
+#endif

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "startup/run_log.h"
+
+#include "run_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(RunLog, CopiesBothStreamsCompletelyUpToTheEnd)
+{
+    kv3test::TempFolder temp;
+    std::string long_line;
+    for (int i = 0; long_line.size() < 10000; ++i) {
+        long_line += std::to_string(i) + ",";
+    }
+    {
+        sdlfe::RunLog log;
+        ASSERT_TRUE(log.open(temp.path().string(), "probe"));
+        EXPECT_EQ(log.file_path(), (temp.path() / "probe.log").string());
+        std::printf("%s\n", long_line.c_str());
+        std::fprintf(stderr, "on the error stream\n");
+        std::printf("last line");
+    }
+    const std::string text = kv3test::read_file(temp.path() / "probe.log");
+    EXPECT_NE(text.find(long_line + "\n"), std::string::npos);
+    EXPECT_NE(text.find("on the error stream\n"), std::string::npos);
+    // The two streams interleave by chunk, in no fixed order.
+    EXPECT_NE(text.find("last line"), std::string::npos);
+    EXPECT_EQ(text.size(), long_line.size() + 1 + 20 + 9);
+    // The streams write to the terminal side again.
+    std::printf("after the log\n");
+    std::fflush(stdout);
+    EXPECT_EQ(kv3test::read_file(temp.path() / "probe.log"), text);
+}
+
+TEST(RunLog, EndsWhileAChildStillHoldsItsOutput)
+{
+    kv3test::TempFolder temp;
+    pid_t child = -1;
+    {
+        sdlfe::RunLog log;
+        ASSERT_TRUE(log.open(temp.path().string(), "probe"));
+        std::printf("before the child\n");
+        child = fork();
+        if (child == 0) {
+            char sleep_word[] = "sleep";
+            char seconds[] = "600";
+            char* const words[] = {sleep_word, seconds, nullptr};
+            execv("/bin/sleep", words);
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        std::printf("the child runs\n");
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::string text = kv3test::read_file(temp.path() / "probe.log");
+    EXPECT_EQ(text, "before the child\nthe child runs\n");
+}
+
+TEST(RunLog, UnwritableFolderOpensNothing)
+{
+    kv3test::TempFolder temp;
+    // A regular file where the folder should be.
+    kv3test::write_file(temp.path() / "file", "x");
+    sdlfe::RunLog log;
+    EXPECT_FALSE(log.open((temp.path() / "file").string(), "probe"));
+    EXPECT_EQ(log.file_path(), "");
+}
+
+TEST(RunLog, KeepsOnlyThePreviousRun)
+{
+    kv3test::TempFolder temp;
+    for (const char* run : {"first\n", "second\n", "third\n"}) {
+        sdlfe::RunLog log;
+        ASSERT_TRUE(log.open(temp.path().string(), "probe"));
+        std::printf("%s", run);
+    }
+    EXPECT_EQ(kv3test::read_file(temp.path() / "probe.log"), "third\n");
+    EXPECT_EQ(kv3test::read_file(temp.path() / "probe.old.log"), "second\n");
+}
+
+} // namespace

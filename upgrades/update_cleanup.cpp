@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "upgrades/update_cleanup.h"
+
+namespace sdlfe {
+
+void clean_after_update()
+{
+}
+
+} // namespace sdlfe
