@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads catalog-like JSON documents of growing size with the launcher's JSON
 // reader. The bytes-per-second column should stay flat across sizes (the
 // reader is one pass) and well above 100 MB/s.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef NET_CHILD_PROCESS_H
 #define NET_CHILD_PROCESS_H
 

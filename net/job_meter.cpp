@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "net/job_meter.h"
 
 #include "startup/settings.h"

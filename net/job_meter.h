@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef NET_JOB_METER_H
 #define NET_JOB_METER_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef ORVEX_CODE_PAGE_H
 #define ORVEX_CODE_PAGE_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "orvex/data_folder.h"
 
 #include <filesystem>

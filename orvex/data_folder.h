@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef ORVEX_DATA_FOLDER_H
 #define ORVEX_DATA_FOLDER_H
 

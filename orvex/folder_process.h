@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef ORVEX_FOLDER_PROCESS_H
 #define ORVEX_FOLDER_PROCESS_H
 

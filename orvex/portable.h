@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef ORVEX_PORTABLE_H
 #define ORVEX_PORTABLE_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "startup/command_line.h"
 
 #include "startup/program_paths.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef STARTUP_GAME_HANDOVER_H
 #define STARTUP_GAME_HANDOVER_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef STARTUP_GAME_RUNTIME_H
 #define STARTUP_GAME_RUNTIME_H
 

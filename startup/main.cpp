@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 // The launcher's entry: settles the command line, the write folder, the run
 // log and the crash handler, then runs the launcher.
 #include "orvex/code_page.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "startup/program_paths.h"
 
 #include <SDL3/SDL.h>

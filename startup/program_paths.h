@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef STARTUP_PROGRAM_PATHS_H
 #define STARTUP_PROGRAM_PATHS_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "startup/settings.h"
 
 #include "startup/json_reader.h"

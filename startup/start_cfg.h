@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef STARTUP_START_CFG_H
 #define STARTUP_START_CFG_H
 

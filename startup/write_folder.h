@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef STARTUP_WRITE_FOLDER_H
 #define STARTUP_WRITE_FOLDER_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef UI_RUN_LAUNCHER_H
 #define UI_RUN_LAUNCHER_H
 

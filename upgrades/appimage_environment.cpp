@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "upgrades/appimage_environment.h"
 
 #include <SDL3/SDL.h>
@@ -8,12 +7,6 @@
 namespace sdlfe {
 
 namespace {
-
-std::vector<SavedVariable>& saved_list()
-{
-    static std::vector<SavedVariable> list;
-    return list;
-}
 
 bool is_runtime_variable(std::string_view name)
 {
@@ -47,11 +40,6 @@ std::string without_appimage_parts(std::string_view value, const std::string& fo
 }
 
 } // namespace
-
-const std::vector<SavedVariable>& appimage_saved()
-{
-    return saved_list();
-}
 
 std::string clean_appimage_environment()
 {
@@ -93,7 +81,7 @@ std::string clean_appimage_environment()
     SDL_free(entries);
 
     for (const Change& change : changes) {
-        saved_list().push_back({change.name, change.old_value});
+        appimage_saved.push_back({change.name, change.old_value});
         if (change.new_value.empty()) {
             SDL_UnsetEnvironmentVariable(environment, change.name.c_str());
         } else {

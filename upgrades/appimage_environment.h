@@ -1,22 +1,11 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef UPGRADES_APPIMAGE_ENVIRONMENT_H
 #define UPGRADES_APPIMAGE_ENVIRONMENT_H
 
+#include "net/appimage_saved.h"
+
 #include <string>
-#include <vector>
 
 namespace sdlfe {
-
-// A variable that start-up changed in the environment given to children,
-// with the value it had when the launcher started.
-struct SavedVariable {
-    std::string name;
-    std::string value;
-};
-
-// The variables clean_appimage_environment changed, in the order it changed
-// them. Filled once before any other thread starts; read-only afterwards.
-const std::vector<SavedVariable>& appimage_saved();
 
 // When the launcher runs from an AppImage (APPDIR set and non-empty), keeps
 // the AppImage's own folder out of the environment that started programs

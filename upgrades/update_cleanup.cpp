@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "upgrades/update_cleanup.h"
 
 namespace sdlfe {

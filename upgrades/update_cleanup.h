@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef UPGRADES_UPDATE_CLEANUP_H
 #define UPGRADES_UPDATE_CLEANUP_H
 

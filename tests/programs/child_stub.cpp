@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // A child program for the process tests. Its arguments are steps, run left
 // to right:
 //   out TEXT      print TEXT and a newline on standard output

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 // Stands in for a game's program: writes every word of its command line,
 // its own path first, one a line, into the file named by KV3_TEST_RECORD.
 #include <cstdio>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 // The launcher program run end to end: exit codes, the hand-over to the main
 // game, the run log, the crash handler and the write folder.
 #include "run_binary.h"

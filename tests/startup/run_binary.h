@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #ifndef TESTS_STARTUP_RUN_BINARY_H
 #define TESTS_STARTUP_RUN_BINARY_H
 

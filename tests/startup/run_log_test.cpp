@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "startup/run_log.h"
 
 #include "run_binary.h"

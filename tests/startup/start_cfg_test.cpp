@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "startup/start_cfg.h"
 #include "startup/write_folder.h"
 

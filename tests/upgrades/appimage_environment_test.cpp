@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
 #include "upgrades/appimage_environment.h"
 
 #include <SDL3/SDL.h>
@@ -40,14 +39,14 @@ TEST(AppImageEnvironment, ProgramsStartedLaterDoNotSeeTheAppImage)
     for (const char* name : {"APPDIR", "APPIMAGE", "LD_LIBRARY_PATH", "KV3_TEST_ONLY_INSIDE"}) {
         EXPECT_NE(note.find(name), std::string::npos) << note;
         bool saved = false;
-        for (const sdlfe::SavedVariable& variable : sdlfe::appimage_saved()) {
+        for (const sdlfe::SavedVariable& variable : sdlfe::appimage_saved) {
             saved = saved || (variable.name == name && variable.value == std::getenv(name));
         }
         EXPECT_TRUE(saved) << name;
     }
     EXPECT_EQ(note.find("KV3_TEST_NEIGHBOUR"), std::string::npos);
     EXPECT_EQ(note.find(",,"), std::string::npos);
-    EXPECT_EQ(sdlfe::appimage_saved().size(), 4u);
+    EXPECT_EQ(sdlfe::appimage_saved.size(), 4u);
 }
 
 } // namespace
