@@ -152,7 +152,7 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
             return false;
         }
         if (read_curl_output(process, captured) == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            wait_curl_output(process, 20);
         }
     }
     SDL_DestroyProcess(process);

@@ -5,6 +5,11 @@
 
 #include <SDL3/SDL.h>
 
+#include <poll.h>
+
+#include <chrono>
+#include <thread>
+
 namespace sdlfe {
 
 SDL_Process* start_curl(std::vector<std::string> const& args)
@@ -33,6 +38,24 @@ size_t read_curl_output(SDL_Process* process, std::string& captured)
     size_t const got = SDL_ReadIO(out, buffer, sizeof buffer);
     captured.append(buffer, got);
     return got;
+}
+
+void wait_curl_output(SDL_Process* process, int ms)
+{
+    SDL_IOStream* const out = SDL_GetProcessOutput(process);
+    int const fd = out == nullptr ? -1
+                                  : static_cast<int>(SDL_GetNumberProperty(
+                                        SDL_GetIOProperties(out), SDL_PROP_IOSTREAM_FILE_DESCRIPTOR_NUMBER, -1));
+    if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, ms) > 0 && (p.revents & POLLIN) == 0) {
+        // The pipe closed: curl is ending. Give it a moment to be reaped
+        // rather than spin on the closed pipe.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void drain_curl_output(SDL_Process* process, std::string& captured)

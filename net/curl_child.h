@@ -19,6 +19,10 @@ SDL_Process* start_curl(std::vector<std::string> const& args);
 // Returns the number of bytes read, 0 when nothing was there.
 size_t read_curl_output(SDL_Process* process, std::string& captured);
 
+// Waits up to `ms` milliseconds for curl to print something or to end,
+// whichever comes first, so a finished transfer is noticed at once.
+void wait_curl_output(SDL_Process* process, int ms);
+
 // Reads what is left once curl has ended.
 void drain_curl_output(SDL_Process* process, std::string& captured);
 

@@ -112,7 +112,7 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
             return code;
         }
         if (read_curl_output(process, captured) == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            wait_curl_output(process, 50);
         }
     }
 }
