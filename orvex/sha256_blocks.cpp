@@ -42,11 +42,10 @@ inline std::uint32_t load_be32(const unsigned char* p)
 // run of eight calls needs no shuffling of variables: only d and h change.
 // Majority is b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next
 // round's b ^ c, so it is handed on in `bc`.
-inline void round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d,
+inline void round(std::uint32_t a, std::uint32_t b, std::uint32_t /* c, inside bc */, std::uint32_t& d,
                   std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
                   std::uint32_t k_plus_w, std::uint32_t& bc)
 {
-    (void)c;
     std::uint32_t ab = a ^ b;
     std::uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + (g ^ (e & (f ^ g))) + k_plus_w;
     std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + (b ^ (ab & bc));
