@@ -2,7 +2,7 @@
 #include "startup/json_reader.h"
 
 #include <array>
-#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace upgrades::update {
@@ -168,24 +168,31 @@ bool JsonReader::read_array(JsonValue& value, int depth)
         ++pos;
         return true;
     }
+    if (item_scratch.empty()) {
+        item_scratch.resize(too_deep);  // never resized again: references stay valid
+    }
+    std::vector<JsonValue>& items = item_scratch[static_cast<std::size_t>(depth)];
+    bool ok = false;
     for (;;) {
-        // Read straight into the new slot: no copy of the subtree afterwards.
-        if (!read_value(value.items.emplace_back(), depth + 1)) {
-            return false;
+        if (!read_value(items.emplace_back(), depth + 1)) {
+            break;
         }
         skip_space();
-        if (pos >= text.size()) {
-            return fail("',' or ']' expected");
-        }
-        if (text[pos] == ',') {
+        if (pos < text.size() && text[pos] == ',') {
             ++pos;
-        } else if (text[pos] == ']') {
+        } else if (pos < text.size() && text[pos] == ']') {
             ++pos;
-            return true;
+            ok = true;
+            break;
         } else {
-            return fail("',' or ']' expected");
+            fail("',' or ']' expected");
+            break;
         }
     }
+    // Also after a fault, so the value holds what was read.
+    value.items.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    items.clear();
+    return ok;
 }
 
 bool JsonReader::read_object(JsonValue& value, int depth)
@@ -197,36 +204,46 @@ bool JsonReader::read_object(JsonValue& value, int depth)
         ++pos;
         return true;
     }
+    if (member_scratch.empty()) {
+        member_scratch.resize(too_deep);  // never resized again: references stay valid
+    }
+    std::vector<JsonMember>& members = member_scratch[static_cast<std::size_t>(depth)];
+    bool ok = false;
     for (;;) {
         skip_space();
         if (pos >= text.size() || text[pos] != '"') {
-            return fail("a key expected");
+            fail("a key expected");
+            break;
         }
-        JsonMember& member = value.members.emplace_back();
+        JsonMember& member = members.emplace_back();
         if (!read_string(member.key)) {
-            return fail("a key expected");  // the key's own message stays
+            fail("a key expected");  // the key's own message stays
+            break;
         }
         skip_space();
         if (pos >= text.size() || text[pos] != ':') {
-            return fail("':' expected");
+            fail("':' expected");
+            break;
         }
         ++pos;
         if (!read_value(member.value, depth + 1)) {
-            return false;
+            break;
         }
         skip_space();
-        if (pos >= text.size()) {
-            return fail("',' or '}' expected");
-        }
-        if (text[pos] == ',') {
+        if (pos < text.size() && text[pos] == ',') {
             ++pos;
-        } else if (text[pos] == '}') {
+        } else if (pos < text.size() && text[pos] == '}') {
             ++pos;
-            return true;
+            ok = true;
+            break;
         } else {
-            return fail("',' or '}' expected");
+            fail("',' or '}' expected");
+            break;
         }
     }
+    value.members.assign(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
+    members.clear();
+    return ok;
 }
 
 bool JsonReader::read_hex4(std::uint32_t& unit)

@@ -57,9 +57,16 @@ struct JsonReader {
     bool read_object(JsonValue& value, int depth);
     bool read_array(JsonValue& value, int depth);
     bool read_string(std::string& out);
-
-private:
     bool read_hex4(std::uint32_t& unit);
+
+    // Working space of the read, not for callers; public only so that a
+    // reader can still be made as {"", text, 0}. Items and members are
+    // gathered here, one list per depth, and moved into their container once
+    // it closes: each container then costs one allocation of its exact size
+    // instead of a chain of regrowths, and the lists' capacity is reused by
+    // every later container at the same depth.
+    std::vector<std::vector<JsonValue>> item_scratch = {};
+    std::vector<std::vector<JsonMember>> member_scratch = {};
 };
 
 // Reads `text` as one whole JSON value followed only by white space. On false,

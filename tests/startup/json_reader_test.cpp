@@ -203,3 +203,36 @@ TEST(JsonReader, LeavesTheWordsTrailingByteToTheCaller)
 }
 
 }  // namespace
+
+namespace {
+
+// Readers are made the way consumers make them and reused for nothing else.
+TEST(JsonReader, StartsFromTextAndOffset)
+{
+    const std::string text = R"({"a": [1, {"b": "c"}], "d": [[], [2]]} )";
+    JsonReader reader{"", text, 0};
+    JsonValue value;
+    ASSERT_TRUE(reader.read_value(value, 0)) << reader.error;
+    reader.skip_space();
+    EXPECT_EQ(reader.pos, text.size());
+    ASSERT_EQ(value.members.size(), 2u);
+    EXPECT_EQ(value.members[0].value.items[1].member("b")->text, "c");
+    ASSERT_EQ(value.members[1].value.items.size(), 2u);
+    EXPECT_TRUE(value.members[1].value.items[0].items.empty());
+    EXPECT_EQ(value.members[1].value.items[1].items[0].text, "2");
+}
+
+// A failed read leaves what it got, so a consumer may still look at it.
+TEST(JsonReader, FailedReadKeepsWhatWasRead)
+{
+    JsonValue value;
+    std::string error;
+    EXPECT_FALSE(read_json(R"({"a": [1, 2, @]})", value, error));
+    EXPECT_EQ(error, "not JSON at byte 13");
+    ASSERT_EQ(value.members.size(), 1u);
+    EXPECT_EQ(value.members[0].key, "a");
+    ASSERT_EQ(value.members[0].value.items.size(), 3u);
+    EXPECT_EQ(value.members[0].value.items[1].text, "2");
+}
+
+}  // namespace
