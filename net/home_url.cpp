@@ -2,6 +2,7 @@
 #include "net/home_url.h"
 
 #include "net/ask.h"
+#include "net/trusted_keys.h"
 
 #include <cstdio>
 #include <string_view>

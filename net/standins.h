@@ -2,7 +2,7 @@
 #ifndef NET_STANDINS_H
 #define NET_STANDINS_H
 
-// Stand-ins for what the catalog, release-list and sources code will provide
+// Stand-ins for what the catalog and release-list code will provide
 // (their types and functions, under the names they will have). Each is the
 // least the asks need; replace this header by the real ones when they land.
 
@@ -32,10 +32,6 @@ inline std::vector<Home> const& this_run_homes()
     static std::vector<Home> const* const homes = new std::vector<Home>();
     return *homes;
 }
-
-// Whether a home may serve SHA256SUMS without a signature. With no sources
-// record loaded the list of such prefixes is empty: never.
-inline bool unsigned_sums_allowed(std::string const&) { return false; }
 
 }  // namespace upgrades::update
 

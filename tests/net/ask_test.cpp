@@ -214,6 +214,16 @@ TEST_F(AskTest, ArgumentsAreWrittenToTheArgumentsFile)
     EXPECT_EQ(text, expected);
 }
 
+TEST_F(AskTest, ArgumentsFileThatCannotBeOpenedDoesNotStopTheAsk)
+{
+    write_file(served() / "a.json", "[]");
+    setenv("KV3_CURL_ARGS_TO", (folder() / "no-such-folder" / "args.txt").c_str(), 1);
+    std::string answer;
+    std::string error;
+    EXPECT_TRUE(sdlfe::ask_url(server().url("/a.json"), 10, answer, error, false, false)) << error;
+    EXPECT_EQ(answer, "[]");
+}
+
 TEST_F(AskTest, ConcurrentAsksKeepTheirAnswersApart)
 {
     std::vector<std::string> bodies;

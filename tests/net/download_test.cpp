@@ -250,8 +250,10 @@ TEST_F(DownloadTest, CallbackCancelsDuringTheRetryWait)
     int calls_after_drop = 0;
     Outcome const out = download("/pkg.zip", 100000, [&](double, std::uint64_t got, bool) {
         if (server().requests().size() == 1 && got == 1000) ++calls_after_drop;
-        return calls_after_drop < 3;
+        return calls_after_drop < 5;
     });
+    // The retry line comes only once the run has ended and the wait begun.
+    EXPECT_THAT(out.log, HasSubstr("stopped at 1000 bytes (curl 18); trying again"));
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.canceled);
     EXPECT_EQ(out.error, "canceled");

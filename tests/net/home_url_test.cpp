@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/home_url.h"
 
+#include "net/trusted_keys.h"
+
 #include "tests/net/net_fixture.h"
 
 #include <gmock/gmock.h>
@@ -41,6 +43,11 @@ TEST(ReleaseHomes, Overrides)
 
 TEST(CatalogReleaseHomes, FillEveryMarkAndMarkTheFirstHome)
 {
+    upgrades::update::Sources const saved = upgrades::update::current_sources();
+    upgrades::update::Sources sources = saved;
+    sources.unsigned_sums = {"https://mirror.invalid/"};
+    upgrades::update::set_sources(sources);
+
     std::vector<upgrades::update::Home> const homes = {
         {"hub", "https://hub.invalid/repos/{repo}/releases?per_page={count}&x={repo}", 0},
         // An inserted name holding a mark is not filled again.
@@ -52,7 +59,11 @@ TEST(CatalogReleaseHomes, FillEveryMarkAndMarkTheFirstHome)
     EXPECT_TRUE(urls[0].first_home);
     EXPECT_EQ(urls[1].url, "https://mirror.invalid/a{count}b/40/40");
     EXPECT_FALSE(urls[1].first_home);
+    // The unsigned-sums mark comes from the sources, by the filled address.
+    EXPECT_FALSE(urls[0].unsigned_sums);
+    EXPECT_TRUE(urls[1].unsigned_sums);
     EXPECT_TRUE(sdlfe::catalog_release_homes({}, "kv3", 20).empty());
+    upgrades::update::set_sources(saved);
 }
 
 using AskHomesTest = kv3test::NetTest;
