@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // A large download over loopback through sdlfe::download_to, side by side
 // with the curl program writing the same file by itself, from the same test
 // server in the same run. Prints the time ratio (ours / curl's) and the CPU

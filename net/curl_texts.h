@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef NET_CURL_TEXTS_H
 #define NET_CURL_TEXTS_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/home_url.h"
 
 #include "net/ask.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef NET_HOME_URL_H
 #define NET_HOME_URL_H
 

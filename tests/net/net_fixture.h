@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef TESTS_NET_NET_FIXTURE_H
 #define TESTS_NET_NET_FIXTURE_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/http_server.h"
 
 #include <arpa/inet.h>

@@ -1,5 +1,4 @@
 #!/usr/bin/env python3
-# SPDX-License-Identifier: GPL-3.0-or-later
 """A small HTTP server for the tests: files from one folder, on 127.0.0.1 only.
 
 Start:  http_server.py --root DIR [--control FILE] [--log FILE] [--port-file FILE]
