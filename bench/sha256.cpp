@@ -1,0 +1,121 @@
+// Hashes one file with orvex::sha256_file and with the two usual command-line
+// tools, in the same run, and prints how our throughput compares:
+//
+//   bench_sha256 FILE [--portable]
+//
+// Use a file that sits in the page cache (read it once beforehand) so the
+// disk does not set the pace. Each contender runs a few times; the best time
+// counts. --portable measures the plain C++ rounds instead of the CPU's SHA
+// instructions.
+
+#include "orvex/sha256.h"
+#include "orvex/sha256_blocks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int rounds = 3;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs a program with its output thrown away; false when it cannot start or
+// ends with an error.
+bool run_quietly(const std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        std::fprintf(stderr, "bench_sha256: cannot start %s: %s\n", argv[0], std::strerror(failed));
+        return false;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Best wall time of a few runs, or a negative number when a run failed.
+template <typename Run>
+double best_seconds(Run run)
+{
+    double best = -1;
+    for (int i = 0; i < rounds; ++i) {
+        Clock::time_point start = Clock::now();
+        if (!run()) {
+            return -1;
+        }
+        double took = seconds_since(start);
+        if (best < 0 || took < best) {
+            best = took;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--portable") != 0)) {
+        std::fprintf(stderr, "usage: %s FILE [--portable]\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    const bool portable = argc == 3;
+    orvex::detail::sha256_force_portable(portable);
+
+    std::printf("file: %s\n", path.c_str());
+    std::printf("path: %s\n", portable || !orvex::detail::sha256_fast_path_available()
+                                  ? "portable"
+                                  : "SHA extensions");
+
+    std::string digest;
+    double ours = best_seconds([&] {
+        digest = orvex::sha256_file(path);
+        return !digest.empty();
+    });
+    if (ours < 0) {
+        std::fprintf(stderr, "bench_sha256: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    double coreutils = best_seconds([&] { return run_quietly({"sha256sum", path}); });
+    double openssl = best_seconds([&] { return run_quietly({"openssl", "dgst", "-sha256", path}); });
+    if (coreutils < 0 || openssl < 0) {
+        std::fprintf(stderr, "bench_sha256: a peer program failed\n");
+        return 1;
+    }
+
+    std::printf("digest: %s\n", digest.c_str());
+    std::printf("orvex::sha256_file %.3f s, sha256sum %.3f s, openssl %.3f s (best of %d)\n", ours,
+                coreutils, openssl, rounds);
+    std::printf("sha256: %.2f x openssl, %.2f x sha256sum\n", openssl / ours, coreutils / ours);
+    return 0;
+}

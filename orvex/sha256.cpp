@@ -1,0 +1,132 @@
+#include "orvex/sha256.h"
+
+#include "orvex/sha256_blocks.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orvex {
+
+namespace {
+
+constexpr std::size_t file_piece_bytes = 1024 * 1024;
+
+void write_hex_word(std::uint32_t word, char* out)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 8; ++i) {
+        out[i] = digits[(word >> (28 - 4 * i)) & 0xf];
+    }
+}
+
+// Retries reads that a signal interrupted; -1 only for a real error.
+ssize_t read_some(int fd, unsigned char* into, std::size_t size)
+{
+    for (;;) {
+        ssize_t got = ::read(fd, into, size);
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
+} // namespace
+
+void Sha256::compress(const unsigned char* block)
+{
+    detail::sha256_blocks(state, block, 1);
+}
+
+void Sha256::update(const void* data, std::size_t size)
+{
+    const auto* in = static_cast<const unsigned char*>(data);
+    total += size;
+    if (buffered != 0) {
+        std::size_t take = 64 - buffered;
+        if (take > size) {
+            take = size;
+        }
+        std::memcpy(buffer + buffered, in, take);
+        buffered += take;
+        in += take;
+        size -= take;
+        if (buffered < 64) {
+            return;
+        }
+        compress(buffer);
+        buffered = 0;
+    }
+    // Whole blocks go straight from the caller's memory, in one call so the
+    // fast path keeps its state in registers across them.
+    std::size_t blocks = size / 64;
+    if (blocks != 0) {
+        detail::sha256_blocks(state, in, blocks);
+        in += blocks * 64;
+        size -= blocks * 64;
+    }
+    if (size != 0) {
+        std::memcpy(buffer, in, size);
+    }
+    buffered = size;
+}
+
+std::string Sha256::hex()
+{
+    unsigned char pad[128] = {};
+    std::memcpy(pad, buffer, buffered);
+    pad[buffered] = 0x80;
+    std::size_t blocks = buffered <= 55 ? 1 : 2;
+    std::uint64_t bits = total * 8;
+    unsigned char* length = pad + blocks * 64 - 8;
+    for (int i = 0; i < 8; ++i) {
+        length[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+    }
+    detail::sha256_blocks(state, pad, blocks);
+
+    std::string text(64, '0');
+    for (int i = 0; i < 8; ++i) {
+        write_hex_word(state[i], text.data() + 8 * i);
+    }
+    return text;
+}
+
+std::string sha256_hex(const void* data, std::size_t size)
+{
+    Sha256 hash;
+    hash.update(data, size);
+    return hash.hex();
+}
+
+std::string sha256_file(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::unique_ptr<unsigned char[]> piece(new unsigned char[file_piece_bytes]);
+    Sha256 hash;
+    bool failed = false;
+    for (;;) {
+        ssize_t got = read_some(fd, piece.get(), file_piece_bytes);
+        if (got < 0) {
+            // A folder (EISDIR) or a device fault.
+            failed = true;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        hash.update(piece.get(), static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    if (failed) {
+        return {};
+    }
+    return hash.hex();
+}
+
+} // namespace orvex

@@ -1,0 +1,132 @@
+#include "orvex/sha256_blocks.h"
+
+#include <atomic>
+
+namespace orvex::detail {
+
+namespace {
+
+constexpr std::uint32_t round_constants[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+inline std::uint32_t rotr(std::uint32_t x, int n)
+{
+    return (x >> n) | (x << (32 - n));
+}
+
+inline std::uint32_t sigma0(std::uint32_t x)
+{
+    return rotr(x, 7) ^ rotr(x, 18) ^ (x >> 3);
+}
+
+inline std::uint32_t sigma1(std::uint32_t x)
+{
+    return rotr(x, 17) ^ rotr(x, 19) ^ (x >> 10);
+}
+
+inline std::uint32_t load_be32(const unsigned char* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+           (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+// One round with the eight working words passed in rotated order, so that a
+// run of eight calls needs no shuffling of variables: only d and h change.
+// Majority is b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next
+// round's b ^ c, so it is handed on in `bc`.
+inline void round(std::uint32_t a, std::uint32_t b, std::uint32_t /* c, inside bc */, std::uint32_t& d,
+                  std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
+                  std::uint32_t k_plus_w, std::uint32_t& bc)
+{
+    std::uint32_t ab = a ^ b;
+    std::uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + (g ^ (e & (f ^ g))) + k_plus_w;
+    std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + (b ^ (ab & bc));
+    bc = ab;
+    d += t1;
+    h = t1 + t2;
+}
+
+std::atomic<bool> portable_forced{false};
+
+} // namespace
+
+void sha256_blocks_portable(std::uint32_t state[8], const unsigned char* data, std::size_t blocks)
+{
+    for (; blocks != 0; --blocks, data += 64) {
+        // The message schedule lives in a ring of 16 words, renewed as the
+        // rounds go, which keeps it in registers and cache lines already hot.
+        std::uint32_t w[16];
+#pragma GCC unroll 16
+        for (int i = 0; i < 16; ++i) {
+            w[i] = load_be32(data + 4 * i);
+        }
+        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+        std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+        std::uint32_t bc = b ^ c;
+#pragma GCC unroll 4
+        for (int i = 0; i < 64; i += 16) {
+            if (i != 0) {
+#pragma GCC unroll 16
+                for (int j = 0; j < 16; ++j) {
+                    w[j] += sigma0(w[(j + 1) & 15]) + w[(j + 9) & 15] + sigma1(w[(j + 14) & 15]);
+                }
+            }
+            const std::uint32_t* k = round_constants + i;
+            round(a, b, c, d, e, f, g, h, k[0] + w[0], bc);
+            round(h, a, b, c, d, e, f, g, k[1] + w[1], bc);
+            round(g, h, a, b, c, d, e, f, k[2] + w[2], bc);
+            round(f, g, h, a, b, c, d, e, k[3] + w[3], bc);
+            round(e, f, g, h, a, b, c, d, k[4] + w[4], bc);
+            round(d, e, f, g, h, a, b, c, k[5] + w[5], bc);
+            round(c, d, e, f, g, h, a, b, k[6] + w[6], bc);
+            round(b, c, d, e, f, g, h, a, k[7] + w[7], bc);
+            round(a, b, c, d, e, f, g, h, k[8] + w[8], bc);
+            round(h, a, b, c, d, e, f, g, k[9] + w[9], bc);
+            round(g, h, a, b, c, d, e, f, k[10] + w[10], bc);
+            round(f, g, h, a, b, c, d, e, k[11] + w[11], bc);
+            round(e, f, g, h, a, b, c, d, k[12] + w[12], bc);
+            round(d, e, f, g, h, a, b, c, k[13] + w[13], bc);
+            round(c, d, e, f, g, h, a, b, k[14] + w[14], bc);
+            round(b, c, d, e, f, g, h, a, k[15] + w[15], bc);
+        }
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
+        state[4] += e;
+        state[5] += f;
+        state[6] += g;
+        state[7] += h;
+    }
+}
+
+bool sha256_fast_path_available()
+{
+    static const bool available =
+        __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    return available;
+}
+
+void sha256_force_portable(bool portable)
+{
+    portable_forced.store(portable, std::memory_order_relaxed);
+}
+
+void sha256_blocks(std::uint32_t state[8], const unsigned char* data, std::size_t blocks)
+{
+    if (sha256_fast_path_available() && !portable_forced.load(std::memory_order_relaxed)) {
+        sha256_blocks_sha_ni(state, data, blocks);
+    } else {
+        sha256_blocks_portable(state, data, blocks);
+    }
+}
+
+} // namespace orvex::detail

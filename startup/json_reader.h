@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#ifndef STARTUP_JSON_READER_H
+#define STARTUP_JSON_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The launcher's own JSON reader: one forward pass over a text held in memory,
+// building a tree in which numbers stay the text they were written with.
+//
+// It is JSON with a few liberties: true/false/null are matched as prefixes,
+// a number is any run of digits and "+-.eE" that starts with a digit or '-',
+// an unknown escape stands for the escaped byte, string bytes are not checked
+// as UTF-8, duplicate keys are kept, and containers nest at most 65 deep.
+namespace upgrades::update {
+
+struct JsonMember;
+
+struct JsonValue {
+    enum Kind : std::int32_t { null = 0, boolean = 1, number = 2, string = 3, array = 4, object = 5 };
+
+    std::int32_t kind = null;
+    bool flag = false;                // a boolean's value
+    std::string text;                 // a string's decoded bytes, or a number's text as written
+    std::vector<JsonValue> items;     // an array's elements, in text order
+    std::vector<JsonMember> members;  // an object's members, in text order, duplicates kept
+
+    // The first member named `key`, or null when there is none or this is not
+    // an object.
+    const JsonValue* member(std::string_view key) const;
+};
+
+struct JsonMember {
+    std::string key;
+    JsonValue value;
+};
+
+// The state of one read. Make one per text, with an empty error and pos 0:
+//   JsonReader reader;
+//   reader.text = text;
+// then read_value(value, 0), skip_space(), and refuse anything left over.
+// read_json() below does exactly that.
+struct JsonReader {
+    std::string error;      // "<reason> at byte <offset>" of the first fault
+    std::string_view text;  // not owned; must outlive the reader
+    std::size_t pos = 0;    // offset of the next unread byte
+
+    // Records "<message> at byte <pos>" unless an error is already recorded.
+    // Always returns false.
+    bool fail(const char* message);
+
+    void skip_space();
+    bool read_value(JsonValue& value, int depth);
+    bool read_object(JsonValue& value, int depth);
+    bool read_array(JsonValue& value, int depth);
+    bool read_string(std::string& out);
+    bool read_hex4(std::uint32_t& unit);
+
+    // Working space of the read, not for callers; public only so that a
+    // reader can still be made as {"", text, 0}. Items and members are
+    // gathered here, one list per depth, and moved into their container once
+    // it closes: each container then costs one allocation of its exact size
+    // instead of a chain of regrowths, and the lists' capacity is reused by
+    // every later container at the same depth.
+    std::vector<std::vector<JsonValue>> item_scratch = {};
+    std::vector<std::vector<JsonMember>> member_scratch = {};
+};
+
+// Reads `text` as one whole JSON value followed only by white space. On false,
+// `error` holds the reader's message (for example "not JSON at byte 3") and
+// `value` holds whatever was read before the fault.
+bool read_json(std::string_view text, JsonValue& value, std::string& error);
+
+}  // namespace upgrades::update
+
+#endif
