@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "net/ask.h"
+
+#include "net/closing.h"
+#include "net/curl_child.h"
+#include "net/curl_program.h"
+#include "net/curl_texts.h"
+#include "net/standins.h"
+
+#include <SDL3/SDL.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace sdlfe {
+
+std::atomic<int> ask_counter{0};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Makes the temporary answer file: "kv3-update-CLOCK-N.json" in the temporary
+// folder. curl writes through whatever it finds at that path, and the
+// name can be guessed, so the file is created here first, new and private:
+// nobody else's file or link can stand in its place.
+bool make_answer_file(fs::path& path, std::string& error)
+{
+    std::error_code ec;
+    fs::path const folder = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "no temporary folder for the answer (" + ec.message() + ")";
+        return false;
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        long long const clock = std::chrono::steady_clock::now().time_since_epoch().count();
+        int const number = ask_counter.fetch_add(1) + 1;
+        path = folder / ("kv3-update-" + std::to_string(clock) + "-" + std::to_string(number) + ".json");
+        int const fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = "no temporary file for the answer (" + std::string(std::strerror(errno)) + ")";
+            return false;
+        }
+    }
+    error = "no temporary file for the answer (" + std::string(std::strerror(EEXIST)) + ")";
+    return false;
+}
+
+void write_arguments(std::vector<std::string> const& args)
+{
+    char const* const to = std::getenv("KV3_CURL_ARGS_TO");
+    if (to == nullptr || *to == '\0') return;
+    std::ofstream out(to, std::ios::binary | std::ios::app);
+    if (!out) return;
+    for (std::string const& arg : args) out << arg << '\n';
+}
+
+std::uint64_t size_of(fs::path const& path)
+{
+    std::error_code ec;
+    std::uintmax_t const size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+std::string too_large_text()
+{
+    return "the answer is larger than " + std::to_string(ask_answer_limit) + " bytes";
+}
+
+}  // namespace
+
+bool ask_url(std::string const& address, int seconds, std::string& answer, std::string& error,
+             bool allow_file, bool no_cache)
+{
+    answer.clear();
+    if (launcher_closing.load()) {
+        error = "not asked: the launcher is closing";
+        return false;
+    }
+    fs::path const curl = find_curl();
+    if (curl.empty()) {
+        error = "this computer has no curl to ask for releases with";
+        return false;
+    }
+    if (is_file_address(address) && !allow_file) {
+        error = "not an https address";
+        return false;
+    }
+    fs::path file;
+    if (!make_answer_file(file, error)) return false;
+
+    std::vector<std::string> args = {
+        curl.string(), "--silent", "--show-error", "--fail", "--location",
+        "--max-time", std::to_string(seconds),
+        // curl refuses a body over the limit when the server names its size;
+        // the poll below stops one that does not.
+        "--max-filesize", std::to_string(ask_answer_limit),
+        "--proto", curl_protocols(address), "--proto-redir", "=https",
+        "--header", "Accept: application/vnd.github+json",
+        "--user-agent", user_agent(),
+    };
+    if (no_cache) {
+        args.insert(args.end(), {"--header", "Cache-Control: no-cache", "--header", "Pragma: no-cache"});
+    }
+    // "--url" keeps an address that starts with "-" from being read as an option.
+    args.insert(args.end(), {"--output", file.string(), "--url", address});
+    write_arguments(args);
+
+    std::error_code ec;
+    SDL_Process* const process = start_curl(args);
+    if (process == nullptr) {
+        error = "curl could not be started (" + std::string(SDL_GetError()) + ")";
+        fs::remove(file, ec);
+        return false;
+    }
+
+    Uint64 const deadline = SDL_GetTicks() + (static_cast<Uint64>(seconds > 0 ? seconds : 0) + 5) * 1000;
+    std::string captured;
+    int code = -1;
+    bool too_large = false;
+    for (;;) {
+        if (SDL_WaitProcess(process, false, &code)) {
+            drain_curl_output(process, captured);
+            break;
+        }
+        too_large = size_of(file) > ask_answer_limit;
+        if (SDL_GetTicks() >= deadline || launcher_closing.load() || too_large) {
+            kill_curl(process);
+            fs::remove(file, ec);
+            if (launcher_closing.load()) {
+                error = "stopped: the launcher is closing";
+            } else if (too_large) {
+                error = too_large_text();
+            } else {
+                error = "the server did not answer in time";
+            }
+            return false;
+        }
+        if (read_curl_output(process, captured) == 0) {
+            wait_curl_output(process, 20);
+        }
+    }
+    SDL_DestroyProcess(process);
+
+    if (code == 0 && size_of(file) > ask_answer_limit) {
+        fs::remove(file, ec);
+        error = too_large_text();
+        return false;
+    }
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (in) answer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::remove(file, ec);
+    if (code == 0) return true;
+    answer.clear();
+    error = curl_error_text(captured, code);
+    return false;
+}
+
+}  // namespace sdlfe

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef NET_CHILD_PROCESS_H
+#define NET_CHILD_PROCESS_H
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL_process.h>
+#include <SDL3/SDL_properties.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include "orvex/folder_process.h"
+
+namespace sdlfe {
+
+// The launcher's own lock around each single spawn attempt, taken before
+// orvex::process_mutex and never held through the waits between attempts.
+extern std::mutex spawn_lock;
+
+// Creates the process the properties describe (its argument vector, streams
+// and environment as the caller set them). posix_spawn can fail for a
+// moment when the system is short of processes or memory, so a failure whose
+// SDL error begins "posix_spawn() failed" is tried again after 10, 20 and
+// 30 ms, each repeat logged; any other failure returns null at once. SDL's
+// error text says why. The caller waits for the process and destroys it.
+SDL_Process* create_process(SDL_PropertiesID props);
+
+// The same for a program that must run in a working folder of its own, which
+// SDL's process API cannot give: standard input reads nothing, standard
+// output and error come through one pipe. Same locks, same retries.
+std::unique_ptr<orvex::FolderProcess> create_process_in_folder(const std::vector<std::string>& args,
+                                                               const std::string& folder);
+
+// SDL_WaitProcess; the exit code (-1 when SDL gives none) is written only when
+// the wait returned true and exit_code is not null.
+bool wait_process(SDL_Process* process, bool block, int* exit_code);
+
+// Prepares the environment of one program to be started. A program inside
+// the launcher's own AppImage gets the AppImage variables back that start-up
+// took out of the launcher's environment; a non-empty update text is handed
+// on as HEXFALL_UPDATE_AVAILABLE. When either applies, holder gets a copy of
+// the launcher's environment with those changes, set as the properties'
+// environment; otherwise holder stays null and the program inherits the
+// launcher's environment. Release holder with free_environment after the
+// spawn.
+void program_environment(SDL_Environment*& holder, SDL_PropertiesID props, const std::string& program,
+                         const std::string& update_text);
+
+void free_environment(SDL_Environment*& holder);
+
+// Starts a program in the background with its standard streams ignored and
+// forgets it. True when it started.
+bool start_detached(const std::string& program, const std::vector<std::string>& args);
+
+} // namespace sdlfe
+
+#endif

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "net/download.h"
+
+#include "net/closing.h"
+#include "net/curl_child.h"
+#include "net/curl_program.h"
+#include "net/curl_texts.h"
+#include "startup/settings.h"
+
+#include <SDL3/SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace sdlfe {
+
+std::atomic<int> retry_wait_steps{50};
+
+namespace {
+
+namespace fs = std::filesystem;
+using own::SettingId;
+
+std::string whole_setting(SettingId id)
+{
+    return std::to_string(static_cast<long long>(std::trunc(own::setting(id))));
+}
+
+double fraction_of(std::uint64_t bytes, std::uint64_t expected_size)
+{
+    if (expected_size == 0) return 0.0;
+    double const fraction = static_cast<double>(bytes) / static_cast<double>(expected_size);
+    return fraction > 1.0 ? 1.0 : fraction;
+}
+
+// Tells the caller how far the ".part" file has grown; false when the caller
+// cancels.
+bool report(DownloadProgress const& progress, std::string const& part, std::uint64_t expected_size)
+{
+    if (!progress) return true;
+    std::uint64_t const bytes = part_size(part);
+    return progress(fraction_of(bytes, expected_size), bytes, false);
+}
+
+bool is_transient(int code)
+{
+    switch (code) {
+    case 6:   // could not resolve
+    case 7:   // could not connect
+    case 18:  // partial file
+    case 28:  // timed out, or slower than the speed rule
+    case 35:  // TLS handshake
+    case 52:  // empty reply
+    case 55:  // send failed
+    case 56:  // receive failed
+        return true;
+    default:
+        return false;
+    }
+}
+
+void remove_quietly(std::string const& path)
+{
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+}  // namespace
+
+std::uint64_t part_size(std::string const& path)
+{
+    std::error_code ec;
+    std::uintmax_t const size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+int run_curl_download(std::string const& address, std::string const& part, bool resume,
+                      std::uint64_t expected_size, DownloadProgress const& progress, std::string& captured)
+{
+    std::vector<std::string> args = {
+        find_curl().string(), "--silent", "--show-error", "--fail", "--location",
+        "--connect-timeout", whole_setting(SettingId::download_connect_seconds),
+        "--speed-limit", whole_setting(SettingId::download_slow_bytes_per_second),
+        "--speed-time", whole_setting(SettingId::download_slow_seconds),
+        "--proto", curl_protocols(address), "--proto-redir", "=https",
+        "--user-agent", "KV3-Rewrought-launcher",
+        "--output", part,
+    };
+    if (resume) args.insert(args.end(), {"--continue-at", "-"});
+    // "--url" keeps an address that starts with "-" from being read as an option.
+    args.insert(args.end(), {"--url", address});
+
+    SDL_Process* const process = start_curl(args);
+    if (process == nullptr) {
+        captured = "curl could not be started (" + std::string(SDL_GetError()) + ")";
+        return -1;
+    }
+    for (;;) {
+        if (launcher_closing.load() || !report(progress, part, expected_size)) {
+            kill_curl(process);
+            return -2;
+        }
+        int code = -1;
+        if (SDL_WaitProcess(process, false, &code)) {
+            drain_curl_output(process, captured);
+            SDL_DestroyProcess(process);
+            return code;
+        }
+        if (read_curl_output(process, captured) == 0) {
+            wait_curl_output(process, 50);
+        }
+    }
+}
+
+bool download_to(std::string const& address, std::string const& target, std::uint64_t expected_size,
+                 DownloadProgress const& progress, std::string& error, bool& canceled, bool allow_file)
+{
+    canceled = false;
+    if (find_curl().empty()) {
+        error = "this computer has no curl to download with";
+        return false;
+    }
+    bool const file_address = is_file_address(address);
+    if (file_address && !allow_file) {
+        error = "not an https address";
+        return false;
+    }
+    std::string const part = target + ".part";
+    remove_quietly(part);
+
+    auto cancel = [&]() {
+        remove_quietly(part);
+        canceled = true;
+        error = "canceled";
+        return false;
+    };
+
+    int attempt = 1;
+    bool resume = false;
+    bool restarted = false;
+    std::uint64_t last_stop = 0;
+    for (;;) {
+        std::string captured;
+        int code = run_curl_download(address, part, resume, expected_size, progress, captured);
+        if (code == -2) return cancel();
+
+        bool short_file = false;
+        if (code == 0) {
+            if (expected_size == 0 || file_address || part_size(part) >= expected_size) break;  // keep
+            short_file = true;
+            code = 18;
+        }
+        if (code == -1 || file_address) {
+            remove_quietly(part);
+            error = curl_error_text(captured, code);
+            return false;
+        }
+        bool const refused_range = code == 33 || (code == 22 && captured.find("416") != std::string::npos);
+        if (refused_range) {
+            if (resume && !restarted) {
+                remove_quietly(part);
+                std::printf("kv3: launcher: download: %s will not resume; starting it over\n", address.c_str());
+                std::fflush(stdout);
+                restarted = true;
+                ++attempt;
+                resume = false;
+                continue;
+            }
+        } else if (is_transient(code)) {
+            std::uint64_t const size = part_size(part);
+            if (attempt <= 4 && (attempt == 1 || size > last_stop)) {
+                std::printf("kv3: launcher: download: %s stopped at %llu bytes (curl %d); trying again in 5 s\n",
+                            address.c_str(), static_cast<unsigned long long>(size), code);
+                std::fflush(stdout);
+                for (int step = 0; step < retry_wait_steps.load(); ++step) {
+                    if (launcher_closing.load() || !report(progress, part, expected_size)) return cancel();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                last_stop = size;
+                resume = size != 0;
+                ++attempt;
+                continue;
+            }
+            if (short_file) break;  // keep what came; the caller's hash check judges it
+        }
+        remove_quietly(part);
+        error = curl_error_text(captured, code);
+        return false;
+    }
+
+    // rename replaces the target in one step: until it succeeds the old file
+    // stays whole.
+    std::error_code ec;
+    fs::rename(part, target, ec);
+    if (ec) {
+        remove_quietly(part);
+        error = "the download could not be kept: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sdlfe

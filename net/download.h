@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef NET_DOWNLOAD_H
+#define NET_DOWNLOAD_H
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sdlfe {
+
+// Download progress: (fraction 0..1, bytes so far, final) -> false to cancel.
+using DownloadProgress = std::function<bool(double fraction, std::uint64_t bytes, bool final)>;
+
+// The wait before each retry, in steps of 100 ms (50: five seconds). Tests
+// shorten it; the launcher never changes it.
+extern std::atomic<int> retry_wait_steps;
+
+// The size of a file, 0 when it does not exist.
+std::uint64_t part_size(std::string const& path);
+
+// One curl run of download_to into `part`, resuming when `resume` is set.
+// Returns curl's exit code, -1 when curl did not start, -2 when the run was
+// killed (canceled by `progress` or the launcher closing). `captured` gets
+// what curl printed.
+int run_curl_download(std::string const& address, std::string const& part, bool resume,
+                      std::uint64_t expected_size, DownloadProgress const& progress, std::string& captured);
+
+// Downloads `address` into `target` with the curl program. The file grows as
+// `target` + ".part" and replaces `target` in one step when curl is done.
+// A connection that breaks is resumed after a wait (at most five runs in
+// all, each retry only when more arrived than before); a server that will
+// not resume is asked once more from the start. `expected_size` (0:
+// unknown) is only compared with the size; checking the content is the
+// caller's. `progress` (may be empty) hears about every 50 ms and can cancel.
+// On false no ".part" file is left, `target` is as it was, `canceled` says
+// whether it was canceled (by `progress` or because the launcher is
+// closing) and `error` says why.
+bool download_to(std::string const& address, std::string const& target, std::uint64_t expected_size,
+                 DownloadProgress const& progress, std::string& error, bool& canceled, bool allow_file);
+
+}  // namespace sdlfe
+
+#endif

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef NET_RUN_CAPTURE_H
+#define NET_RUN_CAPTURE_H
+
+#include <string>
+#include <vector>
+
+namespace sdlfe {
+
+// What became of a captured run (the optional status of run_capture).
+enum CaptureStatus : int {
+    capture_ended = 0,       // the program ran to its end
+    capture_not_started = 1, // SDL_GetError says why
+    capture_killed = 2,      // at the time limit, or because the launcher closes
+};
+
+// Runs a program (args[0] is its path) to its end and appends everything it
+// prints, standard error merged into standard output, to output. Standard
+// input reads nothing. The program is killed when limit_seconds have passed
+// since the start (0: at the first look) or, when watch_closing is set, as
+// soon as the launcher is closing; what it printed until then is kept.
+// Returns the exit code (a signal's negative number when one ended it), or
+// -1 when it did not start or was killed.
+int run_capture(const std::vector<std::string>& args, int limit_seconds, std::string& output, int* status,
+                bool watch_closing);
+
+// The same for a program that must run in a working folder of its own.
+int run_capture_in_folder(const std::vector<std::string>& args, const std::string& folder, int limit_seconds,
+                          std::string& output, int* status, bool watch_closing);
+
+} // namespace sdlfe
+
+#endif

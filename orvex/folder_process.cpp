@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orvex/folder_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include "orvex/process.h"
+
+namespace orvex {
+
+FolderProcess::FolderProcess(int pid, int out_fd) : pid_(pid), out_fd_(out_fd) {}
+
+FolderProcess::~FolderProcess()
+{
+    if (out_fd_ >= 0) {
+        close(out_fd_);
+    }
+    // Nobody waits for a dropped handle's program, so it must not outlive it
+    // as a zombie or run on unwatched.
+    if (!reaped_) {
+        kill_and_wait();
+    }
+}
+
+namespace {
+
+int code_of(int status)
+{
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        return -WTERMSIG(status);
+    }
+    return -255;
+}
+
+} // namespace
+
+bool FolderProcess::try_wait(int& exit_code)
+{
+    if (reaped_) {
+        return false;
+    }
+    int status = 0;
+    pid_t got = waitpid(pid_, &status, WNOHANG);
+    if (got == pid_) {
+        reaped_ = true;
+        exit_code = code_of(status);
+        return true;
+    }
+    if (got < 0 && errno != EINTR) {
+        // Someone else reaped it; we cannot know how it ended.
+        reaped_ = true;
+        exit_code = -255;
+        return true;
+    }
+    return false;
+}
+
+void FolderProcess::kill_and_wait()
+{
+    if (reaped_) {
+        return;
+    }
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+}
+
+std::size_t FolderProcess::read(void* buffer, std::size_t size)
+{
+    if (out_fd_ < 0) {
+        return 0;
+    }
+    for (;;) {
+        ssize_t got = ::read(out_fd_, buffer, size);
+        if (got > 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return 0;
+    }
+}
+
+std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& args, const std::string& folder)
+{
+    if (args.empty() || args[0].empty()) {
+        SDL_SetError("Parameter '%s' is invalid", "args");
+        return nullptr;
+    }
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    int pipe_fds[2] = {-1, -1};
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        SDL_SetError("pipe2() failed: %s", std::strerror(errno));
+        return nullptr;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
+
+    // The child starts with no blocked signals and SIGPIPE at its default,
+    // whatever this thread had set.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    // The environment SDL's own spawns hand on: start-up may have taken
+    // variables out of it (an AppImage's) that the process block still has.
+    char** environment = SDL_GetEnvironmentVariables(SDL_GetEnvironment());
+    char* no_variables[] = {nullptr};
+    pid_t pid = -1;
+    int rc = 0;
+    {
+        std::lock_guard<std::mutex> hold(process_mutex);
+        prepare_spawn();
+        rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(),
+                         environment != nullptr ? environment : no_variables);
+    }
+    SDL_free(environment);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    if (rc != 0) {
+        close(pipe_fds[0]);
+        SDL_SetError("posix_spawn() failed: %s", std::strerror(rc));
+        return nullptr;
+    }
+    int flags = fcntl(pipe_fds[0], F_GETFL);
+    fcntl(pipe_fds[0], F_SETFL, flags | O_NONBLOCK);
+    return std::make_unique<FolderProcess>(static_cast<int>(pid), pipe_fds[0]);
+}
+
+} // namespace orvex

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orvex/process.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+
+#include <unistd.h>
+
+#include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_timer.h>
+
+namespace orvex {
+
+std::mutex process_mutex;
+
+void prepare_spawn() {}
+
+SDL_Process* spawn_locked(SDL_PropertiesID props)
+{
+    std::lock_guard<std::mutex> hold(process_mutex);
+    prepare_spawn();
+    return SDL_CreateProcessWithProperties(props);
+}
+
+SDL_Process* spawn_piped(const char* const* args)
+{
+    SDL_PropertiesID props = SDL_CreateProperties();
+    if (props == 0) {
+        return nullptr;
+    }
+    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args));
+    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
+    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
+    SDL_Process* process = spawn_locked(props);
+    SDL_DestroyProperties(props);
+    return process;
+}
+
+std::size_t read_some(SDL_IOStream* stream, void* buffer, std::size_t size)
+{
+    if (stream == nullptr) {
+        return 0;
+    }
+    for (;;) {
+        std::size_t got = SDL_ReadIO(stream, buffer, size);
+        if (got > 0) {
+            return got;
+        }
+        if (SDL_GetIOStatus(stream) != SDL_IO_STATUS_NOT_READY) {
+            return 0;
+        }
+        SDL_Delay(10);
+    }
+}
+
+int own_pid()
+{
+    return static_cast<int>(getpid());
+}
+
+namespace {
+
+bool pid_gone(int pid)
+{
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+bool wait_pid_gone(int pid, unsigned limit_ms)
+{
+    // kill() with 0 or a negative number would ask about whole process
+    // groups, which could keep us waiting on processes nobody named.
+    if (pid < 1) {
+        return true;
+    }
+    const Uint64 end = SDL_GetTicks() + limit_ms;
+    for (;;) {
+        if (pid_gone(pid)) {
+            return true;
+        }
+        if (SDL_GetTicks() >= end) {
+            return false;
+        }
+        SDL_Delay(20);
+    }
+}
+
+int setup_after_pid(const char* value)
+{
+    if (value == nullptr) {
+        return 0;
+    }
+    long long number = 0;
+    for (const char* p = value; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > INT_MAX) {
+            return 0;
+        }
+    }
+    return static_cast<int>(number);
+}
+
+std::string wait_setup_after(unsigned limit_ms)
+{
+    SDL_Environment* env = SDL_GetEnvironment();
+    if (env == nullptr) {
+        return {};
+    }
+    const char* value = SDL_GetEnvironmentVariable(env, "ORVEX_SETUP_AFTER");
+    if (value == nullptr || value[0] == '\0') {
+        return {};
+    }
+    const int pid = setup_after_pid(value);
+    SDL_UnsetEnvironmentVariable(env, "ORVEX_SETUP_AFTER");
+    SDL_unsetenv_unsafe("ORVEX_SETUP_AFTER");
+    if (pid == 0 || pid == own_pid()) {
+        return {};
+    }
+    const Uint64 start = SDL_GetTicks();
+    if (wait_pid_gone(pid, limit_ms)) {
+        return "the game that started it closed (" + std::to_string(SDL_GetTicks() - start) + " ms)";
+    }
+    return "the game that started it still runs after " + std::to_string(limit_ms / 1000) + " s: going on";
+}
+
+} // namespace orvex
