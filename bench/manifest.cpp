@@ -1,0 +1,175 @@
+// Writes the manifest of a 1 GiB tree of mixed file sizes and compares it,
+// in the same run, with the usual shell way of hashing a tree:
+//
+//   bench_manifest [FOLDER]
+//
+// The tree is made in a fresh folder under FOLDER (default: TMPDIR or /tmp)
+// and deleted at the end. It is hashed once by each side before timing, so
+// both read it from the page cache. Each side runs a few times, alternating;
+// the best time counts. The peer is
+//   find TREE -type f -print0 | xargs -0 sha256sum > /dev/null
+
+#include "orvex/manifest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int rounds = 3;
+
+using Clock = std::chrono::steady_clock;
+
+struct Band {
+    int files = 0;
+    std::uint64_t size = 0;
+};
+
+// 1 GiB in all: a few big packages, some middling files, many small ones.
+constexpr Band bands[] = {
+    {4, 128ull << 20},     // 512 MiB
+    {64, 4ull << 20},      // 256 MiB
+    {1024, 192ull << 10},  // 192 MiB
+    {16384, 4ull << 10},   //  64 MiB
+};
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool write_file(const fs::path& path, std::uint64_t size, std::uint64_t* seed, std::vector<std::uint64_t>* block)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = true;
+    for (std::uint64_t done = 0; ok && done < size;) {
+        // xorshift: incompressible bytes, made fast.
+        for (std::uint64_t& word : *block) {
+            *seed ^= *seed << 13;
+            *seed ^= *seed >> 7;
+            *seed ^= *seed << 17;
+            word = *seed;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(
+            std::min<std::uint64_t>(size - done, block->size() * sizeof(std::uint64_t)));
+        ok = ::write(fd, block->data(), bytes) == static_cast<ssize_t>(bytes);
+        done += bytes;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool make_tree(const fs::path& tree)
+{
+    std::uint64_t seed = 0x9e3779b97f4a7c15ull;
+    std::vector<std::uint64_t> block(1 << 17);  // 1 MiB
+    int index = 0;
+    for (const Band& band : bands) {
+        for (int i = 0; i < band.files; ++i, ++index) {
+            // Spread the files over nested folders, a few hundred to a folder.
+            const fs::path folder = tree / ("d" + std::to_string(index % 61)) / ("e" + std::to_string(index % 7));
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            if (!write_file(folder / ("f" + std::to_string(index) + ".bin"), band.size, &seed, &block)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool run_peer(const std::string& tree)
+{
+    // The folder goes in as an argument of its own, never into the script.
+    const char* argv[] = {"sh", "-c", "find \"$1\" -type f -print0 | xargs -0 sha256sum > /dev/null", "sh",
+                          tree.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool run_ours(const std::string& tree)
+{
+    std::string error;
+    const bool ok = orvex::write_manifest(tree, {}, nullptr, &error, nullptr);
+    if (!ok) {
+        std::fprintf(stderr, "manifest: %s\n", error.c_str());
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+    std::string pattern = base + "/kv3-bench-manifest-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path tree = pattern;
+
+    int files = 0;
+    std::uint64_t bytes = 0;
+    for (const Band& band : bands) {
+        files += band.files;
+        bytes += band.size * static_cast<std::uint64_t>(band.files);
+    }
+    std::printf("making %d files, %.0f MiB, in %s\n", files, static_cast<double>(bytes) / (1 << 20), tree.c_str());
+
+    int code = 0;
+    if (!make_tree(tree)) {
+        std::fprintf(stderr, "could not make the tree\n");
+        code = 1;
+    } else if (!run_peer(tree.string()) || !run_ours(tree.string())) {
+        std::fprintf(stderr, "a warm-up run failed\n");
+        code = 1;
+    } else {
+        double ours = 1e9;
+        double peer = 1e9;
+        for (int round = 0; round < rounds && code == 0; ++round) {
+            Clock::time_point start = Clock::now();
+            if (!run_ours(tree.string())) {
+                code = 1;
+            }
+            ours = std::min(ours, seconds_since(start));
+            start = Clock::now();
+            if (!run_peer(tree.string())) {
+                code = 1;
+            }
+            peer = std::min(peer, seconds_since(start));
+        }
+        if (code == 0) {
+            const double mib = static_cast<double>(bytes) / (1 << 20);
+            std::printf("write_manifest:          %.3f s  (%.0f MiB/s)\n", ours, mib / ours);
+            std::printf("find | xargs sha256sum:  %.3f s  (%.0f MiB/s)\n", peer, mib / peer);
+            std::printf("ratio (ours / peer):     %.2fx  (target: at most 1.10x)\n", ours / peer);
+        }
+    }
+
+    std::error_code ec;
+    fs::remove_all(tree, ec);
+    return code;
+}

@@ -1,0 +1,91 @@
+#include "orvex/files_check.h"
+
+#include "orvex/sha256.h"
+#include "orvex/sums_format.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace orvex {
+
+namespace {
+
+bool read_whole(const std::string& path, std::string* text)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        return false;
+    }
+    text->clear();
+    char block[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, file.get())) > 0) {
+        text->append(block, n);
+    }
+    return std::ferror(file.get()) == 0;
+}
+
+}  // namespace
+
+FilesCheck check_files(const std::string& folder, const std::vector<LeaveOut>& leave_out,
+                       const FilesProgress& progress, const std::vector<LeaveOut>& more_leave_out)
+{
+    FilesCheck result;
+    const fs::path top(folder);
+    const std::string manifest = (top / kManifestName).string();
+    std::error_code ec;
+    if (!fs::is_regular_file(manifest, ec)) {
+        return result;
+    }
+    result.found = true;
+
+    std::string text;
+    if (!read_whole(manifest, &text)) {
+        result.error = "Could not read " + manifest;
+        return result;
+    }
+    std::vector<SumsEntry> entries;
+    if (!read_sums(text, &entries)) {
+        result.error = manifest + " is not a list of files and their sums";
+        return result;
+    }
+
+    const int total = static_cast<int>(entries.size());
+    int done = 0;
+    for (const SumsEntry& entry : entries) {
+        const std::string path = (top / entry.name).string();
+        std::string digest;
+        const DigestSource digest_of = [&]() {
+            if (digest.empty()) {
+                digest = sha256_file(path);
+            }
+            return digest;
+        };
+        const std::string own_name = base_name(entry.name);
+        const bool left_out = leave_out_matches(leave_out, own_name, digest_of) ||
+                              leave_out_matches(more_leave_out, own_name, digest_of);
+        if (!left_out) {
+            if (fs::is_regular_file(path, ec)) {
+                if (digest_of() == entry.sha256) {
+                    ++result.matched;
+                } else {
+                    result.differing.push_back(entry.name);
+                }
+            } else {
+                result.missing.push_back(entry.name);
+            }
+        }
+        ++done;
+        if (progress && !progress(done, total, entry.name)) {
+            result.cancelled = true;
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace orvex

@@ -1,0 +1,32 @@
+// Comparing a folder with its manifest.
+#ifndef ORVEX_FILES_CHECK_H
+#define ORVEX_FILES_CHECK_H
+
+#include "orvex/leave_out.h"
+#include "orvex/manifest.h"
+
+#include <string>
+#include <vector>
+
+namespace orvex {
+
+struct FilesCheck {
+    bool found = false;      // the folder has a manifest that is a regular file
+    bool cancelled = false;  // progress said stop; the rest is what was checked
+    int matched = 0;         // listed files whose content still has its digest
+    std::vector<std::string> missing;    // listed names that are not regular files now
+    std::vector<std::string> differing;  // listed names with other content, or unreadable
+    std::string error;                   // why the manifest could not be used
+};
+
+// Checks every file the manifest of `folder` lists, in manifest order.
+// Entries whose own name matches `leave_out` or else `more_leave_out` are
+// not checked but still counted for progress. Files the manifest does not
+// list are not looked at. A folder without a manifest gives `found` false
+// and no error.
+FilesCheck check_files(const std::string& folder, const std::vector<LeaveOut>& leave_out,
+                       const FilesProgress& progress, const std::vector<LeaveOut>& more_leave_out);
+
+}  // namespace orvex
+
+#endif  // ORVEX_FILES_CHECK_H

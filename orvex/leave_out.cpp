@@ -1,0 +1,48 @@
+#include "orvex/leave_out.h"
+
+namespace orvex {
+
+namespace {
+
+// Only ASCII letters fold: names in other scripts must match byte for byte.
+std::string ascii_lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+bool leave_out_matches(const std::vector<LeaveOut>& rules, const std::string& name,
+                       const DigestSource& digest)
+{
+    const std::string wanted = ascii_lower(name);
+    std::string known;
+    for (const LeaveOut& rule : rules) {
+        if (rule.name.empty() || ascii_lower(rule.name) != wanted) {
+            continue;
+        }
+        if (rule.sha256.empty()) {
+            return true;
+        }
+        if (known.empty()) {
+            if (!digest) {
+                continue;
+            }
+            known = ascii_lower(digest());
+            if (known.empty()) {
+                continue;
+            }
+        }
+        if (ascii_lower(rule.sha256) == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace orvex

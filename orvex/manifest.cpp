@@ -1,0 +1,167 @@
+#include "orvex/manifest.h"
+
+#include "orvex/relative_path.h"
+#include "orvex/sha256.h"
+#include "orvex/sums_format.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace orvex {
+
+namespace {
+
+// Every regular file under `folder` by its relative name, manifest excepted.
+bool list_files(const fs::path& folder, std::vector<std::string>* names, std::error_code* ec)
+{
+    const std::string part_name = std::string(kManifestName) + ".part";
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, *ec);
+    if (*ec) {
+        return false;
+    }
+    // The relative name is built from the walk's own parts, so it never
+    // depends on how `folder` itself was written.
+    std::vector<std::string> parts;
+    for (; walk != fs::recursive_directory_iterator(); walk.increment(*ec)) {
+        if (*ec) {
+            return false;
+        }
+        parts.resize(static_cast<std::size_t>(walk.depth()));
+        parts.push_back(walk->path().filename().string());
+        std::error_code kind_ec;
+        if (walk->is_symlink(kind_ec) || !walk->is_regular_file(kind_ec)) {
+            continue;
+        }
+        std::string relative;
+        for (const std::string& part : parts) {
+            if (!relative.empty()) {
+                relative += '/';
+            }
+            relative += part;
+        }
+        if (relative.empty() || relative == kManifestName || relative == part_name) {
+            continue;
+        }
+        names->push_back(std::move(relative));
+    }
+    return !*ec;
+}
+
+// Control bytes in a name would break the message's own line; show them.
+std::string printable(const std::string& name)
+{
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8] = {};
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+bool write_whole(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            ok = false;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    // The rename below must not land before the content does after a crash.
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+    }
+    if (::close(fd) != 0) {
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leave_out,
+                    const FilesProgress& progress, std::string* error, bool* cancelled)
+{
+    error->clear();
+    if (cancelled != nullptr) {
+        *cancelled = false;
+    }
+    const fs::path top(folder);
+
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (!list_files(top, &names, &ec)) {
+        *error = "Could not list " + folder + ": " + ec.message();
+        return false;
+    }
+    // std::string compares as unsigned bytes: "A.txt" < "a.txt" < "a/c.txt".
+    std::sort(names.begin(), names.end());
+    const int total = static_cast<int>(names.size());
+
+    std::string text;
+    int lines = 0;
+    for (const std::string& name : names) {
+        const std::string path = (top / name).string();
+        std::string digest;
+        const DigestSource digest_of = [&]() {
+            if (digest.empty()) {
+                digest = sha256_file(path);
+            }
+            return digest;
+        };
+        if (leave_out_matches(leave_out, base_name(name), digest_of)) {
+            continue;
+        }
+        if (!is_plain_relative_path(name)) {
+            *error = "Could not list " + folder + ": the file name " + printable(name) +
+                     " cannot be written in a list of files";
+            return false;
+        }
+        if (digest_of().empty()) {
+            *error = "Could not read " + name;
+            return false;
+        }
+        text += digest;
+        text += "  ";
+        text += name;
+        text += '\n';
+        ++lines;
+        if (progress && !progress(lines, total, name)) {
+            if (cancelled != nullptr) {
+                *cancelled = true;
+            }
+            *error = "cancelled";
+            return false;
+        }
+    }
+
+    const std::string manifest = (top / kManifestName).string();
+    const std::string part = manifest + ".part";
+    if (!write_whole(part, text) || ::rename(part.c_str(), manifest.c_str()) != 0) {
+        ::unlink(part.c_str());
+        *error = "Could not write " + manifest;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orvex

@@ -1,0 +1,81 @@
+#include "orvex/sums_format.h"
+
+#include "orvex/relative_path.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace orvex {
+
+namespace {
+
+constexpr std::size_t kDigestLength = 64;
+
+bool is_hex_digit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char lower_hex(char c)
+{
+    return (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool read_line(std::string_view line, SumsEntry* entry)
+{
+    if (line.size() < kDigestLength + 3) {
+        return false;
+    }
+    if (line[kDigestLength] != ' ' || (line[kDigestLength + 1] != ' ' && line[kDigestLength + 1] != '*')) {
+        return false;
+    }
+    std::string digest;
+    digest.reserve(kDigestLength);
+    for (std::size_t i = 0; i < kDigestLength; ++i) {
+        if (!is_hex_digit(line[i])) {
+            return false;
+        }
+        digest += lower_hex(line[i]);
+    }
+    std::string name(line.substr(kDigestLength + 2));
+    if (!is_plain_relative_path(name)) {
+        return false;
+    }
+    entry->sha256 = std::move(digest);
+    entry->name = std::move(name);
+    return true;
+}
+
+}  // namespace
+
+bool read_sums(const std::string& text, std::vector<SumsEntry>* entries)
+{
+    entries->clear();
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = (end == std::string_view::npos) ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        SumsEntry entry;
+        if (!read_line(line, &entry)) {
+            entries->clear();
+            return false;
+        }
+        entries->push_back(std::move(entry));
+    }
+    return true;
+}
+
+std::string base_name(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace orvex

@@ -1,0 +1,31 @@
+// The text form of GNU sha256sum: one file a line, its SHA-256, two
+// characters, its name. Release SHA256SUMS files and folder manifests share it.
+#ifndef ORVEX_SUMS_FORMAT_H
+#define ORVEX_SUMS_FORMAT_H
+
+#include <string>
+#include <vector>
+
+namespace orvex {
+
+// One accepted line: the digest in lowercase and the name as written.
+struct SumsEntry {
+    std::string sha256;
+    std::string name;
+};
+
+// Reads `text` into `entries` (emptied first). A line ends at a line feed,
+// one carriage return before it is cut, and blank lines are skipped. A line
+// is 64 hexadecimal digits (either case), a space, a space or '*', then a
+// plain relative name (see is_plain_relative_path). One bad line refuses the
+// whole text: the answer is false and `entries` is left empty. An empty text
+// is accepted and gives no entries.
+bool read_sums(const std::string& text, std::vector<SumsEntry>* entries);
+
+// The part of a relative path after its last '/', or the whole text when it
+// has none: "a/b/c.txt" -> "c.txt", "c.txt" -> "c.txt".
+std::string base_name(const std::string& path);
+
+}  // namespace orvex
+
+#endif  // ORVEX_SUMS_FORMAT_H

@@ -1,0 +1,122 @@
+// A private temporary folder per test, small file helpers, and a way to run
+// one step as an unprivileged user (tests run as root in CI, and root reads
+// every file whatever its mode).
+#ifndef TESTS_ORVEX_FOLDER_FIXTURE_H
+#define TESTS_ORVEX_FOLDER_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace test_support {
+
+inline std::string read_file(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kv3-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        // Readable by the unprivileged user of run_unprivileged.
+        ::chmod(root_.c_str(), 0755);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+    void write(const std::string& relative, const std::string& content) const
+    {
+        const std::filesystem::path file = root_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << content;
+        ASSERT_TRUE(out.good()) << file;
+    }
+
+    static std::string read(const std::string& file) { return read_file(file); }
+
+    std::filesystem::path root_;
+};
+
+// Runs `step` in a child process as nobody:nogroup when the test runs as
+// root (as the user itself otherwise) and gives its exit code, or -1.
+inline int run_unprivileged(const std::function<int()>& step)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                ::_exit(120);
+            }
+        }
+        ::_exit(step());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// Runs a program with an argument vector in `folder`; its standard output
+// and error go to `output`. Gives the exit code, or -1.
+inline int run_program(const std::vector<std::string>& argv, const std::string& folder, std::string* output)
+{
+    char out_name[] = "/tmp/kv3-test-out-XXXXXX";
+    const int out_fd = ::mkstemp(out_name);
+    if (out_fd < 0) {
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out_fd, 1);
+        ::dup2(out_fd, 2);
+        if (::chdir(folder.c_str()) != 0) {
+            ::_exit(126);
+        }
+        std::vector<char*> args;
+        for (const std::string& arg : argv) {
+            args.push_back(const_cast<char*>(arg.c_str()));
+        }
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(out_fd);
+    int status = 0;
+    const bool waited = pid > 0 && ::waitpid(pid, &status, 0) == pid;
+    *output = read_file(out_name);
+    ::unlink(out_name);
+    if (!waited || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+}  // namespace test_support
+
+#endif  // TESTS_ORVEX_FOLDER_FIXTURE_H
