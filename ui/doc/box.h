@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The laid-out box of an element: content size and the edges around it.
 #ifndef UI_DOC_BOX_H
 #define UI_DOC_BOX_H

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // A context: documents drawn into one output, with their data models and
 // the pointer input that reaches them.
 #ifndef UI_DOC_CONTEXT_H

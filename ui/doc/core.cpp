@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's process-wide state. It lives in one function-local object so
 // that nothing is built before main and a Shutdown leaves it clean for the
 // next Initialise.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's global entry points: host interfaces, start and end,
 // fonts, contexts and caches.
 #ifndef UI_DOC_CORE_H

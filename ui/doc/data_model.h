@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Data models: program variables bound by name into the documents of a
 // context (data-model="name"), and the constructor used to bind them.
 #ifndef UI_DOC_DATA_MODEL_H

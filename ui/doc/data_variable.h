@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // How bound program data is reached from a document: each C++ type that a
 // model binds gets a definition that reads scalars, counts and indexes
 // arrays, and finds struct members by name.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // A node of a document: tag, attributes, classes, inline properties,
 // children, and (once styled and laid out) computed values and a box.
 #ifndef UI_DOC_ELEMENT_H

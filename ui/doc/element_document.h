@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The root element of a loaded document: its style sheet, its context and
 // the bookkeeping of what must be styled or laid out again.
 #ifndef UI_DOC_ELEMENT_DOCUMENT_H

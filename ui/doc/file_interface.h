@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // How the engine reads documents, style sheets and fonts named by path.
 #ifndef UI_DOC_FILE_INTERFACE_H
 #define UI_DOC_FILE_INTERFACE_H

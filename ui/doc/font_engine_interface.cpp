@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/doc/font_engine_interface.h"
 
 namespace doc {

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Font faces, their metrics, text measuring and the geometry of drawn text.
 #ifndef UI_DOC_FONT_ENGINE_INTERFACE_H
 #define UI_DOC_FONT_ENGINE_INTERFACE_H

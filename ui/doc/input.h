@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef UI_DOC_INPUT_H
 #define UI_DOC_INPUT_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's log: every message goes to the host's SystemInterface.
 #ifndef UI_DOC_LOG_H
 #define UI_DOC_LOG_H

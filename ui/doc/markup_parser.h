@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading XHTML-like markup into elements.
 #ifndef UI_DOC_MARKUP_PARSER_H
 #define UI_DOC_MARKUP_PARSER_H

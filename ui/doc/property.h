@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // One parsed style property value, and the set of properties a rule or an
 // element's inline style declares.
 #ifndef UI_DOC_PROPERTY_H

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading style declarations into properties.
 #include <algorithm>
 #include <array>

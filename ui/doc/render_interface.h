@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // How the engine draws: the host compiles geometry, makes textures and sets
 // clipping and transforms. Clip masks, layers, filters and shaders keep
 // do-nothing defaults; documents that need them are not supported.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's UI code is written against the names it would use with
 // the document library this engine mirrors; this header maps them here.
 #ifndef UI_DOC_RML_H

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Selectors: type, *, .class, #id, [attr], [attr="v"] and :hover, joined into
 // compounds and chained with descendant (space) and child (>) combinators.
 #ifndef UI_DOC_SELECTOR_H

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef UI_DOC_STRING_UTILITIES_H
 #define UI_DOC_STRING_UTILITIES_H
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyword types of style properties and the computed values of an element.
 #ifndef UI_DOC_STYLE_H
 #define UI_DOC_STYLE_H

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Deciding each element's computed values: built-in defaults, then the
 // matching style sheet rules by specificity and source order, then the
 // element's inline properties; inherited values come from the parent.

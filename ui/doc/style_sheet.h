@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Style sheets: rules of selectors and declarations, read from text.
 #ifndef UI_DOC_STYLE_SHEET_H
 #define UI_DOC_STYLE_SHEET_H

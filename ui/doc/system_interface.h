@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Clock, log and path services the host gives the engine.
 #ifndef UI_DOC_SYSTEM_INTERFACE_H
 #define UI_DOC_SYSTEM_INTERFACE_H

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Small text helpers shared by the engine's parsers.
 #ifndef UI_DOC_TEXT_UTIL_H
 #define UI_DOC_TEXT_UTIL_H

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain value types shared by the document engine and its hosts.
 #ifndef UI_DOC_TYPES_H
 #define UI_DOC_TYPES_H

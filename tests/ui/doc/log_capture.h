@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Records what the document engine logs while a test runs.
 #ifndef TESTS_UI_DOC_LOG_CAPTURE_H
 #define TESTS_UI_DOC_LOG_CAPTURE_H

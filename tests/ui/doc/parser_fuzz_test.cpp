@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of random and mutated documents and style sheets, from a fixed
 // seed, through both parsers, the cascade and the queries. Under the
 // sanitizer build this catches out-of-range reads, leaks and endless loops

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's process-wide state, shared by its own source files only.
 #ifndef UI_DOC_PRIVATE_ENGINE_STATE_H
 #define UI_DOC_PRIVATE_ENGINE_STATE_H
