@@ -27,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int rounds = 3;
+constexpr int rounds = 5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -62,22 +62,15 @@ bool run_quietly(const std::vector<std::string>& words)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Best wall time of a few runs, or a negative number when a run failed.
+// Wall time of one run, or a negative number when it failed.
 template <typename Run>
-double best_seconds(Run run)
+double timed(Run run)
 {
-    double best = -1;
-    for (int i = 0; i < rounds; ++i) {
-        Clock::time_point start = Clock::now();
-        if (!run()) {
-            return -1;
-        }
-        double took = seconds_since(start);
-        if (best < 0 || took < best) {
-            best = took;
-        }
+    Clock::time_point start = Clock::now();
+    if (!run()) {
+        return -1;
     }
-    return best;
+    return seconds_since(start);
 }
 
 } // namespace
@@ -97,20 +90,33 @@ int main(int argc, char** argv)
                                   ? "portable"
                                   : "SHA extensions");
 
+    // The contenders take turns, so a machine that gets busier part way
+    // through slows all three alike; the best time of each counts.
     std::string digest;
-    double ours = best_seconds([&] {
-        digest = orvex::sha256_file(path);
-        return !digest.empty();
-    });
-    if (ours < 0) {
-        std::fprintf(stderr, "bench_sha256: cannot read %s\n", path.c_str());
-        return 1;
-    }
-    double coreutils = best_seconds([&] { return run_quietly({"sha256sum", path}); });
-    double openssl = best_seconds([&] { return run_quietly({"openssl", "dgst", "-sha256", path}); });
-    if (coreutils < 0 || openssl < 0) {
-        std::fprintf(stderr, "bench_sha256: a peer program failed\n");
-        return 1;
+    double ours = -1;
+    double coreutils = -1;
+    double openssl = -1;
+    auto keep_best = [](double& best, double took) {
+        if (took >= 0 && (best < 0 || took < best)) {
+            best = took;
+        }
+        return took >= 0;
+    };
+    for (int i = 0; i < rounds; ++i) {
+        bool ran = keep_best(ours, timed([&] {
+                       digest = orvex::sha256_file(path);
+                       return !digest.empty();
+                   }));
+        if (!ran) {
+            std::fprintf(stderr, "bench_sha256: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        ran = keep_best(coreutils, timed([&] { return run_quietly({"sha256sum", path}); })) &&
+              keep_best(openssl, timed([&] { return run_quietly({"openssl", "dgst", "-sha256", path}); }));
+        if (!ran) {
+            std::fprintf(stderr, "bench_sha256: a peer program failed\n");
+            return 1;
+        }
     }
 
     std::printf("digest: %s\n", digest.c_str());

@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,11 @@ enum class Path { Automatic, Portable };
 std::string path_name(const testing::TestParamInfo<Path>& info)
 {
     return info.param == Path::Automatic ? "Automatic" : "Portable";
+}
+
+void PrintTo(Path path, std::ostream* out)
+{
+    *out << (path == Path::Automatic ? "automatic" : "portable");
 }
 
 // Every test runs once on the path the CPU picks (the SHA extensions where
