@@ -28,11 +28,15 @@ TEST(RunLog, CopiesBothStreamsCompletelyUpToTheEnd)
         std::printf("last line");
     }
     const std::string text = kv3test::read_file(temp.path() / "probe.log");
-    EXPECT_NE(text.find(long_line + "\n"), std::string::npos);
-    EXPECT_NE(text.find("on the error stream\n"), std::string::npos);
-    // The two streams interleave by chunk, in no fixed order.
-    EXPECT_NE(text.find("last line"), std::string::npos);
-    EXPECT_EQ(text.size(), long_line.size() + 1 + 20 + 9);
+    // The two streams interleave by chunk, in no fixed order: the error line
+    // (one write, so one chunk) may fall inside the long line. Without it,
+    // standard output must be there whole and in order.
+    const std::string error_line = "on the error stream\n";
+    const std::size_t error_at = text.find(error_line);
+    ASSERT_NE(error_at, std::string::npos);
+    std::string output = text;
+    output.erase(error_at, error_line.size());
+    EXPECT_EQ(output, long_line + "\nlast line");
     // The streams write to the terminal side again.
     std::printf("after the log\n");
     std::fflush(stdout);
