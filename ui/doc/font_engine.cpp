@@ -38,13 +38,13 @@ void FontEngine::clear() {
 }
 
 bool FontEngine::load_face(std::span<const std::byte> data, std::string_view family, FontFaceStyle style, int weight,
-                           bool fallback) {
+                           bool fallback, int face_index) {
     if (!library_ || data.empty()) return false;
     // Check that FreeType reads the bytes now, so a bad file fails here and
     // not at the first draw.
     FT_Face probe = nullptr;
     if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(data.data()),
-                           static_cast<FT_Long>(data.size()), 0, &probe) != 0) {
+                           static_cast<FT_Long>(data.size()), face_index, &probe) != 0) {
         return false;
     }
     const std::string own_family = family.empty() && probe->family_name ? lower(probe->family_name) : lower(family);
@@ -56,6 +56,7 @@ bool FontEngine::load_face(std::span<const std::byte> data, std::string_view fam
     file->style = style;
     file->weight = weight;
     file->fallback = fallback;
+    file->face_index = face_index;
     files_.push_back(std::move(file));
     return true;
 }

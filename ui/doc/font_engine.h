@@ -44,7 +44,7 @@ public:
     // glyphs to every family that lacks them. False when FreeType cannot
     // read the bytes.
     bool load_face(std::span<const std::byte> data, std::string_view family, FontFaceStyle style, int weight,
-                   bool fallback);
+                   bool fallback, int face_index = 0);
 
     // The registered face of the family (case does not matter) closest to
     // the style and weight, at the pixel size; 0 when the family is unknown

@@ -37,6 +37,7 @@ struct FontFile {
     FontFaceStyle style = FontFaceStyle::Normal;
     int weight = 400;
     bool fallback = false;
+    int face_index = 0;
 };
 
 struct Glyph {
