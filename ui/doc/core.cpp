@@ -35,7 +35,9 @@ FileInterface* GetFileInterface() {
 }
 
 bool Initialise() {
-  GetEngineState().initialised = true;
+  EngineState& state = GetEngineState();
+  if (!state.font_engine) state.font_engine = std::make_unique<FreeTypeFontEngine>();
+  state.initialised = true;
   return true;
 }
 
@@ -43,6 +45,8 @@ void Shutdown() {
   EngineState& state = GetEngineState();
   state.contexts.clear();
   state.style_sheet_cache.clear();
+  ReleaseRenderManagers();
+  state.font_engine.reset();
   state.initialised = false;
 }
 

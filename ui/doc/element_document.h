@@ -10,6 +10,10 @@
 #include "ui/doc/style_sheet.h"
 
 namespace doc {
+class LayoutEngine;
+}
+
+namespace doc {
 
 enum class ModalFlag { None, Modal, Keep };
 enum class FocusFlag { None, Document, Keep, Auto };
@@ -66,6 +70,7 @@ class ElementDocument : public Element {
   bool closed_ = false;
   bool style_dirty_ = true;
   bool layout_dirty_ = true;
+  std::unique_ptr<LayoutEngine> layout_;
 };
 
 }  // namespace doc

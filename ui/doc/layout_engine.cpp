@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/doc/layout_engine.h"
 
+#include "ui/doc/context.h"
+#include "ui/doc/private/engine_state.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,6 +62,29 @@ bool IsBlockLevel(const Element& element) {
 
 LayoutEngine::LayoutEngine(FontEngine& fonts, PictureSize picture_size)
     : fonts_(fonts), picture_size_(std::move(picture_size)) {}
+
+void LayoutEngine::LayoutDocument(ElementDocument& document) {
+    document.layout_dirty_ = false;
+    Context* context = document.GetContext();
+    EngineState& state = GetEngineState();
+    if (!context || !state.font_engine) return;
+    if (!document.layout_) {
+        RenderInterface* render = context->GetRenderInterface();
+        PictureSize picture_size = [render](const Element& picture) -> Vector2f {
+            const String* source = picture.GetAttributeText("src");
+            if (!render || !source || source->empty()) return {};
+            const Vector2i size = GetEngineState().pictures[render].Get(*render, *source).size;
+            return {static_cast<float>(size.x), static_cast<float>(size.y)};
+        };
+        document.layout_ = std::make_unique<LayoutEngine>(state.font_engine->fonts(), std::move(picture_size));
+    }
+    const Vector2i dimensions = context->GetDimensions();
+    document.layout_->Layout(document, {static_cast<float>(dimensions.x), static_cast<float>(dimensions.y)});
+}
+
+LayoutEngine* LayoutEngine::Of(const ElementDocument& document) { return document.layout_.get(); }
+
+void LayoutEngine::Invalidate(ElementDocument& document) { document.layout_dirty_ = true; }
 
 const std::vector<LayoutEngine::Word>* LayoutEngine::WordsOf(const Element& text) const {
     auto found = words_.find(&text);

@@ -3,6 +3,7 @@
 #define UI_DOC_LAYOUT_ENGINE_H
 
 #include "ui/doc/element.h"
+#include "ui/doc/element_document.h"
 #include "ui/doc/font_engine.h"
 #include "ui/doc/line_breaker.h"
 
@@ -32,6 +33,15 @@ public:
     using PictureSize = std::function<Vector2f(const Element& picture)>;
 
     LayoutEngine(FontEngine& fonts, PictureSize picture_size);
+
+    // Lays a document out in its context's dimensions when its layout is
+    // dirty (or styles changed); pictures get their sizes through the
+    // context's render interface.
+    static void LayoutDocument(ElementDocument& document);
+    // The layout of a document, nullptr before its first one.
+    static LayoutEngine* Of(const ElementDocument& document);
+    // Marks the document for a new layout at its next update.
+    static void Invalidate(ElementDocument& document);
 
     // Lays out the tree under root inside a viewport of the given size.
     void Layout(Element& root, Vector2f viewport);

@@ -37,6 +37,11 @@ private:
 // boxes whose overflow is not visible, with opacity applied to the colours.
 class Painter {
 public:
+    struct Clip {
+        bool on = false;
+        Rectanglei rect;
+    };
+
     Painter(RenderInterface& render, FreeTypeFontEngine& fonts, LayoutEngine& layout, PictureCache& pictures);
 
     void Render(Element& root);
@@ -46,10 +51,6 @@ public:
     Element* ElementAt(Element& root, Vector2f point);
 
 private:
-    struct Clip {
-        bool on = false;
-        Rectanglei rect;
-    };
     void Paint(Element& element, float opacity, const Clip& clip);
     void PaintText(Element& text, const Element& parent, float opacity);
     void Draw(const Mesh& mesh, Vector2f translation, TextureHandle texture);
