@@ -398,6 +398,27 @@ void ElementText::SetText(const String& text) {
   DirtyLayout();
 }
 
-void ElementText::SerialiseMarkup(String& out) const { out += StringUtilities::EncodeRml(text_); }
+void ElementText::SerialiseMarkup(String& out) const {
+  // An unclosed "{{" would make the parser read on through the tags that
+  // follow as one expression; writing its first brace as a character
+  // reference keeps the text reading back as it is.
+  size_t i = 0;
+  while (i < text_.size()) {
+    size_t open = text_.find("{{", i);
+    if (open == String::npos) {
+      out += StringUtilities::EncodeRml(StringView(text_).substr(i));
+      break;
+    }
+    out += StringUtilities::EncodeRml(StringView(text_).substr(i, open - i));
+    size_t close = text_.find("}}", open + 2);
+    if (close == String::npos) {
+      out += "&#123;";
+      i = open + 1;
+    } else {
+      out += StringUtilities::EncodeRml(StringView(text_).substr(open, close + 2 - open));
+      i = close + 2;
+    }
+  }
+}
 
 }  // namespace doc

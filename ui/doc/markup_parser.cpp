@@ -85,25 +85,30 @@ class MarkupParser {
 
   void ReadText() {
     size_t start = pos_;
-    String raw;
+    String raw;      // plain text still to be decoded
+    String decoded;  // text decoded so far
+    int problems = 0;
     while (pos_ < text_.size() && text_[pos_] != '<') {
       if (text_.compare(pos_, 2, "{{") == 0) {
-        // A binding expression may hold '<' and '>' as operators.
+        // A binding expression may hold '<', '>' and '&&' as operators; it
+        // is decoded without complaint about bare ampersands.
         size_t end = text_.find("}}", pos_ + 2);
         size_t stop = end == StringView::npos ? pos_ + 2 : end + 2;
-        raw.append(text_.substr(pos_, stop - pos_));
+        decoded += DecodeEntities(raw, &problems);
+        raw.clear();
+        decoded += DecodeEntities(text_.substr(pos_, stop - pos_));
         pos_ = stop;
         continue;
       }
       if (text_[pos_] == '>') Warn("stray '>' in text");
       raw += text_[pos_++];
     }
-    int problems = 0;
-    String decoded = DecodeEntities(raw, &problems);
+    decoded += DecodeEntities(raw, &problems);
     if (problems) {
       size_t here = pos_;
       pos_ = start;
-      Warn("unknown or broken entity in '" + text::Excerpt(text::Trim(raw)) + "'; kept as written");
+      Warn("unknown or broken entity in '" + text::Excerpt(text::Trim(text_.substr(start, here - start))) +
+           "'; kept as written");
       pos_ = here;
     }
     AddText(decoded);
@@ -349,6 +354,10 @@ std::optional<std::uint32_t> ParseCodePoint(StringView digits, int base) {
 }
 
 }  // namespace
+
+void ParseMarkup(StringView markup, StringView source, Element& target, MarkupMode mode, MarkupResult& result) {
+  MarkupParser(markup, source, target, mode, result).Run();
+}
 
 String DecodeEntities(StringView text, int* problems) {
   String out;
