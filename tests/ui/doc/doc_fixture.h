@@ -9,7 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+namespace doc {
+inline void PrintTo(const Rectanglef& r, std::ostream* out) {
+    *out << "(" << r.p0.x << ", " << r.p0.y << ") " << r.Width() << " x " << r.Height();
+}
+inline void PrintTo(const Vector2f& v, std::ostream* out) { *out << "(" << v.x << ", " << v.y << ")"; }
+}  // namespace doc
 
 // A running engine with DejaVu Sans Mono as "mono" and DejaVu Sans as
 // "sans", one context drawing into a recording render interface.

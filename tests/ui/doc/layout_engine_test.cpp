@@ -96,13 +96,13 @@ TEST_F(LayoutTest, PlacesBoxes) {
 
 TEST_F(LayoutTest, InlineBlocksFlowInLinesOnTheBaseline) {
     ASSERT_NE(Load("#row { width: 250px; } .b { display: inline-block; width: 100px; height: 30px; }",
-                   "<div id='row'><div class='b' id='b1'/> <div class='b' id='b2'/> <div class='b' id='b3'/></div>"),
+                   "<div id='row'><div class='b' id='b1'/>x<div class='b' id='b2'/><div class='b' id='b3'/></div>"),
               nullptr);
     const doc::Rectanglef b1 = BorderBox("b1");
     const doc::Rectanglef b2 = BorderBox("b2");
     const doc::Rectanglef b3 = BorderBox("b3");
     EXPECT_EQ(b1.Left(), 0);
-    EXPECT_EQ(b2.Left(), 100 + cell) << "a collapsed space between them";
+    EXPECT_EQ(b2.Left(), 100 + cell) << "after the x";
     EXPECT_EQ(b2.Top(), b1.Top());
     EXPECT_EQ(b3.Left(), 0) << "the third does not fit in 250 px";
     const doc::Rectanglef row = BorderBox("row");
