@@ -4,8 +4,6 @@
 
 namespace doc {
 
-FontEngineInterface::~FontEngineInterface() = default;
-
 FontEngineInterface* GetFontEngineInterface() { return GetEngineState().font_engine.get(); }
 
 bool LoadFontFace(Span<const byte> data, const String& family, Style::FontStyle style, Style::FontWeight weight,
