@@ -108,6 +108,13 @@ FaceHandle LayoutEngine::FaceOf(const Element& element) {
     return 0;
 }
 
+float LayoutEngine::LineHeightOf(const Element& element) {
+    const Style::ComputedValues& cv = element.GetComputedValues();
+    if (!cv.line_height_normal()) return cv.line_height();
+    const FaceHandle face = FaceOf(element);
+    return face ? std::round(fonts_.metrics(face).line_spacing) : cv.line_height();
+}
+
 void LayoutEngine::Layout(Element& root, Vector2f viewport) {
     ++layout_count_;
     words_.clear();
@@ -267,7 +274,7 @@ void LayoutEngine::Gather(Element& parent, const std::vector<Element*>& children
             InlineItem item;
             item.text = text;
             item.face = FaceOf(parent);
-            item.line_height = style.line_height();
+            item.line_height = LineHeightOf(parent);
             item.nowrap = style.white_space() == Style::WhiteSpace::Nowrap;
             item.source = static_cast<int>(out.owners.size());
             out.owners.push_back(child);
@@ -319,7 +326,7 @@ float LayoutEngine::LayoutInline(Element& container, const std::vector<Element*>
     if (cv.text_align() == Style::TextAlign::Right) align = LineAlign::Right;
     if (cv.text_align() == Style::TextAlign::Center) align = LineAlign::Center;
     const std::vector<LineBox> lines =
-        break_lines(fonts_, content.items, width, align, Strut{FaceOf(container), cv.line_height()});
+        break_lines(fonts_, content.items, width, align, Strut{FaceOf(container), LineHeightOf(container)});
 
     for (Element* owner : content.owners) {
         owner->offset_parent_ = &container;

@@ -51,6 +51,9 @@ public:
     // The face that draws the text of an element (its font family, in
     // whole pixels); 0 when the family has no face.
     FaceHandle FaceOf(const Element& element);
+    // The height of an element's lines: its line-height, or for "normal"
+    // the line spacing of its face, rounded.
+    float LineHeightOf(const Element& element);
     // How many times Layout ran.
     int layout_count() const { return layout_count_; }
 

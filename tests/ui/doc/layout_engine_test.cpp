@@ -178,3 +178,31 @@ TEST_F(LayoutTest, DpLengthsAndFontsFollowTheRatio) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayoutTest, NormalLineHeightIsTheRoundedLineSpacingOfTheFace) {
+    // DejaVu Sans spaces its lines 2384/2048 of the pixel size, and the
+    // pixel size is the dp size times the ratio, rounded.
+    const struct {
+        float ratio;
+        std::string size;
+        float line;
+    } cases[] = {
+        {1, "16dp", 19},     // 18.6
+        {1.5f, "11dp", 20},  // 16.5 px is asked for as 17: 19.8
+        {2, "10dp", 23},     // 23.3
+        {1, "10px", 12},     // 11.6
+    };
+    for (const auto& c : cases) {
+        context->SetDensityIndependentPixelRatio(c.ratio);
+        ASSERT_NE(Load("#t { font-family: sans; font-size: " + c.size + "; line-height: normal; } #n { }",
+                       "<p id='t'>Words</p><p id='n'>Words</p>"),
+                  nullptr);
+        EXPECT_EQ(BorderBox("t").Height(), c.line) << c.size << " at " << c.ratio;
+        EXPECT_EQ(BorderBox("n").Height(), 24) << "a set line-height stays";
+        context->UnloadDocument(document);
+    }
+}
+
+}  // namespace
