@@ -152,6 +152,9 @@ std::vector<LineBox> break_lines(FontEngine& fonts, const std::vector<InlineItem
         if (available_width >= 0) {
             if (align == LineAlign::Right) shift = available_width - pen;
             if (align == LineAlign::Center) shift = std::floor((available_width - pen) / 2);
+            // A line wider than the box starts at its left edge, whatever
+            // the alignment, so its beginning stays readable.
+            shift = std::max(0.0f, shift);
         }
         for (std::size_t k = 0; k < line.fragments.size(); ++k) {
             LineFragment& fragment = line.fragments[k];

@@ -206,3 +206,38 @@ TEST_F(LayoutTest, NormalLineHeightIsTheRoundedLineSpacingOfTheFace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayoutTest, ScrollsElementsIntoViewOfTheClosestScrollingBox) {
+    ASSERT_NE(Load("#outer { height: 100px; overflow: auto; } #list { height: 50px; overflow: auto; }"
+                   ".row { height: 20px; } #tall { height: 80px; }",
+                   "<div id='outer'><div id='list'><div class='row' id='r0'/><div class='row' id='r1'/>"
+                   "<div class='row' id='r2'/><div class='row' id='r3'/><div class='row' id='r4'/>"
+                   "<div id='tall'/></div><div class='row'/><div class='row'/><div class='row'/>"
+                   "<div class='row' id='far'/></div>"),
+              nullptr);
+    doc::ScrollIntoViewOptions nearest{doc::ScrollAlignment::Nearest, doc::ScrollAlignment::Nearest,
+                                       doc::ScrollBehavior::Instant, doc::ScrollParentage::Closest};
+    doc::Element* list = Get("list");
+    const struct {
+        std::string id;
+        float before, after;
+    } cases[] = {
+        {"r1", 0, 0},     // in view: stays
+        {"r3", 0, 30},    // below: its bottom comes to the bottom
+        {"r0", 30, 0},    // above: its top comes to the top
+        {"tall", 0, 100}, // taller than the view: its top comes to the top
+        {"r4", 170, 80},  // above again, from far down
+    };
+    for (const auto& c : cases) {
+        list->SetScrollTop(c.before);
+        Get(c.id)->ScrollIntoView(nearest);
+        EXPECT_EQ(list->GetScrollTop(), c.after) << c.id;
+    }
+    EXPECT_EQ(Get("outer")->GetScrollTop(), 0) << "only the closest scrolling box moves";
+    Get("far")->ScrollIntoView(nearest);
+    EXPECT_EQ(Get("outer")->GetScrollTop(), 30) << "50 + 60 + 20 - 100";
+}
+
+}  // namespace

@@ -102,6 +102,9 @@ TEST_F(LineBreakerTest, AlignsLinesWithoutTheirTrailingSpace) {
         EXPECT_EQ(lines[0].width, 3 * cell);
         EXPECT_EQ(lines[0].fragments[0].x, c.first_x);
         EXPECT_EQ(lines[1].fragments[0].x, 0);
+        // An overlong word is not pushed out to the left.
+        const std::vector<doc::InlineItem> long_word{text("abcdefghijkl")};
+        EXPECT_EQ(doc::break_lines(fonts, long_word, 6 * cell, c.align, {})[0].fragments[0].x, 0);
     }
 }
 
