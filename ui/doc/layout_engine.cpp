@@ -24,6 +24,19 @@ bool IsDefinite(const LPA& value, float base) {
     return value.type == LPA::Type::Length || (value.type == LPA::Type::Percentage && base >= 0);
 }
 
+// A relative offset; a percentage of a height not known yet counts as 0.
+float Offset(const LPA& value, float base) { return IsDefinite(value, base) ? value.Resolve(base, 0) : 0; }
+
+// Moves a relatively positioned box by its offsets.
+void ShiftRelative(Element& element, Vector2f& offset, float width, float height) {
+    const Style::ComputedValues& cv = element.GetComputedValues();
+    if (cv.position() != Position::Relative) return;
+    if (!IsAuto(cv.left())) offset.x += Offset(cv.left(), width);
+    else if (!IsAuto(cv.right())) offset.x -= Offset(cv.right(), width);
+    if (!IsAuto(cv.top())) offset.y += Offset(cv.top(), height);
+    else if (!IsAuto(cv.bottom())) offset.y -= Offset(cv.bottom(), height);
+}
+
 float Clamp(float value, float least, float most) { return std::max(least, most >= 0 ? std::min(value, most) : value); }
 
 struct Edges {
@@ -148,7 +161,12 @@ void LayoutEngine::LayoutBox(Element& element, float available_width, Vector2f c
     if (IsDefinite(cv.width(), containing.x)) {
         width = cv.width().Resolve(containing.x, 0);
     } else if (IsPicture(element)) {
-        width = picture_size_ ? picture_size_(element).x : 0;
+        const Vector2f natural = picture_size_ ? picture_size_(element) : Vector2f{};
+        width = natural.x;
+        // A picture given only a height keeps its shape.
+        if (natural.y > 0 && IsDefinite(cv.height(), containing.y)) {
+            width = natural.x * cv.height().Resolve(containing.y, 0) / natural.y;
+        }
     } else if (shrink) {
         width = std::min(PreferredWidth(element), std::max(0.0f, available_width - margin.horizontal() - frame));
     } else {
@@ -253,13 +271,7 @@ float LayoutEngine::LayoutChildren(Element& element, float width, float definite
         y += size.y;
         extent.y = std::max(extent.y, y);
         // Relative offsets move the box but not what follows it.
-        const Style::ComputedValues& cv = child.GetComputedValues();
-        if (cv.position() == Position::Relative) {
-            if (!IsAuto(cv.left())) child.relative_offset_.x += cv.left().Resolve(width, 0);
-            else if (!IsAuto(cv.right())) child.relative_offset_.x -= cv.right().Resolve(width, 0);
-            if (!IsAuto(cv.top())) child.relative_offset_.y += cv.top().Resolve(definite_height, 0);
-            else if (!IsAuto(cv.bottom())) child.relative_offset_.y -= cv.bottom().Resolve(definite_height, 0);
-        }
+        ShiftRelative(child, child.relative_offset_, width, definite_height);
     }
     flush_run();
     return y;
@@ -350,13 +362,7 @@ float LayoutEngine::LayoutInline(Element& container, const std::vector<Element*>
                 const Box& box = owner.box_;
                 owner.relative_offset_ = {fragment.x + box.GetEdge(BoxArea::Margin, BoxEdge::Left),
                                           top + fragment.y + box.GetEdge(BoxArea::Margin, BoxEdge::Top)};
-                const Style::ComputedValues& ocv = owner.GetComputedValues();
-                if (ocv.position() == Position::Relative) {
-                    if (!IsAuto(ocv.left())) owner.relative_offset_.x += ocv.left().Resolve(width, 0);
-                    else if (!IsAuto(ocv.right())) owner.relative_offset_.x -= ocv.right().Resolve(width, 0);
-                    if (!IsAuto(ocv.top())) owner.relative_offset_.y += ocv.top().Resolve(definite_height, 0);
-                    else if (!IsAuto(ocv.bottom())) owner.relative_offset_.y -= ocv.bottom().Resolve(definite_height, 0);
-                }
+                ShiftRelative(owner, owner.relative_offset_, width, definite_height);
             } else if (fragment.text != " ") {
                 words_[&owner].push_back({fragment.text, {fragment.x, std::round(fragment.baseline)}, fragment.width});
             }

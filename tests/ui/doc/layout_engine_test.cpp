@@ -54,9 +54,10 @@ TEST_F(LayoutTest, PlacesBoxes) {
          "<div id='gone'>text</div><div id='n'/>",
          {{"gone", 0, 0, 0, 0}, {"n", 0, 0, 400, 10}}},
         {"relative offsets move the box, not its followers",
-         "#r { position: relative; top: 5px; left: 7px; height: 10px; } #n { height: 10px; }",
-         "<div id='r'/><div id='n'/>",
-         {{"r", 7, 5, 400, 10}, {"n", 0, 10, 400, 10}}},
+         "#r { position: relative; top: 5px; left: 7px; height: 10px; } #n { height: 10px; }"
+         "#q { position: relative; bottom: 10%; right: 10%; height: 10px; }",
+         "<div id='r'/><div id='n'/><div id='q'/>",
+         {{"r", 7, 5, 400, 10}, {"n", 0, 10, 400, 10}, {"q", -40, 20, 400, 10}}},
         {"absolute boxes sit in the padding box of the positioned ancestor",
          "#box { position: relative; width: 200px; height: 100px; padding: 10px; margin-top: 4px; }"
          "#br { position: absolute; right: 5px; bottom: 5px; width: 20px; height: 10px; }"
@@ -113,9 +114,11 @@ TEST_F(LayoutTest, InlineBlocksFlowInLinesOnTheBaseline) {
 
 TEST_F(LayoutTest, PicturesTakeTheSizeOfTheirTexture) {
     render.pictures["check.png?13"] = {13, 10};
-    ASSERT_NE(Load("#w { width: 26px; }", "<div><img id='i' src='check.png?13'/><img id='w' src='check.png?13'/>"
-                                          "<img id='missing' src='gone.png'/></div>"),
+    ASSERT_NE(Load("#w { width: 26px; } #h { height: 5px; }",
+                   "<div><img id='i' src='check.png?13'/><img id='w' src='check.png?13'/>"
+                   "<img id='h' src='check.png?13'/><img id='missing' src='gone.png'/></div>"),
               nullptr);
+    EXPECT_EQ(BorderBox("h").Size(), doc::Vector2f(6.5f, 5)) << "so does a set height";
     EXPECT_EQ(BorderBox("i").Size(), doc::Vector2f(13, 10));
     EXPECT_EQ(BorderBox("w").Size(), doc::Vector2f(26, 20)) << "a set width keeps the shape";
     EXPECT_EQ(BorderBox("missing").Size(), doc::Vector2f(0, 0));
