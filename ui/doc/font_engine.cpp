@@ -96,13 +96,13 @@ const FaceMetrics& FontEngine::metrics(FaceHandle handle) const {
 }
 
 FontEngine::Run FontEngine::resolve(SizedFace& face, char32_t code_point) {
-    const Glyph& own = face.glyph(code_point);
+    Glyph& own = face.glyph(code_point);
     if (own.present) return {&face, &own};
     for (const auto& file : files_) {
         if (!file->fallback || file.get() == &face.file()) continue;
         SizedFace* other = sized(file, face.metrics().size);
         if (!other) continue;
-        const Glyph& lent = other->glyph(code_point);
+        Glyph& lent = other->glyph(code_point);
         if (lent.present) return {other, &lent};
     }
     // Nobody has it: draw the replacement character, else the face's own
@@ -128,7 +128,7 @@ int FontEngine::walk(FaceHandle handle, std::string_view text, char32_t prior, V
         if (previous.face == run.face && previous.glyph) {
             pen += run.face->kerning(previous.glyph->index, run.glyph->index);
         }
-        visit(*run.glyph, pen);
+        visit(*run.face, *run.glyph, pen);
         pen += run.glyph->advance;
         previous = run;
     }
@@ -136,13 +136,18 @@ int FontEngine::walk(FaceHandle handle, std::string_view text, char32_t prior, V
 }
 
 int FontEngine::string_width(FaceHandle handle, std::string_view text, char32_t prior) {
-    return walk(handle, text, prior, [](const Glyph&, int) {});
+    return walk(handle, text, prior, [](SizedFace&, Glyph&, int) {});
+}
+
+void FontEngine::rasterise(FaceHandle handle, std::string_view text) {
+    walk(handle, text, 0, [](SizedFace& face, Glyph& glyph, int) { face.rasterise(glyph); });
 }
 
 int FontEngine::place_string(FaceHandle handle, std::string_view text, float x, float baseline,
                              std::vector<GlyphQuad>& out) {
     constexpr float page = static_cast<float>(GlyphAtlas::page_size);
-    return walk(handle, text, 0, [&](const Glyph& glyph, int pen) {
+    return walk(handle, text, 0, [&](SizedFace& face, Glyph& glyph, int pen) {
+        face.rasterise(glyph);
         if (glyph.slot.page < 0) return;
         GlyphQuad quad;
         quad.page = glyph.slot.page;

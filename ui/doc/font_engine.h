@@ -62,6 +62,10 @@ public:
     // the baseline y and returns the width, as string_width does.
     int place_string(FaceHandle handle, std::string_view text, float x, float baseline, std::vector<GlyphQuad>& out);
 
+    // Puts the glyph pictures of the text in the atlas ahead of drawing, so
+    // that pages do not change (and get handed over again) mid-frame.
+    void rasterise(FaceHandle handle, std::string_view text);
+
     // Textures of the atlas pages.
     void set_texture_host(TextureHost host) { atlas_.set_host(std::move(host)); }
     std::uintptr_t page_texture(int page) { return atlas_.texture(page); }
@@ -77,7 +81,7 @@ public:
 private:
     struct Run {
         SizedFace* face = nullptr;
-        const Glyph* glyph = nullptr;
+        Glyph* glyph = nullptr;
     };
     Run resolve(SizedFace& face, char32_t code_point);
     SizedFace* sized(const std::shared_ptr<const FontFile>& file, int size);

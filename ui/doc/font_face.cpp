@@ -60,23 +60,29 @@ SizedFace::~SizedFace() {
     if (face_) FT_Done_Face(face_);
 }
 
-const Glyph& SizedFace::glyph(char32_t code_point) {
+Glyph& SizedFace::glyph(char32_t code_point) {
     auto found = glyphs_.find(code_point);
     if (found != glyphs_.end()) return found->second;
     Glyph& glyph = glyphs_[code_point];
     glyph.index = FT_Get_Char_Index(face_, code_point);
     glyph.present = glyph.index != 0;
     if (FT_Load_Glyph(face_, glyph.index, FT_LOAD_DEFAULT) != 0) return glyph;
+    glyph.advance = static_cast<int>(std::lround(from_26_6(face_->glyph->advance.x)));
+    return glyph;
+}
+
+void SizedFace::rasterise(Glyph& glyph) {
+    if (glyph.rasterised) return;
+    glyph.rasterised = true;
+    if (FT_Load_Glyph(face_, glyph.index, FT_LOAD_DEFAULT) != 0) return;
     FT_GlyphSlot slot = face_->glyph;
-    glyph.advance = static_cast<int>(std::lround(from_26_6(slot->advance.x)));
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return glyph;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return;
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
     glyph.slot = atlas_->add(bitmap.buffer, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows),
                              bitmap.pitch);
-    return glyph;
 }
 
 int SizedFace::kerning(unsigned left_index, unsigned right_index) const {

@@ -46,7 +46,8 @@ struct Glyph {
     int advance = 0;       // whole pixels
     int left = 0;          // bitmap offset from the pen
     int top = 0;           // bitmap top above the baseline
-    AtlasSlot slot;
+    bool rasterised = false;
+    AtlasSlot slot;        // valid once rasterised
 };
 
 // One face at one pixel size, with the glyphs rasterised so far.
@@ -61,9 +62,13 @@ public:
 
     const FaceMetrics& metrics() const { return metrics_; }
     const FontFile& file() const { return *file_; }
-    // The glyph for a code point, rasterised on first use; present is false
+    // The glyph for a code point, measured on first use; present is false
     // when the face lacks it (the glyph then is the face's missing-glyph box).
-    const Glyph& glyph(char32_t code_point);
+    // Measuring alone puts nothing in the atlas, so trying many sizes of a
+    // text costs no atlas room.
+    Glyph& glyph(char32_t code_point);
+    // Puts the glyph's picture in the atlas unless it is there already.
+    void rasterise(Glyph& glyph);
     // Horizontal kerning between two glyph indices, whole pixels.
     int kerning(unsigned left_index, unsigned right_index) const;
 

@@ -364,6 +364,7 @@ float LayoutEngine::LayoutInline(Element& container, const std::vector<Element*>
                                           top + fragment.y + box.GetEdge(BoxArea::Margin, BoxEdge::Top)};
                 ShiftRelative(owner, owner.relative_offset_, width, definite_height);
             } else if (fragment.text != " ") {
+                fonts_.rasterise(content.items[fragment.source].face, fragment.text);
                 words_[&owner].push_back({fragment.text, {fragment.x, std::round(fragment.baseline)}, fragment.width});
             }
         }

@@ -92,6 +92,16 @@ TEST_F(FontEngineTest, FallbackFacesLendMissingGlyphs) {
     EXPECT_NE(lent, replacement);
 }
 
+TEST_F(FontEngineTest, MeasuringPutsNothingInTheAtlas) {
+    // Fitting text tries many sizes; only what is drawn takes atlas room.
+    for (int size = 8; size < 60; ++size) {
+        engine.string_width(engine.face("Sans", FontFaceStyle::Normal, 400, size), "Fitting a label");
+    }
+    EXPECT_EQ(engine.atlas().page_count(), 0);
+    engine.rasterise(engine.face("Sans", FontFaceStyle::Normal, 400, 20), "Drawn");
+    EXPECT_EQ(engine.atlas().page_count(), 1);
+}
+
 struct Texture {
     std::vector<std::uint8_t> pixels;
     int width = 0;
