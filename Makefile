@@ -5,6 +5,11 @@
 JOBS ?= $(shell nproc)
 DEPS_PREFIX ?= /opt/kv3-deps
 CMAKE_ARGS = -DKV3_DEPS_PREFIX=$(DEPS_PREFIX)
+# Object files are cached outside the clone (ccache's own folder in the home
+# folder), so a fresh clone on the same machine builds quickly.
+ifneq ($(shell command -v ccache 2>/dev/null),)
+CMAKE_ARGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+endif
 
 .PHONY: run test deps build build-san
 
@@ -23,5 +28,5 @@ build: deps
 	cmake --build build -j$(JOBS)
 
 build-san: deps
-	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DKV3_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKV3_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build build-san -j$(JOBS)
