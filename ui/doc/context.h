@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A context: documents drawn into one output, with their data models and
+// the pointer input that reaches them.
+#ifndef UI_DOC_CONTEXT_H
+#define UI_DOC_CONTEXT_H
+
+#include <memory>
+
+#include "ui/doc/data_model.h"
+#include "ui/doc/element_document.h"
+#include "ui/doc/types.h"
+
+namespace doc {
+
+class RenderInterface;
+
+class Context {
+ public:
+  Context(const String& name, Vector2i dimensions, RenderInterface* render_interface);
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  const String& GetName() const { return name_; }
+  RenderInterface* GetRenderInterface() const { return render_interface_; }
+
+  Vector2i GetDimensions() const { return dimensions_; }
+  void SetDimensions(Vector2i dimensions);
+  // Output pixels per dp; lengths in dp and font sizes follow it.
+  void SetDensityIndependentPixelRatio(float dp_ratio);
+  float GetDensityIndependentPixelRatio() const { return dp_ratio_; }
+
+  // Reads the document through the file interface. Null (with a log line)
+  // when it cannot be read; bad markup inside is logged and skipped.
+  ElementDocument* LoadDocument(const String& document_path);
+  ElementDocument* LoadDocumentFromMemory(const String& document_rml,
+                                          const String& source_url = "[document from memory]");
+  void UnloadDocument(ElementDocument* document);
+  void UnloadAllDocuments();
+  int GetNumDocuments() const { return static_cast<int>(documents_.size()); }
+  ElementDocument* GetDocument(int index) const;
+
+  // Runs the data bindings, then styles, then layout, then finds the hover
+  // element again from the last pointer position. Closed documents go.
+  bool Update();
+  // Draws every shown document through the render interface.
+  bool Render();
+
+  // An invalid constructor when the name is taken.
+  DataModelConstructor CreateDataModel(const String& name);
+  DataModelConstructor GetDataModel(const String& name);
+  bool RemoveDataModel(const String& name);
+
+  // The deepest element under the pointer, or null.
+  Element* GetHoverElement() const { return hover_; }
+
+  // Pointer input in output pixels; each returns true when no element took
+  // the event (nothing here consumes events, so always true).
+  bool ProcessMouseMove(int x, int y, int key_modifier_state);
+  bool ProcessMouseButtonDown(int button_index, int key_modifier_state);
+  bool ProcessMouseButtonUp(int button_index, int key_modifier_state);
+  bool ProcessMouseWheel(Vector2f wheel_delta, int key_modifier_state);
+  bool ProcessMouseLeave();
+
+ private:
+  void AdoptDocument(std::unique_ptr<ElementDocument> document);
+
+  String name_;
+  Vector2i dimensions_;
+  RenderInterface* render_interface_ = nullptr;
+  float dp_ratio_ = 1.0f;
+  std::vector<std::unique_ptr<ElementDocument>> documents_;
+  std::map<String, std::unique_ptr<DataModel>> data_models_;
+  Element* hover_ = nullptr;
+  bool pointer_inside_ = false;
+  Vector2i pointer_;
+};
+
+}  // namespace doc
+
+#endif

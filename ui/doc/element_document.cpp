@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/doc/element_document.h"
+
+#include "ui/doc/context.h"
+#include "ui/doc/core.h"
+#include "ui/doc/file_interface.h"
+#include "ui/doc/layout_engine.h"
+#include "ui/doc/log.h"
+#include "ui/doc/markup_parser.h"
+#include "ui/doc/private/engine_state.h"
+#include "ui/doc/style_cascade.h"
+#include "ui/doc/system_interface.h"
+
+namespace doc {
+namespace {
+
+// A linked sheet, parsed once per path until the cache is cleared.
+std::shared_ptr<const StyleSheet> LoadLinkedSheet(const String& document_url, const String& href) {
+  String path;
+  GetSystemInterface()->JoinPath(path, document_url, href);
+  auto& cache = GetEngineState().style_sheet_cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  String text;
+  if (!GetFileInterface()->LoadFile(path, text)) {
+    Log::Message(Log::LT_ERROR, document_url + ": cannot read style sheet '" + path + "'");
+    return nullptr;
+  }
+  auto sheet = std::make_shared<const StyleSheet>(ParseStyleSheet(text, path));
+  cache[path] = sheet;
+  return sheet;
+}
+
+}  // namespace
+
+ElementDocument::ElementDocument(Context* context) : Element("body"), context_(context) {
+  SetOwnerDocument(this);
+}
+
+ElementDocument::~ElementDocument() = default;
+
+std::unique_ptr<ElementDocument> ElementDocument::FromMarkup(Context* context, StringView rml,
+                                                             const String& source_url) {
+  auto document = std::make_unique<ElementDocument>(context);
+  document->source_url_ = source_url;
+  MarkupResult result;
+  ParseMarkup(rml, source_url, *document, MarkupMode::Document, result);
+  document->title_ = result.title;
+  StyleSheet sheet;
+  for (const StyleSource& source : result.styles) {
+    if (source.is_link) {
+      if (auto linked = LoadLinkedSheet(source_url, source.text)) sheet.Append(*linked);
+    } else {
+      sheet.Append(ParseStyleSheet(source.text, source_url + " <style>"));
+    }
+  }
+  document->SetStyleSheet(std::move(sheet));
+  return document;
+}
+
+void ElementDocument::Show(ModalFlag, FocusFlag, ScrollFlag) {
+  shown_ = true;
+  closed_ = false;
+  layout_dirty_ = true;
+}
+
+void ElementDocument::Hide() { shown_ = false; }
+
+void ElementDocument::Close() {
+  shown_ = false;
+  closed_ = true;
+}
+
+void ElementDocument::SetStyleSheet(StyleSheet sheet) {
+  style_sheet_ = std::move(sheet);
+  style_dirty_ = true;
+}
+
+void ElementDocument::UpdateDocument() {
+  if (style_dirty_) StyleCascade::Apply(*this);
+  if (layout_dirty_) LayoutEngine::LayoutDocument(*this);
+}
+
+float ElementDocument::GetDensityIndependentPixelRatio() const {
+  return context_ ? context_->GetDensityIndependentPixelRatio() : 1.0f;
+}
+
+}  // namespace doc

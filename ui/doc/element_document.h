@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The root element of a loaded document: its style sheet, its context and
+// the bookkeeping of what must be styled or laid out again.
+#ifndef UI_DOC_ELEMENT_DOCUMENT_H
+#define UI_DOC_ELEMENT_DOCUMENT_H
+
+#include <memory>
+
+#include "ui/doc/element.h"
+#include "ui/doc/style_sheet.h"
+
+namespace doc {
+class LayoutEngine;
+}
+
+namespace doc {
+
+enum class ModalFlag { None, Modal, Keep };
+enum class FocusFlag { None, Document, Keep, Auto };
+enum class ScrollFlag { None, Auto };
+
+class ElementDocument : public Element {
+ public:
+  // The document element stands for <body>. context may be null for a
+  // document that is only parsed and styled.
+  explicit ElementDocument(Context* context);
+  ~ElementDocument() override;
+
+  // Parses a whole document: markup, its <style> blocks and the sheets its
+  // <link> elements name (read through the file interface, cached by path).
+  // Problems are logged; the document holds what could be read.
+  static std::unique_ptr<ElementDocument> FromMarkup(Context* context, StringView rml, const String& source_url);
+
+  Context* GetContext() const { return context_; }
+  const String& GetSourceURL() const { return source_url_; }
+  const String& GetTitle() const { return title_; }
+
+  void Show(ModalFlag modal_flag = ModalFlag::None, FocusFlag focus_flag = FocusFlag::Auto,
+            ScrollFlag scroll_flag = ScrollFlag::Auto);
+  void Hide();
+  bool IsShown() const { return shown_; }
+  // Asks the context to unload the document at its next update.
+  void Close();
+  bool IsClosed() const { return closed_; }
+
+  const StyleSheet& GetStyleSheet() const { return style_sheet_; }
+  void SetStyleSheet(StyleSheet sheet);
+
+  // Styles (and lays out) again whatever changed since the last call;
+  // does nothing when nothing changed.
+  void UpdateDocument();
+  // The context's ratio, or 1 without a context.
+  float GetDensityIndependentPixelRatio() const;
+
+  bool IsStyleDirty() const { return style_dirty_; }
+  bool IsLayoutDirty() const { return layout_dirty_; }
+  void DirtyAllStyle() { style_dirty_ = true; }
+
+ private:
+  friend class Context;
+  friend class Element;
+  friend class StyleCascade;
+  friend class LayoutEngine;
+
+  Context* context_ = nullptr;
+  String source_url_;
+  String title_;
+  StyleSheet style_sheet_;
+  bool shown_ = false;
+  bool closed_ = false;
+  bool style_dirty_ = true;
+  bool layout_dirty_ = true;
+  std::unique_ptr<LayoutEngine> layout_;
+};
+
+}  // namespace doc
+
+#endif

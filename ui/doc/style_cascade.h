@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Deciding each element's computed values: built-in defaults, then the
+// matching style sheet rules by specificity and source order, then the
+// element's inline properties; inherited values come from the parent.
+#ifndef UI_DOC_STYLE_CASCADE_H
+#define UI_DOC_STYLE_CASCADE_H
+
+#include "ui/doc/style.h"
+#include "ui/doc/style_sheet.h"
+
+namespace doc {
+
+class StyleCascade {
+ public:
+  // Styles every element of the document; elements whose computed values
+  // changed mark the document's layout dirty.
+  static void Apply(ElementDocument& document);
+
+  // The properties that apply to one element, winners only.
+  static PropertyDictionary CollectProperties(const StyleSheet& sheet, const Element& element);
+
+  // Computed values from declared properties, the parent's values and the
+  // density-independent pixel ratio (dp lengths are multiplied by it).
+  static Style::ComputedValues Compute(const PropertyDictionary& properties, const Style::ComputedValues* parent,
+                                       float dp_ratio);
+};
+
+}  // namespace doc
+
+#endif
