@@ -67,6 +67,10 @@ struct Property {
     Auto,     // auto, or none for maximum sizes, or normal for line-height
   };
 
+  Property() = default;
+  // A number with a unit, such as Property(11.0f, Property::Unit::Px).
+  Property(float value, Unit value_unit) : unit(value_unit), number(value) {}
+
   Unit unit = Unit::Auto;
   float number = 0.0f;
   int keyword = 0;
