@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <execinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace sdlfe {
@@ -102,7 +103,16 @@ void on_crash(int signal_number)
     void* frames[48];
     const int depth = backtrace(frames, 48);
     backtrace_symbols_fd(frames, depth, STDERR_FILENO);
-    // Gives the run log's readers time to copy the report into the file.
+    // Gives the run log's readers time to copy the report into the file. On
+    // a busy machine a fixed pause alone lost the report, so first wait (for
+    // a bounded time) until the reader has taken everything out of the pipe.
+    for (int tries = 0; tries < 200; ++tries) {
+        int waiting = 0;
+        if (ioctl(STDERR_FILENO, FIONREAD, &waiting) != 0 || waiting <= 0) {
+            break;
+        }
+        usleep(10000);
+    }
     usleep(100000);
     if (crash_test) {
         _exit(crash_test_exit_code);
