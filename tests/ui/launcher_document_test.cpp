@@ -336,6 +336,70 @@ TEST(LauncherDocument, MarkClassesShowAndHide) {
   EXPECT_EQ(foot[0]->GetComputedValues().display(), doc::Style::Display::None);
 }
 
+// The launcher fits and wraps each text at a fixed size and line step
+// before the document shows it; shown at another size it would spill out
+// of its place or be cut short.
+struct TextSize {
+  const char* screen;
+  const char* variant;
+  const char* selector;
+  const char* family;
+  float size;
+  float line;  // 0: not counted by the launcher
+};
+
+const TextSize kTextSizes[] = {
+    {"main", "", "#top_status", "title", 12, 0},
+    {"main", "", ".card .line", "body", 12, 0},
+    {"main", "", ".package", "title", 12, 0},
+    {"main", "updating", ".item-name", "title", 14, 0},
+    {"main", "updating", ".item-version", "title", 14, 0},
+    {"find", "", "#find .words", "title", 13, 0},
+    {"find", "", "#find .status", "title", 13, 21},
+    {"confirm", "ask", "#confirm .words", "title", 16, 25},
+    {"confirm", "ask long", "#confirm .words", "title", 16, 25},
+    {"confirm", "nomusic", "#confirm .words", "title", 15, 24},
+    {"confirm", "found", "#confirm .words", "title", 14, 22},
+    {"confirm", "place", "#confirm .words", "title", 14, 22},
+    {"confirm", "place", "#confirm .path", "title", 14, 0},
+    {"confirm", "ask", "#confirm .status", "title", 13, 21},
+    {"work", "", "#work .stage", "title", 13, 0},
+    {"work", "", "#work .message", "title", 10, 0},
+    {"notes", "", "#notes .status", "title", 13, 0},
+    {"data", "", "#data .words", "title", 16, 0},
+    {"data", "", "#data .path", "title", 14, 0},
+    {"data", "two", "#data .status", "title", 13, 0},
+    {"update", "", "#update .words", "title", 13, 0},
+    {"update", "", "#update .note-line", "title", 13, 0},
+    {"copies", "", "#copies .words", "title", 13, 0},
+    {"game", "ask", ".ask-line", "title", 13, 0},
+    {"game", "", "#game .status", "title", 13, 0},
+    {"game", "", ".row .line", "body", 12, 0},
+    {"main", "", "#picker", "title", 13, 0},
+};
+
+TEST(LauncherDocument, TextsSitAtTheSizesTheyAreFittedAt) {
+  LoadedDocument loaded;
+  doc::ElementDocument& document = *loaded.document;
+  doc::Element* frame = document.GetElementById("frame");
+  ASSERT_NE(frame, nullptr);
+  for (const TextSize& t : kTextSizes) {
+    // What the bindings put on the frame for this screen.
+    frame->SetAttribute<std::string>("screen", t.screen);
+    frame->SetAttribute<std::string>("variant", t.variant);
+    document.UpdateDocument();
+    doc::Element* e = document.QuerySelector(t.selector);
+    ASSERT_NE(e, nullptr) << t.selector;
+    std::string where = std::string(t.screen) + " " + t.variant + " " + t.selector;
+    EXPECT_EQ(e->GetComputedValues().font_family(), t.family) << where;
+    EXPECT_FLOAT_EQ(e->GetComputedValues().font_size(), t.size) << where;
+    if (t.line > 0) {
+      EXPECT_FLOAT_EQ(e->GetComputedValues().line_height(), t.line) << where;
+    }
+  }
+  EXPECT_EQ(loaded.log.problems, 0) << loaded.log.All();
+}
+
 // --- what the build puts beside the program ----------------------------------
 
 struct Picture {
