@@ -3,10 +3,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 #include <gtest/gtest.h>
-// A private copy of the decoder, so it cannot clash with one a library links.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
+#include "ui/picture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -408,13 +405,14 @@ struct Picture {
   bool transparent = false;  // some pixel is not fully opaque
 };
 
+// Decoded the way the launcher decodes its pictures.
 Picture Decode(const fs::path& path) {
   Picture p;
-  int channels = 0;
-  unsigned char* pixels = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4);
-  if (!pixels) return {};
-  for (int i = 0; i < p.width * p.height; ++i) p.transparent = p.transparent || pixels[i * 4 + 3] != 255;
-  stbi_image_free(pixels);
+  sdlfe::SurfacePtr surface = sdlfe::read_png(path);
+  if (!surface) return {};
+  p.width = surface->w;
+  p.height = surface->h;
+  p.transparent = !sdlfe::fully_opaque(surface.get());
   return p;
 }
 
