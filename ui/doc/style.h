@@ -51,7 +51,11 @@ class ComputedValues {
     LengthPercentageAuto width, height;
     LengthPercentage min_width, min_height;
     LengthPercentageAuto max_width, max_height;  // Auto means none
-    LengthPercentageAuto margin_top, margin_right, margin_bottom, margin_left;
+    // Margins start at zero; only a declared auto centres or stretches.
+    LengthPercentageAuto margin_top{LengthPercentageAuto::Type::Length, 0.0f};
+    LengthPercentageAuto margin_right{LengthPercentageAuto::Type::Length, 0.0f};
+    LengthPercentageAuto margin_bottom{LengthPercentageAuto::Type::Length, 0.0f};
+    LengthPercentageAuto margin_left{LengthPercentageAuto::Type::Length, 0.0f};
     LengthPercentage padding_top, padding_right, padding_bottom, padding_left;
     float border_top_width = 0.0f, border_right_width = 0.0f, border_bottom_width = 0.0f, border_left_width = 0.0f;
     Colourb border_top_color{0, 0, 0, 0}, border_right_color{0, 0, 0, 0}, border_bottom_color{0, 0, 0, 0},
@@ -69,6 +73,9 @@ class ComputedValues {
     bool line_height_is_number = true;
     float line_height_number = 1.2f;
     float line_height = 14.4f;
+    // line-height: normal; layout then uses the face's own line spacing,
+    // rounded, in place of line_height.
+    bool line_height_normal = true;
     TextAlign text_align = TextAlign::Left;
     WhiteSpace white_space = WhiteSpace::Normal;
     Overflow overflow = Overflow::Visible;
@@ -115,6 +122,7 @@ class ComputedValues {
   const String& font_family() const { return data.font_family; }
   float font_size() const { return data.font_size; }
   float line_height() const { return data.line_height; }
+  bool line_height_normal() const { return data.line_height_normal; }
   TextAlign text_align() const { return data.text_align; }
   WhiteSpace white_space() const { return data.white_space; }
   Overflow overflow() const { return data.overflow; }
