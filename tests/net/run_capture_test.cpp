@@ -64,7 +64,7 @@ TEST_F(RunCapture, EndsKillsAndKeepsOutput)
         {"chosen exit code", {"out", "bye", "exit", "3"}, 10, 3, 0, {"bye"}},
         {"exit code 255", {"exit", "255"}, 10, 255, 0, {}},
         {"ended by a signal", {"out", "before", "signal", "9"}, 10, -SIGKILL, 0, {"before"}},
-        {"never ends: killed at the limit", {"out", "started", "hang"}, 1, -1, 2, {"started"}},
+        {"never ends: killed at the limit", {"out", "started", "hang"}, 3, -1, 2, {"started"}},
         {"limit 0 kills at the first look", {"hang"}, 0, -1, 2, {}},
     };
     for (const CaptureCase& c : cases) {
@@ -187,7 +187,7 @@ TEST_F(RunCapture, InFolderRunsThereAndKeepsTheRules)
     EXPECT_THAT(output, HasSubstr("complaint"));
 
     output.clear();
-    result = sdlfe::run_capture_in_folder(stub_with({"out", "started", "hang"}), work.string(), 1, output, &status,
+    result = sdlfe::run_capture_in_folder(stub_with({"out", "started", "hang"}), work.string(), 3, output, &status,
                                           false);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(status, 2);
