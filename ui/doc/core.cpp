@@ -34,7 +34,9 @@ FileInterface* GetFileInterface() {
 }
 
 bool Initialise() {
-  GetEngineState().initialised = true;
+  EngineState& state = GetEngineState();
+  if (!state.font_engine) state.font_engine = std::make_unique<FreeTypeFontEngine>();
+  state.initialised = true;
   return true;
 }
 
@@ -42,6 +44,8 @@ void Shutdown() {
   EngineState& state = GetEngineState();
   state.contexts.clear();
   state.style_sheet_cache.clear();
+  ReleaseRenderManagers();
+  state.font_engine.reset();
   state.initialised = false;
 }
 

@@ -98,6 +98,7 @@ Element* Element::InsertBefore(ElementPtr child, Element* adjacent_element) {
                          [&](const ElementPtr& e) { return e.get() == adjacent_element; });
   children_.insert(at, std::move(child));
   DirtyStyle();
+  DirtyLayout();
   return raw;
 }
 
@@ -109,6 +110,7 @@ ElementPtr Element::RemoveChild(Element* child) {
   removed->parent_ = nullptr;
   removed->SetOwnerDocument(nullptr);
   DirtyStyle();
+  DirtyLayout();
   return removed;
 }
 
@@ -310,6 +312,7 @@ void Element::SetInnerRML(const String& rml) {
   MarkupResult ignored;
   ParseMarkup(rml, "inner markup of <" + tag_ + ">", *this, MarkupMode::Fragment, ignored);
   DirtyStyle();
+  DirtyLayout();
 }
 
 void Element::GetInnerRML(String& content) const {

@@ -3,6 +3,7 @@
 #include "ui/doc/context.h"
 #include "ui/doc/core.h"
 #include "ui/doc/file_interface.h"
+#include "ui/doc/layout_engine.h"
 #include "ui/doc/log.h"
 #include "ui/doc/markup_parser.h"
 #include "ui/doc/private/engine_state.h"
@@ -75,6 +76,7 @@ void ElementDocument::SetStyleSheet(StyleSheet sheet) {
 
 void ElementDocument::UpdateDocument() {
   if (style_dirty_) StyleCascade::Apply(*this);
+  if (layout_dirty_) LayoutEngine::LayoutDocument(*this);
 }
 
 float ElementDocument::GetDensityIndependentPixelRatio() const {

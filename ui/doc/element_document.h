@@ -9,6 +9,10 @@
 #include "ui/doc/style_sheet.h"
 
 namespace doc {
+class LayoutEngine;
+}
+
+namespace doc {
 
 enum class ModalFlag { None, Modal, Keep };
 enum class FocusFlag { None, Document, Keep, Auto };
@@ -65,6 +69,7 @@ class ElementDocument : public Element {
   bool closed_ = false;
   bool style_dirty_ = true;
   bool layout_dirty_ = true;
+  std::unique_ptr<LayoutEngine> layout_;
 };
 
 }  // namespace doc

@@ -51,7 +51,11 @@ class ComputedValues {
     LengthPercentageAuto width, height;
     LengthPercentage min_width, min_height;
     LengthPercentageAuto max_width, max_height;  // Auto means none
-    LengthPercentageAuto margin_top, margin_right, margin_bottom, margin_left;
+    // Margins start at zero; only a declared auto centres or stretches.
+    LengthPercentageAuto margin_top{LengthPercentageAuto::Type::Length, 0.0f};
+    LengthPercentageAuto margin_right{LengthPercentageAuto::Type::Length, 0.0f};
+    LengthPercentageAuto margin_bottom{LengthPercentageAuto::Type::Length, 0.0f};
+    LengthPercentageAuto margin_left{LengthPercentageAuto::Type::Length, 0.0f};
     LengthPercentage padding_top, padding_right, padding_bottom, padding_left;
     float border_top_width = 0.0f, border_right_width = 0.0f, border_bottom_width = 0.0f, border_left_width = 0.0f;
     Colourb border_top_color{0, 0, 0, 0}, border_right_color{0, 0, 0, 0}, border_bottom_color{0, 0, 0, 0},

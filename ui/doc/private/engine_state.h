@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "ui/doc/freetype_font_engine.h"
+#include "ui/doc/painter.h"
 #include "ui/doc/style_sheet.h"
 #include "ui/doc/types.h"
 
@@ -20,6 +22,10 @@ struct EngineState {
   std::vector<std::unique_ptr<Context>> contexts;
   // Parsed linked style sheets by their joined path.
   std::map<String, std::shared_ptr<const StyleSheet>> style_sheet_cache;
+  // Made by Initialise, dropped by Shutdown.
+  std::unique_ptr<FreeTypeFontEngine> font_engine;
+  // Pictures loaded through each render interface.
+  std::map<RenderInterface*, PictureCache> pictures;
 };
 
 EngineState& GetEngineState();
