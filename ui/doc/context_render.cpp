@@ -1,8 +1,6 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/doc/context.h"
-
 #include <algorithm>
 
+#include "ui/doc/context.h"
 #include "ui/doc/core.h"
 #include "ui/doc/layout_engine.h"
 #include "ui/doc/painter.h"
@@ -15,58 +13,58 @@ namespace {
 // Pictures and glyphs of this host are made again on next use, and picture
 // sizes may differ then, so its documents are laid out again.
 void Forget(EngineState& state, RenderInterface& render, bool detach) {
-    auto found = state.pictures.find(&render);
-    if (found != state.pictures.end()) found->second.Release(render);
-    if (state.font_engine) {
-        if (detach) {
-            state.font_engine->DetachRenderInterface(render);
-        } else {
-            state.font_engine->ReleaseFontResources(render);
-        }
+  auto found = state.pictures.find(&render);
+  if (found != state.pictures.end()) found->second.Release(render);
+  if (state.font_engine) {
+    if (detach) {
+      state.font_engine->DetachRenderInterface(render);
+    } else {
+      state.font_engine->ReleaseFontResources(render);
     }
-    for (auto& context : state.contexts) {
-        if (context->GetRenderInterface() != &render) continue;
-        for (int i = 0; i < context->GetNumDocuments(); ++i) LayoutEngine::Invalidate(*context->GetDocument(i));
-    }
+  }
+  for (auto& context : state.contexts) {
+    if (context->GetRenderInterface() != &render) continue;
+    for (int i = 0; i < context->GetNumDocuments(); ++i) LayoutEngine::Invalidate(*context->GetDocument(i));
+  }
 }
 
 std::vector<RenderInterface*> Hosts(EngineState& state, RenderInterface* only) {
-    if (only) return {only};
-    std::vector<RenderInterface*> hosts;
-    for (auto& [render, pictures] : state.pictures) hosts.push_back(render);
-    for (auto& context : state.contexts) {
-        RenderInterface* render = context->GetRenderInterface();
-        if (render && std::find(hosts.begin(), hosts.end(), render) == hosts.end()) hosts.push_back(render);
-    }
-    return hosts;
+  if (only) return {only};
+  std::vector<RenderInterface*> hosts;
+  for (auto& [render, pictures] : state.pictures) hosts.push_back(render);
+  for (auto& context : state.contexts) {
+    RenderInterface* render = context->GetRenderInterface();
+    if (render && std::find(hosts.begin(), hosts.end(), render) == hosts.end()) hosts.push_back(render);
+  }
+  return hosts;
 }
 
 }  // namespace
 
 bool Context::Render() {
-    EngineState& state = GetEngineState();
-    if (!render_interface_ || !state.font_engine) return false;
-    PictureCache& pictures = state.pictures[render_interface_];
-    for (auto& document : documents_) {
-        if (!document->IsShown()) continue;
-        LayoutEngine* layout = LayoutEngine::Of(*document);
-        if (!layout) continue;
-        Painter(*render_interface_, *state.font_engine, *layout, pictures).Render(*document);
-    }
-    return true;
+  EngineState& state = GetEngineState();
+  if (!render_interface_ || !state.font_engine) return false;
+  PictureCache& pictures = state.pictures[render_interface_];
+  for (auto& document : documents_) {
+    if (!document->IsShown()) continue;
+    LayoutEngine* layout = LayoutEngine::Of(*document);
+    if (!layout) continue;
+    Painter(*render_interface_, *state.font_engine, *layout, pictures).Render(*document);
+  }
+  return true;
 }
 
 void ReleaseTextures(RenderInterface* render_interface) {
-    EngineState& state = GetEngineState();
-    for (RenderInterface* render : Hosts(state, render_interface)) Forget(state, *render, false);
+  EngineState& state = GetEngineState();
+  for (RenderInterface* render : Hosts(state, render_interface)) Forget(state, *render, false);
 }
 
 void ReleaseRenderManagers(RenderInterface* render_interface) {
-    EngineState& state = GetEngineState();
-    for (RenderInterface* render : Hosts(state, render_interface)) {
-        Forget(state, *render, true);
-        state.pictures.erase(render);
-    }
+  EngineState& state = GetEngineState();
+  for (RenderInterface* render : Hosts(state, render_interface)) {
+    Forget(state, *render, true);
+    state.pictures.erase(render);
+  }
 }
 
 }  // namespace doc

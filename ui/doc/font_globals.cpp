@@ -1,18 +1,15 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/doc/core.h"
 #include "ui/doc/private/engine_state.h"
 
 namespace doc {
 
-FontEngineInterface::~FontEngineInterface() = default;
-
 FontEngineInterface* GetFontEngineInterface() { return GetEngineState().font_engine.get(); }
 
 bool LoadFontFace(Span<const byte> data, const String& family, Style::FontStyle style, Style::FontWeight weight,
                   bool fallback_face) {
-    FontEngineInterface* engine = GetFontEngineInterface();
-    if (!engine) return false;
-    return engine->LoadFontFace(data, 0, family, style, weight, fallback_face);
+  FontEngineInterface* engine = GetFontEngineInterface();
+  if (!engine) return false;
+  return engine->LoadFontFace(data, 0, family, style, weight, fallback_face);
 }
 
 }  // namespace doc

@@ -1,45 +1,44 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef UI_DOC_FREETYPE_FONT_ENGINE_H
 #define UI_DOC_FREETYPE_FONT_ENGINE_H
 
+#include <unordered_map>
+
 #include "ui/doc/font_engine.h"
 #include "ui/doc/font_engine_interface.h"
-
-#include <unordered_map>
 
 namespace doc {
 
 // The engine's font engine interface, on FreeType. Glyph atlases become
 // textures of the render interface that last drew text.
 class FreeTypeFontEngine final : public FontEngineInterface {
-public:
-    bool LoadFontFace(Span<const byte> data, int face_index, const String& family, Style::FontStyle style,
-                      Style::FontWeight weight, bool fallback_face) override;
-    FontFaceHandle GetFontFaceHandle(const String& family, Style::FontStyle style, Style::FontWeight weight,
-                                     int size) override;
-    const FontMetrics& GetFontMetrics(FontFaceHandle handle) override;
-    int GetStringWidth(FontFaceHandle handle, StringView string, const TextShapingContext& text_shaping_context,
-                       Character prior_character = Character::Null) override;
-    int GenerateString(RenderInterface& render, FontFaceHandle handle, StringView string, Vector2f position,
-                       ColourbPremultiplied colour, const TextShapingContext& text_shaping_context,
-                       TexturedMeshList& mesh_list) override;
-    int GetVersion(FontFaceHandle handle) override;
-    void ReleaseFontResources(RenderInterface& render) override;
+ public:
+  bool LoadFontFace(Span<const byte> data, int face_index, const String& family, Style::FontStyle style,
+                    Style::FontWeight weight, bool fallback_face) override;
+  FontFaceHandle GetFontFaceHandle(const String& family, Style::FontStyle style, Style::FontWeight weight,
+                                   int size) override;
+  const FontMetrics& GetFontMetrics(FontFaceHandle handle) override;
+  int GetStringWidth(FontFaceHandle handle, StringView string, const TextShapingContext& text_shaping_context,
+                     Character prior_character = Character::Null) override;
+  int GenerateString(RenderInterface& render, FontFaceHandle handle, StringView string, Vector2f position,
+                     ColourbPremultiplied colour, const TextShapingContext& text_shaping_context,
+                     TexturedMeshList& mesh_list) override;
+  int GetVersion(FontFaceHandle handle) override;
+  void ReleaseFontResources(RenderInterface& render) override;
 
-    // The atlas textures are made through render from now on.
-    void UseRenderInterface(RenderInterface& render);
-    // The texture of an atlas page, made through the current render interface.
-    TextureHandle PageTexture(int page) { return static_cast<TextureHandle>(fonts_.page_texture(page)); }
-    // Forgets the render interface and every texture made through it
-    // without releasing them (the host is going away).
-    void DetachRenderInterface(RenderInterface& render);
-    FontEngine& fonts() { return fonts_; }
+  // The atlas textures are made through render from now on.
+  void UseRenderInterface(RenderInterface& render);
+  // The texture of an atlas page, made through the current render interface.
+  TextureHandle PageTexture(int page) { return static_cast<TextureHandle>(fonts_.page_texture(page)); }
+  // Forgets the render interface and every texture made through it
+  // without releasing them (the host is going away).
+  void DetachRenderInterface(RenderInterface& render);
+  FontEngine& fonts() { return fonts_; }
 
-private:
-    FontEngine fonts_;
-    RenderInterface* render_ = nullptr;
-    std::unordered_map<FontFaceHandle, FontMetrics> metrics_;
-    int version_ = 0;
+ private:
+  FontEngine fonts_;
+  RenderInterface* render_ = nullptr;
+  std::unordered_map<FontFaceHandle, FontMetrics> metrics_;
+  int version_ = 0;
 };
 
 }  // namespace doc

@@ -1,47 +1,46 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef UI_DOC_LINE_BREAKER_H
 #define UI_DOC_LINE_BREAKER_H
-
-#include "ui/doc/font_engine.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/doc/font_engine.h"
 
 namespace doc {
 
 // One piece of a block's inline content, in document order: a run of text in
 // one face, or an atomic box (an inline-block or a picture).
 struct InlineItem {
-    bool is_box = false;
-    int source = 0;  // the caller's index, copied into the fragments
-    // Text
-    std::string_view text;
-    FaceHandle face = 0;
-    float line_height = 0;  // pixels
-    bool nowrap = false;
-    // Box: its margin box; it sits on the baseline.
-    float box_width = 0;
-    float box_height = 0;
+  bool is_box = false;
+  int source = 0;  // the caller's index, copied into the fragments
+  // Text
+  std::string_view text;
+  FaceHandle face = 0;
+  float line_height = 0;  // pixels
+  bool nowrap = false;
+  // Box: its margin box; it sits on the baseline.
+  float box_width = 0;
+  float box_height = 0;
 };
 
 // A placed word, collapsed space or box, relative to the content box.
 struct LineFragment {
-    int source = 0;
-    bool is_box = false;
-    std::string text;   // empty for boxes
-    float x = 0;
-    float y = 0;        // top of its line-height area, or of the box
-    float width = 0;
-    float height = 0;   // its line height, or the box height
-    float baseline = 0; // text baseline, absolute within the content box
+  int source = 0;
+  bool is_box = false;
+  std::string text;  // empty for boxes
+  float x = 0;
+  float y = 0;  // top of its line-height area, or of the box
+  float width = 0;
+  float height = 0;    // its line height, or the box height
+  float baseline = 0;  // text baseline, absolute within the content box
 };
 
 struct LineBox {
-    float y = 0;
-    float height = 0;
-    float width = 0;  // without trailing spaces
-    std::vector<LineFragment> fragments;
+  float y = 0;
+  float height = 0;
+  float width = 0;  // without trailing spaces
+  std::vector<LineFragment> fragments;
 };
 
 enum class LineAlign { Left, Right, Center };
@@ -49,8 +48,8 @@ enum class LineAlign { Left, Right, Center };
 // The block's own font: every line is at least as tall as its line height
 // and holds its baseline.
 struct Strut {
-    FaceHandle face = 0;
-    float line_height = 0;
+  FaceHandle face = 0;
+  float line_height = 0;
 };
 
 // Lays the items out in lines no wider than available_width. White space

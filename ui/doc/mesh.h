@@ -1,23 +1,22 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef UI_DOC_MESH_H
 #define UI_DOC_MESH_H
 
-#include "ui/doc/types.h"
-
 #include <vector>
+
+#include "ui/doc/types.h"
 
 namespace doc {
 
 // Vertices and triangle indices on their way to the render interface.
 struct Mesh {
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
+  std::vector<Vertex> vertices;
+  std::vector<int> indices;
 
-    bool empty() const { return indices.empty(); }
-    void clear() {
-        vertices.clear();
-        indices.clear();
-    }
+  bool empty() const { return indices.empty(); }
+  void clear() {
+    vertices.clear();
+    indices.clear();
+  }
 };
 
 // Appends an axis-aligned rectangle as two triangles, corners in the order

@@ -73,6 +73,9 @@ class ComputedValues {
     bool line_height_is_number = true;
     float line_height_number = 1.2f;
     float line_height = 14.4f;
+    // line-height: normal; layout then uses the face's own line spacing,
+    // rounded, in place of line_height.
+    bool line_height_normal = true;
     TextAlign text_align = TextAlign::Left;
     WhiteSpace white_space = WhiteSpace::Normal;
     Overflow overflow = Overflow::Visible;
@@ -119,6 +122,7 @@ class ComputedValues {
   const String& font_family() const { return data.font_family; }
   float font_size() const { return data.font_size; }
   float line_height() const { return data.line_height; }
+  bool line_height_normal() const { return data.line_height_normal; }
   TextAlign text_align() const { return data.text_align; }
   WhiteSpace white_space() const { return data.white_space; }
   Overflow overflow() const { return data.overflow; }

@@ -59,6 +59,7 @@ Style::ComputedValues StyleCascade::Compute(const PropertyDictionary& properties
     v.line_height_is_number = p.line_height_is_number;
     v.line_height_number = p.line_height_number;
     v.line_height = p.line_height;
+    v.line_height_normal = p.line_height_normal;
     v.text_align = p.text_align;
     v.white_space = p.white_space;
   }
@@ -112,6 +113,7 @@ Style::ComputedValues StyleCascade::Compute(const PropertyDictionary& properties
       case PropertyId::FontFamily: v.font_family = p.text; break;
       case PropertyId::FontSize: break;  // done above
       case PropertyId::LineHeight:
+        v.line_height_normal = p.unit == Property::Unit::Auto;
         if (p.unit == Property::Unit::Auto || p.unit == Property::Unit::Number) {
           v.line_height_is_number = true;
           v.line_height_number = p.unit == Property::Unit::Auto ? 1.2f : p.number;

@@ -1,74 +1,54 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/doc/utf8.h"
 
 namespace doc {
 
 char32_t next_code_point(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  int extra = 0;
+  char32_t value = 0;
+  // The second byte's range also rules out overlong forms, surrogates and
+  // values above U+10FFFF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    ++pos;
+    return replacement_character;
+  }
+  std::size_t i = pos + 1;
+  for (int n = 0; n < extra; ++n, ++i) {
+    if (i >= text.size()) {
+      pos = i;
+      return replacement_character;
     }
-    int extra = 0;
-    char32_t value = 0;
-    // The second byte's range also rules out overlong forms, surrogates and
-    // values above U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        ++pos;
-        return replacement_character;
+    const unsigned char c = byte(i);
+    const unsigned char lo = n == 0 ? low : 0x80;
+    const unsigned char hi = n == 0 ? high : 0xBF;
+    if (c < lo || c > hi) {
+      pos = i;
+      return replacement_character;
     }
-    std::size_t i = pos + 1;
-    for (int n = 0; n < extra; ++n, ++i) {
-        if (i >= text.size()) {
-            pos = i;
-            return replacement_character;
-        }
-        const unsigned char c = byte(i);
-        const unsigned char lo = n == 0 ? low : 0x80;
-        const unsigned char hi = n == 0 ? high : 0xBF;
-        if (c < lo || c > hi) {
-            pos = i;
-            return replacement_character;
-        }
-        value = (value << 6) | (c & 0x3F);
-    }
-    pos = i;
-    return value;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = replacement_character;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    value = (value << 6) | (c & 0x3F);
+  }
+  pos = i;
+  return value;
 }
 
 }  // namespace doc

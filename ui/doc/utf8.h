@@ -1,9 +1,7 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef UI_DOC_UTF8_H
 #define UI_DOC_UTF8_H
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace doc {
@@ -16,9 +14,6 @@ inline constexpr char32_t replacement_character = 0xFFFD;
 // valid-looking prefix, at least one byte, so decoding never stalls and
 // never reads past the end. Requires pos < text.size().
 char32_t next_code_point(std::string_view text, std::size_t& pos);
-
-// Appends the UTF-8 form of a code point (U+FFFD for one that has none).
-void append_utf8(std::string& out, char32_t code_point);
 
 }  // namespace doc
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef TESTS_UI_DOC_FONT_TEST_FILES_H
 #define TESTS_UI_DOC_FONT_TEST_FILES_H
 

@@ -1,0 +1,60 @@
+#include "ui/text.h"
+
+#include "ui/text_fit.h"
+
+std::string Text::fit(const std::string& text, int size, int width, unsigned keep) const
+{
+    return sdlfe::cut_to_width(text, keep, width, [this, size](const std::string& piece) {
+        return this->width(piece, size);
+    });
+}
+
+std::vector<std::string> Text::wrap(const std::string& text, int size, int width) const
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::string word;
+    const auto place_word = [&]() {
+        if (word.empty()) {
+            return;
+        }
+        if (line.empty()) {
+            line = std::move(word);
+        } else {
+            std::string candidate = line + " " + word;
+            if (this->width(candidate, size) > width) {
+                lines.push_back(std::move(line));
+                line = std::move(word);
+            } else {
+                line = std::move(candidate);
+            }
+        }
+        word.clear();
+    };
+    for (const char c : text) {
+        if (c == ' ') {
+            place_word();
+        } else if (c == '\n') {
+            place_word();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            word += c;
+        }
+    }
+    place_word();
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int Text::width(const std::string& text, int size) const
+{
+    return ui != nullptr ? ui->text_width(text, size, body) : 0;
+}
+
+int Text::line_height(int size) const
+{
+    return ui != nullptr ? ui->line_height(size, body) : 0;
+}
