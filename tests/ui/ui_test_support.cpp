@@ -51,7 +51,9 @@ void write_png(const std::filesystem::path& file, int width, int height,
 
 Canvas::Canvas(int width, int height)
 {
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
+    // A hint rather than the variable: SDL reads the environment once, and
+    // an earlier SDL call in the same program may already have done so.
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
         ADD_FAILURE() << "SDL video: " << SDL_GetError();
     }
