@@ -7,6 +7,7 @@
 #include <SDL3/SDL_render.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sdlfe {
