@@ -87,6 +87,15 @@ void open_menu_sounds(MenuSounds& sounds)
     sounds.open(folder, hover, select);
 }
 
+void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened)
+{
+    if (!allowed || opened) {
+        return;
+    }
+    opened = true;
+    open_menu_sounds(sounds);
+}
+
 void play_menu_sound(MenuSounds& sounds, int index)
 {
     if (index < 0 || index > 1 || sounds.stream[index] == nullptr) {

@@ -30,6 +30,10 @@ struct MenuSounds {
 // of the settings. A failure leaves the menu silent.
 void open_menu_sounds(MenuSounds& sounds);
 
+// The screen builder's call: opens the sounds on the first call while they
+// are allowed. `opened` is set first, so a failure is never tried again.
+void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened);
+
 // Plays one sound from its start, cutting off what of it still plays.
 void play_menu_sound(MenuSounds& sounds, int index);
 

@@ -142,6 +142,22 @@ TEST_F(MenuSoundsTest, ReplayCutsTheSoundShortInsteadOfQueueing)
     EXPECT_EQ(SDL_GetAudioStreamQueued(sounds.stream[1]), once);
 }
 
+TEST_F(MenuSoundsTest, OpenedOnceAndOnlyWhileAllowed)
+{
+    SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
+    bool opened = false;
+    sdlfe::open_menu_sounds_once(sounds, false, opened);
+    EXPECT_FALSE(opened);
+    // The test program has no assets folder beside it: the menu stays
+    // silent, and that is not tried again.
+    sdlfe::open_menu_sounds_once(sounds, true, opened);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(sounds.device, 0u);
+    EXPECT_EQ(sounds.stream[0], nullptr);
+    sdlfe::open_menu_sounds_once(sounds, true, opened);
+    EXPECT_TRUE(opened);
+}
+
 // Plays the select sound through the disk driver and reads back what the
 // device wrote: silence when muted, the sound otherwise.
 TEST_F(MenuSoundsTest, MuteIsSilenceOnTheDevice)
