@@ -45,14 +45,7 @@ struct LaterAsk {
 
 class LauncherEndTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
-        sdlfe::set_closing(false);
-    }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    void SetUp() override { sdlfe::set_closing(false); }
 };
 
 TEST_F(LauncherEndTest, StepsRunInOrderAfterTheClosingFlag)
@@ -64,9 +57,13 @@ TEST_F(LauncherEndTest, StepsRunInOrderAfterTheClosingFlag)
     std::vector<std::thread> counts;
     counts.push_back(until_closing(journal, "count 0"));
 
+    // A software renderer on a surface: a real window would load display
+    // drivers whose own allocations the leak checker reports.
+    SDL_Surface* surface = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    ASSERT_TRUE(SDL_CreateWindowAndRenderer("end", 64, 64, SDL_WINDOW_HIDDEN, &window, &renderer)) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
     sdlfe::MenuSounds sounds;
 
     sdlfe::LauncherEnd end;
@@ -89,6 +86,7 @@ TEST_F(LauncherEndTest, StepsRunInOrderAfterTheClosingFlag)
     end.sounds = &sounds;
     sdlfe::end_launcher(end);
 
+    SDL_DestroySurface(surface);
     EXPECT_TRUE(sdlfe::launcher_closing.load());
     EXPECT_EQ(renderer, nullptr);
     EXPECT_EQ(window, nullptr);
