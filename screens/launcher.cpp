@@ -1,6 +1,7 @@
 #include "screens/launcher.h"
 
 #include "net/closing.h"
+#include "screens/launcher_end.h"
 #include "startup/version.h"
 #include "upgrades/versions.h"
 
@@ -27,14 +28,15 @@ Launcher::Launcher(const LauncherOptions& launcher_options)
 
 Launcher::~Launcher()
 {
-    set_closing(true);
+    LauncherEnd end;
+    end.renderer = &renderer;
+    end.window = &window;
+    end.count_threads = &count_threads;
+    end.sounds = &sounds;
+    end_launcher(end);
+    // The job goes with the members, after everything above.
     delete_work(work);
     work = nullptr;
-    for (std::thread& thread : count_threads) {
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
 }
 
 int Launcher::selected_button() const

@@ -8,6 +8,7 @@
 #include "screens/work.h"
 #include "ui/notes_layout.h"
 #include "ui/text.h"
+#include "ui/menu_sounds.h"
 #include "ui/ui_model.h"
 #include "upgrades/standins.h"
 
@@ -265,6 +266,11 @@ public:
     std::string exit_text;
     SDL_Window* exit_window = nullptr;
     bool quit = false;
+
+    // sounds: opened at the first screen build while allowed, closed at the end
+    MenuSounds sounds;
+    bool sounds_allowed = false;
+    bool sounds_opened = false;
 
     // scripted runs
     bool pick_other = false;
