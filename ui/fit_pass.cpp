@@ -23,11 +23,11 @@ bool fit_element(Rml::Element& element, float ratio)
     if (!element.IsVisible(true) || (room < 1 && !text.empty())) {
         return false;
     }
-    const std::string key = std::to_string(room) + "|" + text;
-    if (element.GetAttribute<std::string>("done", "") == key) {
-        return false;
-    }
 
+    // The ratio is looked at before the width and text: an element whose
+    // width is given in pixels keeps its width across a ratio change, and
+    // would otherwise keep the size (and the remembered own size) of the old
+    // ratio.
     const float fitted_at = element.GetAttribute<float>("dp", 0.0f);
     if (fitted_at != ratio) {
         element.SetAttribute("dp", ratio);
@@ -39,6 +39,11 @@ bool fit_element(Rml::Element& element, float ratio)
             element.RemoveAttribute("done");
             return true;
         }
+    }
+
+    const std::string key = std::to_string(room) + "|" + text;
+    if (element.GetAttribute<std::string>("done", "") == key) {
+        return false;
     }
 
     float base = element.GetAttribute<float>("base", 0.0f);
