@@ -1,0 +1,212 @@
+#include "screens/launcher.h"
+
+#include "net/closing.h"
+#include "screens/launcher_end.h"
+#include "startup/version.h"
+#include "upgrades/versions.h"
+
+#include <cstdlib>
+
+namespace sdlfe {
+
+namespace {
+
+bool in_run(int game) { return game >= 0 && static_cast<std::size_t>(game) < max_games; }
+
+} // namespace
+
+Launcher::Launcher(const LauncherOptions& launcher_options)
+    : options(launcher_options),
+      launcher_verdict(std::make_shared<upgrades::update::Verdict>())
+{
+    if (const char* limit = std::getenv("KV3_LAUNCHER_FRAMES")) {
+        frame_limit = std::strtol(limit, nullptr, 10);
+    }
+    pick_other = std::getenv("KV3_LAUNCHER_PICK_OTHER") != nullptr;
+    set_closing(false);
+}
+
+Launcher::~Launcher()
+{
+    LauncherEnd end;
+    end.renderer = &renderer;
+    end.window = &window;
+    end.count_threads = &count_threads;
+    end.sounds = &sounds;
+    end_launcher(end);
+    // The job goes with the members, after everything above.
+    delete_work(work);
+    work = nullptr;
+}
+
+int Launcher::selected_button() const
+{
+    int index = focus >= 0 ? focus : hover;
+    if (index < 0 || static_cast<std::size_t>(index) >= buttons.size() ||
+        !buttons[static_cast<std::size_t>(index)].enabled) {
+        return -1;
+    }
+    return index;
+}
+
+int Launcher::screen_game() const
+{
+    const int usual = files_game >= 0 ? files_game : selected_game;
+    switch (screen) {
+    case ScreenKind::main:
+    case ScreenKind::update:
+        return -1;
+    case ScreenKind::confirm:
+        switch (confirm_kind) {
+        case ConfirmKind::vulkan:
+        case ConfirmKind::from_someone:
+            return -1;
+        case ConfirmKind::place:
+            return place_game;
+        case ConfirmKind::no_music:
+            return selected_game;
+        case ConfirmKind::needs:
+            return needs_game;
+        default:
+            return usual;
+        }
+    case ScreenKind::work:
+        if (work == nullptr) {
+            return usual;
+        }
+        switch (work->kind) {
+        case job_launcher_update:
+        case job_file_check:
+            return -1;
+        case job_install:
+            return job_game;
+        case job_uninstall:
+            return page_game;
+        default:
+            return usual;
+        }
+    case ScreenKind::game_page:
+        return page_game;
+    default:
+        return usual;
+    }
+}
+
+std::string Launcher::work_progress_text() const
+{
+    const std::string getting = "Getting its game files";
+    if (work == nullptr) {
+        return getting;
+    }
+    std::string stage;
+    double fraction = 0;
+    {
+        std::lock_guard<std::mutex> hold(work->mutex);
+        stage = work->last_progress.stage;
+        fraction = work->last_progress.fraction;
+    }
+    std::string text = stage.empty() ? getting : stage;
+    if (fraction > 0) {
+        text += " \u00b7 " + std::to_string(static_cast<long long>(fraction * 100 + 0.5)) + "%";
+    }
+    return text;
+}
+
+std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
+{
+    const bool game_running = in_run(row.game) && running[static_cast<std::size_t>(row.game)].process != nullptr;
+    switch (row.state) {
+    case 0:
+        if (game_running) {
+            return "running: close it to update";
+        }
+        return row.game < 0 ? "last: it restarts" : "";
+    case 1:
+        return update_all_state == 3 ? "not yet: it restarts" : "waiting";
+    case 2: {
+        if (work == nullptr) {
+            return "starting";
+        }
+        const int mode = work->meter_mode.load();
+        if (mode == 3) {
+            return "setting up";
+        }
+        if (mode != 1) {
+            return "checking and installing";
+        }
+        std::uint64_t size = 0;
+        if (row.game < 0) {
+            size = launcher_verdict ? launcher_verdict->asset_size : 0;
+        } else if (in_run(row.game)) {
+            size = release_checks[static_cast<std::size_t>(row.game)].asset_size;
+        }
+        if (size == 0) {
+            return "downloading";
+        }
+        std::uint64_t percent = work->bytes.load() * 100 / size;
+        return "downloading " + std::to_string(percent > 99 ? 99 : percent) + "%";
+    }
+    case 3:
+        return "done";
+    case 4:
+        return "skipped: " + row.reason;
+    case 5:
+        return "failed: " + row.reason;
+    case 6:
+        return game_running ? "skipped: it's running" : "left for now";
+    default:
+        return "";
+    }
+}
+
+std::string Launcher::expansion_line() const
+{
+    std::string line = "Using Quillmoor at " + expansion_folder;
+    if (expansion_no_music && expansion_low_sounds) {
+        line += ". No music, low-quality sounds.";
+    } else if (expansion_no_music) {
+        line += ". No music.";
+    } else if (expansion_low_sounds) {
+        line += ". Low-quality sounds.";
+    }
+    return line;
+}
+
+std::string Launcher::installed_version(int game) const
+{
+    if (!in_run(game)) {
+        return "";
+    }
+    const auto i = static_cast<std::size_t>(game);
+    switch (install_kinds[i]) {
+    case install_record:
+        return record_tags[i];
+    case install_linked:
+        return linked_versions[i];
+    default:
+        return "";
+    }
+}
+
+std::string Launcher::games_folder_for(int game) const
+{
+    return in_run(game) ? games_folders[static_cast<std::size_t>(game)] : "";
+}
+
+std::string Launcher::selected_write_folder() const
+{
+    return selected_game == 1 ? expansion_write_folder : options.write_dir;
+}
+
+std::string Launcher::unlinked_install(int game) const
+{
+    return game == 0 || game == 1 ? unlinked_installs[static_cast<std::size_t>(game)] : "";
+}
+
+std::string launcher_title()
+{
+    const std::string version = upgrades::update::strip_v(launcher_version_text);
+    return version.empty() ? "Hexfall launcher" : "Hexfall launcher " + version;
+}
+
+} // namespace sdlfe

@@ -1,0 +1,295 @@
+#ifndef SCREENS_LAUNCHER_H
+#define SCREENS_LAUNCHER_H
+
+#include "games/game_status.h"
+#include "net/job_meter.h"
+#include "net/release_standin.h"
+#include "startup/launcher_options.h"
+#include "screens/work.h"
+#include "ui/notes_layout.h"
+#include "ui/text.h"
+#include "ui/menu_sounds.h"
+#include "ui/ui_model.h"
+#include "upgrades/standins.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Process;
+
+namespace sdlfe {
+
+// At most this many games take part in a run; per-game state is kept in
+// arrays indexed by the game's place in the run's games table.
+constexpr std::size_t max_games = 10;
+
+// One game started from the launcher. Assigning an empty value frees a slot
+// without touching its process.
+struct RunningGame {
+    SDL_Process* process = nullptr;
+    bool first_frame = false;
+    bool watched = false;
+};
+
+// All state of one launcher run. The screens, actions and jobs fill it on the
+// main thread; the screen model reads it. Members are grouped by role.
+class Launcher {
+public:
+    enum class ScreenKind { main = 0, find, confirm, work, notes, data, update, copies, game_page };
+
+    // What the confirm screen asks.
+    enum class ConfirmKind {
+        none = 0,
+        found = 1,
+        move_data = 2,
+        old_copy = 3,
+        vulkan = 4,
+        from_someone = 6,
+        place = 7,
+        no_music = 8,
+        needs = 9,
+    };
+
+    // The kinds of job that the screens tell apart.
+    enum JobKind : int { job_launcher_update = 7, job_install = 8, job_file_check = 9, job_uninstall = 10 };
+
+    // One button of the current screen.
+    struct Button {
+        int id = 0;          // what activate() does with a press
+        bool enabled = true;
+        std::string group;   // the button group it is drawn in
+        std::string label;
+        std::string sub;     // the second text
+        int keep = 0;        // leading bytes of `sub` that survive a cut
+        std::string style;   // style words
+        std::string state;   // the third text
+        std::string hint;    // status line while it has the focus on the main screen
+        std::string script;  // its name for scripted presses; may be empty
+    };
+
+    // One row of the UPDATE ALL box.
+    struct UpdateAllRow {
+        int game = -1;  // -1 for the launcher's own row
+        std::string name;
+        std::string from;
+        std::string to;
+        bool ticked = true;
+        bool running = false;
+        // 0 ticked, 1 waiting, 2 under way, 3 done, 4 skipped, 5 failed, 6 left for now.
+        int state = 0;
+        std::string reason;
+    };
+
+    // A count waiting to be sent.
+    struct PendingCount {
+        std::string kind;
+        std::string from;
+        std::string to;
+        std::string src;
+        std::string via;
+    };
+
+    // A game's release check: 0 not judged yet, 1 failed, 2 nothing for this
+    // computer, 3 installable or newer, 4 newest.
+    struct ReleaseCheck {
+        int state = 0;
+        std::string tag;                 // the chosen release
+        std::uint64_t asset_size = 0;    // its download for this computer, 0 unknown
+    };
+
+    // How the game page removes a game.
+    struct Removal {
+        bool by_uninstaller = false;
+        std::string path;  // the uninstaller, or what goes to the trash
+    };
+
+    // The main game's original install as the launcher found it.
+    struct FoundInstall {
+        bool found = false;
+        std::string folder;
+        std::string version;
+    };
+
+    // What a game counts as installed by: 0 nothing known, 2 the launcher's
+    // install record, 3 a linked copy.
+    enum InstallKind : int { install_none = 0, install_record = 2, install_linked = 3 };
+
+    explicit Launcher(const LauncherOptions& options);
+    ~Launcher();
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    // The screen model of the current state; changes nothing here. Main
+    // thread only.
+    UiModel model() const;
+    // The notes page's layout for the notes, the status line and whether the
+    // selected game lacks what a disc could add.
+    NotesLayout notes_layout() const;
+    // The button a frame shows as selected: the focused one, else the hovered
+    // one; -1 when that is none, out of range or not enabled.
+    int selected_button() const;
+
+    // The game the current screen is about, or -1.
+    int screen_game() const;
+    // The running job's line for its card: its stage and whole percent.
+    std::string work_progress_text() const;
+    std::string update_all_row_state(const UpdateAllRow& row) const;
+    std::string expansion_line() const;
+    std::string installed_version(int game) const;
+    std::string games_folder_for(int game) const;
+    std::string selected_write_folder() const;
+    std::string unlinked_install(int game) const;
+
+    // counts
+    std::vector<std::thread> count_threads;
+    std::vector<PendingCount> pending_counts;
+
+    // pointer
+    bool hover_check = false;
+    bool dirty = true;  // cleared when the model is handed over
+
+    LauncherOptions options;
+
+    // window
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+
+    // text: the title and body families, measured by the UI once it exists
+    Text title_text{nullptr, false};
+    Text body_text{nullptr, true};
+
+    // screen
+    ScreenKind screen = ScreenKind::main;
+    std::vector<Button> buttons;
+    int hover = -1;
+    int focus = -1;
+    std::vector<UiPanel> rows;
+    std::vector<UiPanel> panels;
+    std::string empty_text;
+    std::string status;
+    bool status_good = false;
+    std::string shot_words;  // replaces the screen's words in a screenshot run
+
+    // frames
+    std::uint64_t frames_drawn = 0;
+    bool paced_by_vsync = false;
+    double draw_sum = 0;
+    double present_sum = 0;
+    long frame_limit = 0;
+
+    // the launcher's own update
+    std::shared_ptr<upgrades::update::Verdict> launcher_verdict;
+    std::vector<std::string> launcher_update_notes;
+    bool launcher_update = false;  // one more UPDATE ALL row
+
+    // per game
+    std::array<ReleaseCheck, max_games> release_checks{};
+    std::array<std::vector<upgrades::update::Release>, max_games> release_lists{};
+    std::array<orvex::GameStatus, max_games> statuses{};
+    std::array<InstallKind, max_games> install_kinds{};
+    std::array<std::string, max_games> record_tags{};
+    std::array<std::string, max_games> linked_versions{};
+    // Stand-ins until the games folders are found for real: the folder that
+    // holds each game's copy and each game's unlinked original install.
+    std::array<std::string, max_games> games_folders{};
+    std::array<std::string, max_games> unlinked_installs{};
+
+    // the games whose find screen, page and needs question are current
+    int files_game = -1;
+    std::string find_text;
+    int page_game = -1;
+    int needs_game = -1;
+
+    // the main game and its expansion
+    int selected_game = 0;  // 0 the main game, 1 the expansion
+    std::string expansion_folder;
+    std::string expansion_write_folder;
+    bool expansion_no_music = false;
+    bool expansion_low_sounds = false;
+    FoundInstall kv3_install;
+    bool kv3_no_music = false;
+    bool kv3_no_movies = false;
+
+    // confirm screen
+    std::string confirm_text;
+    ConfirmKind confirm_kind = ConfirmKind::none;
+    int place_game = -1;
+    std::string picked_place;
+    std::array<std::string, max_games> default_places{};
+    std::array<std::string, max_games> place_notes{};
+    std::string found_folder;
+
+    // notes page
+    std::vector<std::string> notes;
+
+    // game page
+    bool page_uninstall = false;
+    bool page_knows_removal = false;
+    std::array<Removal, max_games> removals{};
+    bool page_notes_shown = false;
+    std::array<bool, max_games> other_copy{};
+    std::array<std::string, max_games> other_copy_folders{};
+
+    // UPDATE ALL box: 0 closed, 1 asking, 2 updating, 3 finished
+    int update_all_state = 0;
+    std::vector<UpdateAllRow> update_all_rows;
+
+    // running games
+    std::array<RunningGame, max_games> running{};
+
+    // catalog
+    bool fetch_running = false;
+    bool fetch_done = false;
+    bool newer_fetched = false;
+    bool newer_waits = false;
+    std::uint64_t next_fetch_ms = 0;
+
+    // job
+    Work* work = nullptr;
+    std::unique_ptr<JobMeter> meter;
+    bool job_card = false;
+    int job_card_panel = -1;
+    int job_game = -1;  // the game an install job is for
+
+    // picker notice
+    bool picker_notice = false;
+    bool picker_folder = false;
+
+    // exit
+    int exit_kind = 0;
+    std::string exit_text;
+    SDL_Window* exit_window = nullptr;
+    bool quit = false;
+
+    // sounds: opened at the first screen build while allowed, closed at the end
+    MenuSounds sounds;
+    bool sounds_allowed = false;
+    bool sounds_opened = false;
+
+    // scripted runs
+    bool pick_other = false;
+
+private:
+    std::string fit_text(const std::string& text, int size, int width, int lines, const char* place) const;
+    void main_content(UiModel& model) const;
+    void find_content(UiModel& model) const;
+    void confirm_content(UiModel& model) const;
+    void confirm_fits(UiModel& model) const;
+    void work_content(UiModel& model) const;
+    void notes_content(UiModel& model) const;
+    void game_page_content(UiModel& model) const;
+    std::vector<UiLine> page_notes(int game) const;
+};
+
+// "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.
+std::string launcher_title();
+
+} // namespace sdlfe
+
+#endif

@@ -1,0 +1,216 @@
+#include "ui/menu_sounds.h"
+
+#include "ui_test_support.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void put_u32(std::string& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+}
+
+void put_u16(std::string& out, std::uint16_t value)
+{
+    out += static_cast<char>(value & 0xff);
+    out += static_cast<char>(value >> 8);
+}
+
+// A tenth of a second of a loud square wave, 16-bit mono PCM at 22050 Hz.
+void write_wav(const fs::path& file)
+{
+    const std::uint32_t rate = 22050;
+    const std::uint32_t samples = rate / 10;
+    std::string data;
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        put_u16(data, static_cast<std::uint16_t>((i / 25) % 2 ? 12000 : -12000));
+    }
+    std::string wav = "RIFF";
+    put_u32(wav, 36 + static_cast<std::uint32_t>(data.size()));
+    wav += "WAVEfmt ";
+    put_u32(wav, 16);
+    put_u16(wav, 1);
+    put_u16(wav, 1);
+    put_u32(wav, rate);
+    put_u32(wav, rate * 2);
+    put_u16(wav, 2);
+    put_u16(wav, 16);
+    wav += "data";
+    put_u32(wav, static_cast<std::uint32_t>(data.size()));
+    wav += data;
+    std::ofstream(file, std::ios::binary) << wav;
+}
+
+class MenuSoundsTest : public ::testing::Test {
+protected:
+    void start_audio(const char* driver)
+    {
+        SDL_SetHint(SDL_HINT_AUDIO_DRIVER, driver);
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_AUDIO)) << SDL_GetError();
+    }
+    void TearDown() override
+    {
+        sounds.close();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        unsetenv("KV3_LAUNCHER_MUTE");
+    }
+
+    uitest::Scratch scratch;
+    sdlfe::MenuSounds sounds;
+};
+
+TEST_F(MenuSoundsTest, OpensWhatIsThereAtItsGain)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;
+        bool mute;
+        int opened;
+        float gains[2];
+    };
+    const Case cases[] = {
+        {"both", {"hover.wav", "click.wav"}, false, 2, {0.7f, 0.4f}},
+        {"both muted", {"hover.wav", "click.wav"}, true, 2, {0.0f, 0.0f}},
+        {"only the select sound", {"click.wav"}, false, 1, {-1.0f, 0.4f}},
+        {"none", {}, false, 0, {-1.0f, -1.0f}},
+    };
+    start_audio("dummy");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scratch.path() / c.name;
+        fs::create_directories(folder);
+        for (const char* file : c.files) {
+            write_wav(folder / file);
+        }
+        // Not a WAV: a broken file is as good as none.
+        if (c.files.size() == 1) {
+            std::ofstream(folder / "hover.wav") << "not a sound";
+        }
+        if (c.mute) {
+            setenv("KV3_LAUNCHER_MUTE", "", 1);
+        } else {
+            unsetenv("KV3_LAUNCHER_MUTE");
+        }
+        EXPECT_EQ(sounds.open(folder.string(), 0.7f, 0.4f), c.opened);
+        EXPECT_EQ(sounds.device != 0, c.opened > 0);
+        for (int i = 0; i < 2; ++i) {
+            if (c.gains[i] < 0) {
+                EXPECT_EQ(sounds.stream[i], nullptr);
+                sdlfe::play_menu_sound(sounds, i);
+            } else {
+                ASSERT_NE(sounds.stream[i], nullptr);
+                EXPECT_FLOAT_EQ(SDL_GetAudioStreamGain(sounds.stream[i]), c.gains[i]);
+            }
+        }
+        sounds.close();
+        EXPECT_EQ(sounds.device, 0u);
+        EXPECT_EQ(sounds.stream[0], nullptr);
+        EXPECT_EQ(sounds.data[1], nullptr);
+    }
+}
+
+TEST_F(MenuSoundsTest, ReplayCutsTheSoundShortInsteadOfQueueing)
+{
+    start_audio("dummy");
+    write_wav(scratch.path() / "hover.wav");
+    write_wav(scratch.path() / "click.wav");
+    ASSERT_EQ(sounds.open(scratch.path().string(), 1.0f, 1.0f), 2);
+    ASSERT_TRUE(SDL_PauseAudioDevice(sounds.device));
+    sdlfe::play_menu_sound(sounds, 0);
+    const int once = SDL_GetAudioStreamQueued(sounds.stream[0]);
+    EXPECT_GT(once, 0);
+    sdlfe::play_menu_sound(sounds, 0);
+    sdlfe::play_menu_sound(sounds, 0);
+    EXPECT_EQ(SDL_GetAudioStreamQueued(sounds.stream[0]), once);
+    sdlfe::play_menu_sound(sounds, 1);
+    EXPECT_EQ(SDL_GetAudioStreamQueued(sounds.stream[0]), once) << "the sounds play independently";
+    EXPECT_EQ(SDL_GetAudioStreamQueued(sounds.stream[1]), once);
+}
+
+TEST_F(MenuSoundsTest, OpenedOnceAndOnlyWhileAllowed)
+{
+    SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
+    bool opened = false;
+    sdlfe::open_menu_sounds_once(sounds, false, opened);
+    EXPECT_FALSE(opened);
+    // The test program has no assets folder beside it: the menu stays
+    // silent, and that is not tried again.
+    sdlfe::open_menu_sounds_once(sounds, true, opened);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(sounds.device, 0u);
+    EXPECT_EQ(sounds.stream[0], nullptr);
+    sdlfe::open_menu_sounds_once(sounds, true, opened);
+    EXPECT_TRUE(opened);
+}
+
+// Plays the select sound through the disk driver and reads back what the
+// device wrote: silence when muted, the sound otherwise.
+TEST_F(MenuSoundsTest, MuteIsSilenceOnTheDevice)
+{
+    for (bool mute : {true, false}) {
+        SCOPED_TRACE(mute ? "muted" : "unmuted");
+        const fs::path output = scratch.path() / (mute ? "muted.raw" : "unmuted.raw");
+        SDL_SetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, output.c_str());
+        start_audio("disk");
+        write_wav(scratch.path() / "click.wav");
+        if (mute) {
+            setenv("KV3_LAUNCHER_MUTE", "1", 1);
+        } else {
+            unsetenv("KV3_LAUNCHER_MUTE");
+        }
+        ASSERT_EQ(sounds.open(scratch.path().string(), 0.5f, 0.5f), 1);
+        SDL_AudioSpec spec{};
+        ASSERT_TRUE(SDL_GetAudioDeviceFormat(sounds.device, &spec, nullptr));
+        sdlfe::play_menu_sound(sounds, 1);
+        // The resampler keeps a few input bytes back for its next pass.
+        const int tail = 64;
+        for (int i = 0; i < 4000 && SDL_GetAudioStreamQueued(sounds.stream[1]) > tail; ++i) {
+            SDL_Delay(5);
+        }
+        EXPECT_LE(SDL_GetAudioStreamQueued(sounds.stream[1]), tail);
+        sounds.close();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+        std::ifstream in(output, std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(raw.empty());
+        double peak = 0;
+        if (spec.format == SDL_AUDIO_F32) {
+            for (std::size_t at = 0; at + 4 <= raw.size(); at += 4) {
+                float sample = 0;
+                std::memcpy(&sample, raw.data() + at, 4);
+                peak = std::max(peak, std::fabs(static_cast<double>(sample)));
+            }
+        } else if (spec.format == SDL_AUDIO_S16) {
+            for (std::size_t at = 0; at + 2 <= raw.size(); at += 2) {
+                std::int16_t sample = 0;
+                std::memcpy(&sample, raw.data() + at, 2);
+                peak = std::max(peak, std::fabs(sample / 32768.0));
+            }
+        } else {
+            GTEST_SKIP() << "device format " << spec.format;
+        }
+        if (mute) {
+            EXPECT_EQ(peak, 0.0);
+        } else {
+            EXPECT_GT(peak, 0.1);
+        }
+    }
+}
+
+} // namespace

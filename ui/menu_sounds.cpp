@@ -1,0 +1,108 @@
+#include "ui/menu_sounds.h"
+
+#include "startup/program_paths.h"
+#include "startup/settings.h"
+
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace sdlfe {
+
+namespace {
+
+constexpr const char* sound_files[2] = {"hover.wav", "click.wav"};
+
+} // namespace
+
+int MenuSounds::open(const std::string& folder, float hover_gain, float select_gain)
+{
+    device = SDL_OpenAudioDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, nullptr);
+    if (device == 0) {
+        return 0;
+    }
+    SDL_AudioSpec device_spec{};
+    SDL_GetAudioDeviceFormat(device, &device_spec, nullptr);
+    const bool mute = std::getenv("KV3_LAUNCHER_MUTE") != nullptr;
+    const float gains[2] = {hover_gain, select_gain};
+    int opened = 0;
+    for (int i = 0; i < 2; ++i) {
+        const std::string file = (std::filesystem::path(folder) / sound_files[i]).string();
+        SDL_AudioSpec wav_spec{};
+        if (!SDL_LoadWAV(file.c_str(), &wav_spec, &data[i], &length[i])) {
+            continue;
+        }
+        stream[i] = SDL_CreateAudioStream(&wav_spec, &device_spec);
+        if (stream[i] == nullptr) {
+            continue;
+        }
+        if (!SDL_BindAudioStream(device, stream[i])) {
+            SDL_DestroyAudioStream(stream[i]);
+            stream[i] = nullptr;
+            continue;
+        }
+        SDL_SetAudioStreamGain(stream[i], mute ? 0.0f : gains[i]);
+        ++opened;
+    }
+    if (opened > 0) {
+        std::printf("kv3: launcher: the menu's sounds from %s (%d of 2)\n", folder.c_str(), opened);
+    } else {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+    return opened;
+}
+
+void MenuSounds::close()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (stream[i] != nullptr) {
+            SDL_DestroyAudioStream(stream[i]);
+            stream[i] = nullptr;
+        }
+        SDL_free(data[i]);
+        data[i] = nullptr;
+        length[i] = 0;
+    }
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+}
+
+void open_menu_sounds(MenuSounds& sounds)
+{
+    if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+        return;
+    }
+    const std::string folder = assets_folder();
+    const auto hover = static_cast<float>(own::setting(own::SettingId::sound_hover_volume));
+    const auto select = static_cast<float>(own::setting(own::SettingId::sound_select_volume));
+    if (folder.empty()) {
+        return;
+    }
+    sounds.open(folder, hover, select);
+}
+
+void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened)
+{
+    if (!allowed || opened) {
+        return;
+    }
+    opened = true;
+    open_menu_sounds(sounds);
+}
+
+void play_menu_sound(MenuSounds& sounds, int index)
+{
+    if (index < 0 || index > 1 || sounds.stream[index] == nullptr) {
+        return;
+    }
+    SDL_ClearAudioStream(sounds.stream[index]);
+    SDL_PutAudioStreamData(sounds.stream[index], sounds.data[index], static_cast<int>(sounds.length[index]));
+}
+
+} // namespace sdlfe

@@ -1,0 +1,75 @@
+// Stand-ins for the catalog, the games table, the release verdicts and the
+// release-note lines, under the names they will have: the least the screen
+// model reads of them. Replace this header by the real ones when they land.
+#ifndef UPGRADES_STANDINS_H
+#define UPGRADES_STANDINS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace upgrades::update {
+
+// One game of the games catalog: the texts the launcher's screens read.
+struct CatalogGame {
+    std::string key;
+    std::string name;
+    std::string repo;
+    std::string tag_prefix;
+    std::string program;
+    std::string heading;  // already upper case
+    std::string badge;
+    std::string heading_badge;
+    std::vector<std::string> needs;  // keys of the games it needs
+    int order = 0;
+};
+
+struct Catalog {
+    std::vector<CatalogGame> games;
+};
+
+// An index into this run's games table.
+using Game = int;
+
+// A game's short names, pointing into the table's own copy; valid for the
+// rest of the process.
+struct GameRow {
+    const char* key = "";
+    const char* name = "";
+    const char* repo = "";
+    const char* tag_prefix = "";
+    const char* program = "";
+};
+
+// Makes `catalog`'s games, in its order, this run's table. The stand-in
+// replaces any table in use; the tables it replaces stay alive.
+bool publish_run_games(const Catalog& catalog);
+
+std::size_t game_count();
+inline Game to_game(int index) { return index; }
+bool find_game(const std::string& key, Game& out);
+// Both end the process with "games catalog: no game %zu this run (%zu)" for
+// an index outside the table.
+const CatalogGame& catalog_game(Game game);
+const GameRow& game_row(Game game);
+
+// The judgement of the launcher's own releases.
+struct Verdict {
+    int state = 2;  // 0 an update is out, 1 this is the newest, 2 could not check
+    std::string message = "Could not check for updates";
+    std::string tag;  // the newest launcher release
+    std::uint64_t asset_size = 0;  // its download for this computer, 0 unknown
+};
+
+// One display line of a release body: kind 0 text, 1 heading, 2 item, 3 gap.
+struct BodyLine {
+    int kind = 0;
+    std::string text;
+};
+
+// Stand-in: every line of the body as text, empty lines as gaps.
+std::vector<BodyLine> body_lines(const std::string& body);
+
+} // namespace upgrades::update
+
+#endif
