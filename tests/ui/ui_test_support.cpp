@@ -1,0 +1,88 @@
+#include "ui_test_support.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <SDL3/SDL_init.h>
+#include <gtest/gtest.h>
+#include <SDL3/SDL_hints.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+Scratch::Scratch()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kv3-ui-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "no temporary folder";
+        return;
+    }
+    folder = pattern;
+}
+
+Scratch::~Scratch()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void write_png(const std::filesystem::path& file, int width, int height,
+               const std::function<Rgba(int x, int y)>& pixel)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::vector<unsigned char> bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba c = pixel(x, y);
+            unsigned char* p = &bytes[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+    if (!stbi_write_png(file.c_str(), width, height, 4, bytes.data(), width * 4)) {
+        ADD_FAILURE() << "cannot write " << file;
+    }
+}
+
+Canvas::Canvas(int width, int height)
+{
+    // A hint rather than the variable: SDL reads the environment once, and
+    // an earlier SDL call in the same program may already have done so.
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+        ADD_FAILURE() << "SDL video: " << SDL_GetError();
+    }
+    surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_RGBA32);
+    target = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!target) {
+        ADD_FAILURE() << "software renderer: " << SDL_GetError();
+    }
+}
+
+Canvas::~Canvas()
+{
+    SDL_DestroyRenderer(target);
+    SDL_DestroySurface(surface);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Canvas::clear(Rgba colour)
+{
+    SDL_SetRenderDrawColor(target, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderClear(target);
+}
+
+Rgba Canvas::at(int x, int y)
+{
+    SDL_FlushRenderer(target);
+    Rgba c;
+    SDL_ReadSurfacePixel(surface, x, y, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+} // namespace uitest
