@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/doc/core.h"
+#include "ui/doc/data_binding.h"
 #include "ui/doc/file_interface.h"
 #include "ui/doc/log.h"
 
@@ -41,6 +42,7 @@ ElementDocument* Context::LoadDocument(const String& document_path) {
 ElementDocument* Context::LoadDocumentFromMemory(const String& document_rml, const String& source_url) {
   AdoptDocument(ElementDocument::FromMarkup(this, document_rml, source_url));
   ElementDocument* document = documents_.back().get();
+  DataBinder::Update(*document);
   document->UpdateDocument();
   return document;
 }
@@ -50,7 +52,7 @@ void Context::AdoptDocument(std::unique_ptr<ElementDocument> document) { documen
 void Context::UnloadDocument(ElementDocument* document) {
   auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; });
   if (it == documents_.end()) return;
-  hover_ = nullptr;
+  OnElementDetached(**it);
   documents_.erase(it);
 }
 
@@ -67,6 +69,13 @@ ElementDocument* Context::GetDocument(int index) const {
 bool Context::Update() {
   for (size_t i = documents_.size(); i-- > 0;)
     if (documents_[i]->IsClosed()) UnloadDocument(documents_[i].get());
+  for (auto& document : documents_) DataBinder::Update(*document);
+  for (auto& [name, model] : data_models_) model->ClearDirty();
+  for (auto& document : documents_) document->UpdateDocument();
+  // What lies under a still pointer may have moved (a wheel turn, a new
+  // layout); a :hover style that this changes is applied before drawing.
+  SetHover(pointer_inside_ ? GetElementAtPoint({static_cast<float>(pointer_.x), static_cast<float>(pointer_.y)})
+                           : nullptr);
   for (auto& document : documents_) document->UpdateDocument();
   return true;
 }
@@ -87,5 +96,16 @@ DataModelConstructor Context::GetDataModel(const String& name) {
 }
 
 bool Context::RemoveDataModel(const String& name) { return data_models_.erase(name) > 0; }
+
+DataModel* Context::FindDataModel(const String& name) const {
+  auto it = data_models_.find(name);
+  return it == data_models_.end() ? nullptr : it->second.get();
+}
+
+bool Context::AnyDataModelDirty() const {
+  for (const auto& [name, model] : data_models_)
+    if (model->AnyDirty()) return true;
+  return false;
+}
 
 }  // namespace doc

@@ -49,12 +49,21 @@ class Context {
   DataModelConstructor CreateDataModel(const String& name);
   DataModelConstructor GetDataModel(const String& name);
   bool RemoveDataModel(const String& name);
+  // The model itself, or null.
+  DataModel* FindDataModel(const String& name) const;
+  bool AnyDataModelDirty() const;
 
-  // The deepest element under the pointer, or null.
+  // The deepest element under the pointer, or null. Boxes whose overflow
+  // is not visible hide what lies outside them.
   Element* GetHoverElement() const { return hover_; }
+  // The element that a point (output pixels) hits in the shown documents,
+  // topmost first, at the last layout.
+  Element* GetElementAtPoint(Vector2f point) const;
 
   // Pointer input in output pixels; each returns true when no element took
-  // the event (nothing here consumes events, so always true).
+  // the event (nothing here consumes events, so always true). A wheel turn
+  // scrolls the nearest element under the pointer with overflow auto that
+  // has room to scroll, by three lines of its text per step, at once.
   bool ProcessMouseMove(int x, int y, int key_modifier_state);
   bool ProcessMouseButtonDown(int button_index, int key_modifier_state);
   bool ProcessMouseButtonUp(int button_index, int key_modifier_state);
@@ -62,7 +71,13 @@ class Context {
   bool ProcessMouseLeave();
 
  private:
+  friend class Element;
+
   void AdoptDocument(std::unique_ptr<ElementDocument> document);
+  // Moves the hover (and the :hover marks on it and its ancestors).
+  void SetHover(Element* element);
+  // An element and what it holds leave the tree.
+  void OnElementDetached(Element& element);
 
   String name_;
   Vector2i dimensions_;

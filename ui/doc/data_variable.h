@@ -24,6 +24,7 @@ class DataVariable;
 struct DataAddressEntry {
   String name;
   int index = -1;  // used when name is empty
+  bool operator==(const DataAddressEntry&) const = default;
 };
 using DataAddress = std::vector<DataAddressEntry>;
 

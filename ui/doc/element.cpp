@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/doc/context.h"
 #include "ui/doc/element_document.h"
 #include "ui/doc/log.h"
 #include "ui/doc/markup_parser.h"
+#include "ui/doc/private/data_views.h"
 #include "ui/doc/selector.h"
 #include "ui/doc/string_utilities.h"
 
@@ -94,6 +96,7 @@ Element* Element::InsertBefore(ElementPtr child, Element* adjacent_element) {
   Element* raw = child.get();
   raw->parent_ = this;
   raw->SetOwnerDocument(owner_document_);
+  if (owner_document_) owner_document_->bindings_dirty_ = true;
   auto at = std::find_if(children_.begin(), children_.end(),
                          [&](const ElementPtr& e) { return e.get() == adjacent_element; });
   children_.insert(at, std::move(child));
@@ -105,6 +108,7 @@ Element* Element::InsertBefore(ElementPtr child, Element* adjacent_element) {
 ElementPtr Element::RemoveChild(Element* child) {
   auto at = std::find_if(children_.begin(), children_.end(), [&](const ElementPtr& e) { return e.get() == child; });
   if (at == children_.end()) return nullptr;
+  if (Context* context = GetContext()) context->OnElementDetached(*child);
   ElementPtr removed = std::move(*at);
   children_.erase(at);
   removed->parent_ = nullptr;
@@ -308,6 +312,8 @@ bool Element::Matches(const String& selectors) const {
 }
 
 void Element::SetInnerRML(const String& rml) {
+  if (Context* context = GetContext())
+    for (const auto& child : children_) context->OnElementDetached(*child);
   children_.clear();
   MarkupResult ignored;
   ParseMarkup(rml, "inner markup of <" + tag_ + ">", *this, MarkupMode::Fragment, ignored);

@@ -15,6 +15,8 @@
 
 namespace doc {
 
+struct DataViews;
+
 enum class ScrollAlignment { Start, Center, End, Nearest };
 enum class ScrollBehavior { Auto, Smooth, Instant };
 enum class ScrollParentage { All, Closest };
@@ -146,6 +148,7 @@ class Element {
   friend class ElementDocument;
   friend class StyleCascade;
   friend class LayoutEngine;
+  friend class DataBinderWalk;
 
   void SetOwnerDocument(ElementDocument* document);
   void SyncClassAttribute();
@@ -167,6 +170,9 @@ class Element {
   Vector2f scroll_offset_;
   Vector2f scroll_size_;
   Element* offset_parent_ = nullptr;
+  // The data bindings read from this element, once it has been met.
+  bool data_scanned_ = false;
+  std::unique_ptr<DataViews> data_views_;
 };
 
 namespace detail {

@@ -60,6 +60,7 @@ class ElementDocument : public Element {
   friend class Element;
   friend class StyleCascade;
   friend class LayoutEngine;
+  friend class DataBinder;
 
   Context* context_ = nullptr;
   String source_url_;
@@ -69,6 +70,8 @@ class ElementDocument : public Element {
   bool closed_ = false;
   bool style_dirty_ = true;
   bool layout_dirty_ = true;
+  // Elements were added since the bindings last ran: they may hold some.
+  bool bindings_dirty_ = true;
   std::unique_ptr<LayoutEngine> layout_;
 };
 
