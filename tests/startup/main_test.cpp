@@ -47,6 +47,8 @@ protected:
             {"KV3_LAUNCHER_WATCHES", "1"},
             {"DISPLAY", std::nullopt},
             {"WAYLAND_DISPLAY", std::nullopt},
+            // A window run ends after its first frame.
+            {"KV3_LAUNCHER_FRAMES", "1"},
         };
         return made;
     }
