@@ -55,3 +55,14 @@ void Launcher::open_kit_files(int game, bool)
 void Launcher::find_copies() {}
 
 } // namespace sdlfe
+
+namespace sdlfe {
+
+// Stand-in: the launcher's own releases are not asked yet, so the verdict is
+// that they could not be checked.
+upgrades::update::Verdict check_launcher_update(const std::string&)
+{
+    return upgrades::update::Verdict{};
+}
+
+} // namespace sdlfe

@@ -1,5 +1,6 @@
 #include "ui/run_launcher.h"
 
+#include "screens/catalog_store.h"
 #include "screens/launcher.h"
 #include "screens/sample_screens.h"
 #include "startup/program_paths.h"
@@ -530,6 +531,11 @@ LauncherExit run_launcher(const LauncherOptions& given)
         options.window_width = static_cast<std::int32_t>(setting(SettingId::window_width));
         options.window_height = static_cast<std::int32_t>(setting(SettingId::window_height));
     }
+    CatalogStore store;
+    store.write_folder = options.write_dir;
+    store.version = "v2.4.1";
+    store.assets = assets;
+    store.load_at_start(options.hidden || !options.shot_file.empty());
     auto launcher = std::make_unique<Launcher>(options);
     launcher->start_ns = SDL_GetTicksNS();
     set_up(*launcher, assets);
