@@ -5,6 +5,8 @@
 #include "startup/version.h"
 #include "upgrades/versions.h"
 
+#include <SDL3/SDL_events.h>
+
 #include <cstdlib>
 
 namespace sdlfe {
@@ -23,6 +25,8 @@ Launcher::Launcher(const LauncherOptions& launcher_options)
         frame_limit = std::strtol(limit, nullptr, 10);
     }
     pick_other = std::getenv("KV3_LAUNCHER_PICK_OTHER") != nullptr;
+    title_text.ui = &ui;
+    body_text.ui = &ui;
     set_closing(false);
 }
 
@@ -33,6 +37,8 @@ Launcher::~Launcher()
     end.window = &window;
     end.count_threads = &count_threads;
     end.sounds = &sounds;
+    end.remove_event_watch = [this] { SDL_RemoveEventWatch(&Launcher::on_window_event, this); };
+    end.shutdown_ui = [this] { ui.shutdown(); };
     end_launcher(end);
     // The job goes with the members, after everything above.
     delete_work(work);

@@ -6,6 +6,7 @@
 #include "net/release_standin.h"
 #include "startup/launcher_options.h"
 #include "screens/work.h"
+#include "ui/launcher_ui.h"
 #include "ui/notes_layout.h"
 #include "ui/text.h"
 #include "ui/menu_sounds.h"
@@ -22,6 +23,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Process;
+union SDL_Event;
 
 namespace sdlfe {
 
@@ -285,6 +287,69 @@ private:
     void notes_content(UiModel& model) const;
     void game_page_content(UiModel& model) const;
     std::vector<UiLine> page_notes(int game) const;
+
+public:
+    // Hands this frame's model to the UI and lays it out; clears `dirty`.
+    void refresh();
+    // Saves the current screen, 854 by 480, as a BMP picture.
+    void screenshot(const std::string& path);
+    // The event watch of the window run: redraws during a live resize.
+    static bool on_window_event(void* launcher, SDL_Event* event);
+
+    // The screens, actions, games and checks that the run loop drives.
+    // Until their own code lands these are stand-ins (launcher_standins.cpp)
+    // that keep the state as it is.
+    void build_screen();
+    void activate(int id);
+    void navigate(int direction);
+    void picked(int purpose, const std::string& path);
+    void finish_work();
+    void job_tick();
+    void watch_games();
+    void wait_for_game(int slot);
+    void show_vulkan_problem();
+    void remember_notes();
+    void find_games();
+    void find_kv3_install();
+    void find_expansion_install();
+    void check_expansion_contents();
+    void check_kv3_contents();
+    void take_later_asks(bool per_pass);
+    // True while a detached status ask has not finished.
+    bool later_asks_pending() const;
+    void start_games_check();
+    void start_self_check();
+    void take_games_check();
+    void start_catalog_fetch(const char* reason);
+    void send_counts(bool allowed);
+    void open_game_page(int game);
+    void open_picker();
+    void found_texts();
+    std::vector<std::string> expansion_lines();
+    void open_launcher_update();
+    void check_for_updates();
+    void open_kit_files(int game, bool ask);
+    void find_copies();
+
+    // window
+    LauncherUi ui;
+    // the result of the Vulkan check at start
+    int vulkan_result = 0;
+    // on from construction until the set-up has collected the statuses
+    bool at_start = true;
+    // a file or folder dialog is open
+    bool picker_open = false;
+    // sample screens: where the find screen was opened from a hook, and
+    // whether the UPDATE ALL box opens once the checks are back
+    bool from_hook = false;
+    bool open_box_when_back = false;
+    // the found copy: its game's name, the pick-other text and its
+    // description, which found_texts turns into the confirm's texts
+    std::string found_name;
+    std::string pick_other_text;
+    std::string found_description;
+    // the start time, SDL_GetTicksNS right after construction
+    std::uint64_t start_ns = 0;
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

@@ -26,6 +26,14 @@ const std::string usage =
     "[--launcher-kv1]\n"
     "    [--after-update]\n";
 
+// Start-up's own lines: what comes before the launcher's run writes its own.
+std::string start_lines(const std::string& out)
+{
+    const std::string last = "KORVATH 3 cannot start\n";
+    const std::size_t at = out.find(last);
+    return at == std::string::npos ? out : out.substr(0, at + last.size());
+}
+
 class LauncherRun : public ::testing::Test {
 protected:
     kv3test::TempFolder temp;
@@ -47,6 +55,8 @@ protected:
             {"KV3_LAUNCHER_WATCHES", "1"},
             {"DISPLAY", std::nullopt},
             {"WAYLAND_DISPLAY", std::nullopt},
+            // A window run ends after its first frame.
+            {"KV3_LAUNCHER_FRAMES", "1"},
         };
         return made;
     }
@@ -298,7 +308,7 @@ TEST_F(LauncherRun, ReadOnlyWriteFolderRunsWithoutALog)
     run.unprivileged = true;
     const RunResult result = kv3test::run_program(run);
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.out, "kv3launcher (Korvath 3 rewrought) v2.4.1, write dir " + folder.string() +
+    EXPECT_EQ(start_lines(result.out), "kv3launcher (Korvath 3 rewrought) v2.4.1, write dir " + folder.string() +
                               "\nkv3launcher: no kv3 beside this program: KORVATH 3 cannot start\n");
     EXPECT_FALSE(fs::exists(folder / "kv3launcher.log"));
 }
@@ -333,8 +343,8 @@ TEST_F(LauncherRun, StartNotesFollowTheBanner)
         "kv3: launcher: HEXFALL_UPDATE_AVAILABLE from whatever started it not passed on\n" + note_start + names +
         "\n"
         "kv3launcher: no kv3 beside this program: KORVATH 3 cannot start\n";
-    EXPECT_EQ(result.out, expected);
-    EXPECT_EQ(read_file(folder / "kv3launcher.log"), expected);
+    EXPECT_EQ(start_lines(result.out), expected);
+    EXPECT_EQ(start_lines(read_file(folder / "kv3launcher.log")), expected);
 }
 
 TEST_F(LauncherRun, EmptyUsualFolderMeansNoWriteFolder)

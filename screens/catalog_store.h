@@ -1,0 +1,24 @@
+// Stand-in for the catalog store under the name it will have: it publishes
+// this run's games table from the games the launcher is built for, with no
+// catalog read, fetched or checked.
+#ifndef SCREENS_CATALOG_STORE_H
+#define SCREENS_CATALOG_STORE_H
+
+#include <functional>
+#include <string>
+
+namespace sdlfe {
+
+struct CatalogStore {
+    std::string write_folder;
+    std::string version;
+    std::string assets;
+    std::function<std::string(const std::string&)> game_folder;
+    bool quiet = false;
+
+    void load_at_start(bool quiet_load);
+};
+
+} // namespace sdlfe
+
+#endif

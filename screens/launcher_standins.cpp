@@ -1,0 +1,68 @@
+// Stand-ins for the screens' actions, the games' status asks, the catalog
+// and the background checks, under the names they will have. Each keeps the
+// launcher's state as it is, except build_screen, which does the part of a
+// screen build that the rest of the launcher relies on.
+#include "screens/launcher.h"
+
+#include "ui/menu_sounds.h"
+
+namespace sdlfe {
+
+void Launcher::build_screen()
+{
+    focus = -1;
+    hover = -1;
+    open_menu_sounds_once(sounds, sounds_allowed, sounds_opened);
+    dirty = true;
+}
+
+void Launcher::activate(int) {}
+void Launcher::navigate(int) {}
+void Launcher::picked(int, const std::string&) { build_screen(); }
+void Launcher::finish_work() {}
+void Launcher::job_tick() {}
+void Launcher::watch_games() {}
+void Launcher::wait_for_game(int) {}
+void Launcher::show_vulkan_problem() {}
+void Launcher::remember_notes() {}
+void Launcher::find_games() {}
+void Launcher::find_kv3_install() {}
+void Launcher::find_expansion_install() {}
+void Launcher::check_expansion_contents() {}
+void Launcher::check_kv3_contents() {}
+void Launcher::take_later_asks(bool) {}
+bool Launcher::later_asks_pending() const { return false; }
+void Launcher::start_games_check() {}
+void Launcher::start_self_check() {}
+void Launcher::take_games_check() {}
+void Launcher::start_catalog_fetch(const char*) {}
+void Launcher::send_counts(bool) {}
+void Launcher::open_game_page(int game)
+{
+    screen = ScreenKind::game_page;
+    page_game = game;
+}
+void Launcher::open_picker() { picker_notice = false; }
+void Launcher::found_texts() {}
+std::vector<std::string> Launcher::expansion_lines() { return {}; }
+void Launcher::open_launcher_update() { screen = ScreenKind::update; }
+void Launcher::check_for_updates() {}
+void Launcher::open_kit_files(int game, bool)
+{
+    screen = ScreenKind::find;
+    files_game = game;
+}
+void Launcher::find_copies() {}
+
+} // namespace sdlfe
+
+namespace sdlfe {
+
+// Stand-in: the launcher's own releases are not asked yet, so the verdict is
+// that they could not be checked.
+upgrades::update::Verdict check_launcher_update(const std::string&)
+{
+    return upgrades::update::Verdict{};
+}
+
+} // namespace sdlfe

@@ -1,0 +1,547 @@
+#include "ui/run_launcher.h"
+
+#include "screens/catalog_store.h"
+#include "screens/launcher.h"
+#include "screens/sample_screens.h"
+#include "startup/program_paths.h"
+#include "startup/settings.h"
+#include "startup/vulkan_check.h"
+#include "ui/frame_pacing.h"
+#include "ui/launcher_fonts.h"
+#include "ui/save_picture.h"
+#include "ui/shot_size.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace sdlfe {
+
+namespace {
+
+using own::setting;
+using own::SettingId;
+
+double ms_since(std::uint64_t start_ns)
+{
+    return static_cast<double>(SDL_GetTicksNS() - start_ns) / 1e6;
+}
+
+bool scripted_run(const Launcher& launcher)
+{
+    const LauncherOptions& o = launcher.options;
+    return !o.shot_file.empty() || o.launcher_kv1 || o.launcher_qm || o.launcher_play || launcher.frame_limit > 0;
+}
+
+// When the catalog is fetched next, in SDL_GetTicks milliseconds.
+std::uint64_t next_fetch_time()
+{
+    std::uint64_t every_ms = std::uint64_t{1} << 62;
+    const char* every_s = std::getenv("KV3_CATALOG_EVERY_S");
+    const long long seconds = every_s != nullptr ? std::strtoll(every_s, nullptr, 10) : 0;
+    if (seconds > 0) {
+        every_ms = static_cast<std::uint64_t>(seconds) * 1000;
+    } else if (setting(SettingId::catalog_every_hours) > 0) {
+        every_ms = static_cast<std::uint64_t>(setting(SettingId::catalog_every_hours) * 3600.0 * 1000.0);
+    }
+    return SDL_GetTicks() + every_ms;
+}
+
+// The set-up that the window run and the screenshot run share.
+void set_up(Launcher& launcher, const std::string& assets)
+{
+    const LauncherOptions& options = launcher.options;
+    launcher.find_games();
+    const std::uint64_t font_start = SDL_GetTicksNS();
+    const double art_ms = ms_since(launcher.start_ns);
+    const LauncherFonts fonts = choose_launcher_fonts(assets);
+    if (!launcher.ui.init(assets, fonts.title, fonts.body)) {
+        std::fprintf(stderr, "kv3: launcher: its screens cannot be set up (RmlUi)\n");
+    }
+    launcher.ui.set_art_folder(options.write_dir.empty() ? "" : options.write_dir + "/catalog");
+    const double font_ms = ms_since(font_start);
+    const std::uint64_t statuses_start = SDL_GetTicksNS();
+    launcher.vulkan_result = check_vulkan();
+    launcher.at_start = false;
+    launcher.find_kv3_install();
+    const double statuses_ms = ms_since(statuses_start);
+    launcher.find_expansion_install();
+    launcher.check_expansion_contents();
+    if (!options.kv1_program.empty()) {
+        std::printf("kv3: launcher: Korvath 1 at %s\n", options.kv1_program.c_str());
+    }
+    if (scripted_run(launcher)) {
+        while (launcher.later_asks_pending()) {
+            SDL_Delay(5);
+        }
+        launcher.take_later_asks(false);
+    }
+    launcher.start_games_check();
+    launcher.start_self_check();
+    const bool quiet = options.hidden || !options.shot_file.empty();
+    const char* catalog_start = std::getenv("KV3_CATALOG_START");
+    if ((!quiet && setting(SettingId::catalog_at_start) != 0) ||
+        (catalog_start != nullptr && std::string(catalog_start) == "late")) {
+        launcher.start_catalog_fetch("the start");
+    } else {
+        launcher.next_fetch_ms = next_fetch_time();
+    }
+    launcher.send_counts(true);
+    std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
+                font_ms, statuses_ms);
+    launcher.sounds_allowed = options.shot_file.empty() && options.sound;
+    launcher.check_kv3_contents();
+    std::fflush(stdout);
+}
+
+LauncherExit screenshot_run(Launcher& launcher)
+{
+    set_up_sample_screen(launcher, launcher.options.screen);
+    const std::uint64_t t0 = SDL_GetTicksNS();
+    const ShotSize size = shot_size(std::getenv("KV3_LAUNCHER_SHOT_SIZE"));
+    SDL_Surface* surface = SDL_CreateSurface(size.width, size.height, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (renderer == nullptr || !launcher.ui.attach_renderer(renderer)) {
+        std::fprintf(stderr, "kv3: launcher: its screens cannot be drawn\n");
+    }
+    launcher.refresh();
+    launcher.ui.render();
+    if (const char* list_y = std::getenv("KV3_LAUNCHER_LIST_Y")) {
+        launcher.ui.set_list_scroll(static_cast<float>(std::strtod(list_y, nullptr)));
+    }
+    launcher.refresh();
+    launcher.ui.render();
+    if (renderer != nullptr) {
+        SDL_RenderPresent(renderer);
+    }
+    const int hovered = launcher.hover;
+    if (hovered >= 0 && static_cast<std::size_t>(hovered) < launcher.buttons.size()) {
+        const Launcher::Button& button = launcher.buttons[static_cast<std::size_t>(hovered)];
+        const std::string& name = button.script.empty() ? button.label : button.script;
+        std::printf("kv3: launcher: hover %s:%s\n", name.c_str(), button.enabled ? " edge" : "");
+    }
+    std::printf("kv3: launcher: first frame drawn %.0f ms after the start (its draw %.1f ms)\n",
+                ms_since(launcher.start_ns), ms_since(t0));
+    std::fflush(stdout);
+    // Unlike a failed draw, a picture that cannot be written is logged: the
+    // caller asked for that file and would otherwise find nothing.
+    if (renderer != nullptr) {
+        save_bmp(surface, launcher.options.shot_file);
+    }
+    launcher.ui.shutdown();
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    SDL_DestroySurface(surface);
+    delete_work(launcher.work);
+    launcher.work = nullptr;
+    return LauncherExit{};
+}
+
+bool game_starting(const Launcher& launcher)
+{
+    for (const RunningGame& game : launcher.running) {
+        if (game.process != nullptr && !game.first_frame) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool game_running(const Launcher& launcher)
+{
+    for (const RunningGame& game : launcher.running) {
+        if (game.process != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takes_presses(const Launcher& launcher, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size() &&
+           launcher.buttons[static_cast<std::size_t>(index)].enabled;
+}
+
+int key_direction(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_TAB:
+    case SDLK_RIGHT:
+    case SDLK_DOWN:
+        return 1;
+    case SDLK_RETURN:
+    case SDLK_SPACE:
+    case SDLK_KP_ENTER:
+        return 2;
+    case SDLK_ESCAPE:
+        return 3;
+    case SDLK_LEFT:
+    case SDLK_UP:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+int pad_direction(Uint8 button)
+{
+    switch (button) {
+    case SDL_GAMEPAD_BUTTON_SOUTH:
+    case SDL_GAMEPAD_BUTTON_START:
+        return 2;
+    case SDL_GAMEPAD_BUTTON_EAST:
+    case SDL_GAMEPAD_BUTTON_BACK:
+        return 3;
+    case SDL_GAMEPAD_BUTTON_DPAD_UP:
+    case SDL_GAMEPAD_BUTTON_DPAD_LEFT:
+        return -1;
+    case SDL_GAMEPAD_BUTTON_DPAD_DOWN:
+    case SDL_GAMEPAD_BUTTON_DPAD_RIGHT:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Lines a key or pad button scrolls the open notes of a game page by; 0 when
+// it navigates instead.
+float notes_scroll_lines(const SDL_Event& event)
+{
+    if (event.type == SDL_EVENT_KEY_DOWN) {
+        switch (event.key.key) {
+        case SDLK_HOME:
+            return -10000;
+        case SDLK_PAGEUP:
+            return -8;
+        case SDLK_END:
+            return 10000;
+        case SDLK_PAGEDOWN:
+            return 8;
+        case SDLK_DOWN:
+            return 1;
+        case SDLK_UP:
+            return -1;
+        default:
+            return 0;
+        }
+    }
+    switch (event.gbutton.button) {
+    case SDL_GAMEPAD_BUTTON_DPAD_UP:
+        return -1;
+    case SDL_GAMEPAD_BUTTON_DPAD_DOWN:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void dropped_file(Launcher& launcher, const std::string& path)
+{
+    using Screen = Launcher::ScreenKind;
+    using Confirm = Launcher::ConfirmKind;
+    int purpose = -1;
+    if (launcher.screen == Screen::find || launcher.screen == Screen::copies ||
+        (launcher.screen == Screen::confirm && launcher.confirm_kind == Confirm::found)) {
+        purpose = 11;
+    } else if ((launcher.screen == Screen::confirm && launcher.confirm_kind == Confirm::no_music) ||
+               (launcher.screen == Screen::notes && launcher.notes_layout().disc_y >= 0)) {
+        purpose = 20;
+    } else if (launcher.screen == Screen::game_page && !launcher.page_uninstall) {
+        purpose = 180;
+    }
+    std::printf("kv3: launcher: dropped: %s%s\n", path.c_str(), purpose < 0 ? " (nothing asked for here)" : "");
+    if (purpose >= 0) {
+        launcher.picked(purpose, path);
+    }
+}
+
+void handle_event(Launcher& launcher, SDL_Event& event)
+{
+    using Screen = Launcher::ScreenKind;
+    if (launcher.renderer != nullptr) {
+        SDL_ConvertEventToRenderCoordinates(launcher.renderer, &event);
+    }
+    if (event.type == SDL_EVENT_QUIT) {
+        launcher.quit = true;
+    }
+    // Input meant for a game that is still starting is not kept for later.
+    if (game_starting(launcher)) {
+        return;
+    }
+    if (launcher.picker_open && launcher.screen != Screen::work) {
+        return;
+    }
+    if (launcher.screen == Screen::work) {
+        if (event.type == SDL_EVENT_MOUSE_BUTTON_UP && event.button.button == SDL_BUTTON_LEFT) {
+            launcher.refresh();
+            launcher.ui.mouse_move(event.button.x, event.button.y);
+            const int index = launcher.ui.button_at_pointer();
+            if (index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size()) {
+                launcher.activate(launcher.buttons[static_cast<std::size_t>(index)].id);
+            }
+        }
+        return;
+    }
+    switch (event.type) {
+    case SDL_EVENT_DROP_FILE:
+        if (event.drop.data != nullptr) {
+            dropped_file(launcher, event.drop.data);
+        }
+        break;
+    case SDL_EVENT_MOUSE_MOTION: {
+        if (launcher.dirty) {
+            launcher.refresh();
+        }
+        launcher.ui.mouse_move(event.motion.x, event.motion.y);
+        const int index = launcher.ui.button_at_pointer();
+        if (index != launcher.hover) {
+            launcher.hover = index;
+            launcher.focus = -1;
+            if (takes_presses(launcher, index)) {
+                play_menu_sound(launcher.sounds, 0);
+            }
+        }
+        break;
+    }
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+        launcher.ui.mouse_leave();
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            if (launcher.dirty) {
+                launcher.refresh();
+            }
+            launcher.ui.mouse_move(event.button.x, event.button.y);
+            launcher.ui.mouse_button(true);
+            launcher.hover_check = launcher.ui.button_at_pointer() < 0;
+        }
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            if (launcher.dirty) {
+                launcher.refresh();
+            }
+            launcher.ui.mouse_button(false);
+            if (!launcher.hover_check && takes_presses(launcher, launcher.hover)) {
+                launcher.activate(launcher.buttons[static_cast<std::size_t>(launcher.hover)].id);
+            }
+        }
+        break;
+    case SDL_EVENT_MOUSE_WHEEL:
+        launcher.ui.mouse_wheel(event.wheel.y);
+        // The list moved under the pointer: a release right after names
+        // another button than the one pressed.
+        launcher.hover_check = launcher.screen == Screen::main;
+        break;
+    case SDL_EVENT_GAMEPAD_ADDED:
+        SDL_OpenGamepad(event.gdevice.which);
+        break;
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN: {
+        if (launcher.screen == Screen::game_page && launcher.page_notes_shown && !launcher.page_uninstall) {
+            const float lines = notes_scroll_lines(event);
+            if (lines != 0) {
+                launcher.ui.scroll_notes(lines);
+                break;
+            }
+        }
+        launcher.navigate(event.type == SDL_EVENT_KEY_DOWN ? key_direction(event.key.key)
+                                                           : pad_direction(event.gbutton.button));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// What is left of the pass's budget is slept; a window nobody looks at
+// wakes only for events or every hidden_wake_ms.
+void pace(Launcher& launcher, std::uint64_t t0)
+{
+    bool has_mode = false;
+    float rate = 0;
+    if (launcher.paced_by_vsync) {
+        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(launcher.window));
+        has_mode = mode != nullptr;
+        rate = mode != nullptr ? mode->refresh_rate : 0;
+    }
+    const std::int64_t budget =
+        frame_budget_ns(launcher.paced_by_vsync, has_mode, rate, setting(SettingId::frames_without_vsync));
+    const std::int64_t sleep =
+        pacing_sleep_ns(static_cast<std::int64_t>(t0), static_cast<std::int64_t>(SDL_GetTicksNS()), budget);
+    if (sleep > 0) {
+        SDL_DelayPrecise(static_cast<Uint64>(sleep));
+    }
+    if (launcher.options.hidden) {
+        return;
+    }
+    const SDL_WindowFlags flags = SDL_GetWindowFlags(launcher.window);
+    const bool unseen = (flags & (SDL_WINDOW_OCCLUDED | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    const bool behind_game = game_running(launcher) && (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
+    if (unseen || behind_game) {
+        SDL_WaitEventTimeout(nullptr, static_cast<Sint32>(setting(SettingId::hidden_wake_ms)));
+    }
+}
+
+void catalog_step(Launcher& launcher)
+{
+    if (!launcher.fetch_running && launcher.next_fetch_ms != 0 && SDL_GetTicks() >= launcher.next_fetch_ms) {
+        launcher.start_catalog_fetch("every few hours");
+        if (!launcher.fetch_running) {
+            // A fetch that cannot start now is tried again a period later.
+            launcher.next_fetch_ms = next_fetch_time();
+        }
+    }
+    if (!launcher.fetch_running && !launcher.newer_waits) {
+        launcher.send_counts(true);
+    }
+}
+
+void one_pass(Launcher& launcher, bool& first)
+{
+    launcher.take_later_asks(true);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handle_event(launcher, event);
+    }
+    if (launcher.work != nullptr && launcher.work->done.load()) {
+        launcher.finish_work();
+    }
+    launcher.take_games_check();
+    catalog_step(launcher);
+    launcher.job_tick();
+    launcher.watch_games();
+
+    const std::uint64_t t0 = SDL_GetTicksNS();
+    launcher.refresh();
+    launcher.ui.render();
+    const std::uint64_t t1 = SDL_GetTicksNS();
+    SDL_RenderPresent(launcher.renderer);
+    const std::uint64_t t2 = SDL_GetTicksNS();
+    if (first) {
+        std::printf("kv3: launcher: first frame shown %.0f ms after the start\n", ms_since(launcher.start_ns));
+        std::fflush(stdout);
+        first = false;
+    }
+    if (launcher.picker_notice) {
+        std::printf("kv3: launcher: the picker's notice shown\n");
+        launcher.open_picker();
+    }
+    ++launcher.frames_drawn;
+    launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
+    launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
+    if (launcher.frame_limit > 0 && launcher.frames_drawn >= static_cast<std::uint64_t>(launcher.frame_limit)) {
+        launcher.quit = true;
+    }
+    pace(launcher, t0);
+}
+
+void end_of_loop(Launcher& launcher)
+{
+    if (launcher.frames_drawn > 0) {
+        const double seconds = static_cast<double>(SDL_GetTicksNS() - launcher.start_ns) / 1e9;
+        const char* name = launcher.renderer != nullptr ? SDL_GetRendererName(launcher.renderer) : nullptr;
+        std::fputs(frame_statistics_line(launcher.frames_drawn, seconds, launcher.draw_sum, launcher.present_sum,
+                                         name)
+                       .c_str(),
+                   stdout);
+        std::fputs(pacing_line(launcher.paced_by_vsync, setting(SettingId::frames_without_vsync)).c_str(), stdout);
+    }
+    if (launcher.work != nullptr) {
+        launcher.work->cancel.store(true);
+    }
+    for (std::size_t slot = 0; slot < launcher.running.size(); ++slot) {
+        RunningGame& game = launcher.running[slot];
+        if (game.process == nullptr) {
+            continue;
+        }
+        if (game.watched) {
+            launcher.wait_for_game(static_cast<int>(slot));
+        } else {
+            // The game goes on running after the launcher ends.
+            SDL_DestroyProcess(game.process);
+            game = RunningGame{};
+        }
+    }
+    std::fflush(stdout);
+}
+
+LauncherExit window_run(Launcher& launcher)
+{
+    const LauncherOptions& options = launcher.options;
+    if (launcher.vulkan_result != 0) {
+        launcher.show_vulkan_problem();
+    }
+    launcher.build_screen();
+    SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
+    if (options.hidden) {
+        flags |= SDL_WINDOW_HIDDEN;
+    }
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN;
+    }
+    launcher.window = SDL_CreateWindow("Hexfall", options.window_width, options.window_height, flags);
+    launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
+    if (launcher.renderer == nullptr || !launcher.ui.attach_renderer(launcher.renderer)) {
+        std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", SDL_GetError());
+        LauncherExit exit;
+        if (launcher.kv3_install.found) {
+            exit.kind = 1;
+            exit.text = launcher.kv3_install.folder;
+        }
+        return exit;
+    }
+    SDL_AddEventWatch(&Launcher::on_window_event, &launcher);
+    if (std::getenv("KV3_LAUNCHER_NOVSYNC") == nullptr && setting(SettingId::vsync) != 0 &&
+        SDL_SetRenderVSync(launcher.renderer, 1)) {
+        launcher.paced_by_vsync = true;
+        if (std::getenv("KV3_LAUNCHER_UNPACED") != nullptr) {
+            // Frames are still paced to the display's rate by the sleep.
+            SDL_SetRenderVSync(launcher.renderer, 0);
+        }
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMEPAD);
+
+    bool first = true;
+    while (!launcher.quit) {
+        one_pass(launcher, first);
+    }
+    end_of_loop(launcher);
+
+    LauncherExit exit;
+    exit.kind = launcher.exit_kind;
+    exit.text = launcher.exit_text;
+    return exit;
+}
+
+} // namespace
+
+LauncherExit run_launcher(const LauncherOptions& given)
+{
+    const std::string assets = assets_folder();
+    for (const std::string& line : own::read_settings(assets, given.write_dir)) {
+        std::printf("kv3: launcher: %s\n", line.c_str());
+    }
+    LauncherOptions options = given;
+    if (!options.window_given) {
+        options.window_width = static_cast<std::int32_t>(setting(SettingId::window_width));
+        options.window_height = static_cast<std::int32_t>(setting(SettingId::window_height));
+    }
+    CatalogStore store;
+    store.write_folder = options.write_dir;
+    store.version = "v2.4.1";
+    store.assets = assets;
+    store.load_at_start(options.hidden || !options.shot_file.empty());
+    auto launcher = std::make_unique<Launcher>(options);
+    launcher->start_ns = SDL_GetTicksNS();
+    set_up(*launcher, assets);
+    const LauncherExit exit = options.shot_file.empty() ? window_run(*launcher) : screenshot_run(*launcher);
+    launcher.reset();
+    return exit;
+}
+
+} // namespace sdlfe

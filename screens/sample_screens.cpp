@@ -1,0 +1,189 @@
+#include "screens/sample_screens.h"
+
+#include "screens/launcher.h"
+#include "startup/version.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace sdlfe {
+
+upgrades::update::Verdict check_launcher_update(const std::string& version);
+
+namespace {
+
+const char* const no_disc_text =
+    "No disc in a drive. Pick its image (.cue .iso), a download (.zip) or any file of the disc.";
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool any_of(const std::string& name, std::initializer_list<const char*> names)
+{
+    for (const char* one : names) {
+        if (name == one) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "game:KEY", "game:KEY:uninstall" and "game:KEY:notes".
+void game_page_sample(Launcher& launcher, const std::string& name)
+{
+    std::string key = name.substr(5);
+    const bool uninstall = ends_with(key, ":uninstall");
+    const bool notes = ends_with(key, ":notes");
+    if (uninstall || notes) {
+        key.erase(key.rfind(':'));
+    }
+    upgrades::update::Game game = 0;
+    if (!upgrades::update::find_game(key, game)) {
+        return;
+    }
+    if (launcher.screen != Launcher::ScreenKind::game_page || launcher.page_game != game) {
+        launcher.open_game_page(game);
+    }
+    launcher.page_uninstall = uninstall;
+    if (notes) {
+        launcher.page_notes_shown = true;
+    }
+}
+
+} // namespace
+
+void set_up_sample_screen(Launcher& launcher, const std::string& name)
+{
+    using Screen = Launcher::ScreenKind;
+    using Confirm = Launcher::ConfirmKind;
+    if (launcher.vulkan_result != 0 && (name.empty() || name == "main")) {
+        launcher.show_vulkan_problem();
+    }
+    if (any_of(name, {"setup", "pick", "files"})) {
+        launcher.screen = Screen::find;
+        if (name == "files") {
+            launcher.from_hook = true;
+        }
+        if (name == "pick") {
+            launcher.status =
+                "Not found on this computer or in a disc drive. Pick it: a disc image, a download, or Korv3.exe.";
+        }
+    }
+    if (any_of(name, {"notes", "disc"})) {
+        launcher.screen = Screen::notes;
+    }
+    if (any_of(name, {"qmnotes", "qmdisc"})) {
+        launcher.selected_game = 1;
+        launcher.notes = launcher.expansion_lines();
+        for (const std::string& line : launcher.notes) {
+            std::printf("kv3: launcher: note: %s\n", line.c_str());
+        }
+        launcher.screen = Screen::notes;
+        if (name == "qmdisc") {
+            launcher.status = no_disc_text;
+        }
+    }
+    if (name == "data") {
+        launcher.screen = Screen::data;
+    }
+    if (name == "found") {
+        launcher.screen = Screen::confirm;
+        launcher.confirm_kind = Confirm::found;
+        launcher.found_name = "Korvath 3";
+        launcher.pick_other_text = "Click to pick other files";
+        launcher.found_description = "An installed copy of Korvath 3 version 1.2.";
+        launcher.found_texts();
+        const char* files_to = std::getenv("KV3_LAUNCHER_FILES_TO");
+        if (files_to != nullptr && *files_to != '\0') {
+            launcher.picked(37, files_to);
+        }
+    }
+    if (name == "place") {
+        if (launcher.release_checks[0].tag.empty()) {
+            launcher.release_checks[0].tag = "v1.3.1";
+        }
+        launcher.place_game = 0;
+        launcher.picked_place = launcher.games_folder_for(0);
+        launcher.confirm_kind = Confirm::place;
+        launcher.screen = Screen::confirm;
+        const char* install_to = std::getenv("KV3_LAUNCHER_INSTALL_TO");
+        if (install_to != nullptr && *install_to != '\0') {
+            launcher.picked(37, install_to);
+        }
+    }
+    if (name == "nomusic") {
+        launcher.selected_game = 1;
+        launcher.screen = Screen::confirm;
+        launcher.confirm_kind = Confirm::no_music;
+        launcher.confirm_text = "That disc image has no CD audio tracks, so there is no music in it. The game "
+                                "plays fine without its music.";
+    }
+    if (name == "update") {
+        auto verdict = std::make_shared<upgrades::update::Verdict>(check_launcher_update(launcher_version_text));
+        launcher.launcher_verdict = verdict;
+        if (verdict->state == 0) {
+            launcher.open_launcher_update();
+        }
+    }
+    if (name == "updatebox") {
+        launcher.open_box_when_back = true;
+        if (launcher.update_all_state == 0 && launcher.work == nullptr) {
+            launcher.check_for_updates();
+        }
+    }
+    if (name == "disc") {
+        launcher.status = no_disc_text;
+    }
+    if (name.rfind("game:", 0) == 0) {
+        game_page_sample(launcher, name);
+    }
+    if (name == "osrfiles") {
+        launcher.open_kit_files(4, false);
+    }
+    if (any_of(name, {"copies", "qmcopies"})) {
+        if (name == "qmcopies") {
+            launcher.selected_game = 1;
+        }
+        launcher.from_hook = true;
+        launcher.find_copies();
+        launcher.screen = Screen::copies;
+    }
+    if (name == "work") {
+        launcher.screen = Screen::work;
+        delete_work(launcher.work);
+        launcher.work = new_work();
+        launcher.work->title = "INSTALLING KORVATH 3";
+        launcher.work->last_progress = own::Progress{"Copying the movies", 0.62, "VIDEO\\C1M3.AVI"};
+    }
+    if (name == "needs") {
+        launcher.needs_game = 2;
+        launcher.confirm_kind = Confirm::needs;
+        launcher.screen = Screen::confirm;
+        launcher.confirm_text = "Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to 1.4 GB.";
+    }
+
+    const char* shot_status = std::getenv("KV3_LAUNCHER_SHOT_STATUS");
+    if (shot_status != nullptr) {
+        launcher.status = shot_status;
+        launcher.status_good = false;
+    }
+    if (const char* words = std::getenv("KV3_LAUNCHER_SHOT_WORDS")) {
+        if (launcher.screen == Screen::confirm) {
+            launcher.confirm_text = words;
+        } else {
+            launcher.shot_words = words;
+        }
+    }
+    launcher.build_screen();
+    if (!launcher.buttons.empty()) {
+        launcher.hover = 0;
+    }
+    if (shot_status != nullptr) {
+        launcher.hover = -1;
+    }
+}
+
+} // namespace sdlfe

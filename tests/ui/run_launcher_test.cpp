@@ -1,0 +1,239 @@
+// The launcher program run end to end under SDL's offscreen video driver:
+// the screenshot run's sample screens and the window run's loop.
+#include <SDL3/SDL_pixels.h>
+#include <SDL3/SDL_surface.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_all(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LauncherWindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("kv3-run-launcher-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "write");
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs the program with a clean test environment plus `env`; output
+    // goes to files in the test's folder.
+    Outcome run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+            const std::string& program = std::string(KV3_BINARY_DIR) + "/kv3launcher")
+    {
+        std::map<std::string, std::string> vars = {
+            {"SDL_VIDEO_DRIVER", "offscreen"},
+            {"SDL_AUDIO_DRIVER", "dummy"},
+            {"KV3_USUAL_FOLDER", (folder / "usual").string()},
+            {"HOME", (folder / "home").string()},
+            {"XDG_DATA_HOME", (folder / "data").string()},
+            {"PATH", "/usr/bin:/bin"},
+        };
+        for (const auto& [key, value] : env) {
+            vars[key] = value;
+        }
+        std::vector<std::string> env_texts;
+        for (const auto& [key, value] : vars) {
+            env_texts.push_back(key + "=" + value);
+        }
+        std::vector<std::string> words = {program, "--write-dir", (folder / "write").string()};
+        words.insert(words.end(), args.begin(), args.end());
+        const fs::path out = folder / "stdout.txt";
+        const fs::path err = folder / "stderr.txt";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out_fd, 1);
+            ::dup2(err_fd, 2);
+            std::vector<char*> argv;
+            for (std::string& word : words) {
+                argv.push_back(word.data());
+            }
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (std::string& text : env_texts) {
+                envp.push_back(text.data());
+            }
+            envp.push_back(nullptr);
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        Outcome result;
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = read_all(out);
+        result.err = read_all(err);
+        return result;
+    }
+
+    fs::path folder;
+};
+
+// The colour of a pixel of a saved picture, 0xRRGGBB.
+Uint32 pixel_at(SDL_Surface* picture, int x, int y)
+{
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_ReadSurfacePixel(picture, x, y, &r, &g, &b, nullptr);
+    return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+}
+
+// How many different colours a coarse grid over the picture finds.
+std::size_t colours_seen(SDL_Surface* picture)
+{
+    std::vector<Uint32> seen;
+    for (int y = 0; y < picture->h; y += 8) {
+        for (int x = 0; x < picture->w; x += 8) {
+            const Uint32 colour = pixel_at(picture, x, y);
+            if (std::find(seen.begin(), seen.end(), colour) == seen.end()) {
+                seen.push_back(colour);
+            }
+        }
+    }
+    return seen.size();
+}
+
+TEST_F(LauncherWindowRun, EverySampleScreenIsPictured)
+{
+    const char* const screens[] = {"main",    "setup",  "pick",  "files",     "notes",   "disc",
+                                   "qmnotes", "qmdisc", "data",  "found",     "place",   "nomusic",
+                                   "update",  "updatebox", "game:kv3", "game:kv3:uninstall", "game:kv3:notes",
+                                   "osrfiles", "copies", "qmcopies", "work", "needs", "no-such-screen"};
+    for (const char* screen : screens) {
+        const fs::path shot = folder / "shot.bmp";
+        fs::remove(shot);
+        const Outcome done = run({"--launcher-shot", shot.string(), "--launcher-screen", screen});
+        ASSERT_EQ(done.exit_code, 0) << screen << "\n" << done.out << done.err;
+        EXPECT_NE(done.out.find("kv3: launcher: first frame drawn "), std::string::npos) << screen;
+        SDL_Surface* picture = SDL_LoadBMP(shot.c_str());
+        ASSERT_NE(picture, nullptr) << screen << "\n" << done.out << done.err;
+        EXPECT_EQ(picture->w, 854) << screen;
+        EXPECT_EQ(picture->h, 480) << screen;
+        // A drawn document, not an empty surface: more than the page's
+        // background, and the page is not black.
+        // The main screen is drawn in full; the other screens' contents
+        // come with the screen builder, so for now only their page shows.
+        if (std::string(screen) == "main" || std::string(screen) == "no-such-screen") {
+            EXPECT_GT(colours_seen(picture), 2u) << screen;
+        }
+        EXPECT_NE(pixel_at(picture, 4, 240), 0u) << screen;
+        SDL_DestroySurface(picture);
+    }
+}
+
+TEST_F(LauncherWindowRun, PictureSizeComesFromTheVariable)
+{
+    struct Case {
+        const char* size;
+        int width, height;
+    };
+    const Case cases[] = {{"20x20000", 64, 8192}, {"1000", 1000, 480}, {"320x200", 320, 200}};
+    for (const Case& c : cases) {
+        const fs::path shot = folder / "sized.bmp";
+        const Outcome done = run({"--launcher-shot", shot.string()}, {{"KV3_LAUNCHER_SHOT_SIZE", c.size}});
+        ASSERT_EQ(done.exit_code, 0) << c.size << done.err;
+        SDL_Surface* picture = SDL_LoadBMP(shot.c_str());
+        ASSERT_NE(picture, nullptr) << c.size;
+        EXPECT_EQ(picture->w, c.width) << c.size;
+        EXPECT_EQ(picture->h, c.height) << c.size;
+        SDL_DestroySurface(picture);
+    }
+}
+
+TEST_F(LauncherWindowRun, APictureThatCannotBeWrittenIsLogged)
+{
+    // A regular file where the picture's folder should be.
+    std::ofstream(folder / "blocker") << "x";
+    const fs::path shot = folder / "blocker" / "shot.bmp";
+    const Outcome done = run({"--launcher-shot", shot.string()});
+    EXPECT_EQ(done.exit_code, 0) << done.err;
+    EXPECT_NE(done.out.find("kv3: launcher: the picture " + shot.string() + " cannot be saved: "), std::string::npos)
+        << done.out;
+}
+
+TEST_F(LauncherWindowRun, StartsWithoutAnAssetsFolder)
+{
+    // The program alone in a folder: no assets/launcher beside it.
+    const fs::path lone = folder / "lone" / "kv3launcher";
+    fs::create_directories(lone.parent_path());
+    fs::copy_file(std::string(KV3_BINARY_DIR) + "/kv3launcher", lone);
+    const fs::path shot = folder / "lone.bmp";
+    const Outcome pictured = run({"--launcher-shot", shot.string()}, {}, lone.string());
+    EXPECT_EQ(pictured.exit_code, 0) << pictured.out << pictured.err;
+    EXPECT_NE(pictured.out.find("kv3: launcher: first frame drawn "), std::string::npos) << pictured.out;
+
+    // The body face is the title face, found among the system's fonts.
+    const std::size_t title = pictured.out.find("kv3: launcher: font ");
+    const std::size_t body = pictured.out.find("kv3: launcher: small lines' font ");
+    ASSERT_NE(title, std::string::npos) << pictured.out;
+    ASSERT_NE(body, std::string::npos) << pictured.out;
+    const auto path_after = [&](std::size_t at, std::size_t skip) {
+        return pictured.out.substr(at + skip, pictured.out.find('\n', at) - at - skip);
+    };
+    EXPECT_EQ(path_after(title, std::strlen("kv3: launcher: font ")),
+              path_after(body, std::strlen("kv3: launcher: small lines' font ")));
+
+    // With no document to show, the window run ends at once, normally.
+    const Outcome windowed = run({"--window", "800x600"}, {{"KV3_LAUNCHER_FRAMES", "3"}}, lone.string());
+    EXPECT_EQ(windowed.exit_code, 0) << windowed.out << windowed.err;
+    EXPECT_NE(windowed.err.find("kv3: launcher: no window ("), std::string::npos) << windowed.err;
+}
+
+TEST_F(LauncherWindowRun, FrameLimitEndsAWindowRunWithItsFrameLine)
+{
+    const Outcome done = run({"--window", "800x600"}, {{"KV3_LAUNCHER_FRAMES", "5"}});
+    EXPECT_EQ(done.exit_code, 0) << done.out << done.err;
+    EXPECT_NE(done.out.find("kv3: launcher: first frame shown "), std::string::npos) << done.out;
+    EXPECT_NE(done.out.find("kv3: launcher: 5 frames, "), std::string::npos) << done.out;
+    EXPECT_NE(done.out.find("kv3: launcher: paced by "), std::string::npos) << done.out;
+}
+
+TEST_F(LauncherWindowRun, WithoutVsyncFramesFollowTheTimedSleep)
+{
+    // Thirty frames at 60 a second take at least half a second: the rate in
+    // the frame line stays near 60, never the hundreds of an unpaced loop.
+    const Outcome done = run({}, {{"KV3_LAUNCHER_FRAMES", "30"}, {"KV3_LAUNCHER_NOVSYNC", "1"}});
+    ASSERT_EQ(done.exit_code, 0) << done.out << done.err;
+    EXPECT_NE(done.out.find("kv3: launcher: paced by a timed sleep to 60 a second\n"), std::string::npos)
+        << done.out;
+    const std::size_t at = done.out.find("kv3: launcher: 30 frames, ");
+    ASSERT_NE(at, std::string::npos) << done.out;
+    const double rate = std::strtod(done.out.c_str() + at + std::strlen("kv3: launcher: 30 frames, "), nullptr);
+    EXPECT_GT(rate, 1.0);
+    EXPECT_LE(rate, 62.0);
+}
+
+} // namespace
