@@ -284,6 +284,11 @@ LauncherUi::~LauncherUi()
     impl->shutdown();
     if (impl->initialised)
         Rml::Shutdown();
+    // The engine keeps the interfaces it was given; these die with us.
+    if (Rml::GetSystemInterface() == &impl->system_iface)
+        Rml::SetSystemInterface(nullptr);
+    if (Rml::GetFileInterface() == &impl->file_iface)
+        Rml::SetFileInterface(nullptr);
 }
 
 bool LauncherUi::init(const std::string& folder, const std::string& title_font, const std::string& body_font)
