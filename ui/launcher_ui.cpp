@@ -51,9 +51,10 @@ void load_font(const std::string& file, bool body)
 double pulse_ms()
 {
     const char* fixed = std::getenv("KV3_LAUNCHER_PULSE_MS");
-    if (fixed)
-        return std::strtod(fixed, nullptr);
-    return static_cast<double>(SDL_GetTicks());
+    if (!fixed)
+        return static_cast<double>(SDL_GetTicks());
+    const double ms = std::strtod(fixed, nullptr);
+    return std::isfinite(ms) ? ms : 0.0;
 }
 
 const char* const frame_colours[] = {"background-color", "border-top-color", "border-right-color",

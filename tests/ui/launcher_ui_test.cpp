@@ -336,6 +336,8 @@ TEST_F(LauncherUiTest, PulseColourFollowsTheClock)
         {"", {176, 116, 20, 255}},
         {"2000", {176, 116, 20, 255}},
         {"500", {216, 150, 49, 255}},
+        {"-1000", {255, 184, 77, 255}},
+        {"nan", {176, 116, 20, 255}},
     };
     const sdlfe::UiModel model = main_screen(0);
     for (const Case& c : cases) {
