@@ -47,7 +47,8 @@ const char* const document = R"(<rml><head><link type="text/rcss" href="bench.rc
 const char* const style = R"(
 body { font-family: body; font-size: 14dp; line-height: 18dp; color: #e0e0e0; margin: 0; }
 #top { position: absolute; left: 0; top: 0; width: 854dp; height: 60dp; background-color: #202030; }
-#title { position: absolute; left: 8dp; top: 4dp; width: 400dp; font-family: title; font-size: 24dp; white-space: nowrap; }
+#title { position: absolute; left: 8dp; top: 4dp; width: 400dp;
+         font-family: title; font-size: 24dp; white-space: nowrap; }
 #status { position: absolute; left: 420dp; top: 8dp; width: 300dp; }
 #bar { position: absolute; left: 8dp; top: 34dp; width: 600dp; height: 24dp; }
 btn { display: inline-block; width: 90dp; height: 22dp; margin-right: 4dp; background-color: #303040; }
@@ -82,8 +83,9 @@ sdlfe::UiModel screen(int variant)
                         "", 3},
                        {"Saves: 12. Played 3 hours.", "dim", 0}};
         model.panels.push_back(panel);
+        const std::string version = "v1." + std::to_string(variant);
         model.button_groups[panel.buttons] = {{i * 3, "PLAY", "", "plate", true, 0, ""},
-                                              {i * 3 + 1, "UPDATE", "v1." + std::to_string(variant), "flat", true, 3, ""},
+                                              {i * 3 + 1, "UPDATE", version, "flat", true, 3, ""},
                                               {i * 3 + 2, "", "", "gear", true, 0, ""}};
     }
     model.button_groups["top"] = {{80, "SETTINGS", "", "flat", true, 0, ""}, {81, "QUIT", "", "flat", true, 0, ""}};

@@ -149,7 +149,8 @@ TEST(UpdateButtonLabel, FollowsCheckingCountAndBusy)
     };
     for (const Case& c : cases) {
         const sdlfe::UpdateButton button = sdlfe::update_button_label(c.checking, c.count, c.busy);
-        const std::string where = std::to_string(c.checking) + "/" + std::to_string(c.count) + "/" + std::to_string(c.busy);
+        const std::string where =
+            std::to_string(c.checking) + "/" + std::to_string(c.count) + "/" + std::to_string(c.busy);
         EXPECT_EQ(button.text, c.text) << where;
         EXPECT_STREQ(button.style, c.style) << where;
         EXPECT_EQ(button.enabled, c.enabled) << where;
