@@ -51,9 +51,18 @@ void load_font(const std::string& file, bool body)
 double pulse_ms()
 {
     const char* fixed = std::getenv("KV3_LAUNCHER_PULSE_MS");
-    if (fixed)
-        return std::strtod(fixed, nullptr);
-    return static_cast<double>(SDL_GetTicks());
+    if (!fixed)
+        return static_cast<double>(SDL_GetTicks());
+    const double ms = std::strtod(fixed, nullptr);
+    return std::isfinite(ms) ? ms : 0.0;
+}
+
+// The face of the family "body" (body true) or "title" at size pixels; 0
+// when the family has none.
+Rml::FontFaceHandle face_of(Rml::FontEngineInterface& fonts, int size, bool body)
+{
+    return fonts.GetFontFaceHandle(body ? "body" : "title", Rml::Style::FontStyle::Normal,
+                                   Rml::Style::FontWeight::Normal, size);
 }
 
 const char* const frame_colours[] = {"background-color", "border-top-color", "border-right-color",
@@ -284,6 +293,11 @@ LauncherUi::~LauncherUi()
     impl->shutdown();
     if (impl->initialised)
         Rml::Shutdown();
+    // The engine keeps the interfaces it was given; these die with us.
+    if (Rml::GetSystemInterface() == &impl->system_iface)
+        Rml::SetSystemInterface(nullptr);
+    if (Rml::GetFileInterface() == &impl->file_iface)
+        Rml::SetFileInterface(nullptr);
 }
 
 bool LauncherUi::init(const std::string& folder, const std::string& title_font, const std::string& body_font)
@@ -443,13 +457,8 @@ void LauncherUi::mouse_leave()
 
 int LauncherUi::text_width(const std::string& text, int size, bool body) const
 {
-    if (!impl->initialised)
-        return 0;
-    Rml::FontEngineInterface* fonts = Rml::GetFontEngineInterface();
-    if (!fonts)
-        return 0;
-    const Rml::FontFaceHandle face =
-        fonts->GetFontFaceHandle(body ? "body" : "title", Rml::Style::FontStyle::Normal, Rml::Style::FontWeight::Normal, size);
+    Rml::FontEngineInterface* fonts = impl->initialised ? Rml::GetFontEngineInterface() : nullptr;
+    const Rml::FontFaceHandle face = fonts ? face_of(*fonts, size, body) : 0;
     if (!face)
         return 0;
     return fonts->GetStringWidth(face, impl->widen(face, text), Rml::TextShapingContext{}, Rml::Character::Null);
@@ -457,13 +466,8 @@ int LauncherUi::text_width(const std::string& text, int size, bool body) const
 
 int LauncherUi::line_height(int size, bool body) const
 {
-    if (!impl->initialised)
-        return 0;
-    Rml::FontEngineInterface* fonts = Rml::GetFontEngineInterface();
-    if (!fonts)
-        return 0;
-    const Rml::FontFaceHandle face =
-        fonts->GetFontFaceHandle(body ? "body" : "title", Rml::Style::FontStyle::Normal, Rml::Style::FontWeight::Normal, size);
+    Rml::FontEngineInterface* fonts = impl->initialised ? Rml::GetFontEngineInterface() : nullptr;
+    const Rml::FontFaceHandle face = fonts ? face_of(*fonts, size, body) : 0;
     if (!face)
         return 0;
     return static_cast<int>(std::lround(fonts->GetFontMetrics(face).line_spacing));

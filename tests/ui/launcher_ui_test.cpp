@@ -149,7 +149,8 @@ TEST(UpdateButtonLabel, FollowsCheckingCountAndBusy)
     };
     for (const Case& c : cases) {
         const sdlfe::UpdateButton button = sdlfe::update_button_label(c.checking, c.count, c.busy);
-        const std::string where = std::to_string(c.checking) + "/" + std::to_string(c.count) + "/" + std::to_string(c.busy);
+        const std::string where =
+            std::to_string(c.checking) + "/" + std::to_string(c.count) + "/" + std::to_string(c.busy);
         EXPECT_EQ(button.text, c.text) << where;
         EXPECT_STREQ(button.style, c.style) << where;
         EXPECT_EQ(button.enabled, c.enabled) << where;
@@ -336,6 +337,8 @@ TEST_F(LauncherUiTest, PulseColourFollowsTheClock)
         {"", {176, 116, 20, 255}},
         {"2000", {176, 116, 20, 255}},
         {"500", {216, 150, 49, 255}},
+        {"-1000", {255, 184, 77, 255}},
+        {"nan", {176, 116, 20, 255}},
     };
     const sdlfe::UiModel model = main_screen(0);
     for (const Case& c : cases) {
