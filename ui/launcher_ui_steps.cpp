@@ -1,23 +1,32 @@
 // The document steps that the button markup and the fitted text provide.
-// Until those exist the steps leave the model and the document as they are:
-// no prepared texts, no button markup in the group elements, nothing fitted
-// and texts measured as written.
+#include "ui/button_markup.h"
+#include "ui/fit_pass.h"
+#include "ui/prepared_texts.h"
 #include "ui/private/launcher_ui_impl.h"
+#include "ui/space_widening.h"
 
 namespace sdlfe {
 
-void LauncherUi::Impl::prepare_texts() {}
+void LauncherUi::Impl::prepare_texts()
+{
+    sdlfe::prepare_texts(model, ratio);
+}
 
-void LauncherUi::Impl::fill_buttons() {}
+void LauncherUi::Impl::fill_buttons()
+{
+    if (document != nullptr) {
+        fill_button_groups(*document, model.button_groups);
+    }
+}
 
 bool LauncherUi::Impl::fit()
 {
-    return false;
+    return document != nullptr && fit_pass(*document, ratio);
 }
 
-std::string LauncherUi::Impl::widen(Rml::FontFaceHandle, const std::string& text) const
+std::string LauncherUi::Impl::widen(Rml::FontFaceHandle face, const std::string& text) const
 {
-    return text;
+    return widen_spaces(face, text);
 }
 
 } // namespace sdlfe
