@@ -1,5 +1,7 @@
 #include "net/key_and_address.h"
 
+#include "orvex/hex.h"
+
 namespace upgrades::update {
 
 namespace {
@@ -18,11 +20,11 @@ bool is_key(std::string* text)
         return false;
     }
     for (char& c : *text) {
-        if (c >= 'A' && c <= 'F') {
-            c = static_cast<char>(c - 'A' + 'a');
-        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+        const int value = orvex::hex_value(c);
+        if (value < 0) {
             return false;
         }
+        c = orvex::lower_hex_digit(value);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "net/player_words.h"
 
+#include "orvex/ascii_lower.h"
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -68,12 +70,7 @@ bool holds_any(std::string_view text, std::initializer_list<std::string_view> ke
 
 std::string failure_words(std::string_view failure)
 {
-    std::string text(failure);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
+    const std::string text = orvex::ascii_lower(std::string(failure));
     if (names_sha(text) || holds_any(text, {"match", "bytes, not", "damaged", "checksum"})) {
         return "The file arrived damaged";
     }

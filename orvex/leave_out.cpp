@@ -1,21 +1,8 @@
 #include "orvex/leave_out.h"
 
+#include "orvex/ascii_lower.h"
+
 namespace orvex {
-
-namespace {
-
-// Only ASCII letters fold: names in other scripts must match byte for byte.
-std::string ascii_lower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-}  // namespace
 
 bool leave_out_matches(const std::vector<LeaveOut>& rules, const std::string& name,
                        const DigestSource& digest)

@@ -1,5 +1,6 @@
 #include "orvex/sha256.h"
 
+#include "orvex/hex.h"
 #include "orvex/sha256_blocks.h"
 
 #include <cerrno>
@@ -17,9 +18,8 @@ constexpr std::size_t file_piece_bytes = 1024 * 1024;
 
 void write_hex_word(std::uint32_t word, char* out)
 {
-    static constexpr char digits[] = "0123456789abcdef";
     for (int i = 0; i < 8; ++i) {
-        out[i] = digits[(word >> (28 - 4 * i)) & 0xf];
+        out[i] = lower_hex_digit(static_cast<int>((word >> (28 - 4 * i)) & 0xf));
     }
 }
 

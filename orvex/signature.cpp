@@ -1,5 +1,7 @@
 #include "orvex/signature.h"
 
+#include "orvex/hex.h"
+
 #include <sodium.h>
 
 #include <cstddef>
@@ -9,20 +11,6 @@ namespace orvex {
 namespace {
 
 constexpr std::size_t longest_signature_file = 4096;
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Decodes exactly 2 * size hexadecimal digits, high half first.
 bool decode_hex(const char* text, std::size_t size, unsigned char* out)

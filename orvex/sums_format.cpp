@@ -1,5 +1,6 @@
 #include "orvex/sums_format.h"
 
+#include "orvex/hex.h"
 #include "orvex/relative_path.h"
 
 #include <cstddef>
@@ -10,16 +11,6 @@ namespace orvex {
 namespace {
 
 constexpr std::size_t kDigestLength = 64;
-
-bool is_hex_digit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-char lower_hex(char c)
-{
-    return (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool read_line(std::string_view line, SumsEntry* entry)
 {
@@ -32,10 +23,11 @@ bool read_line(std::string_view line, SumsEntry* entry)
     std::string digest;
     digest.reserve(kDigestLength);
     for (std::size_t i = 0; i < kDigestLength; ++i) {
-        if (!is_hex_digit(line[i])) {
+        const int value = hex_value(line[i]);
+        if (value < 0) {
             return false;
         }
-        digest += lower_hex(line[i]);
+        digest += lower_hex_digit(value);
     }
     std::string name(line.substr(kDigestLength + 2));
     if (!is_plain_relative_path(name)) {

@@ -1,5 +1,7 @@
 #include "startup/json_reader.h"
 
+#include "orvex/hex.h"
+
 #include <array>
 #include <iterator>
 #include <utility>
@@ -37,20 +39,6 @@ constexpr std::array<std::uint8_t, 256> byte_classes = make_classes();
 bool has_class(char c, ByteClass wanted)
 {
     return (byte_classes[static_cast<unsigned char>(c)] & wanted) != 0;
-}
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Lone surrogates are written in the three-byte form, as if they were
@@ -252,7 +240,7 @@ bool JsonReader::read_hex4(std::uint32_t& unit)
     }
     unit = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hex_digit(text[pos++]);
+        const int digit = orvex::hex_value(text[pos++]);
         if (digit < 0) {
             return fail("a bad \\u");
         }

@@ -1,5 +1,7 @@
 #include "net/child_process.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,17 +26,14 @@ class ChildProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kv3-child-process-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
     }
     void TearDown() override
     {
         sdlfe::appimage_saved.clear();
         unsetenv("APPDIR");
         SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "KV3_TEST_LAUNCHER_SET");
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 
     // Runs the program with the environment program_environment prepares and
@@ -71,6 +70,7 @@ protected:
         return text;
     }
 
+    kv3test::TempFolder temp;
     fs::path folder;
 };
 

@@ -2,14 +2,17 @@
 #define TESTS_NET_NET_FIXTURE_H
 
 #include "net/closing.h"
+#include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -21,13 +24,10 @@ class NetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string base = (std::filesystem::temp_directory_path() / "kv3-net-XXXXXX").string();
-        ASSERT_NE(mkdtemp(base.data()), nullptr);
-        folder_ = base;
-        saved_tmpdir_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        had_tmpdir_ = std::getenv("TMPDIR") != nullptr;
+        ASSERT_FALSE(temp_.path().empty());
+        folder_ = temp_.path();
         std::filesystem::create_directories(folder_ / "tmp");
-        setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
+        tmpdir_.emplace("TMPDIR", (folder_ / "tmp").string());
         setenv("KV3_DOWNLOAD_LOCAL_HTTP", "1", 1);
         std::filesystem::create_directories(served());
         server_ = std::make_unique<HttpServer>(served());
@@ -41,13 +41,7 @@ protected:
         server_.reset();
         unsetenv("KV3_DOWNLOAD_LOCAL_HTTP");
         unsetenv("KV3_CURL_ARGS_TO");
-        if (had_tmpdir_) {
-            setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        tmpdir_.reset();
     }
 
     std::filesystem::path served() const { return folder_ / "www"; }
@@ -66,22 +60,17 @@ protected:
         return data;
     }
 
+    // The shared file helpers, reachable unqualified from the tests.
     static void write_file(std::filesystem::path const& path, std::string const& data)
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << data;
+        kv3test::write_file(path, data);
     }
-
-    static std::string read_file(std::filesystem::path const& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string read_file(std::filesystem::path const& path) { return kv3test::read_file(path); }
 
 private:
+    TempFolder temp_;
     std::filesystem::path folder_;
-    std::string saved_tmpdir_;
-    bool had_tmpdir_ = false;
+    std::optional<EnvVar> tmpdir_;
     std::unique_ptr<HttpServer> server_;
 };
 

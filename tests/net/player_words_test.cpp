@@ -1,5 +1,7 @@
 #include "net/player_words.h"
 
+#include "tests/support/env_var.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -103,10 +105,8 @@ TEST(CurlProgram, FoundAtAFixedPlace)
     }
     EXPECT_NE(std::find(places.begin(), places.end(), found), places.end()) << found;
     // PATH plays no part.
-    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    setenv("PATH", "/nonexistent", 1);
+    const kv3test::EnvVar path("PATH", "/nonexistent");
     EXPECT_EQ(sdlfe::find_curl().string(), found);
-    setenv("PATH", path.c_str(), 1);
 }
 
 } // namespace

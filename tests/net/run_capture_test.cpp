@@ -1,5 +1,7 @@
 #include "net/run_capture.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -34,17 +36,15 @@ class RunCapture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kv3-run-capture-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
         sdlfe::set_closing(false);
     }
     void TearDown() override
     {
         sdlfe::set_closing(false);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
+    kv3test::TempFolder temp;
     fs::path folder;
 };
 

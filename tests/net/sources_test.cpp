@@ -1,5 +1,7 @@
 #include "net/sources.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -186,13 +188,11 @@ class LoadSources : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kv3-sources-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
         ASSERT_TRUE(upgrades::update::read_sources(upgrades::update::builtin_sources_text(), false,
                                                    &builtin, &error));
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::string write(const std::string& text)
     {
@@ -201,6 +201,7 @@ protected:
         return path.string();
     }
 
+    kv3test::TempFolder temp;
     fs::path folder;
     Sources builtin;
     std::string error;

@@ -1,5 +1,8 @@
 #include "orvex/data_folder.h"
 
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,24 +16,19 @@ namespace fs = std::filesystem;
 
 class DataFolder : public ::testing::Test {
 protected:
+    kv3test::TempFolder temp;
     fs::path root;
     orvex::DataGame game;
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kv3test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        root = temp.path();
         game.name = "Korvath 3";
         fs::create_directories(root / "usual");
     }
-    void TearDown() override { fs::remove_all(root); }
 
-    void write(const fs::path& path, const std::string& text)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-    }
+    static void write(const fs::path& path, const std::string& text) { kv3test::write_file(path, text); }
 };
 
 TEST_F(DataFolder, PointerFirstLineNamesTheFolder)

@@ -4,14 +4,17 @@
 #ifndef TESTS_ORVEX_FOLDER_FIXTURE_H
 #define TESTS_ORVEX_FOLDER_FIXTURE_H
 
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <grp.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,31 +23,20 @@
 
 namespace test_support {
 
-inline std::string read_file(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using kv3test::read_file;
 
 class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kv3-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        temp_.emplace();
+        ASSERT_FALSE(temp_->path().empty());
+        root_ = temp_->path();
         // Readable by the unprivileged user of run_unprivileged.
         ::chmod(root_.c_str(), 0755);
     }
 
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    void TearDown() override { temp_.reset(); }
 
     std::string path(const std::string& relative) const { return (root_ / relative).string(); }
 
@@ -59,6 +51,7 @@ protected:
 
     static std::string read(const std::string& file) { return read_file(file); }
 
+    std::optional<kv3test::TempFolder> temp_;
     std::filesystem::path root_;
 };
 

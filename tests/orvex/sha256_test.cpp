@@ -1,6 +1,9 @@
 #include "orvex/sha256.h"
 #include "orvex/sha256_blocks.h"
 
+#include "tests/support/hex_text.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sodium.h>
@@ -47,23 +50,12 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Both, Sha256Paths, testing::Values(Path::Automatic, Path::Portable),
                          path_name);
 
-std::string to_hex(const unsigned char (&digest)[crypto_hash_sha256_BYTES])
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : digest) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xf];
-    }
-    return text;
-}
-
 // libsodium's SHA-256 is the independent reference.
 std::string reference_hex(const unsigned char* data, std::size_t size)
 {
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, data, size);
-    return to_hex(digest);
+    return kv3test::to_hex(digest, sizeof digest);
 }
 
 std::vector<unsigned char> random_bytes(std::size_t size, unsigned seed)
@@ -140,7 +132,7 @@ TEST_P(Sha256Paths, EveryLengthUpToPastOneMebibyteMatchesTheReference)
         crypto_hash_sha256_state theirs_copy = theirs;
         unsigned char digest[crypto_hash_sha256_BYTES];
         crypto_hash_sha256_final(&theirs_copy, digest);
-        if (ours_copy.hex() != to_hex(digest) && ++mismatches < 5) {
+        if (ours_copy.hex() != kv3test::to_hex(digest, sizeof digest) && ++mismatches < 5) {
             ADD_FAILURE() << "length " << length;
         }
         if (length == longest) {
@@ -188,15 +180,12 @@ class Sha256File : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kv3-sha256-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
         // Readable by the unprivileged user of the permission test.
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     fs::path write_file(const std::string& name, const std::vector<unsigned char>& bytes)
     {
         fs::path path = folder / name;
@@ -205,6 +194,7 @@ protected:
         return path;
     }
 
+    kv3test::TempFolder temp;
     fs::path folder;
 };
 

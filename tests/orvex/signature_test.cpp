@@ -1,5 +1,7 @@
 #include "orvex/signature.h"
 
+#include "tests/support/hex_text.h"
+
 #include <gtest/gtest.h>
 
 #include <sodium.h>
@@ -11,16 +13,7 @@
 
 namespace {
 
-std::string to_hex(const unsigned char* bytes, std::size_t size)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0xf];
-    }
-    return text;
-}
+using kv3test::to_hex;
 
 std::string upper(std::string text)
 {

@@ -1,8 +1,10 @@
 #include "startup/ready_file.h"
 
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
+
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -13,13 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using kv3test::read_file;
 
 std::size_t count_of(const std::string& text, const std::string& piece)
 {
@@ -34,18 +30,16 @@ class ReadyFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kv3-ready-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
         ready = folder / "ready";
         status = folder / "ready.status";
     }
     void TearDown() override
     {
         sdlfe::set_ready_file("");
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
+    kv3test::TempFolder temp;
     fs::path folder;
     fs::path ready;
     fs::path status;

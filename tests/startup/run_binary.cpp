@@ -16,43 +16,6 @@ namespace kv3test {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/kv3test-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-        root = pattern;
-    }
-}
-
-TempFolder::~TempFolder()
-{
-    if (root.empty()) {
-        return;
-    }
-    std::error_code ec;
-    // Folders a test made read-only must be writable again to be removed.
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(root, ec);
-}
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 std::string launcher_binary()
 {
     return std::string(KV3_BINARY_DIR) + "/kv3launcher";

@@ -1,6 +1,9 @@
 #ifndef TESTS_STARTUP_RUN_BINARY_H
 #define TESTS_STARTUP_RUN_BINARY_H
 
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -8,19 +11,6 @@
 #include <vector>
 
 namespace kv3test {
-
-// A private temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return root; }
-
-private:
-    std::filesystem::path root;
-};
 
 struct RunResult {
     int exit_code = -1;   // -1 when it ended by a signal
@@ -50,9 +40,6 @@ std::string launcher_binary();
 
 // A test program from tests/programs.
 std::string test_program(const std::string& name);
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& text);
 
 } // namespace kv3test
 

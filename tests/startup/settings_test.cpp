@@ -1,5 +1,7 @@
 #include "startup/settings.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,9 +29,8 @@ class SettingsFolders : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kv3-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        root = temp.path();
         assets = root / "assets";
         data = root / "data";
         fs::create_directories(assets);
@@ -39,8 +40,6 @@ protected:
 
     void TearDown() override
     {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
         reset_settings();
     }
 
@@ -51,6 +50,7 @@ protected:
 
     std::string file_in(const fs::path& folder) const { return (folder / "launcher-settings.json").string(); }
 
+    kv3test::TempFolder temp;
     fs::path root;
     fs::path assets;
     fs::path data;

@@ -1,5 +1,9 @@
 #include "ui/font_choice.h"
 
+#include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -7,7 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,66 +25,24 @@ namespace {
 const fs::path dejavu_folder = "/usr/share/fonts/truetype/dejavu";
 const fs::path dejavu_sans = dejavu_folder / "DejaVuSans.ttf";
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kv3-fonts-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            root = pattern;
-        }
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return root; }
-
-private:
-    fs::path root;
-};
+using kv3test::TempFolder;
+using kv3test::write_file;
 
 // Sets or removes the font search's variables for one test and puts the old
 // values back afterwards.
 class FontEnvironment {
 public:
-    FontEnvironment(std::optional<std::string> data_home, std::optional<std::string> home,
-                    std::optional<std::string> data_dirs)
+    FontEnvironment(const std::optional<std::string>& data_home, const std::optional<std::string>& home,
+                    const std::optional<std::string>& data_dirs)
+        : data_home_var("XDG_DATA_HOME", data_home), home_var("HOME", home), data_dirs_var("XDG_DATA_DIRS", data_dirs)
     {
-        for (const char* name : names) {
-            const char* value = std::getenv(name);
-            saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        }
-        apply({data_home, home, data_dirs});
     }
-    ~FontEnvironment() { apply(saved); }
-    FontEnvironment(const FontEnvironment&) = delete;
-    FontEnvironment& operator=(const FontEnvironment&) = delete;
 
 private:
-    static constexpr const char* names[] = {"XDG_DATA_HOME", "HOME", "XDG_DATA_DIRS"};
-    std::vector<std::optional<std::string>> saved;
-
-    static void apply(const std::vector<std::optional<std::string>>& values)
-    {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (values[i]) {
-                setenv(names[i], values[i]->c_str(), 1);
-            } else {
-                unsetenv(names[i]);
-            }
-        }
-    }
+    kv3test::EnvVar data_home_var;
+    kv3test::EnvVar home_var;
+    kv3test::EnvVar data_dirs_var;
 };
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void copy_font(const fs::path& from, const fs::path& to)
 {

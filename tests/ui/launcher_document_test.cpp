@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_text.h"
 #include "tests/ui/doc/log_capture.h"
 #include "ui/doc/element.h"
 #include "ui/doc/element_document.h"
@@ -28,13 +28,6 @@ namespace {
 
 const fs::path kBuiltAssets = fs::path(KV3_BINARY_DIR) / "assets" / "launcher";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The document as the launcher loads it: markup plus linked sheets, with
 // whatever the engine logs while reading them.
 struct LoadedDocument {
@@ -43,7 +36,7 @@ struct LoadedDocument {
 
   LoadedDocument() {
     fs::path rml = kBuiltAssets / "ui" / "launcher.rml";
-    document = doc::ElementDocument::FromMarkup(nullptr, ReadFile(rml), rml.string());
+    document = doc::ElementDocument::FromMarkup(nullptr, kv3test::read_file(rml), rml.string());
   }
 };
 
@@ -229,7 +222,7 @@ struct Styled {
   std::unique_ptr<doc::ElementDocument> document;
 
   explicit Styled(const std::string& inside) {
-    std::string rml = ReadFile(kBuiltAssets / "ui" / "launcher.rml");
+    std::string rml = kv3test::read_file(kBuiltAssets / "ui" / "launcher.rml");
     // Buttons placed into the groups the way the UI fills them.
     auto put = [&](const std::string& place, const std::string& markup) {
       std::string key = "buttons=\"" + place + "\">";
@@ -442,7 +435,7 @@ TEST(LauncherAssets, EveryPictureTheScreensNameDecodes) {
   EXPECT_FALSE(Decode(kBuiltAssets / "emblem.png").transparent);
 
   // Every picture the document names literally is among them.
-  std::string rml = ReadFile(kBuiltAssets / "ui" / "launcher.rml");
+  std::string rml = kv3test::read_file(kBuiltAssets / "ui" / "launcher.rml");
   for (size_t at = rml.find(" src=\""); at != std::string::npos; at = rml.find(" src=\"", at + 1)) {
     std::string name = rml.substr(at + 6, rml.find_first_of("?\"", at + 6) - at - 6);
     EXPECT_GT(Decode(kBuiltAssets / name).width, 0) << name;

@@ -1,5 +1,7 @@
 #include "ui/launcher_fonts.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,27 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kv3-launcher-fonts-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            root = pattern;
-        }
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return root; }
-
-private:
-    fs::path root;
-};
+using kv3test::TempFolder;
 
 struct Chosen {
     sdlfe::LauncherFonts fonts;

@@ -2,6 +2,7 @@
 #include "ui/ui_renderer.h"
 #include "ui/ui_system.h"
 
+#include "tests/support/file_text.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +28,13 @@ body { font-family: sans; font-size: 20px; margin: 0; padding: 0; }
 #words { position: absolute; left: 0; top: 40px; width: 64px; height: 30px; color: #ffffff; }
 )";
 
-void write_text(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 // The engine drawing a document that it reads through the launcher's file
 // back-end and draws through its renderer, in both blending modes.
 TEST(UiBackendsDocument, DrawsBoxesPicturesAndText)
 {
     uitest::Scratch scratch;
-    write_text(scratch.path() / "ui" / "launcher.rml", document);
-    write_text(scratch.path() / "ui" / "style" / "screen.rcss", style);
+    kv3test::write_file(scratch.path() / "ui" / "launcher.rml", document);
+    kv3test::write_file(scratch.path() / "ui" / "style" / "screen.rcss", style);
     uitest::write_png(scratch.path() / "dot.png", 32, 32, [](int, int) { return Rgba{0, 255, 0, 255}; });
     std::ifstream font_in(font_file, std::ios::binary);
     const std::vector<Rml::byte> font((std::istreambuf_iterator<char>(font_in)), std::istreambuf_iterator<char>());

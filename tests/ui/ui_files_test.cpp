@@ -1,19 +1,13 @@
 #include "ui/ui_files.h"
 
+#include "tests/support/file_text.h"
 #include "ui_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 
 namespace {
-
-void write_text(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 class UiFiles : public testing::Test {
 protected:
@@ -25,8 +19,8 @@ protected:
 
 TEST_F(UiFiles, OpensDocumentsInsideTheUiFolder)
 {
-    write_text(scratch.path() / "ui" / "style" / "cards.rcss", "body { }");
-    write_text(scratch.path() / "cards.rcss", "wrong one");
+    kv3test::write_file(scratch.path() / "ui" / "style" / "cards.rcss", "body { }");
+    kv3test::write_file(scratch.path() / "cards.rcss", "wrong one");
 
     std::string text;
     ASSERT_TRUE(files.LoadFile("style/cards.rcss", text));
@@ -37,7 +31,7 @@ TEST_F(UiFiles, OpensDocumentsInsideTheUiFolder)
 TEST_F(UiFiles, AbsolutePathStandsForItself)
 {
     const auto outside = scratch.path() / "elsewhere" / "font.ttf";
-    write_text(outside, "glyphs");
+    kv3test::write_file(outside, "glyphs");
     std::string text;
     ASSERT_TRUE(files.LoadFile(outside.string(), text));
     EXPECT_EQ(text, "glyphs");
@@ -52,7 +46,7 @@ TEST_F(UiFiles, MissingFileGivesNoHandle)
 
 TEST_F(UiFiles, ReadSeekAndTell)
 {
-    write_text(scratch.path() / "ui" / "data.txt", "0123456789");
+    kv3test::write_file(scratch.path() / "ui" / "data.txt", "0123456789");
     const Rml::FileHandle file = files.Open("data.txt");
     ASSERT_NE(file, 0u);
 

@@ -13,22 +13,6 @@
 
 namespace uitest {
 
-Scratch::Scratch()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv3-ui-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "no temporary folder";
-        return;
-    }
-    folder = pattern;
-}
-
-Scratch::~Scratch()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-}
-
 void write_png(const std::filesystem::path& file, int width, int height,
                const std::function<Rgba(int x, int y)>& pixel)
 {

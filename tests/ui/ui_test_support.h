@@ -1,6 +1,8 @@
 #ifndef TESTS_UI_UI_TEST_SUPPORT_H
 #define TESTS_UI_UI_TEST_SUPPORT_H
 
+#include "tests/support/temp_folder.h"
+
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_surface.h>
 
@@ -11,17 +13,7 @@
 namespace uitest {
 
 // A fresh folder under the temporary folder, removed with everything in it.
-class Scratch {
-public:
-    Scratch();
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::filesystem::path& path() const { return folder; }
-
-private:
-    std::filesystem::path folder;
-};
+using Scratch = kv3test::TempFolder;
 
 struct Rgba {
     std::uint8_t r = 0;

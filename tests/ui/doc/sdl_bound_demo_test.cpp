@@ -3,66 +3,20 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <ostream>
 #include <vector>
 
 #include "tests/ui/doc/log_capture.h"
+#include "tests/ui/doc/sdl_test_render.h"
 #include "ui/doc/rml.h"
 
 namespace {
-
-// Plain coloured geometry only: the demo draws no text and no pictures.
-class FlatSdlRender : public doc::RenderInterface {
- public:
-  explicit FlatSdlRender(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-  doc::CompiledGeometryHandle CompileGeometry(doc::Span<const doc::Vertex> vertices,
-                                              doc::Span<const int> indices) override {
-    geometry_[next_] = {vertices, indices};
-    return next_++;
-  }
-  void RenderGeometry(doc::CompiledGeometryHandle handle, doc::Vector2f translation, doc::TextureHandle) override {
-    const Geometry& g = geometry_.at(handle);
-    std::vector<SDL_Vertex> out(g.vertices.size());
-    for (size_t i = 0; i < out.size(); ++i) {
-      const doc::Vertex& v = g.vertices[i];
-      const float a = v.colour.alpha;
-      const auto straight = [a](doc::byte c) { return a > 0 ? c / a : c / 255.0f; };
-      out[i].position = {v.position.x + translation.x, v.position.y + translation.y};
-      out[i].color = {straight(v.colour.red), straight(v.colour.green), straight(v.colour.blue), a / 255.0f};
-    }
-    SDL_RenderGeometry(renderer_, nullptr, out.data(), static_cast<int>(out.size()), g.indices.data(),
-                       static_cast<int>(g.indices.size()));
-  }
-  void ReleaseGeometry(doc::CompiledGeometryHandle handle) override { geometry_.erase(handle); }
-  doc::TextureHandle LoadTexture(doc::Vector2i&, const doc::String&) override { return 0; }
-  doc::TextureHandle GenerateTexture(doc::Span<const doc::byte>, doc::Vector2i) override { return 0; }
-  void ReleaseTexture(doc::TextureHandle) override {}
-  void EnableScissorRegion(bool) override {}
-  void SetScissorRegion(doc::Rectanglei) override {}
-
- private:
-  struct Geometry {
-    doc::Span<const doc::Vertex> vertices;
-    doc::Span<const int> indices;
-  };
-  SDL_Renderer* renderer_ = nullptr;
-  std::map<doc::CompiledGeometryHandle, Geometry> geometry_;
-  doc::CompiledGeometryHandle next_ = 1;
-};
 
 struct Bar {
   float fraction = 0;
   bool on = false;
 };
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-void PrintTo(const Rgb& c, std::ostream* out) { *out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+using sdltest::Rgb;
 
 TEST(SdlBoundDemo, DrawsTheModelAndFollowsItsChanges) {
   LogCapture log;
@@ -72,7 +26,7 @@ TEST(SdlBoundDemo, DrawsTheModelAndFollowsItsChanges) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   ASSERT_NE(renderer, nullptr) << SDL_GetError();
   {
-    FlatSdlRender render(renderer);
+    sdltest::SdlRender render(renderer);
     Rml::Context* context = Rml::CreateContext("demo", {200, 100}, &render);
     ASSERT_NE(context, nullptr);
     std::vector<Bar> bars{{0.5f, true}, {0.25f, false}, {1.0f, true}};

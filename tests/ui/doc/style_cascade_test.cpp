@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/doc/log_capture.h"
 #include "ui/doc/context.h"
 #include "ui/doc/core.h"
@@ -194,26 +195,16 @@ TEST_F(ContextFixture, KeywordsAndColours) {
   EXPECT_TRUE(document->GetElementById("c")->IsVisible(false));
 }
 
-class TempFolder {
+class DocFolder : public kv3test::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ui-doc-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
   void Write(const std::string& name, const std::string& content) const {
-    std::filesystem::create_directories((path / name).parent_path());
-    std::ofstream(path / name) << content;
+    kv3test::write_file(path() / name, content);
   }
-  std::filesystem::path path;
 };
 
 TEST_F(ContextFixture, LinkedSheetsLoadInOrderAndAreCachedUntilCleared) {
-  TempFolder folder;
-  ASSERT_FALSE(folder.path.empty());
+  DocFolder folder;
+  ASSERT_FALSE(folder.path().empty());
   folder.Write("ui/launcher.rml",
                "<rml><head><link type=\"text/rcss\" href=\"sheets/base.rcss\"/>"
                "<style>.a { color: #020000; }</style>"
@@ -221,7 +212,7 @@ TEST_F(ContextFixture, LinkedSheetsLoadInOrderAndAreCachedUntilCleared) {
                "<body><p id=\"t\" class=\"a b\"/></body></rml>");
   folder.Write("ui/sheets/base.rcss", ".a { color: #010000; width: 7px; }");
   folder.Write("ui/late.rcss", ".b { color: #030000; }");
-  std::string path = (folder.path / "ui" / "launcher.rml").string();
+  std::string path = (folder.path() / "ui" / "launcher.rml").string();
 
   doc::ElementDocument* document = context->LoadDocument(path);
   ASSERT_NE(document, nullptr);
@@ -242,13 +233,13 @@ TEST_F(ContextFixture, LinkedSheetsLoadInOrderAndAreCachedUntilCleared) {
 }
 
 TEST_F(ContextFixture, MissingFilesAreLoggedNotFatal) {
-  TempFolder folder;
+  DocFolder folder;
   folder.Write("doc.rml", "<link type=\"text/rcss\" href=\"missing.rcss\"/><p id=\"t\">x</p>");
-  doc::ElementDocument* document = context->LoadDocument((folder.path / "doc.rml").string());
+  doc::ElementDocument* document = context->LoadDocument((folder.path() / "doc.rml").string());
   ASSERT_NE(document, nullptr);
   EXPECT_NE(document->GetElementById("t"), nullptr);
   EXPECT_EQ(log.problems, 1) << log.All();
-  EXPECT_EQ(context->LoadDocument((folder.path / "none.rml").string()), nullptr);
+  EXPECT_EQ(context->LoadDocument((folder.path() / "none.rml").string()), nullptr);
   EXPECT_EQ(log.problems, 2);
 }
 
