@@ -1,5 +1,7 @@
 #include "run_binary.h"
 
+#include "tests/support/launcher_run_env.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,7 @@ RunResult run_program(const RunRequest& request)
             env[text.substr(0, equals)] = text.substr(equals + 1);
         }
     }
+    add_launcher_run_env(env);
     for (const auto& [name, value] : request.env) {
         if (value) {
             env[name] = *value;

@@ -1,5 +1,7 @@
 // The launcher program run end to end under SDL's offscreen video driver:
 // the screenshot run's sample screens and the window run's loop.
+#include "tests/support/launcher_run_env.h"
+
 #include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_surface.h>
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ protected:
             {"XDG_DATA_HOME", (folder / "data").string()},
             {"PATH", "/usr/bin:/bin"},
         };
+        kv3test::add_launcher_run_env(vars);
         for (const auto& [key, value] : env) {
             vars[key] = value;
         }
