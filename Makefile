@@ -1,4 +1,4 @@
-# The two commands a newcomer needs. Both install what is missing first.
+# The commands a newcomer needs. Each installs what is missing first.
 #   make run   build the launcher and start it
 #   make test  build and run every test (also under AddressSanitizer and UBSan)
 #   make gallery  picture every sample screen at 854x480 and 1920x1080 in build/gallery
