@@ -60,6 +60,11 @@ protected:
             {"XDG_DATA_HOME", (folder / "data").string()},
             {"PATH", "/usr/bin:/bin"},
             {"KV3_LAUNCHER_MUTE", "1"},
+            // Under the sanitizers the GL driver behind the window leaves
+            // allocations at exit that are not the launcher's; these runs
+            // check the log, and a leak would otherwise turn the exit
+            // status into a failure.
+            {"ASAN_OPTIONS", "detect_leaks=0"},
         };
         for (const auto& [key, value] : env) {
             vars[key] = value;
