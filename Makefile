@@ -1,6 +1,7 @@
-# The two commands a newcomer needs. Both install what is missing first.
+# The commands a newcomer needs. Each installs what is missing first.
 #   make run   build the launcher and start it
 #   make test  build and run every test (also under AddressSanitizer and UBSan)
+#   make gallery  picture every sample screen at 854x480 and 1920x1080 in build/gallery
 
 JOBS ?= $(shell nproc)
 DEPS_PREFIX ?= /opt/kv3-deps
@@ -11,7 +12,7 @@ ifneq ($(shell command -v ccache 2>/dev/null),)
 CMAKE_ARGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: run test deps build build-san
+.PHONY: run test deps build build-san gallery
 
 run: build
 	./build/kv3launcher $(ARGS)
@@ -19,6 +20,9 @@ run: build
 test: build build-san
 	cd build && ctest --output-on-failure -j$(JOBS) --timeout 300
 	cd build-san && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+gallery: build
+	python3 scripts/gallery build
 
 deps:
 	scripts/install-deps

@@ -274,8 +274,33 @@ public:
     bool sounds_allowed = false;
     bool sounds_opened = false;
 
-    // scripted runs
+    // scripted runs: the go-on flags that the start hooks leave for the
+    // actions, and the marks that make each per-pass hook act once a run
     bool pick_other = false;
+    bool found_accept = false;
+    bool notes_accept = false;
+    bool play_expansion_when_ready = false;
+    bool end_when_idle = false;
+    bool script_pressed = false;
+    bool nav_late_done = false;
+    bool install_file_done = false;
+    bool update_all_pressed = false;
+    // the scripted pointer's steps still to play, read once a run
+    std::string mouse_script;
+    bool mouse_script_read = false;
+    // PLAY was pressed for the player by a hook
+    bool play_pressed = false;
+    bool update_launcher_pressed = false;
+    // the automatic fetch of a game's missing original files is under way
+    bool fetched_without_press = false;
+
+    // background checks and asks that the hooks wait for
+    bool games_check_running = false;
+    bool games_check_taken = false;  // the first games check came back
+    bool self_check_pending = false; // a self-check record exists
+    std::array<bool, max_games> status_answered{};
+    // a copy of the expansion was found that is not set up yet
+    bool expansion_copy_found = false;
 
 private:
     std::string fit_text(const std::string& text, int size, int width, int lines, const char* place) const;
@@ -330,6 +355,18 @@ public:
     void check_for_updates();
     void open_kit_files(int game, bool ask);
     void find_copies();
+    void open_game_files(int game);
+    void add_from_disc(const std::string& path);
+    void look_at(const std::string& path);
+    void kit_look(const std::string& path);
+    void open_update_all();
+    // The rows the UPDATE ALL box would hold.
+    int update_all_count() const;
+    // One focus step (1 next, -1 previous, 2 press, 3 back) and a scripted
+    // comma list of such steps; null does nothing.
+    void navigate_words(const char* words);
+    // Plays the scripted pointer's next step on every sixth frame.
+    void play_mouse_script();
 
     // window
     LauncherUi ui;

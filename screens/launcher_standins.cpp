@@ -17,7 +17,6 @@ void Launcher::build_screen()
 }
 
 void Launcher::activate(int) {}
-void Launcher::navigate(int) {}
 void Launcher::picked(int, const std::string&) { build_screen(); }
 void Launcher::finish_work() {}
 void Launcher::job_tick() {}
@@ -53,6 +52,19 @@ void Launcher::open_kit_files(int game, bool)
     files_game = game;
 }
 void Launcher::find_copies() {}
+void Launcher::open_game_files(int game) { open_kit_files(game, true); }
+void Launcher::add_from_disc(const std::string&) {}
+void Launcher::look_at(const std::string&) {}
+void Launcher::kit_look(const std::string&) {}
+void Launcher::open_update_all()
+{
+    update_all_state = 1;
+    update_all_rows.clear();
+    if (launcher_update) {
+        update_all_rows.push_back(UpdateAllRow{});
+    }
+}
+int Launcher::update_all_count() const { return launcher_update ? 1 : 0; }
 
 } // namespace sdlfe
 

@@ -3,6 +3,7 @@
 #include "screens/catalog_store.h"
 #include "screens/launcher.h"
 #include "screens/sample_screens.h"
+#include "screens/script_hooks.h"
 #include "startup/program_paths.h"
 #include "startup/settings.h"
 #include "startup/vulkan_check.h"
@@ -414,6 +415,10 @@ void one_pass(Launcher& launcher, bool& first)
     launcher.take_games_check();
     catalog_step(launcher);
     launcher.job_tick();
+    if (launcher.work == nullptr && launcher.screen == Launcher::ScreenKind::main && !launcher.games_check_running) {
+        run_update_all_hooks(launcher);
+    }
+    run_pass_hooks(launcher);
     launcher.watch_games();
 
     const std::uint64_t t0 = SDL_GetTicksNS();
@@ -431,17 +436,17 @@ void one_pass(Launcher& launcher, bool& first)
         std::printf("kv3: launcher: the picker's notice shown\n");
         launcher.open_picker();
     }
+    launcher.play_mouse_script();
     ++launcher.frames_drawn;
     launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
     launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
-    if (launcher.frame_limit > 0 && launcher.frames_drawn >= static_cast<std::uint64_t>(launcher.frame_limit)) {
-        launcher.quit = true;
-    }
+    run_end_test(launcher);
     pace(launcher, t0);
 }
 
 void end_of_loop(Launcher& launcher)
 {
+    save_frame_shot(launcher);
     if (launcher.frames_drawn > 0) {
         const double seconds = static_cast<double>(SDL_GetTicksNS() - launcher.start_ns) / 1e9;
         const char* name = launcher.renderer != nullptr ? SDL_GetRendererName(launcher.renderer) : nullptr;
@@ -505,6 +510,7 @@ LauncherExit window_run(Launcher& launcher)
         }
     }
     SDL_InitSubSystem(SDL_INIT_GAMEPAD);
+    run_start_hooks(launcher);
 
     bool first = true;
     while (!launcher.quit) {

@@ -1,0 +1,315 @@
+#include "screens/script_hooks.h"
+
+#include "screens/launcher.h"
+#include "upgrades/standins.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace sdlfe {
+
+namespace {
+
+// Launcher::activate ids the hooks press.
+constexpr int play_main = 1;
+constexpr int play_expansion = 2;
+constexpr int play_kv1 = 4;
+constexpr int move_data = 43;
+constexpr int update_launcher = 78;
+constexpr int update_all_box = 79;
+constexpr int install_from_file = 130;
+// Launcher::picked purpose: the folder the data folder moves to.
+constexpr int pick_data_folder = 41;
+
+constexpr int expansion_game = 1;
+constexpr int kv1_game = 2;
+constexpr int files_ready = 1;
+
+const char* env(const char* name) { return std::getenv(name); }
+bool env_set(const char* name) { return std::getenv(name) != nullptr; }
+
+bool path_exists(const char* path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+void log_line(const std::string& line)
+{
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+bool game_running(const Launcher& launcher)
+{
+    for (const RunningGame& game : launcher.running) {
+        if (game.process != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool picker_pending(const Launcher& launcher) { return launcher.picker_open || launcher.picker_notice; }
+
+std::string script_name(const Launcher::Button& button)
+{
+    return button.script.empty() ? button.label : button.script;
+}
+
+std::string game_key(int game)
+{
+    if (game < 0 || static_cast<std::size_t>(game) >= upgrades::update::game_count()) {
+        return {};
+    }
+    return upgrades::update::catalog_game(upgrades::update::to_game(game)).key;
+}
+
+void press_kv1(Launcher& launcher, const char* pick)
+{
+    const bool answered = launcher.status_answered[kv1_game];
+    const orvex::GameStatus& status = launcher.statuses[kv1_game];
+    if (pick != nullptr && answered && status.setup > 0 &&
+        !(status.files_state == files_ready && status.note != "found by the search, not set up yet")) {
+        // A set-up copy that cannot be played as it is (files not ready, or
+        // only found by the search) is accepted without a player.
+        launcher.found_accept = true;
+    }
+    launcher.activate(play_kv1);
+    if (pick != nullptr && launcher.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
+        launcher.kit_look(pick);
+    }
+    // The run goes on only while there is something to wait for.
+    if (picker_pending(launcher) || launcher.work != nullptr || launcher.later_asks_pending()) {
+        launcher.end_when_idle = true;
+        launcher.quit = false;
+    } else {
+        launcher.quit = true;
+        launcher.end_when_idle = false;
+    }
+}
+
+void play_expansion_on_start(Launcher& launcher)
+{
+    if (!launcher.expansion_folder.empty()) {
+        launcher.notes_accept = true;
+        launcher.activate(play_expansion);
+        launcher.play_pressed = true;
+        launcher.quit = launcher.running[expansion_game].process == nullptr;
+    } else if (launcher.expansion_copy_found && env_set("KV3_LAUNCHER_GO")) {
+        launcher.play_expansion_when_ready = true;
+        launcher.play_pressed = true;
+        launcher.activate(play_expansion);
+    } else {
+        launcher.quit = true;
+    }
+}
+
+void pick_and_play(Launcher& launcher)
+{
+    const char* pick = env("KV3_LAUNCHER_PICK");
+    bool expansion_pressed = false;
+    if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() && launcher.expansion_folder.empty() &&
+        pick != nullptr) {
+        launcher.play_expansion_when_ready = true;
+        launcher.activate(play_expansion);
+        launcher.play_pressed = true;
+        expansion_pressed = true;
+    }
+    if (pick != nullptr &&
+        (launcher.screen == Launcher::ScreenKind::find || !launcher.kv3_install.found)) {
+        launcher.found_accept = true;
+        launcher.notes_accept = true;
+        if (!env_set("KV3_LAUNCHER_NO_PLAY")) {
+            launcher.play_expansion_when_ready = true;
+        }
+        launcher.look_at(pick);
+    }
+    if (launcher.options.launcher_kv1) {
+        press_kv1(launcher, pick);
+    }
+    if (launcher.options.launcher_qm && !expansion_pressed) {
+        play_expansion_on_start(launcher);
+    }
+}
+
+} // namespace
+
+bool list_has_word(const char* list, std::string_view word)
+{
+    if (list == nullptr) {
+        return false;
+    }
+    const std::string words = "," + std::string(list) + ",";
+    return words.find("," + std::string(word) + ",") != std::string::npos;
+}
+
+void run_start_hooks(Launcher& launcher)
+{
+    if (launcher.options.launcher_play) {
+        launcher.notes_accept = true;
+        launcher.activate(play_main);
+    }
+    if (!env_set("KV3_LAUNCHER_NAV_LATE")) {
+        launcher.navigate_words(env("KV3_LAUNCHER_NAV"));
+    }
+    if (const char* files = env("KV3_LAUNCHER_FILES")) {
+        const std::string which = files;
+        if (which == "qm") {
+            launcher.open_game_files(expansion_game);
+        } else if (which == "kv1") {
+            launcher.open_game_files(kv1_game);
+        }
+    }
+    if (const char* move_to = env("KV3_LAUNCHER_MOVE_TO")) {
+        launcher.from_hook = true;
+        launcher.picked(pick_data_folder, move_to);
+        if (launcher.screen == Launcher::ScreenKind::confirm &&
+            launcher.confirm_kind == Launcher::ConfirmKind::move_data) {
+            launcher.activate(move_data);
+        }
+    }
+    if (const char* add = env("KV3_LAUNCHER_ADD")) {
+        launcher.add_from_disc(add);
+    }
+    pick_and_play(launcher);
+}
+
+void run_update_all_hooks(Launcher& launcher)
+{
+    if (launcher.self_check_pending) {
+        return;
+    }
+    const bool all = env_set("KV3_LAUNCHER_UPDATE_ALL");
+    const bool go = env_set("KV3_LAUNCHER_UPDATE_GO") && launcher.launcher_update;
+    if ((all || go) && launcher.update_all_state == 0 && launcher.update_all_count() > 0 &&
+        !launcher.update_all_pressed) {
+        const char* when = env("KV3_LAUNCHER_UPDATE_WHEN");
+        if (when == nullptr || path_exists(when)) {
+            launcher.update_all_pressed = true;
+            log_line("kv3: launcher: pressed UPDATE ALL (" + std::to_string(launcher.update_all_count()) + ")\n");
+            launcher.open_update_all();
+            const char* untick = env("KV3_LAUNCHER_UPDATE_UNTICK");
+            for (Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+                if (row.game < 0) {
+                    continue;
+                }
+                if (!all || (untick != nullptr && game_key(row.game) == untick)) {
+                    row.ticked = false;
+                }
+            }
+            launcher.build_screen();
+            log_line("kv3: launcher: pressed UPDATE ALL (the box's)\n");
+            launcher.activate(update_all_box);
+        }
+    }
+    if (env_set("KV3_LAUNCHER_UPDATE_LAUNCHER") && launcher.update_all_state == 3 &&
+        !launcher.update_launcher_pressed) {
+        for (const Launcher::Button& button : launcher.buttons) {
+            if (button.id == update_launcher && button.enabled) {
+                launcher.update_launcher_pressed = true;
+                log_line("kv3: launcher: pressed UPDATE LAUNCHER\n");
+                launcher.activate(update_launcher);
+                break;
+            }
+        }
+    }
+}
+
+namespace {
+
+void press_hook(Launcher& launcher)
+{
+    const char* name = env("KV3_LAUNCHER_PRESS");
+    if (name == nullptr || launcher.script_pressed || launcher.screen != Launcher::ScreenKind::main) {
+        return;
+    }
+    int found = -1;
+    for (std::size_t i = 0; i < launcher.buttons.size(); ++i) {
+        if (launcher.buttons[i].enabled && script_name(launcher.buttons[i]) == name) {
+            found = static_cast<int>(i);
+        }
+    }
+    if (found < 0) {
+        return;
+    }
+    const char* when = env("KV3_LAUNCHER_PRESS_WHEN");
+    if (when != nullptr && !path_exists(when)) {
+        return;
+    }
+    launcher.script_pressed = true;
+    if (launcher.fetched_without_press && launcher.work != nullptr) {
+        log_line(std::string("kv3: launcher: pressed ") + name + " (its card: " + launcher.work_progress_text() +
+                 ")\n");
+    } else {
+        log_line(std::string("kv3: launcher: pressed ") + name + "\n");
+    }
+    launcher.activate(launcher.buttons[static_cast<std::size_t>(found)].id);
+}
+
+void nav_late_hook(Launcher& launcher)
+{
+    const char* late = env("KV3_LAUNCHER_NAV_LATE");
+    if (late == nullptr || launcher.games_check_running || launcher.self_check_pending || launcher.nav_late_done) {
+        return;
+    }
+    std::fflush(stdout);
+    if (late[0] == '/' && !path_exists(late)) {
+        return;
+    }
+    launcher.nav_late_done = true;
+    launcher.navigate_words(env("KV3_LAUNCHER_NAV"));
+}
+
+} // namespace
+
+void run_pass_hooks(Launcher& launcher)
+{
+    press_hook(launcher);
+    nav_late_hook(launcher);
+    if (env_set("KV3_LAUNCHER_INSTALL_FILE") && !launcher.install_file_done &&
+        launcher.screen == Launcher::ScreenKind::main && launcher.work == nullptr) {
+        launcher.install_file_done = true;
+        launcher.activate(install_from_file);
+    }
+    if (launcher.end_when_idle && !picker_pending(launcher) && launcher.work == nullptr && !game_running(launcher) &&
+        !launcher.later_asks_pending()) {
+        launcher.quit = true;
+    }
+}
+
+void run_end_test(Launcher& launcher)
+{
+    const bool job = launcher.work != nullptr;
+    const bool meter = launcher.meter != nullptr;
+    bool hold = false;
+    if (env_set("KV3_LAUNCHER_GAME_INSTALL")) {
+        hold = (!launcher.games_check_taken && launcher.games_check_running) || job || meter;
+    }
+    if (!hold && env_set("KV3_LAUNCHER_UPDATE_ALL")) {
+        hold = job || launcher.update_all_state == 2 ||
+               (!launcher.update_all_pressed && launcher.update_all_count() > 0);
+    }
+    const char* frames_hold = env("KV3_LAUNCHER_FRAMES_HOLD");
+    bool busy = false;
+    if (list_has_word(frames_hold, "checks")) {
+        busy = launcher.self_check_pending || launcher.games_check_running || job || meter;
+    }
+    if (list_has_word(frames_hold, "running")) {
+        busy = busy || game_running(launcher);
+    }
+    if (launcher.frame_limit > 0 && launcher.frames_drawn >= static_cast<std::uint64_t>(launcher.frame_limit) &&
+        !launcher.later_asks_pending() && !hold && !busy) {
+        launcher.quit = true;
+    }
+}
+
+void save_frame_shot(Launcher& launcher)
+{
+    if (const char* path = env("KV3_LAUNCHER_FRAME_SHOT")) {
+        launcher.screenshot(path);
+    }
+}
+
+} // namespace sdlfe
