@@ -1,5 +1,7 @@
 // Scripted window runs of the built program: the hooks are driven through
 // the environment and read back from the run log.
+#include "tests/support/launcher_run.h"
+
 #include <SDL3/SDL_surface.h>
 #include <gtest/gtest.h>
 
@@ -17,14 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t count_of(const std::string& text, const std::string& piece)
 {
@@ -52,55 +46,11 @@ protected:
     std::string run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                     const std::vector<std::string>& prefix = {})
     {
-        std::map<std::string, std::string> vars = {
-            {"SDL_VIDEO_DRIVER", "offscreen"},
-            {"SDL_AUDIO_DRIVER", "dummy"},
-            {"KV3_USUAL_FOLDER", (folder / "usual").string()},
-            {"HOME", (folder / "home").string()},
-            {"XDG_DATA_HOME", (folder / "data").string()},
-            {"PATH", "/usr/bin:/bin"},
-            {"KV3_LAUNCHER_MUTE", "1"},
-            // Under the sanitizers the GL driver behind the window leaves
-            // allocations at exit that are not the launcher's; these runs
-            // check the log, and a leak would otherwise turn the exit
-            // status into a failure.
-            {"ASAN_OPTIONS", "detect_leaks=0"},
-        };
-        for (const auto& [key, value] : env) {
-            vars[key] = value;
-        }
-        std::vector<std::string> env_texts;
-        for (const auto& [key, value] : vars) {
-            env_texts.push_back(key + "=" + value);
-        }
-        std::vector<std::string> words = prefix;
-        words.push_back(std::string(KV3_BINARY_DIR) + "/kv3launcher");
-        words.insert(words.end(), {"--write-dir", (folder / "write").string()});
-        words.insert(words.end(), args.begin(), args.end());
-        const fs::path out = folder / "stdout.txt";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err_fd = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out_fd, 1);
-            ::dup2(err_fd, 2);
-            std::vector<char*> argv;
-            for (std::string& word : words) {
-                argv.push_back(word.data());
-            }
-            argv.push_back(nullptr);
-            std::vector<char*> envp;
-            for (std::string& text : env_texts) {
-                envp.push_back(text.data());
-            }
-            envp.push_back(nullptr);
-            ::execve(words[0].c_str(), argv.data(), envp.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_all(folder / "stderr.txt");
-        return read_all(out);
+        std::map<std::string, std::string> vars = {{"KV3_LAUNCHER_MUTE", "1"}};
+        vars.insert(env.begin(), env.end());
+        const kv3test::LauncherOutcome result = kv3test::run_launcher_in(folder, args, vars, prefix);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        return result.out;
     }
 
     fs::path folder;

@@ -1,6 +1,6 @@
 #include "run_binary.h"
 
-#include "tests/support/launcher_run_env.h"
+#include "tests/support/launcher_run.h"
 
 #include <cerrno>
 #include <cstdlib>

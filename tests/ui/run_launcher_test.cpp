@@ -1,6 +1,6 @@
 // The launcher program run end to end under SDL's offscreen video driver:
 // the screenshot run's sample screens and the window run's loop.
-#include "tests/support/launcher_run_env.h"
+#include "tests/support/launcher_run.h"
 
 #include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_surface.h>
@@ -24,19 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_all(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = kv3test::LauncherOutcome;
 
 class LauncherWindowRun : public ::testing::Test {
 protected:
@@ -53,54 +41,9 @@ protected:
     // Runs the program with a clean test environment plus `env`; output
     // goes to files in the test's folder.
     Outcome run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
-            const std::string& program = std::string(KV3_BINARY_DIR) + "/kv3launcher")
+                const std::string& program = {})
     {
-        std::map<std::string, std::string> vars = {
-            {"SDL_VIDEO_DRIVER", "offscreen"},
-            {"SDL_AUDIO_DRIVER", "dummy"},
-            {"KV3_USUAL_FOLDER", (folder / "usual").string()},
-            {"HOME", (folder / "home").string()},
-            {"XDG_DATA_HOME", (folder / "data").string()},
-            {"PATH", "/usr/bin:/bin"},
-        };
-        kv3test::add_launcher_run_env(vars);
-        for (const auto& [key, value] : env) {
-            vars[key] = value;
-        }
-        std::vector<std::string> env_texts;
-        for (const auto& [key, value] : vars) {
-            env_texts.push_back(key + "=" + value);
-        }
-        std::vector<std::string> words = {program, "--write-dir", (folder / "write").string()};
-        words.insert(words.end(), args.begin(), args.end());
-        const fs::path out = folder / "stdout.txt";
-        const fs::path err = folder / "stderr.txt";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out_fd, 1);
-            ::dup2(err_fd, 2);
-            std::vector<char*> argv;
-            for (std::string& word : words) {
-                argv.push_back(word.data());
-            }
-            argv.push_back(nullptr);
-            std::vector<char*> envp;
-            for (std::string& text : env_texts) {
-                envp.push_back(text.data());
-            }
-            envp.push_back(nullptr);
-            ::execve(program.c_str(), argv.data(), envp.data());
-            ::_exit(127);
-        }
-        Outcome result;
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = read_all(out);
-        result.err = read_all(err);
-        return result;
+        return kv3test::run_launcher_in(folder, args, env, {}, program);
     }
 
     fs::path folder;

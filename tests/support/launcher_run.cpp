@@ -1,0 +1,72 @@
+#include "tests/support/launcher_run.h"
+
+#include "tests/support/file_text.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kv3test {
+
+void add_launcher_run_env([[maybe_unused]] std::map<std::string, std::string>& env)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
+#endif
+}
+
+LauncherOutcome run_launcher_in(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env,
+                                const std::vector<std::string>& prefix, const std::string& program)
+{
+    std::map<std::string, std::string> vars = {
+        {"SDL_VIDEO_DRIVER", "offscreen"},
+        {"SDL_AUDIO_DRIVER", "dummy"},
+        {"KV3_USUAL_FOLDER", (folder / "usual").string()},
+        {"HOME", (folder / "home").string()},
+        {"XDG_DATA_HOME", (folder / "data").string()},
+        {"PATH", "/usr/bin:/bin"},
+    };
+    add_launcher_run_env(vars);
+    for (const auto& [key, value] : env) {
+        vars[key] = value;
+    }
+    std::vector<std::string> env_texts;
+    for (const auto& [key, value] : vars) {
+        env_texts.push_back(key + "=" + value);
+    }
+    std::vector<std::string> words = prefix;
+    words.push_back(program.empty() ? std::string(KV3_BINARY_DIR) + "/kv3launcher" : program);
+    words.insert(words.end(), {"--write-dir", (folder / "write").string()});
+    words.insert(words.end(), args.begin(), args.end());
+    const std::filesystem::path out = folder / "stdout.txt";
+    const std::filesystem::path err = folder / "stderr.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out_fd, 1);
+        ::dup2(err_fd, 2);
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& text : env_texts) {
+            envp.push_back(text.data());
+        }
+        envp.push_back(nullptr);
+        ::execve(words[0].c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    LauncherOutcome result;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = read_file(out);
+    result.err = read_file(err);
+    return result;
+}
+
+} // namespace kv3test
