@@ -18,7 +18,7 @@ int width_of(const std::string& family, int size, const std::string& text)
 }
 
 // A fit element as the document gives it: its width, text, least and keep.
-struct FitSpec {
+struct FitCase {
     std::string family = "title";
     int width = 0;
     std::string text;
@@ -35,19 +35,19 @@ protected:
         load_family(uitest::dejavu_sans_mono(), "mono");
     }
 
-    // A document holding one fit element "f" (inside a "box") per spec.
-    Rml::Element* load_fit(const FitSpec& spec, const std::string& box_style = "")
+    // A document holding one fit element "f" (inside a "box") per fit_case.
+    Rml::Element* load_fit(const FitCase& fit_case, const std::string& box_style = "")
     {
-        std::string markup = R"(<div id="box"><fit id="f" text=")" + Rml::StringUtilities::EncodeRml(spec.text) + "\"";
-        if (!spec.least.empty()) {
-            markup += " least=\"" + spec.least + "\"";
+        std::string markup = R"(<div id="box"><fit id="f" text=")" + Rml::StringUtilities::EncodeRml(fit_case.text) + "\"";
+        if (!fit_case.least.empty()) {
+            markup += " least=\"" + fit_case.least + "\"";
         }
-        if (!spec.keep.empty()) {
-            markup += " keep=\"" + spec.keep + "\"";
+        if (!fit_case.keep.empty()) {
+            markup += " keep=\"" + fit_case.keep + "\"";
         }
         markup += "/></div>";
         const std::string style = "fit { display: block; white-space: nowrap; font-size: 16dp; } #f { font-family: " +
-                                  spec.family + "; width: " + std::to_string(spec.width) + "px; } #box { " +
+                                  fit_case.family + "; width: " + std::to_string(fit_case.width) + "px; } #box { " +
                                   box_style + " }";
         if (load(style, markup) == nullptr) {
             return nullptr;

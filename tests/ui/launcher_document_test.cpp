@@ -446,15 +446,15 @@ TEST(LauncherAssets, MenuSoundsAreShortPcmThatSdlReads) {
   std::map<std::string, int> peaks;
   for (const char* name : {"hover.wav", "click.wav"}) {
     fs::path path = kBuiltAssets / name;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_TRUE(SDL_LoadWAV(path.string().c_str(), &spec, &data, &length)) << name << ": " << SDL_GetError();
-    EXPECT_EQ(spec.format, SDL_AUDIO_S16LE) << name;
-    EXPECT_EQ(spec.channels, 1) << name;
-    EXPECT_EQ(spec.freq, 44100) << name;
+    ASSERT_TRUE(SDL_LoadWAV(path.string().c_str(), &format, &data, &length)) << name << ": " << SDL_GetError();
+    EXPECT_EQ(format.format, SDL_AUDIO_S16LE) << name;
+    EXPECT_EQ(format.channels, 1) << name;
+    EXPECT_EQ(format.freq, 44100) << name;
     // Long enough to hear, short enough that quick moves do not smear.
-    double seconds = length / 2.0 / spec.freq;
+    double seconds = length / 2.0 / format.freq;
     EXPECT_GT(seconds, 0.01) << name;
     EXPECT_LT(seconds, 0.2) << name;
     // Not silent, and not clipped.

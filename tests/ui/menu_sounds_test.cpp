@@ -174,8 +174,8 @@ TEST_F(MenuSoundsTest, MuteIsSilenceOnTheDevice)
             unsetenv("KV3_LAUNCHER_MUTE");
         }
         ASSERT_EQ(sounds.open(scratch.path().string(), 0.5f, 0.5f), 1);
-        SDL_AudioSpec spec{};
-        ASSERT_TRUE(SDL_GetAudioDeviceFormat(sounds.device, &spec, nullptr));
+        SDL_AudioSpec format{};
+        ASSERT_TRUE(SDL_GetAudioDeviceFormat(sounds.device, &format, nullptr));
         sdlfe::play_menu_sound(sounds, 1);
         // The resampler keeps a few input bytes back for its next pass.
         const int tail = 64;
@@ -190,20 +190,20 @@ TEST_F(MenuSoundsTest, MuteIsSilenceOnTheDevice)
         const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(raw.empty());
         double peak = 0;
-        if (spec.format == SDL_AUDIO_F32) {
+        if (format.format == SDL_AUDIO_F32) {
             for (std::size_t at = 0; at + 4 <= raw.size(); at += 4) {
                 float sample = 0;
                 std::memcpy(&sample, raw.data() + at, 4);
                 peak = std::max(peak, std::fabs(static_cast<double>(sample)));
             }
-        } else if (spec.format == SDL_AUDIO_S16) {
+        } else if (format.format == SDL_AUDIO_S16) {
             for (std::size_t at = 0; at + 2 <= raw.size(); at += 2) {
                 std::int16_t sample = 0;
                 std::memcpy(&sample, raw.data() + at, 2);
                 peak = std::max(peak, std::fabs(sample / 32768.0));
             }
         } else {
-            GTEST_SKIP() << "device format " << spec.format;
+            GTEST_SKIP() << "device format " << format.format;
         }
         if (mute) {
             EXPECT_EQ(peak, 0.0);
