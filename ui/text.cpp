@@ -11,42 +11,19 @@ std::string Text::fit(const std::string& text, int size, int width, unsigned kee
 
 std::vector<std::string> Text::wrap(const std::string& text, int size, int width) const
 {
-    std::vector<std::string> lines;
-    std::string line;
-    std::string word;
-    const auto place_word = [&]() {
-        if (word.empty()) {
-            return;
-        }
+    return sdlfe::wrap_words(text, [&](std::string& word, std::string& line, std::vector<std::string>& lines) {
         if (line.empty()) {
             line = std::move(word);
-        } else {
-            std::string candidate = line + " " + word;
-            if (this->width(candidate, size) > width) {
-                lines.push_back(std::move(line));
-                line = std::move(word);
-            } else {
-                line = std::move(candidate);
-            }
+            return;
         }
-        word.clear();
-    };
-    for (const char c : text) {
-        if (c == ' ') {
-            place_word();
-        } else if (c == '\n') {
-            place_word();
-            lines.push_back(line);
-            line.clear();
+        std::string candidate = line + " " + word;
+        if (this->width(candidate, size) > width) {
+            lines.push_back(std::move(line));
+            line = std::move(word);
         } else {
-            word += c;
+            line = std::move(candidate);
         }
-    }
-    place_word();
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
+    });
 }
 
 int Text::width(const std::string& text, int size) const

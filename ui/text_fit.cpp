@@ -95,28 +95,48 @@ std::string cut_to_width(const std::string& text, unsigned keep, int width, cons
     return head + "...";
 }
 
-std::vector<std::string> wrap_lines(const std::string& text, int width, const Measure& measure)
+std::vector<std::string> wrap_words(const std::string& text, const PlaceWord& place)
 {
     std::vector<std::string> lines;
     std::string line;
     std::string word;
-    const auto fits = [&](const std::string& piece) { return width_of(measure, piece) <= width; };
-
     const auto place_word = [&]() {
-        if (word.empty()) {
-            return;
+        if (!word.empty()) {
+            place(word, line, lines);
+            word.clear();
         }
+    };
+    for (const char c : text) {
+        if (c == ' ') {
+            place_word();
+        } else if (c == '\n') {
+            place_word();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            word += c;
+        }
+    }
+    place_word();
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> wrap_lines(const std::string& text, int width, const Measure& measure)
+{
+    const auto fits = [&](const std::string& piece) { return width_of(measure, piece) <= width; };
+    return wrap_words(text, [&](std::string& word, std::string& line, std::vector<std::string>& lines) {
         std::string candidate = line.empty() ? word : line + " " + word;
         if (fits(candidate)) {
             line = std::move(candidate);
-            word.clear();
             return;
         }
         if (!line.empty()) {
             lines.push_back(line);
         }
         std::string rest = std::move(word);
-        word.clear();
         while (!fits(rest)) {
             std::size_t piece = next_char(rest, 0);
             // A lone character wider than the width stays as the current
@@ -135,24 +155,7 @@ std::vector<std::string> wrap_lines(const std::string& text, int width, const Me
             rest.erase(0, piece);
         }
         line = std::move(rest);
-    };
-
-    for (const char c : text) {
-        if (c == ' ') {
-            place_word();
-        } else if (c == '\n') {
-            place_word();
-            lines.push_back(line);
-            line.clear();
-        } else {
-            word += c;
-        }
-    }
-    place_word();
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
+    });
 }
 
 std::string fit_lines(const std::string& text, int lines, int width, const Measure& measure, bool* cut)

@@ -20,6 +20,13 @@ namespace sdlfe {
 // "/home/user/games/kv3", keep 3, room for 12 characters -> "/home.../kv3".
 std::string cut_to_width(const std::string& text, unsigned keep, int width, const Measure& measure);
 
+// Splits `text` into words at spaces and into lines at line feeds, and hands
+// each non-empty word to `place` with the line being built and the lines
+// done so far; `place` may move the word. Returns the lines, the last one
+// included when not empty.
+using PlaceWord = std::function<void(std::string& word, std::string& line, std::vector<std::string>& lines)>;
+std::vector<std::string> wrap_words(const std::string& text, const PlaceWord& place);
+
 // The text's lines, each no wider than `width`. Spaces end words (runs count
 // as one, leading ones vanish); a line feed ends a line, so "a\n\nb" gives
 // "a", "" and "b". A word too wide for a line is split between lines at

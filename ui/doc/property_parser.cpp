@@ -353,22 +353,7 @@ PropertyDictionary ParseDeclarationBlock(StringView block, StringView source) {
   while (i < block.size()) {
     // A declaration ends at a semicolon outside quotes and parentheses.
     size_t start = i;
-    char quote = 0;
-    int depth = 0;
-    for (; i < block.size(); ++i) {
-      char c = block[i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        if (depth > 0) --depth;
-      } else if (c == ';' && depth == 0) {
-        break;
-      }
-    }
+    i = text::FindOutsideNesting(block, i, [](char c) { return c == ';'; });
     StringView declaration = text::Trim(block.substr(start, i - start));
     if (i < block.size()) ++i;  // the semicolon
     if (declaration.empty()) continue;

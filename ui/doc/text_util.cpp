@@ -20,6 +20,27 @@ String Lower(StringView text) {
   return out;
 }
 
+size_t FindOutsideNesting(StringView text, size_t from, bool (*stop)(char)) {
+  char quote = 0;
+  int depth = 0;
+  size_t i = from;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth > 0) --depth;
+    } else if (depth == 0 && stop(c)) {
+      break;
+    }
+  }
+  return i;
+}
+
 std::vector<StringView> SplitWords(StringView text) {
   std::vector<StringView> words;
   size_t i = 0;
@@ -27,23 +48,7 @@ std::vector<StringView> SplitWords(StringView text) {
     while (i < text.size() && IsSpace(text[i])) ++i;
     if (i >= text.size()) break;
     size_t start = i;
-    int depth = 0;
-    char quote = 0;
-    while (i < text.size()) {
-      char c = text[i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        if (depth > 0) --depth;
-      } else if (depth == 0 && IsSpace(c)) {
-        break;
-      }
-      ++i;
-    }
+    i = FindOutsideNesting(text, i, [](char c) { return IsSpace(c); });
     words.push_back(text.substr(start, i - start));
   }
   return words;

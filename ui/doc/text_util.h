@@ -11,6 +11,10 @@ namespace doc::text {
 bool IsSpace(char c);
 StringView Trim(StringView text);
 String Lower(StringView text);
+// The first position at or after `from` whose byte `stop` accepts, outside
+// quotes and parentheses; text.size() when there is none.
+size_t FindOutsideNesting(StringView text, size_t from, bool (*stop)(char));
+
 // Splits at runs of white space, keeping parenthesised and quoted parts whole.
 std::vector<StringView> SplitWords(StringView text);
 // A finite decimal number taking the whole text, or nothing.
