@@ -485,6 +485,8 @@ public:
     std::string game_files_folder(int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
+    // The index names a game of this run's games table.
+    static bool game_of_run(int game);
 
     // ---- screen texts (screen_texts.cpp) ----
 
