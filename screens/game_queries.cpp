@@ -26,8 +26,14 @@ void Launcher::take_given_programs()
     kv1_program_known = !programs[2].empty();
 }
 
-// Stand-in until the detached status asks land: none is ever pending.
-bool Launcher::later_ask_pending(int) const { return false; }
+bool Launcher::later_ask_pending(int game) const
+{
+    if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
+        return false;
+    }
+    const std::shared_ptr<LaterAsk>& ask = later_ask[static_cast<std::size_t>(game)];
+    return ask != nullptr && !ask->done.load();
+}
 
 bool Launcher::status_read(int game) const
 {
