@@ -1,8 +1,11 @@
 #include "upgrades/standins.h"
 
+#include "upgrades/versions.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 namespace upgrades::update {
@@ -29,8 +32,10 @@ const RunGames& this_run_games()
 bool publish_run_games(const Catalog& catalog)
 {
     std::lock_guard<std::mutex> hold(games_lock);
-    // Never freed: rows and references handed out stay valid for the process.
-    auto* table = new RunGames{catalog, {}};
+    // Kept to the end of the process: rows and references handed out stay
+    // valid after a newer table replaces theirs.
+    static std::vector<std::unique_ptr<RunGames>> published;
+    auto* table = published.emplace_back(std::make_unique<RunGames>(RunGames{catalog, {}})).get();
     for (const CatalogGame& game : table->catalog.games) {
         table->rows.push_back(GameRow{game.key.c_str(), game.name.c_str(), game.repo.c_str(),
                                       game.tag_prefix.c_str(), game.program.c_str()});
@@ -68,6 +73,19 @@ const GameRow& game_row(Game game)
 {
     catalog_game(game);
     return this_run_games().rows[static_cast<std::size_t>(game)];
+}
+
+const Catalog& this_run_catalog() { return this_run_games().catalog; }
+
+std::vector<CatalogGame::Original> originals_for(const CatalogGame& game, const std::string& version)
+{
+    std::vector<CatalogGame::Original> sources = game.original;
+    for (const CatalogGame::Original& source : game.compact) {
+        if (source.game_min.empty() || compare_versions(source.game_min, version) <= 0) {
+            sources.push_back(source);
+        }
+    }
+    return sources;
 }
 
 std::vector<BodyLine> body_lines(const std::string& body)
