@@ -2,6 +2,7 @@
 #define SCREENS_LAUNCHER_H
 
 #include "games/game_status.h"
+#include "games/how_to_remove.h"
 #include "net/job_meter.h"
 #include "net/release_standin.h"
 #include "startup/launcher_options.h"
@@ -103,12 +104,6 @@ public:
         int state = 0;
         std::string tag;                 // the chosen release
         std::uint64_t asset_size = 0;    // its download for this computer, 0 unknown
-    };
-
-    // How the game page removes a game.
-    struct Removal {
-        bool by_uninstaller = false;
-        std::string path;  // the uninstaller, or what goes to the trash
     };
 
     // The main game's original install as the launcher found it.
@@ -233,7 +228,7 @@ public:
     // game page
     bool page_uninstall = false;
     bool page_knows_removal = false;
-    std::array<Removal, max_games> removals{};
+    std::array<games::Removal, max_games> removals{};
     bool page_notes_shown = false;
     std::array<bool, max_games> other_copy{};
     std::array<std::string, max_games> other_copy_folders{};
