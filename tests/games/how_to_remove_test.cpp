@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -21,11 +22,14 @@ using sdlfe::games::Removal;
 void publish_games()
 {
     upgrades::update::Catalog catalog;
-    catalog.games = {
-        {"kv3", "Korvath 3", "", "", "kv3", "KORVATH 3", "K3", "", {}, 1},
-        {"qm", "Quillmoor", "", "", "kv3qm", "QUILLMOOR", "QM", "", {"kv3"}, 2},
-        {"kv1", "Korvath 1 Rewoven", "", "", "kv1", "KORVATH 1 REWOVEN", "K1", "", {}, 3},
-    };
+    for (const auto& [key, name, program] : {std::tuple{"kv3", "Korvath 3", "kv3"}, std::tuple{"qm", "Quillmoor", "kv3qm"},
+                                             std::tuple{"kv1", "Korvath 1 Rewoven", "kv1"}}) {
+        upgrades::update::CatalogGame game;
+        game.key = key;
+        game.name = name;
+        game.program = program;
+        catalog.games.push_back(game);
+    }
     upgrades::update::publish_run_games(catalog);
 }
 
