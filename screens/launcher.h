@@ -415,9 +415,6 @@ public:
     // The sub text of the find screen's buttons, from the game's describe
     // answer.
     std::string find_sub;
-    // The found item of the found-files question: its label and sub text.
-    std::string found_label;
-    std::string found_sub;
     // The games the needs question installs, and whether the question came
     // from a press on a game's card.
     std::vector<int> needs;

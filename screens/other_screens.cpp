@@ -123,7 +123,8 @@ void Launcher::build_confirm_screen()
 {
     switch (confirm_kind) {
     case ConfirmKind::found:
-        add_button(33, "found", found_label, found_sub, true);
+        // The found item shows what was found; pressing it picks something else.
+        add_button(33, "found", found_name, pick_other_text, true);
         add_go_pair(30, "INSTALL");
         break;
     case ConfirmKind::move_data:

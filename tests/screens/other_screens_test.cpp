@@ -215,8 +215,8 @@ TEST_F(OtherScreens, ConfirmKindsButtonsAndDefaultFocus)
         {C::needs, {}, false, {"39 go INSTALL ANYWAY (amber)", "12 go CANCEL"}, 0},
         {C::needs, {}, true, {"12 go BACK"}, -1},
     };
-    launcher.found_label = "Korvath 3 1.2";
-    launcher.found_sub = "An installed copy";
+    launcher.found_name = "Korvath 3 1.2";
+    launcher.pick_other_text = "An installed copy";
     for (const Case& c : cases) {
         launcher.confirm_kind = c.kind;
         launcher.needs = c.needs;
