@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace upgrades::update {
 
@@ -32,7 +33,10 @@ bool publish_run_games(const Catalog& catalog)
 {
     std::lock_guard<std::mutex> hold(games_lock);
     // Never freed: rows and references handed out stay valid for the process.
+    // Every table stays listed, so a replaced one is kept, not lost.
+    static auto* const published = new std::vector<const RunGames*>;
     auto* table = new RunGames{catalog, {}};
+    published->push_back(table);
     for (const CatalogGame& game : table->catalog.games) {
         table->rows.push_back(GameRow{game.key.c_str(), game.name.c_str(), game.repo.c_str(),
                                       game.tag_prefix.c_str(), game.program.c_str()});
