@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,29 @@ TEST_F(GameCards, EntryLinesAreLoggedOnceAndKv1sOnceItsAskIsDone)
               std::string::npos);
     cards();
     EXPECT_EQ(logged, "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameCards, Kv1WaitsForItsPendingStatusAskBeforeItsEntryIsLogged)
+{
+    give_program(2);
+    launcher.kv1_program_known = true;
+    launcher.kv3_install = {true, "/c/kv3", "1.2"};
+    launcher.programs[1] = "/games/qm/run";
+    launcher.expansion_folder = "/c/qm";
+    auto ask = std::make_shared<Launcher::LaterAsk>();
+    launcher.later_ask[2] = ask;
+    EXPECT_EQ(cards()[2].lines[1], "Checking the Rewoven...");
+    EXPECT_EQ(logged.find("entry KORVATH 1"), std::string::npos);
+
+    ask->done = true;
+    EXPECT_EQ(cards()[2].lines[1], "It did not answer: PLAY asks again");
+    EXPECT_NE(logged.find("kv3: launcher: entry KORVATH 1: Did not answer: PLAY asks again\n"), std::string::npos);
+    cards();
+    EXPECT_EQ(logged.find("entry KORVATH 1"), std::string::npos);
 }
 
 } // namespace

@@ -283,6 +283,12 @@ TEST_F(MainScreen, AGameFilesFetchFromItsCardShowsOnItsCard)
     // Its gear and the update row wait for the job.
     EXPECT_FALSE(button(174)->enabled);
     EXPECT_FALSE(button(49)->enabled);
+
+    // A fetch for a game without a panel marks no card.
+    launcher.work->part = "original:nothing";
+    build();
+    EXPECT_EQ(launcher.job_card_panel, -1);
+    EXPECT_NE(button(154), nullptr);
 }
 
 TEST_F(MainScreen, TheUpdateAllBoxDisablesTheScreenAndTakesTheFocus)
