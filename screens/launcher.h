@@ -2,6 +2,7 @@
 #define SCREENS_LAUNCHER_H
 
 #include "games/game_status.h"
+#include "games/how_to_remove.h"
 #include "screens/catalog_store.h"
 #include "net/job_meter.h"
 #include "net/release_standin.h"
@@ -115,12 +116,6 @@ public:
         std::string tag;                 // the chosen release
         std::uint64_t asset_size = 0;    // its download for this computer, 0 unknown
         upgrades::update::Platform platform = upgrades::update::this_platform();
-    };
-
-    // How the game page removes a game.
-    struct Removal {
-        bool by_uninstaller = false;
-        std::string path;  // the uninstaller, or what goes to the trash
     };
 
     // The main game's original install as the launcher found it.
@@ -280,7 +275,7 @@ public:
     // game page
     bool page_uninstall = false;
     bool page_knows_removal = false;
-    std::array<Removal, max_games> removals{};
+    std::array<games::Removal, max_games> removals{};
     bool page_notes_shown = false;
     std::array<bool, max_games> other_copy{};
     std::array<std::string, max_games> other_copy_folders{};
@@ -475,6 +470,44 @@ public:
     std::string found_description;
     // the start time, SDL_GetTicksNS right after construction
     std::uint64_t start_ns = 0;
+
+    // ---- the find, confirm, work, notes, data, update and copies screens
+    // (other_screens.cpp) and the game page (game_page.cpp) ----
+
+    // One copy of the selected main game that its program reports.
+    struct CopyEntry {
+        std::string path;
+        std::string version;  // "unknown" when the program gave none
+        bool in_use = false;  // the copy the game uses
+        std::vector<std::string> missing;
+    };
+    // The two lines of the game page's GAME FILES panel.
+    struct FilesLines {
+        bool shown = false;  // false: the page has no GAME FILES panel
+        std::string first;
+        std::string second;
+    };
+    void build_find_screen();
+    void build_confirm_screen();
+    void build_notes_screen();
+    void build_data_screen();
+    void build_copies_screen();
+    // The game page's GAME FILES lines of the game.
+    FilesLines game_files_lines(int game) const;
+    // The panel of the launcher's own install, and of the linked copy with
+    // its state words ("linked", "linked, not in use").
+    void add_own_panel(const std::string& title);
+    void add_linked_panel(const std::string& title, const std::string& state);
+
+    // The sub text of the find screen's buttons, from the game's describe
+    // answer.
+    std::string find_sub;
+    // The games the needs question installs, and whether the question came
+    // from a press on a game's card.
+    std::vector<int> needs;
+    bool needs_from_press = false;
+    // The copies of the selected main game (the copies screen shows four).
+    std::vector<CopyEntry> copies;
 
     // ---- screen building: buttons, plates, panel builders and the frame
     // that every screen kind shares (screen_build.cpp, buttons.cpp) ----

@@ -160,6 +160,15 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
     }
     if (name == "needs") {
         launcher.needs_game = 2;
+        // The games it needs that have no program here, as the needs check
+        // leaves them.
+        launcher.needs.clear();
+        for (const std::string& key : upgrades::update::catalog_game(2).needs) {
+            upgrades::update::Game needed = 0;
+            if (upgrades::update::find_game(key, needed) && launcher.programs[static_cast<std::size_t>(needed)].empty()) {
+                launcher.needs.push_back(needed);
+            }
+        }
         launcher.confirm_kind = Confirm::needs;
         launcher.screen = Screen::confirm;
         launcher.confirm_text = "Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to 1.4 GB.";

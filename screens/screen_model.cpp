@@ -473,10 +473,10 @@ void Launcher::game_page_content(UiModel& model) const
         model.title = "UNINSTALL " + name + "?";
         std::string first;
         if (page_knows_removal && i < max_games) {
-            const Removal& removal = removals[i];
-            first = removal.by_uninstaller
-                        ? "Runs its own uninstaller: " + title_text.fit(removal.path, 13, 320, 3)
-                        : "Moves " + title_text.fit(removal.path, 13, 340, 3) + " to the trash";
+            const games::Removal& removal = removals[i];
+            first = removal.kind == 1
+                        ? "Runs its own uninstaller: " + title_text.fit(removal.target, 13, 320, 3)
+                        : "Moves " + title_text.fit(removal.target, 13, 340, 3) + " to the trash";
         } else {
             first = "Removes " + title_text.fit(folder, 13, 400, 3);
         }

@@ -42,14 +42,17 @@ TEST_F(ScreenBuild, EveryBuildStartsAfreshAndLogsTheScreenAndItsGame)
     launcher.pointer_mode = true;
     launcher.dirty = false;
     const std::string log = build();
-    EXPECT_TRUE(launcher.buttons.empty());
+    // The three old buttons are gone; the find screen's own are there.
+    ASSERT_EQ(launcher.buttons.size(), 4u);
+    EXPECT_EQ(launcher.buttons[0].label, "FIND THE GAME");
     EXPECT_TRUE(launcher.dirty);
     EXPECT_EQ(launcher.hover, -1);
     EXPECT_EQ(launcher.focus, -1);
     EXPECT_FALSE(launcher.pointer_mode);
     EXPECT_EQ(launcher.update_all_state, 0);
     EXPECT_EQ(launcher.files_game, 4);
-    EXPECT_EQ(log, "kv3: launcher: screen find: \nkv3: launcher: header OSRIC\n");
+    EXPECT_EQ(log, "kv3: launcher: screen find: FIND THE GAME, PICK A FILE, PICK A FOLDER, BACK\n"
+                   "kv3: launcher: header OSRIC\n");
 
     // A running UPDATE ALL keeps its box on every screen.
     launcher.update_all_state = 2;
@@ -61,7 +64,8 @@ TEST_F(ScreenBuild, EveryBuildStartsAfreshAndLogsTheScreenAndItsGame)
     launcher.return_page = 3;
     launcher.screen = S::game_page;
     launcher.page_game = 3;
-    EXPECT_EQ(build(), "kv3: launcher: screen game: \nkv3: launcher: header KORVATH 1\n");
+    EXPECT_EQ(build(), "kv3: launcher: screen game: LINK A COPY ALREADY INSTALLED, INSTALL FROM A DOWNLOADED FILE, "
+                       "BACK, SETTINGS, WHAT'S NEW\nkv3: launcher: header KORVATH 1\n");
     EXPECT_EQ(launcher.files_game, -1);
     EXPECT_EQ(launcher.return_page, 3);
     launcher.screen = S::main;

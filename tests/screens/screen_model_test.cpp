@@ -582,7 +582,7 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
     };
     for (const Case& c : cases) {
         launcher.page_knows_removal = c.knows;
-        launcher.removals[0] = {c.by_uninstaller, "/g/kv3/uninstall"};
+        launcher.removals[0] = {c.by_uninstaller ? 1 : 2, "/g/kv3/uninstall", ""};
         launcher.unlinked_installs[0] = c.unlinked;
         launcher.options.kv1_program = c.kv1_program;
         launcher.other_copy[0] = c.other_copy;

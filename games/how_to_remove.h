@@ -1,0 +1,26 @@
+#ifndef GAMES_HOW_TO_REMOVE_H
+#define GAMES_HOW_TO_REMOVE_H
+
+#include "upgrades/standins.h"
+
+#include <string>
+
+namespace sdlfe::games {
+
+// How a copy of a game that the launcher did not install can go.
+struct Removal {
+    // 0: nothing for the launcher to carry out (its own install, no program,
+    // or a copy the player must delete: `words` says why); 1: a Windows
+    // uninstaller; 2: an AppImage or app bundle that can go to the trash.
+    int kind = 0;
+    std::string target;  // the uninstaller, or the AppImage or bundle
+    std::string words;   // why the launcher leaves it to the player
+};
+
+// Judges the copy whose program is `program`; `game` is its place in this
+// run's games table. Looks at the files on disk only.
+Removal how_to_remove(const std::string& program, upgrades::update::Game game);
+
+} // namespace sdlfe::games
+
+#endif

@@ -1,0 +1,23 @@
+#include "games/write_folders.h"
+
+#include "startup/write_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace sdlfe {
+
+std::string expansion_usual_folder()
+{
+    if (std::getenv("KV3_USUAL_FOLDER") != nullptr) {
+        const std::filesystem::path main_folder = own::usual_folder("Korvath 3");
+        if (main_folder.empty()) {
+            return {};
+        }
+        return (main_folder.parent_path() / "Quillmoor").string();
+    }
+    static const std::string folder = own::usual_folder("Quillmoor").string();
+    return folder;
+}
+
+} // namespace sdlfe

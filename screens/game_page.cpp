@@ -1,0 +1,194 @@
+// A game's own page: its files and installed copies as panels with the
+// buttons that act on them, the SETTINGS and WHAT'S NEW tabs, and the
+// uninstall question that takes the page's place.
+#include "screens/launcher.h"
+
+#include "games/how_to_remove.h"
+#include "startup/version.h"
+#include "upgrades/standins.h"
+#include "upgrades/versions.h"
+
+#include <filesystem>
+
+namespace sdlfe {
+
+namespace {
+
+const char* const not_found_yet = "Not found yet";
+const char* const pick_here = "PLAY finds them, or pick them here";
+const char* const found_not_set_up = "found by the search, not set up yet";
+
+// A name and its version, when the version is known.
+std::string with_version(const std::string& name, const std::string& version)
+{
+    return version.empty() || version == "unknown" ? name : name + " " + version;
+}
+
+// A program inside a macOS app bundle is shown as the bundle.
+std::string shown_program(const std::string& program)
+{
+    const std::size_t at = program.find(".app/Contents/MacOS/");
+    return at == std::string::npos ? program : program.substr(0, at + 4);
+}
+
+} // namespace
+
+Launcher::FilesLines Launcher::game_files_lines(int game) const
+{
+    if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
+        return {};
+    }
+    const auto i = static_cast<std::size_t>(game);
+    const bool has_program = !programs[i].empty();
+    // What the main game's and the expansion's programs say about their files.
+    const auto program_words = [&]() -> std::string {
+        if (status_read(game)) {
+            return statuses[i].setup > 0 ? pick_here : "Update it to set up its game files";
+        }
+        return later_ask_pending(game) ? "Checking its program..." : "Its program did not answer: PLAY asks again";
+    };
+
+    if (game == 0) {
+        if (kv3_install.found) {
+            return {true, lacks_text(with_version("Korvath 3", kv3_install.version), kv3_no_music, kv3_no_movies, "movies"),
+                    kv3_install.folder};
+        }
+        return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
+    }
+    if (game == 1) {
+        if (!expansion_folder.empty()) {
+            return {true,
+                    lacks_text(with_version("Quillmoor", expansion_version), expansion_no_music, expansion_low_sounds,
+                               "sounds"),
+                    expansion_folder};
+        }
+        return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
+    }
+    if (game == 2) {
+        if (!kv1_program_known) {
+            return {};
+        }
+        if (!kv1_game_folder.empty()) {
+            return {true, "Korvath (1989)", kv1_game_folder};
+        }
+        if (!status_read(game)) {
+            return {true, not_found_yet,
+                    later_ask_pending(game) ? "Checking Korvath 1 Rewoven..."
+                                            : "Korvath 1 Rewoven did not answer: PLAY asks again"};
+        }
+        return {true, not_found_yet,
+                statuses[i].setup <= 0 ? "Update Korvath 1 Rewoven to set up your Korvath (1989)"
+                                       : "Your Korvath (1989): PLAY finds it, or pick it here"};
+    }
+    if (!has_program) {
+        return {};
+    }
+    const orvex::GameStatus& answer = statuses[i];
+    if (status_read(game) && answer.files_state == 1 && answer.note != found_not_set_up) {
+        return {true, answer.files_data.empty() ? "Your copy of the game" : answer.files_data, answer.files_where};
+    }
+    return {true, not_found_yet, item_available(game) ? pick_here : "PLAY finds them"};
+}
+
+void Launcher::add_own_panel(const std::string& title)
+{
+    const auto i = static_cast<std::size_t>(page_game);
+    const std::string key = upgrades::update::game_row(upgrades::update::to_game(page_game)).key;
+    add_page_panel(title, capitalise(version_line(record_tags[i]) + "installed by the launcher"),
+                   (std::filesystem::path(games_folder_for(page_game)) / key).string());
+    add_row_button(182, "UNINSTALL", "");
+}
+
+void Launcher::add_linked_panel(const std::string& title, const std::string& state)
+{
+    const auto i = static_cast<std::size_t>(page_game);
+    std::string first = capitalise(version_line(linked_versions[i]) + state);
+    if (!removals[i].words.empty()) {
+        first += " \u00b7 " + removals[i].words;
+    }
+    add_page_panel(title, first, shown_program(linked_programs[i]));
+    add_row_button(181, "UNLINK", "");
+    if (removals[i].kind != 0) {
+        add_row_button(185, "UNINSTALL", "UNINSTALL LINKED");
+    }
+}
+
+void Launcher::build_game_page()
+{
+    const int game = page_game;
+    if (game < 0 || static_cast<std::size_t>(game) >= max_games ||
+        static_cast<std::size_t>(game) >= upgrades::update::game_count()) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(game);
+    removals[i] = linked_programs[i].empty() ? games::Removal{} : games::how_to_remove(linked_programs[i], game);
+    game_panels.clear();
+
+    if (page_uninstall) {
+        const std::string unlinked = unlinked_install(game);
+        add_button(241, "plates", "UNINSTALL", !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
+        if (!unlinked.empty()) {
+            add_button(242, "plates", "UNINSTALL AND REMOVE GAME FILES",
+                       "Your pilots, saves, settings and mods still stay", true);
+        }
+        add_button(12, "foot", "KEEP IT", "", true).name = "KEEP IT";
+        return;
+    }
+    if (page_notes_shown) {
+        add_button(12, "foot", "BACK", "", true);
+        add_tabs();
+        return;
+    }
+
+    const FilesLines files = game_files_lines(game);
+    if (files.shown) {
+        add_page_panel("GAME FILES", files.first, files.second);
+        if (item_available(game)) {
+            add_row_button(183, "CHANGE", "GAME FILES");
+        }
+    }
+
+    switch (install_kinds[i]) {
+    case install_beside:
+        add_page_panel("INSTALLED GAME",
+                       capitalise("Version " + upgrades::update::strip_v(launcher_version_text) +
+                                  ", part of this package"),
+                       programs[i]);
+        break;
+    case install_record:
+        add_own_panel("INSTALLED GAME");
+        if (!linked_programs[i].empty()) {
+            add_linked_panel("OTHER COPY", "linked, not in use");
+        }
+        break;
+    case install_linked:
+        add_linked_panel("INSTALLED GAME", "linked");
+        if (records_found[i]) {
+            add_own_panel("OTHER COPY");
+        }
+        break;
+    default: {
+        const ReleaseCheck& check = release_checks[i];
+        if (check.state == 3) {
+            add_page_panel("INSTALLED GAME", "Not installed",
+                           "Version " + upgrades::update::version_of_tag(check.tag) + " is available");
+            add_row_button(110 + game, "DOWNLOAD", "");
+            buttons.back().style = "amber";
+        } else {
+            add_page_panel("INSTALLED GAME", "Not installed", "");
+        }
+        break;
+    }
+    }
+
+    if (install_kinds[i] != install_beside) {
+        add_button(180, "links", linked_programs[i].empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
+                   !job_running())
+            .style = "flat";
+        add_button(130, "links", "INSTALL FROM A DOWNLOADED FILE", "", !job_running()).style = "flat";
+    }
+    add_button(12, "foot", "BACK", "", true);
+    add_tabs();
+}
+
+} // namespace sdlfe

@@ -1,0 +1,225 @@
+// The buttons of the screens between the main screen and the game page: GAME
+// FILES, the confirm questions, the work, notes, data, update and copies
+// screens. Their words come from the actions that open them and the model.
+#include "screens/launcher.h"
+
+#include "games/write_folders.h"
+#include "net/job_meter.h"
+#include "startup/write_folder.h"
+#include "upgrades/standins.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace sdlfe {
+
+namespace {
+
+const char* const disc_sub = "A disc in a drive, its image, a download (.zip) or any file of it";
+// The note of a game whose program found files that it has not set up yet.
+const char* const found_not_set_up = "found by the search, not set up yet";
+
+bool ready_files(const orvex::GameStatus& status)
+{
+    return status.files_state == 1 && status.note != found_not_set_up;
+}
+
+// The same folder, by the file system or by its text; a folder that cannot
+// be looked at is taken as another one.
+bool same_folder(const std::string& one, const std::string& other)
+{
+    if (one == other) {
+        return true;
+    }
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(one, other, ec);
+    return !ec && same;
+}
+
+} // namespace
+
+void Launcher::build_other_screen()
+{
+    switch (screen) {
+    case ScreenKind::find:
+        build_find_screen();
+        break;
+    case ScreenKind::confirm:
+        build_confirm_screen();
+        break;
+    case ScreenKind::work:
+        add_button(31, "foot", "CANCEL", "", true);
+        break;
+    case ScreenKind::notes:
+        build_notes_screen();
+        break;
+    case ScreenKind::data:
+        build_data_screen();
+        break;
+    case ScreenKind::update:
+        add_button(80, "foot", "UPDATE", "", true);
+        add_button(81, "foot", "BACK", "", true);
+        break;
+    case ScreenKind::copies:
+        build_copies_screen();
+        break;
+    default:
+        break;
+    }
+}
+
+void Launcher::build_find_screen()
+{
+    const int game = find_screen_game();
+    const bool known = game >= 0 && static_cast<std::size_t>(game) < max_games;
+    const auto g = static_cast<std::size_t>(known ? game : 0);
+    if (known && !originals_problems[g].empty() && status.empty()) {
+        status = originals_problems[g];
+        status_good = false;
+    }
+    if (known && status_read(game) && statuses[g].files_state == 0 && has_original_sources(game)) {
+        // The sources the download would use, so the size shown is the size
+        // fetched.
+        const std::vector<upgrades::update::CatalogGame::Original> sources = upgrades::update::originals_for(
+            upgrades::update::catalog_game(upgrades::update::to_game(game)), statuses[g].version);
+        const upgrades::update::CatalogGame::Original& source = sources.front();
+        const std::string what = source.note.empty() ? "The original game files" : source.note;
+        add_button(240, "find", originals_problems[g].empty() ? "DOWNLOAD THE GAME FILES" : "RETRY THE DOWNLOAD",
+                   what + " \u00b7 " + megabytes_text(source.size), true);
+    }
+
+    bool find_the_game = true;
+    if (files_game < 0) {
+        add_button(10, "find", "FIND THE GAME", "A disc image, a download (.zip .iso), or Korv3.exe in an installed copy",
+                   true);
+    } else if (static_cast<std::size_t>(files_game) < max_games &&
+               ready_files(statuses[static_cast<std::size_t>(files_game)])) {
+        // Its files are in place: the player may only point it elsewhere.
+        add_button(34, "find", "PICK A FILE", find_sub, true);
+        add_button(35, "pick", "PICK A FOLDER", find_sub, true);
+        find_the_game = false;
+    } else {
+        add_button(10, "find", "FIND THE GAME", find_sub, true);
+    }
+    if (find_the_game) {
+        add_button(34, "pick", "PICK A FILE", "", true);
+        add_button(35, "pick", "PICK A FOLDER", "", true);
+        if (files_game < 0 && files_from_button && (selected_game == 1 || !options.write_dir_given)) {
+            add_button(40, "pick", "MY DATA FOLDER", "", true);
+        }
+    }
+
+    if (files_game < 0) {
+        const bool lacks = selected_game == 1 ? !expansion_folder.empty() && (expansion_no_music || expansion_low_sounds)
+                                              : kv3_install.found && (kv3_no_music || kv3_no_movies);
+        if (lacks) {
+            add_button(20, "disc", "ADD FROM MY DISC", disc_sub, true);
+        }
+    }
+    add_button(12, "foot", "BACK", "", true);
+}
+
+void Launcher::build_confirm_screen()
+{
+    switch (confirm_kind) {
+    case ConfirmKind::found:
+        // The found item shows what was found; pressing it picks something else.
+        add_button(33, "found", found_name, pick_other_text, true);
+        add_go_pair(30, "INSTALL");
+        break;
+    case ConfirmKind::move_data:
+        add_button(43, "go", "MOVE", "", true);
+        add_button(12, "go", "BACK", "", true);
+        break;
+    case ConfirmKind::old_copy:
+        add_button(44, "go", "REMOVE THE OLD COPY", "", true);
+        add_button(45, "go", "KEEP IT", "", true);
+        break;
+    case ConfirmKind::vulkan:
+        add_button(90, "go", "TRY AGAIN", "", true);
+        add_button(12, "go", "BACK", "", true);
+        break;
+    case ConfirmKind::from_someone:
+        add_button(131, "go", "ADD ANYWAY", "", true);
+        add_button(12, "go", "BACK", "", true);
+        break;
+    case ConfirmKind::place:
+        add_go_pair(38, "DOWNLOAD");
+        break;
+    case ConfirmKind::no_music:
+        add_button(36, "plates", "PLAY WITHOUT MUSIC", "", true).style = "amber";
+        build_focus = static_cast<int>(buttons.size()) - 1;
+        add_button(33, "pick", "PICK A FILE", "An image, a .zip, or any file of it", true);
+        add_button(35, "pick", "PICK A FOLDER", "The disc's, or its image's", true);
+        add_button(12, "foot", "BACK", "", true);
+        break;
+    case ConfirmKind::needs:
+        if (needs.empty() && needs_from_press) {
+            // Everything it needed came in meanwhile: nothing is left to do.
+            add_button(12, "go", "BACK", "", true);
+            break;
+        }
+        add_button(39, "go", needs.empty() ? "INSTALL ANYWAY" : needs_from_press ? "INSTALL" : "INSTALL ALL", "", true)
+            .style = "amber";
+        build_focus = static_cast<int>(buttons.size()) - 1;
+        add_button(12, "go", "CANCEL", "", true);
+        break;
+    default:
+        add_button(12, "go", "BACK", "", true);
+        break;
+    }
+}
+
+void Launcher::build_notes_screen()
+{
+    const NotesLayout layout = notes_layout();
+    std::printf("kv3: launcher: notes: %zu at size %d and width %d, the status line at y %d, ADD FROM MY DISC at %d, "
+                "OK at %d, %s\n",
+                notes.size(), layout.size, layout.width, layout.status_y, layout.disc_y, layout.ok_y,
+                layout.fits ? "above the buttons" : "into the buttons");
+    if (layout.disc_y >= 0) {
+        add_button(20, "disc", "ADD FROM MY DISC", disc_sub, true);
+    }
+    add_button(32, "foot", "OK", "", true);
+}
+
+void Launcher::build_data_screen()
+{
+    add_button(41, "plates", "MOVE IT TO ANOTHER FOLDER",
+               "Copied, checked, then switched. The old copy goes only if you say so", true);
+    const std::string current = selected_write_folder();
+    const std::string usual =
+        selected_game == 1 ? expansion_usual_folder() : own::usual_folder("Korvath 3").string();
+    if (!current.empty() && !same_folder(current, usual)) {
+        add_button(42, "plates", "MOVE IT BACK TO THE USUAL FOLDER", "", true);
+    }
+    add_button(12, "foot", "BACK", "", true);
+}
+
+void Launcher::build_copies_screen()
+{
+    const std::string name = selected_game == 1 ? "Quillmoor " : "Korvath 3 ";
+    for (std::size_t r = 0; r < copies.size() && r < 4; ++r) {
+        const CopyEntry& copy = copies[r];
+        std::string sub = name + copy.version;
+        if (copy.missing.empty()) {
+            sub += " \u00b7 nothing missing";
+        } else {
+            sub += " \u00b7 missing: ";
+            for (std::size_t m = 0; m < copy.missing.size(); ++m) {
+                sub += (m == 0 ? "" : ", ") + copy.missing[m];
+            }
+        }
+        const int id = 160 + static_cast<int>(r);
+        if (copy.in_use) {
+            add_button(id, "copies", copy.path, "IN USE \u00b7 " + sub, false).name = "IN USE";
+        } else {
+            add_button(id, "copies", copy.path, sub, true).name = "COPY " + std::to_string(r + 1);
+        }
+    }
+    add_button(168, "pick", "PICK A FILE", "An image, a .zip, or Korv3.exe", true);
+    add_button(35, "pick", "PICK A FOLDER", "An installed copy's, or the disc's", true);
+    add_button(12, "foot", "BACK", "", true);
+}
+
+} // namespace sdlfe
