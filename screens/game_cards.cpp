@@ -137,37 +137,33 @@ void Launcher::fill_download_card(Card& card, int game)
 
 void Launcher::fill_main_card(Card& card, int game)
 {
-    if (programs[0].empty()) {
-        fill_download_card(card, game);
-        return;
-    }
-    const std::string found = ready_text(kv3_install.version, program_versions[0], false);
-    if (kv3_install.found) {
-        set_lines(card, found_lines(found, kv3_install.folder));
-    } else {
-        set_lines(card, {"Not found yet:", "PLAY finds your game"});
-    }
-    add_update_line(card, game);
-    card.id = 1;
-    card.game = 0;
-    apply_files_card(card, game);
+    fill_original_card(card, game, kv3_install.found, kv3_install.folder, kv3_install.version);
 }
 
 void Launcher::fill_expansion_card(Card& card, int game)
 {
-    if (programs[1].empty()) {
+    fill_original_card(card, game, !expansion_folder.empty(), expansion_folder, expansion_version);
+}
+
+// The main game and its expansion read the player's original install, so
+// their cards say where it was found, or that PLAY will look for it.
+void Launcher::fill_original_card(Card& card, int game, bool found, const std::string& folder,
+                                  const std::string& version)
+{
+    const auto slot = static_cast<std::size_t>(game);
+    if (programs[slot].empty()) {
         fill_download_card(card, game);
         return;
     }
-    const std::string found = ready_text(expansion_version, program_versions[1], true);
-    if (!expansion_folder.empty()) {
-        set_lines(card, found_lines(found, expansion_folder));
+    const std::string text = ready_text(version, program_versions[slot], game == 1);
+    if (found) {
+        set_lines(card, found_lines(text, folder));
     } else {
         set_lines(card, {"Not found yet:", "PLAY finds your game"});
     }
     add_update_line(card, game);
-    card.id = 2;
-    card.game = 1;
+    card.id = game + 1;
+    card.game = game;
     apply_files_card(card, game);
 }
 
