@@ -64,15 +64,15 @@ public:
     // One button of the current screen.
     struct Button {
         int id = 0;          // what activate() does with a press
-        bool enabled = true;
-        std::string group;   // the button group it is drawn in
+        std::string place;   // the button group it is drawn in
         std::string label;
         std::string sub;     // the second text
-        int keep = 0;        // leading bytes of `sub` that survive a cut
+        bool enabled = true;
+        int sub_keep = 0;    // leading bytes of `sub` that survive a cut
         std::string style;   // style words
+        std::string name;    // its name in log lines and scripted presses; the label when empty
+        std::string note;    // status line while it has the focus on the main screen
         std::string state;   // the third text
-        std::string hint;    // status line while it has the focus on the main screen
-        std::string script;  // its name for scripted presses; may be empty
     };
 
     // One row of the UPDATE ALL box.
@@ -118,9 +118,10 @@ public:
         std::string version;
     };
 
-    // What a game counts as installed by: 0 nothing known, 2 the launcher's
-    // install record, 3 a linked copy.
-    enum InstallKind : int { install_none = 0, install_record = 2, install_linked = 3 };
+    // What a game counts as installed by: 0 nothing known, 1 the program
+    // given beside the launcher, 2 the launcher's install record, 3 a linked
+    // copy.
+    enum InstallKind : int { install_none = 0, install_beside = 1, install_record = 2, install_linked = 3 };
 
     explicit Launcher(const LauncherOptions& options);
     ~Launcher();
@@ -387,10 +388,173 @@ public:
     std::string found_description;
     // the start time, SDL_GetTicksNS right after construction
     std::uint64_t start_ns = 0;
+
+    // ---- screen building: buttons, plates, panel builders and the frame
+    // that every screen kind shares (screen_build.cpp, buttons.cpp) ----
+
+    // Appends a button with the "plate" look and no name, note or state;
+    // the reference stays valid until the next button is added.
+    Button& add_button(int id, const std::string& place, const std::string& label, const std::string& sub,
+                       bool enabled);
+    // CHANGE FOLDER, the go button (the default focus) and BACK, in "go".
+    void add_go_pair(int id, const std::string& label);
+    // The game page's SETTINGS and WHAT'S NEW tabs.
+    void add_tabs();
+    // A game-page panel whose buttons go in "r" and its index.
+    void add_page_panel(const std::string& title, const std::string& first, const std::string& second);
+    // A "flat" button of the last game-page panel.
+    void add_row_button(int id, const std::string& label, const std::string& name);
+    // The screen of each kind; build_screen calls the one of the current kind.
+    void build_main_screen();
+    void build_game_page();
+    void build_other_screen();
+    // A background job exists (running, or done and not yet collected).
+    bool job_running() const { return work != nullptr; }
+    // The game has a started process in its slot.
+    bool game_running(int game) const;
+
+    // The game page's panels; the model shows them as its rows.
+    std::vector<UiPanel>& game_panels = rows;
+    // The default focus of the build under way; build_screen makes it the focus.
+    int build_focus = -1;
+    // The action id whose button takes the focus at the next main-screen
+    // build, -1 for none (an UPDATE ALL tick row keeps the focus this way).
+    int focus_id = -1;
+    // The selection follows the pointer.
+    bool pointer_mode = false;
+    // The game whose page a find screen goes back to, -1 for none.
+    int return_page = -1;
+    // CHECK FOR UPDATES is running.
+    bool checking_updates = false;
+    // Every game's release check could not reach its server.
+    bool offline = false;
+
+    // ---- per-game state beside statuses, install_kinds, record_tags and
+    // linked_versions (status_answered says that a game's status holds an
+    // answer; kv3_install and expansion_folder are the found original
+    // installs). Discovery fills these; until it runs they say "nothing
+    // installed, not answered", except the programs given at start. ----
+
+    // The game's program in use; for the six fixed games first the program
+    // given at start.
+    std::array<std::string, max_games> programs{};
+    // A program was given beside the launcher; it is never replaced.
+    std::array<bool, max_games> programs_given{};
+    // The launcher's install record was found with its program.
+    std::array<bool, max_games> records_found{};
+    // The program of a copy installed another way, linked here.
+    std::array<std::string, max_games> linked_programs{};
+    // The games folder the player picked for the game; empty for none.
+    std::array<std::string, max_games> picked_folders{};
+    // The game's folder in the family folder, and why the default was used.
+    std::array<std::string, max_games> family_folders{};
+    std::array<std::string, max_games> family_notes{};
+    // Getting the game's original files runs, and its last words.
+    std::array<bool, max_games> originals_busy{};
+    std::array<std::string, max_games> originals_problems{};
+    // An install or update of the game was started in this run.
+    std::array<bool, max_games> update_started{};
+    // The version stamps of the programs of kv3, qm and kv1.
+    std::array<std::string, 3> program_versions{};
+    // The expansion's found version ("unknown" when its files say none).
+    std::string expansion_version;
+    // kv1 has a program, and the folder of the 1989 game's files it uses.
+    bool kv1_program_known = false;
+    std::string kv1_game_folder;
+    // Fills programs and programs_given of the six fixed games from the
+    // program paths given at start.
+    void take_given_programs();
+    // A later status ask of the game is pending.
+    bool later_ask_pending(int game) const;
+
+    // ---- small queries of the screens (game_queries.cpp) ----
+
+    // The find screen was opened through GAME FILES.
+    bool files_from_button = false;
+    // The catalog lists original-file sources that fit the installed version.
+    bool has_original_sources(int game) const;
+    // The game's card item can be used.
+    bool item_available(int game) const;
+    // The game the find screen fetches files for, or -1.
+    int find_screen_game() const;
+    // The card offers the game's update.
+    bool offers_update(int game) const;
+    // The selected main game's program serves setup asks.
+    bool selected_sets_up() const;
+    // The folder of the game's original files as known, or empty.
+    std::string game_files_folder(int game) const;
+    // The game's status holds an answer.
+    bool status_read(int game) const;
+
+    // ---- screen texts (screen_texts.cpp) ----
+
+    // The text with its first character upper-cased.
+    static std::string capitalise(std::string text);
+    // A card's lines as one text: "A: B", or "A B" after a ':'.
+    static std::string join_lines(const std::vector<std::string>& lines);
+    // "A", "A and B", "A, B and C" of the games' names.
+    std::string game_names_text(const std::vector<int>& games) const;
+    // "Version 1.2, " of a tag; empty for none or "unknown".
+    static std::string version_line(const std::string& tag);
+    // The name, then " · no music", " · no " and the word, or both.
+    static std::string lacks_text(const std::string& name, bool no_music, bool no_other, const std::string& word);
+    // What kv1 still needs found ("needs ... in GAME FILES"), empty for nothing.
+    std::string kv1_needs_text() const;
+    // "data 1.2, program v1.0.3, " and the like.
+    static std::string data_program_text(const std::string& data_version, const std::string& program_version);
+    // A found text split into card lines, the folder last.
+    static std::vector<std::string> found_lines(const std::string& found, const std::string& folder);
+    // The words of the game's release check; may hold one newline.
+    std::string release_text(int game) const;
+    // The games whose newer release the launcher can install, in run order.
+    std::vector<int> updatable_games() const;
+
+    // ---- game cards (game_cards.cpp) ----
+
+    // What one game's panel on the main screen shows.
+    struct Card {
+        std::vector<std::string> lines;
+        std::vector<int> keeps;     // one per line
+        int id = 0;                 // the main button's action
+        std::string label = "PLAY";
+        std::string title;          // the catalog game's button text
+        bool enabled = true;
+        bool dim = false;           // the panel is off
+        int game = -1;              // the game when it has an installed program
+        std::string missing;        // "Missing: ..." of files_card
+    };
+    // What a game lacks before it can be played, and the button that gets it.
+    struct FilesCard {
+        int id = 0;  // 0: nothing is missing
+        std::string label;
+        std::string missing;
+    };
+    void fill_main_card(Card& card, int game);
+    void fill_expansion_card(Card& card, int game);
+    void fill_kv1_card(Card& card, int game);
+    void fill_installed_card(Card& card, int game);
+    void fill_download_card(Card& card, int game);
+    void apply_files_card(Card& card, int game);
+    void add_update_line(Card& card, int game);
+    FilesCard files_card(int game) const;
+    // One card per game of this run, in run order; logs the entry lines once.
+    std::vector<Card> fill_cards();
+    // The main screen's panel of one game at position p, with its buttons.
+    void add_game_panel(const upgrades::update::CatalogGame& entry, const Card& card, int game, int p,
+                        const std::string& last_section);
+
+    // The first main screen's entry lines, and the later kv1 ones, were logged.
+    bool entries_logged = false;
+    bool kv1_entries_logged = false;
+    // Per game, the card button's text last logged.
+    std::array<std::string, max_games> card_texts{};
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.
 std::string launcher_title();
+
+// The screen kind's name in the model and the log: "main", "find", ... "game".
+const char* screen_kind_name(Launcher::ScreenKind kind);
 
 } // namespace sdlfe
 

@@ -24,7 +24,7 @@ public:
     int button_count() const override { return static_cast<int>(launcher_.buttons.size()); }
     bool takes_presses(int index) const override { return button(index).enabled; }
     int button_id(int index) const override { return button(index).id; }
-    std::string script_name(int index) const override { return button(index).script; }
+    std::string script_name(int index) const override { return button(index).name; }
     std::string label(int index) const override { return button(index).label; }
     bool main_screen() const override { return launcher_.screen == Launcher::ScreenKind::main; }
     int update_all_state() const override { return launcher_.update_all_state; }

@@ -1,20 +1,9 @@
 // Stand-ins for the screens' actions, the games' status asks, the catalog
 // and the background checks, under the names they will have. Each keeps the
-// launcher's state as it is, except build_screen, which does the part of a
-// screen build that the rest of the launcher relies on.
+// launcher's state as it is.
 #include "screens/launcher.h"
 
-#include "ui/menu_sounds.h"
-
 namespace sdlfe {
-
-void Launcher::build_screen()
-{
-    focus = -1;
-    hover = -1;
-    open_menu_sounds_once(sounds, sounds_allowed, sounds_opened);
-    dirty = true;
-}
 
 void Launcher::activate(int) {}
 void Launcher::picked(int, const std::string&) { build_screen(); }
@@ -24,7 +13,8 @@ void Launcher::watch_games() {}
 void Launcher::wait_for_game(int) {}
 void Launcher::show_vulkan_problem() {}
 void Launcher::remember_notes() {}
-void Launcher::find_games() {}
+// Discovery proper is still to come: only the programs given at start are known.
+void Launcher::find_games() { take_given_programs(); }
 void Launcher::find_kv3_install() {}
 void Launcher::find_expansion_install() {}
 void Launcher::check_expansion_contents() {}
@@ -64,7 +54,6 @@ void Launcher::open_update_all()
         update_all_rows.push_back(UpdateAllRow{});
     }
 }
-int Launcher::update_all_count() const { return launcher_update ? 1 : 0; }
 
 } // namespace sdlfe
 

@@ -69,7 +69,7 @@ void Launcher::play_mouse_script()
     std::string over = "nothing";
     if (hover >= 0 && static_cast<std::size_t>(hover) < buttons.size()) {
         const Button& button = buttons[static_cast<std::size_t>(hover)];
-        over = button.script.empty() ? button.label : button.script;
+        over = button.name.empty() ? button.label : button.name;
     }
     std::printf("kv3: launcher: mouse: %s, over %s\n", step.text.c_str(), over.c_str());
     std::fflush(stdout);

@@ -120,7 +120,7 @@ LauncherExit screenshot_run(Launcher& launcher)
     const int hovered = launcher.hover;
     if (hovered >= 0 && static_cast<std::size_t>(hovered) < launcher.buttons.size()) {
         const Launcher::Button& button = launcher.buttons[static_cast<std::size_t>(hovered)];
-        const std::string& name = button.script.empty() ? button.label : button.script;
+        const std::string& name = button.name.empty() ? button.label : button.name;
         std::printf("kv3: launcher: hover %s:%s\n", name.c_str(), button.enabled ? " edge" : "");
     }
     std::printf("kv3: launcher: first frame drawn %.0f ms after the start (its draw %.1f ms)\n",

@@ -19,8 +19,6 @@ namespace sdlfe {
 
 namespace {
 
-const char* const screen_names[] = {"main", "find", "confirm", "work", "notes", "data", "update", "copies", "game"};
-
 std::string upper(std::string text)
 {
     for (char& c : text) {
@@ -123,12 +121,12 @@ NotesLayout Launcher::notes_layout() const
 UiModel Launcher::model() const
 {
     UiModel model;
-    model.screen = screen_names[static_cast<int>(screen)];
+    model.screen = screen_kind_name(screen);
 
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const Button& button = buttons[i];
-        model.button_groups[button.group].push_back(UiButton{static_cast<int>(i), button.label, button.sub,
-                                                             button.style, button.enabled, button.keep,
+        model.button_groups[button.place].push_back(UiButton{static_cast<int>(i), button.label, button.sub,
+                                                             button.style, button.enabled, button.sub_keep,
                                                              button.state});
     }
 
@@ -151,8 +149,8 @@ UiModel Launcher::model() const
                 cut_to_width(work_progress_text(), 0, 392, body_12);
         }
         const int pointed = focus >= 0 ? focus : hover;
-        if (is_index(pointed, buttons.size()) && !buttons[static_cast<std::size_t>(pointed)].hint.empty()) {
-            model.status = buttons[static_cast<std::size_t>(pointed)].hint;
+        if (is_index(pointed, buttons.size()) && !buttons[static_cast<std::size_t>(pointed)].note.empty()) {
+            model.status = buttons[static_cast<std::size_t>(pointed)].note;
             model.status_kind = "bad";
         }
     }

@@ -55,7 +55,7 @@ bool picker_pending(const Launcher& launcher) { return launcher.picker_open || l
 
 std::string script_name(const Launcher::Button& button)
 {
-    return button.script.empty() ? button.label : button.script;
+    return button.name.empty() ? button.label : button.name;
 }
 
 std::string game_key(int game)

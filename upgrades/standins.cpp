@@ -1,5 +1,7 @@
 #include "upgrades/standins.h"
 
+#include "upgrades/versions.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,19 @@ const GameRow& game_row(Game game)
 {
     catalog_game(game);
     return this_run_games().rows[static_cast<std::size_t>(game)];
+}
+
+const Catalog& this_run_catalog() { return this_run_games().catalog; }
+
+std::vector<CatalogGame::Original> originals_for(const CatalogGame& game, const std::string& version)
+{
+    std::vector<CatalogGame::Original> sources = game.original;
+    for (const CatalogGame::Original& source : game.compact) {
+        if (source.game_min.empty() || compare_versions(source.game_min, version) <= 0) {
+            sources.push_back(source);
+        }
+    }
+    return sources;
 }
 
 std::vector<BodyLine> body_lines(const std::string& body)

@@ -22,6 +22,26 @@ struct CatalogGame {
     std::string heading_badge;
     std::vector<std::string> needs;  // keys of the games it needs
     int order = 0;
+    // The screens' texts: the panel's title, the card button's name, a
+    // one-line description and the section the panel opens.
+    std::string title;
+    std::string button;
+    std::string description;
+    std::string section;
+    int state = 1;  // 0 coming soon, 1 released, 2 removed
+    bool panel_before_release = true;
+
+    // One download of the game's original files.
+    struct Original {
+        std::string url;
+        std::string sha256;
+        std::string name;
+        std::string note;
+        std::uint64_t size = 0;
+        std::string game_min;  // compact sources: the least game version they fit
+    };
+    std::vector<Original> original;
+    std::vector<Original> compact;
 };
 
 struct Catalog {
@@ -52,6 +72,14 @@ bool find_game(const std::string& key, Game& out);
 // an index outside the table.
 const CatalogGame& catalog_game(Game game);
 const GameRow& game_row(Game game);
+
+// This run's catalog, its games in the catalog's own order.
+const Catalog& this_run_catalog();
+
+// The sources of a game's original files that fit its installed version:
+// every "original" one, then the "compact" ones whose least version is at
+// most that version.
+std::vector<CatalogGame::Original> originals_for(const CatalogGame& game, const std::string& version);
 
 // The judgement of the launcher's own releases.
 struct Verdict {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace screentest {
 
@@ -28,18 +29,41 @@ public:
     int line_height(int size, bool /*body*/) const override { return size + 6; }
 };
 
+// One game of the table: the texts the screens read, its button text the
+// heading and its title the name.
+inline upgrades::update::CatalogGame catalog_row(const std::string& key, const std::string& name,
+                                                 const std::string& tag_prefix, const std::string& heading,
+                                                 const std::string& badge, const std::string& heading_badge,
+                                                 std::vector<std::string> needs, int order)
+{
+    upgrades::update::CatalogGame row;
+    row.key = key;
+    row.name = name;
+    row.tag_prefix = tag_prefix;
+    row.program = key;
+    row.heading = heading;
+    row.badge = badge;
+    row.heading_badge = heading_badge;
+    row.needs = std::move(needs);
+    row.order = order;
+    row.title = name;
+    row.button = heading;
+    return row;
+}
+
 // The six fixed games and one more, as this run's games table.
 inline void publish_games()
 {
+    using screentest::catalog_row;
     upgrades::update::Catalog catalog;
     catalog.games = {
-        {"kv3", "Korvath 3", "", "", "kv3", "KORVATH 3", "K3", "", {}, 1},
-        {"qm", "Quillmoor", "", "", "qm", "QUILLMOOR", "QM", "QM+", {"kv3"}, 2},
-        {"kv1", "Korvath 1 Rewoven", "", "kv1-", "kv1", "KORVATH 1 REWOVEN", "K1", "", {"kv3", "qm"}, 3},
-        {"kv1r", "Korvath 1", "", "", "kv1r", "KORVATH 1", "K1R", "", {}, 4},
-        {"osr", "Osric", "", "", "osr", "OSRIC", "OS", "", {}, 5},
-        {"osrm", "Osric Mod", "", "", "osrm", "OSRIC MOD", "OM", "", {}, 6},
-        {"vdr", "Vedra and the Very Long Name", "", "", "vdr", "VEDRA AND THE VERY VERY LONG NAME", "VD", "", {}, 7},
+        catalog_row("kv3", "Korvath 3", "", "KORVATH 3", "K3", "", {}, 1),
+        catalog_row("qm", "Quillmoor", "", "QUILLMOOR", "QM", "QM+", {"kv3"}, 2),
+        catalog_row("kv1", "Korvath 1 Rewoven", "kv1-", "KORVATH 1 REWOVEN", "K1", "", {"kv3", "qm"}, 3),
+        catalog_row("kv1r", "Korvath 1", "", "KORVATH 1", "K1R", "", {}, 4),
+        catalog_row("osr", "Osric", "", "OSRIC", "OS", "", {}, 5),
+        catalog_row("osrm", "Osric Mod", "", "OSRIC MOD", "OM", "", {}, 6),
+        catalog_row("vdr", "Vedra and the Very Long Name", "", "VEDRA AND THE VERY VERY LONG NAME", "VD", "", {}, 7),
     };
     upgrades::update::publish_run_games(catalog);
 }

@@ -63,14 +63,14 @@ TEST_F(ScreenModel, StartsFromTheRecordsDefaults)
 TEST_F(ScreenModel, ButtonsGoToTheirGroupsWithTheirListIndex)
 {
     Launcher::Button play;
-    play.group = "card0";
+    play.place = "card0";
     play.label = "PLAY";
     play.style = "amber";
     Launcher::Button tick;
-    tick.group = "ticks";
+    tick.place = "ticks";
     tick.label = "Korvath 3";
     tick.sub = "1.0 \u2192 1.1";
-    tick.keep = 3;
+    tick.sub_keep = 3;
     tick.state = "waiting";
     tick.enabled = false;
     Launcher::Button gear = play;
@@ -157,8 +157,8 @@ TEST_F(ScreenModel, HintOfTheFocusedOrHoveredButtonTakesTheStatusLine)
     launcher.status = "All up to date";
     launcher.status_good = true;
     launcher.buttons.resize(3);
-    launcher.buttons[0].hint = "Plays Korvath 3";
-    launcher.buttons[1].hint = "Removes it";
+    launcher.buttons[0].note = "Plays Korvath 3";
+    launcher.buttons[1].note = "Removes it";
     struct Case {
         int focus;
         int hover;
@@ -515,7 +515,7 @@ TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
     EXPECT_EQ(lines_of(model.status, 13, 480), 2);
 
     Launcher::Button plate;
-    plate.group = "plates";
+    plate.place = "plates";
     launcher.buttons = {plate, plate};
     model = launcher.model();
     EXPECT_EQ(model.variant, "two");

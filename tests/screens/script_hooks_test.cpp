@@ -66,7 +66,7 @@ protected:
     {
         Launcher::Button made;
         made.id = id;
-        made.script = script;
+        made.name = script;
         made.enabled = enabled;
         made.label = label;
         return made;
@@ -79,6 +79,23 @@ protected:
         testing::internal::CaptureStdout();
         step();
         return testing::internal::GetCapturedStdout();
+    }
+
+    // The "pressed" lines of a log, without the lines of the screens built on the way.
+    static std::string presses_of(const std::string& log)
+    {
+        std::string presses;
+        std::size_t start = 0;
+        while (start < log.size()) {
+            std::size_t end = log.find('\n', start);
+            end = end == std::string::npos ? log.size() : end + 1;
+            const std::string line = log.substr(start, end - start);
+            if (line.rfind("kv3: launcher: pressed ", 0) == 0) {
+                presses += line;
+            }
+            start = end;
+        }
+        return presses;
     }
 
     ScopedEnv env;
@@ -283,7 +300,7 @@ TEST_F(ScriptHooks, UpdateGoRunsTheBoxWithTheLauncherRowAlone)
 {
     env.set("KV3_LAUNCHER_UPDATE_GO", "");
     launcher.launcher_update = true;
-    const std::string log = log_of([&] { sdlfe::run_update_all_hooks(launcher); });
+    const std::string log = presses_of(log_of([&] { sdlfe::run_update_all_hooks(launcher); }));
     EXPECT_EQ(log, "kv3: launcher: pressed UPDATE ALL (1)\nkv3: launcher: pressed UPDATE ALL (the box's)\n");
     for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
         EXPECT_EQ(row.ticked, row.game < 0) << row.game;

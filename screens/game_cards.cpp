@@ -1,0 +1,337 @@
+// One card per game of the run: the state lines of its panel on the main
+// screen, its main button and what that button still needs, and the entry
+// lines that the first main screen logs.
+#include "screens/launcher.h"
+
+#include "games/version_label.h"
+#include "upgrades/standins.h"
+#include "upgrades/versions.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sdlfe {
+
+namespace {
+
+const char* const not_set_up = "found by the search, not set up yet";
+
+void set_lines(Launcher::Card& card, std::vector<std::string> lines)
+{
+    card.lines = std::move(lines);
+    card.keeps.assign(card.lines.size(), 0);
+}
+
+// "Ready, official: data 1.2, program v1.0.3, " and the like.
+std::string ready_text(const std::string& version, const std::string& stamp, bool expansion)
+{
+    return "Ready, " + original_version_label(version, stamp, expansion) + ": " +
+           Launcher::data_program_text(version, stamp);
+}
+
+void log_entry(const std::string& name, const std::string& text)
+{
+    std::printf("kv3: launcher: entry %s: %s\n", name.c_str(), text.c_str());
+}
+
+} // namespace
+
+void Launcher::add_update_line(Card& card, int game)
+{
+    const auto i = static_cast<std::size_t>(game);
+    if (!programs_given[i] && !programs[i].empty() && release_checks[i].state == 3) {
+        card.lines.push_back("Update " + upgrades::update::version_of_tag(release_checks[i].tag) + " is ready");
+    }
+    card.keeps.resize(card.lines.size(), 0);
+}
+
+Launcher::FilesCard Launcher::files_card(int game) const
+{
+    FilesCard files;
+    const std::size_t count = std::min(upgrades::update::game_count(), max_games);
+    if (game < 0 || static_cast<std::size_t>(game) >= count || programs[static_cast<std::size_t>(game)].empty()) {
+        return files;
+    }
+    std::vector<int> needed;
+    for (const std::string& key : upgrades::update::catalog_game(upgrades::update::to_game(game)).needs) {
+        upgrades::update::Game other = 0;
+        if (upgrades::update::find_game(key, other) && other != game && static_cast<std::size_t>(other) < count) {
+            needed.push_back(other);
+        }
+    }
+    std::sort(needed.begin(), needed.end());
+
+    std::vector<std::string> items;
+    for (const int u : needed) {
+        const auto at = static_cast<std::size_t>(u);
+        const std::string& name = upgrades::update::catalog_game(upgrades::update::to_game(u)).name;
+        if (!programs[at].empty() || programs_given[at]) {
+            if (!game_files_folder(u).empty()) {
+                continue;
+            }
+            items.push_back(name + "'s game files");
+            if (files.id == 0) {
+                files.id = 220 + u;
+                files.label = "SET UP " + name;
+            }
+        } else {
+            items.push_back(name);
+            if (files.id == 0) {
+                files.id = 210 + u;
+                files.label = "GET " + name;
+            }
+        }
+    }
+    const auto i = static_cast<std::size_t>(game);
+    if (status_read(game) && statuses[i].files_state == 0 &&
+        (has_original_sources(game) || !originals_problems[i].empty())) {
+        items.push_back(game == 2 ? "Korvath (1989)'s game files" : "its game files");
+        if (files.id == 0) {
+            files.id = 230 + game;
+            files.label = "GET GAME FILES";
+        }
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        files.missing += (k == 0 ? "Missing: " : ", ") + items[k];
+    }
+    return files;
+}
+
+void Launcher::apply_files_card(Card& card, int game)
+{
+    const FilesCard files = files_card(game);
+    if (files.id == 0) {
+        return;
+    }
+    card.id = files.id;
+    card.label = files.label;
+    card.missing = files.missing;
+    const std::string& problem = originals_problems[static_cast<std::size_t>(game)];
+    set_lines(card, {"Game files not here yet", problem.empty() ? "Not downloaded yet" : problem});
+    add_update_line(card, game);
+}
+
+void Launcher::fill_download_card(Card& card, int game)
+{
+    const ReleaseCheck& check = release_checks[static_cast<std::size_t>(game)];
+    card.id = 110 + game;
+    card.game = -1;
+    if (check.state == 2) {
+        set_lines(card, {"Coming soon"});
+        card.label = "COMING SOON";
+        card.enabled = false;
+        card.dim = true;
+        return;
+    }
+    std::vector<std::string> lines = {"Not installed"};
+    const std::string release = release_text(game);
+    const std::size_t newline = release.find('\n');
+    lines.push_back(release.substr(0, newline));
+    if (newline != std::string::npos) {
+        lines.push_back(release.substr(newline + 1));
+    }
+    set_lines(card, std::move(lines));
+    card.label = "DOWNLOAD";
+    card.enabled = check.state == 3 && !job_running();
+}
+
+void Launcher::fill_main_card(Card& card, int game)
+{
+    if (programs[0].empty()) {
+        fill_download_card(card, game);
+        return;
+    }
+    const std::string found = ready_text(kv3_install.version, program_versions[0], false);
+    if (kv3_install.found) {
+        set_lines(card, found_lines(found, kv3_install.folder));
+    } else {
+        set_lines(card, {"Not found yet:", "PLAY finds your game"});
+    }
+    add_update_line(card, game);
+    card.id = 1;
+    card.game = 0;
+    apply_files_card(card, game);
+}
+
+void Launcher::fill_expansion_card(Card& card, int game)
+{
+    if (programs[1].empty()) {
+        fill_download_card(card, game);
+        return;
+    }
+    const std::string found = ready_text(expansion_version, program_versions[1], true);
+    if (!expansion_folder.empty()) {
+        set_lines(card, found_lines(found, expansion_folder));
+    } else {
+        set_lines(card, {"Not found yet:", "PLAY finds your game"});
+    }
+    add_update_line(card, game);
+    card.id = 2;
+    card.game = 1;
+    apply_files_card(card, game);
+}
+
+void Launcher::fill_kv1_card(Card& card, int game)
+{
+    if (!kv1_program_known) {
+        fill_download_card(card, game);
+        if (!card.dim) {
+            card.lines.push_back("Needs KV3 and Quillmoor to play");
+            card.keeps.push_back(0);
+        }
+        return;
+    }
+    const std::string& stamp = program_versions[2];
+    std::string first = "Rewoven " + (stamp.empty() ? std::string("ready") : upgrades::update::version_of_tag(stamp));
+    first += kv1_game_folder.empty() ? " \u00b7 1989 game not found yet" : " \u00b7 1989 game found";
+
+    std::string second;
+    if (!kv1_needs_text().empty()) {
+        if (kv3_install.found && !kv3_install.folder.empty()) {
+            second = "Needs Quillmoor";
+        } else if (!expansion_folder.empty()) {
+            second = "Needs Korvath 3";
+        } else {
+            second = "Needs KV3 and Quillmoor";
+        }
+    } else if (!kv1_game_folder.empty()) {
+        second = kv1_game_folder;
+    } else if (status_read(game)) {
+        second = statuses[static_cast<std::size_t>(game)].setup < 1 ? "Update it to find the 1989 game"
+                                                                    : "PLAY finds your Korvath (1989)";
+    } else {
+        second = later_ask_pending(game) ? "Checking the Rewoven..." : "It did not answer: PLAY asks again";
+    }
+    set_lines(card, {first, second});
+    add_update_line(card, game);
+    card.id = 4;
+    card.game = 2;
+    card.enabled = !job_running();
+
+    const FilesCard files = files_card(game);
+    if (files.id != 0) {
+        card.id = files.id;
+        card.label = files.label;
+        card.missing = files.missing;
+    }
+}
+
+void Launcher::fill_installed_card(Card& card, int game)
+{
+    const auto i = static_cast<std::size_t>(game);
+    const orvex::GameStatus& status = statuses[i];
+    const std::string version = records_found[i] ? upgrades::update::version_of_tag(record_tags[i]) : status.version;
+    const std::string with_version = version.empty() ? "" : " \u00b7 " + version;
+
+    std::vector<std::string> lines;
+    if (!status_read(game)) {
+        lines = {"Installed" + with_version, "PLAY sets it up"};
+    } else if (status.files_state == 1 && status.note == not_set_up) {
+        lines = {"Game files found, not set up yet", "PLAY sets them up"};
+    } else if (status.files_state == 1) {
+        lines = {"Ready" + with_version, status.files_where};
+        if (!status.note.empty()) {
+            lines.push_back(status.note);
+        }
+    } else if (status.files_state == 0) {
+        lines = {"Game files not found yet", "PLAY finds them"};
+    } else {
+        lines = {"Game files not ready"};
+        if (!status.note.empty()) {
+            lines.push_back(status.note);
+        } else if (status.files_missing.empty()) {
+            lines.push_back("PLAY sets them up");
+        } else {
+            lines.push_back("Missing: " + status.files_missing.front());
+        }
+    }
+    set_lines(card, std::move(lines));
+    add_update_line(card, game);
+    card.id = 150 + game;
+    card.game = game;
+    card.enabled = !job_running();
+
+    const FilesCard files = files_card(game);
+    if (files.id == 0) {
+        return;
+    }
+    card.id = files.id;
+    card.label = files.label;
+    card.missing = files.missing;
+    if (files.id != 230 + game) {
+        set_lines(card, {"Not ready", files.missing});
+        add_update_line(card, game);
+    } else if (card.lines.size() > 1) {
+        card.lines[1] = originals_problems[i].empty() ? "Not downloaded yet" : originals_problems[i];
+    }
+}
+
+std::vector<Launcher::Card> Launcher::fill_cards()
+{
+    const std::size_t count = std::min(upgrades::update::game_count(), max_games);
+    std::vector<Card> cards(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        cards[i].title = upgrades::update::catalog_game(upgrades::update::to_game(static_cast<int>(i))).button;
+    }
+    if (count > 0) {
+        fill_main_card(cards[0], 0);
+    }
+    if (count > 1) {
+        fill_expansion_card(cards[1], 1);
+    }
+    if (!entries_logged) {
+        entries_logged = true;
+        if (programs[0].empty()) {
+            log_entry("KORVATH 3", "Not installed");
+        } else if (kv3_install.found) {
+            log_entry("KORVATH 3", ready_text(kv3_install.version, program_versions[0], false) + kv3_install.folder);
+        } else {
+            log_entry("KORVATH 3", "Not found yet: click to find your game");
+        }
+        if (programs[1].empty()) {
+            log_entry("QUILLMOOR", "Not installed");
+        } else if (!expansion_folder.empty()) {
+            log_entry("QUILLMOOR", ready_text(expansion_version, program_versions[1], true) + expansion_folder);
+        } else {
+            log_entry("QUILLMOOR", "Not found yet: click to find your game");
+        }
+        std::printf("kv3: launcher: footer %s\n", launcher_title().c_str());
+    }
+    if (count > 2) {
+        fill_kv1_card(cards[2], 2);
+    }
+    for (std::size_t i = 3; i < count; ++i) {
+        if (!programs[i].empty()) {
+            fill_installed_card(cards[i], static_cast<int>(i));
+        } else {
+            fill_download_card(cards[i], static_cast<int>(i));
+        }
+    }
+
+    if (!kv1_entries_logged && !later_ask_pending(2)) {
+        kv1_entries_logged = true;
+        std::string kv1;
+        if (!kv1_program_known) {
+            kv1 = "Not installed";
+        } else if (!kv1_needs_text().empty()) {
+            kv1 = "Not ready: " + kv1_needs_text();
+        } else if (!kv1_game_folder.empty()) {
+            kv1 = program_versions[2].empty() ? "Ready: " + kv1_game_folder
+                                              : "Ready, " + program_versions[2] + ": " + kv1_game_folder;
+        } else if (status_read(2)) {
+            kv1 = statuses[2].setup < 1 ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
+                                        : "Not found yet: click to find your Korvath (1989)";
+        } else {
+            kv1 = "Did not answer: PLAY asks again";
+        }
+        log_entry("KORVATH 1", kv1);
+        const char* const fixed_names[] = {"KORVATH 1 ORIGINAL", "OSTRAND ORIGINAL", "OSTRAND REWOVEN"};
+        for (std::size_t i = 3; i < count; ++i) {
+            log_entry(i < 6 ? fixed_names[i - 3] : cards[i].title, join_lines(cards[i].lines));
+        }
+    }
+    std::fflush(stdout);
+    return cards;
+}
+
+} // namespace sdlfe

@@ -1,0 +1,109 @@
+// The yes/no and index questions that the screens ask about the games, and
+// the per-game state that start-up knows before discovery runs.
+#include "screens/launcher.h"
+
+#include "upgrades/standins.h"
+
+namespace sdlfe {
+
+namespace {
+
+// The index names a game of this run.
+bool in_run(int game)
+{
+    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
+           static_cast<std::size_t>(game) < upgrades::update::game_count();
+}
+
+} // namespace
+
+void Launcher::take_given_programs()
+{
+    const std::string* const given[] = {&options.kv3_program,  &options.qm_program,  &options.kv1_program,
+                                        &options.kv1r_program, &options.osr_program, &options.osrm_program};
+    for (std::size_t i = 0; i < 6; ++i) {
+        programs[i] = *given[i];
+        programs_given[i] = !programs[i].empty();
+        if (programs_given[i]) {
+            install_kinds[i] = install_beside;
+        }
+    }
+    kv1_program_known = !programs[2].empty();
+}
+
+// Stand-in until the detached status asks land: none is ever pending.
+bool Launcher::later_ask_pending(int) const { return false; }
+
+bool Launcher::status_read(int game) const
+{
+    return game >= 0 && static_cast<std::size_t>(game) < max_games && status_answered[static_cast<std::size_t>(game)];
+}
+
+bool Launcher::has_original_sources(int game) const
+{
+    if (!in_run(game) || !status_read(game)) {
+        return false;
+    }
+    const upgrades::update::CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));
+    const orvex::GameStatus& status = statuses[static_cast<std::size_t>(game)];
+    if ((row.original.empty() && row.compact.empty()) || status.setup <= 0) {
+        return false;
+    }
+    return !upgrades::update::originals_for(row, status.version).empty();
+}
+
+bool Launcher::item_available(int game) const
+{
+    if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
+        return false;
+    }
+    if (game <= 1) {
+        return !programs[static_cast<std::size_t>(game)].empty();
+    }
+    return status_read(game) && statuses[static_cast<std::size_t>(game)].setup > 0;
+}
+
+int Launcher::find_screen_game() const
+{
+    if (screen != ScreenKind::find) {
+        return -1;
+    }
+    if (files_game >= 0) {
+        return files_game;
+    }
+    return files_from_button ? selected_game : -1;
+}
+
+bool Launcher::offers_update(int game) const
+{
+    if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
+        return false;
+    }
+    const auto i = static_cast<std::size_t>(game);
+    return !programs_given[i] && !programs[i].empty() && release_checks[i].state == 3;
+}
+
+bool Launcher::selected_sets_up() const
+{
+    return status_read(selected_game) && statuses[static_cast<std::size_t>(selected_game)].setup > 0;
+}
+
+std::string Launcher::game_files_folder(int game) const
+{
+    if (game == 0) {
+        return kv3_install.found ? kv3_install.folder : "";
+    }
+    if (game == 1) {
+        return expansion_folder;
+    }
+    if (!status_read(game)) {
+        return "";
+    }
+    const orvex::GameStatus& status = statuses[static_cast<std::size_t>(game)];
+    if (status.files_state == 1 && status.note != "found by the search, not set up yet") {
+        return status.files_where;
+    }
+    return "";
+}
+
+} // namespace sdlfe

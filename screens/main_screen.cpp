@@ -1,0 +1,201 @@
+// The main screen: one panel per shown game, the update row, QUIT and the
+// UPDATE ALL box.
+#include "screens/launcher.h"
+
+#include "ui/update_button.h"
+#include "upgrades/standins.h"
+#include "upgrades/versions.h"
+
+#include <cstdio>
+
+namespace sdlfe {
+
+namespace {
+
+// The job kind that gets a game's original files.
+constexpr int originals_job = 13;
+// Card lines are measured in the body face at 12 pixels into this width.
+constexpr int card_line_size = 12;
+constexpr int card_line_width = 392;
+
+} // namespace
+
+void Launcher::build_main_screen()
+{
+    panels.clear();
+    const std::vector<Card> cards = fill_cards();
+
+    std::string last_section;
+    int p = 0;
+    for (const upgrades::update::CatalogGame& entry : upgrades::update::this_run_catalog().games) {
+        upgrades::update::Game found = 0;
+        if (!upgrades::update::find_game(entry.key, found) || found < 0 ||
+            static_cast<std::size_t>(found) >= cards.size()) {
+            continue;
+        }
+        const int game = found;
+        const auto i = static_cast<std::size_t>(game);
+        const Card& card = cards[i];
+        const bool has_program = !programs[i].empty();
+        const int check = release_checks[i].state;
+        if ((entry.state == 2 || offline) && !has_program) {
+            continue;
+        }
+        if (entry.state == 0 && !entry.panel_before_release &&
+            (card.dim || (check != 3 && check != 4 && !has_program))) {
+            continue;
+        }
+        add_game_panel(entry, card, game, p, last_section);
+        last_section = entry.section;
+        ++p;
+    }
+
+    const bool busy = job_running() || update_all_state != 0;
+    const UpdateButton update = update_button_label(checking_updates, update_all_count(), busy);
+    add_button(49, "row", update.text, "", update.enabled).style = update.style;
+    add_button(3, "row", "QUIT", "", true).style = "flat";
+
+    if (update_all_state == 0) {
+        // With the box closed the focus stays where the player leaves it.
+        return;
+    }
+    for (Button& button : buttons) {
+        button.enabled = false;
+    }
+    int chosen = -1;
+    if (update_all_state == 1) {
+        bool any_ticked = false;
+        for (std::size_t k = 0; k < update_all_rows.size(); ++k) {
+            const UpdateAllRow& row = update_all_rows[k];
+            const std::string sub = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
+            Button& tick = add_button(250 + static_cast<int>(k), "ticks", row.name, sub, !game_running(row.game));
+            tick.style = row.ticked ? "tick ticked" : "tick";
+            tick.name = (row.ticked ? "[x] " : "[ ] ") + row.name;
+            tick.state = update_all_row_state(row);
+            any_ticked = any_ticked || (row.ticked && !row.running);
+        }
+        add_button(79, "box", "UPDATE ALL", "", any_ticked).style = "amber";
+        if (any_ticked) {
+            chosen = static_cast<int>(buttons.size()) - 1;
+        }
+        add_button(82, "box", "CANCEL", "", true).style = "flat";
+    } else if (update_all_state == 2) {
+        add_button(82, "box", "CANCEL", "", true).style = "flat";
+        chosen = static_cast<int>(buttons.size()) - 1;
+    } else if (update_all_state == 3) {
+        bool launcher_waits = false;
+        for (const UpdateAllRow& row : update_all_rows) {
+            launcher_waits = launcher_waits || (row.game < 0 && row.state == 1);
+        }
+        if (launcher_waits) {
+            add_button(78, "box", "UPDATE LAUNCHER", "", true).style = "amber";
+            chosen = static_cast<int>(buttons.size()) - 1;
+            add_button(83, "box", "CLOSE", "", true).style = "flat";
+        } else {
+            add_button(83, "box", "CLOSE", "", true).style = "amber";
+            chosen = static_cast<int>(buttons.size()) - 1;
+        }
+    }
+    if (chosen < 0) {
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (buttons[i].enabled) {
+                chosen = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (focus_id >= 0) {
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (buttons[i].id == focus_id) {
+                chosen = static_cast<int>(i);
+            }
+        }
+    }
+    focus_id = -1;
+    build_focus = chosen;
+}
+
+void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const Card& card, int game, int p,
+                              const std::string& last_section)
+{
+    const auto i = static_cast<std::size_t>(game);
+    UiPanel panel;
+    panel.buttons = "panel" + std::to_string(p);
+    panel.title = entry.title;
+    panel.badge = entry.badge + "?76";
+    panel.on = !card.dim;
+    if (!entry.section.empty() && (p == 0 || entry.section != last_section)) {
+        panel.section = entry.section;
+        std::printf("kv3: launcher: section %s\n", panel.section.c_str());
+    }
+
+    const auto keep_of = [&card](std::size_t k) { return k < card.keeps.size() ? card.keeps[k] : 0; };
+    if (!card.lines.empty()) {
+        std::string first = card.lines[0];
+        std::size_t used = 1;
+        if (card.lines.size() > 1) {
+            const std::string joined = first + " \u00b7 " + card.lines[1];
+            if (body_text.width(joined, card_line_size) <= card_line_width) {
+                first = joined;
+                used = 2;
+            }
+        }
+        panel.lines.push_back(UiLine{first, panel.on ? "amber" : "soft", keep_of(0)});
+        for (std::size_t k = used; k < card.lines.size() && panel.lines.size() < 3; ++k) {
+            panel.lines.push_back(UiLine{card.lines[k], "dim", keep_of(k)});
+        }
+    }
+    if (!entry.description.empty()) {
+        const std::vector<std::string> wrapped = body_text.wrap(entry.description, card_line_size, card_line_width);
+        if (panel.lines.size() + wrapped.size() <= 3) {
+            for (const std::string& line : wrapped) {
+                panel.lines.push_back(UiLine{line, "soft", 0});
+            }
+        }
+    }
+    panels.push_back(panel);
+    const std::string& place = panel.buttons;
+
+    if (job_card && work != nullptr && work->kind == originals_job && work->part == "original:" + entry.key) {
+        job_card_panel = static_cast<int>(panels.size()) - 1;
+        UiPanel& shown = panels.back();
+        if (shown.lines.empty()) {
+            shown.lines.push_back(UiLine{"", "amber", 0});
+        }
+        shown.lines[0] = UiLine{"Getting its game files...", "amber", 0};
+        Button& cancel = add_button(31, place, "CANCEL", "", true);
+        cancel.style = "amber";
+        cancel.name = card.title + " CANCEL";
+    } else {
+        const bool split = card.game >= 0 && offers_update(card.game);
+        const bool running_now = game_running(card.game);
+        Button& button =
+            add_button(card.id, place, running_now ? "RUNNING" : card.label, "", running_now ? false : card.enabled);
+        button.style = split ? "amber split" : "amber";
+        button.name = card.title;
+        button.note = card.missing;
+        const std::string text = button.label + (card.missing.empty() ? "" : " (" + card.missing + ")");
+        if (text != card_texts[i]) {
+            card_texts[i] = text;
+            std::printf("kv3: launcher: card %s: %s\n", card.title.c_str(), text.c_str());
+        }
+        if (split) {
+            const auto at = static_cast<std::size_t>(card.game);
+            Button& update = add_button(
+                120 + card.game, place,
+                "UPDATE TO " + upgrades::update::version_of_tag(release_checks[at].tag), "",
+                !job_running() && !update_started[at]);
+            update.style = "seg";
+            update.name = card.title + " UPDATE";
+        }
+    }
+
+    if (!card.dim && (!programs[i].empty() || release_checks[i].state != 0)) {
+        Button& gear = add_button(170 + game, place, "", "", !job_running());
+        gear.style = "gear";
+        gear.name = card.title + " SETTINGS";
+    }
+    std::fflush(stdout);
+}
+
+} // namespace sdlfe

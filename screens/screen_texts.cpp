@@ -1,0 +1,174 @@
+// The small texts that the cards, the game page and the other screens share:
+// the words of a game's release check, needs, found copy and versions, and
+// which games UPDATE ALL can update.
+#include "screens/launcher.h"
+
+#include "upgrades/standins.h"
+#include "upgrades/versions.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace sdlfe {
+
+namespace {
+
+bool in_run(int game)
+{
+    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
+           static_cast<std::size_t>(game) < upgrades::update::game_count();
+}
+
+} // namespace
+
+std::string Launcher::capitalise(std::string text)
+{
+    if (!text.empty()) {
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
+    return text;
+}
+
+std::string Launcher::join_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && !text.empty()) {
+            text += text.back() == ':' ? " " : ": ";
+        }
+        text += lines[i];
+    }
+    return text;
+}
+
+std::string Launcher::game_names_text(const std::vector<int>& games) const
+{
+    std::string text;
+    for (std::size_t k = 0; k < games.size(); ++k) {
+        if (k > 0) {
+            text += k + 1 == games.size() ? " and " : ", ";
+        }
+        if (in_run(games[k])) {
+            text += upgrades::update::catalog_game(upgrades::update::to_game(games[k])).name;
+        }
+    }
+    return text;
+}
+
+std::string Launcher::version_line(const std::string& tag)
+{
+    if (tag.empty() || tag == "unknown") {
+        return "";
+    }
+    return "Version " + upgrades::update::version_of_tag(tag) + ", ";
+}
+
+std::string Launcher::lacks_text(const std::string& name, bool no_music, bool no_other, const std::string& word)
+{
+    if (no_music && no_other) {
+        return name + " \u00b7 no music or " + word;
+    }
+    if (no_music) {
+        return name + " \u00b7 no music";
+    }
+    if (no_other) {
+        return name + " \u00b7 no " + word;
+    }
+    return name;
+}
+
+std::string Launcher::kv1_needs_text() const
+{
+    const bool main_known = kv3_install.found && !kv3_install.folder.empty();
+    const bool expansion_known = !expansion_folder.empty();
+    if (main_known && expansion_known) {
+        return "";
+    }
+    std::string what;
+    if (expansion_known) {
+        what = "Korvath 3: find it";
+    } else if (!main_known) {
+        what = "Korvath 3 and Quillmoor: find them";
+    } else {
+        what = "Quillmoor: find it";
+    }
+    return "needs " + what + " in GAME FILES";
+}
+
+std::string Launcher::data_program_text(const std::string& data_version, const std::string& program_version)
+{
+    std::string text;
+    if (data_version == "unknown") {
+        text = "data unknown (a mod?), ";
+    } else if (!data_version.empty()) {
+        text = "data " + data_version + ", ";
+    }
+    if (!program_version.empty()) {
+        text += "program " + program_version + ", ";
+    }
+    return text;
+}
+
+std::vector<std::string> Launcher::found_lines(const std::string& found, const std::string& folder)
+{
+    std::string text = found;
+    while (!text.empty() && (text.back() == ',' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    std::vector<std::string> lines;
+    const std::size_t split = text.find(": ");
+    if (split != std::string::npos) {
+        lines.push_back(text.substr(0, split));
+        lines.push_back(text.substr(split + 2));
+    } else {
+        lines.push_back(text);
+    }
+    lines.push_back(folder);
+    return lines;
+}
+
+std::string Launcher::release_text(int game) const
+{
+    if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
+        return "";
+    }
+    const ReleaseCheck& check = release_checks[static_cast<std::size_t>(game)];
+    switch (check.state) {
+    case 0:
+        return "Checking for the newest version...";
+    case 1:
+        return "Can't reach the server:\nthe gear can install from a file";
+    case 2:
+        return "No download for this computer yet";
+    case 3:
+    case 4: {
+        std::string text = "DOWNLOAD gets " + upgrades::update::version_of_tag(check.tag);
+        if (check.asset_size > 0) {
+            text += " (" + upgrades::update::size_text(check.asset_size) + ")";
+        }
+        return text;
+    }
+    default:
+        return "";
+    }
+}
+
+std::vector<int> Launcher::updatable_games() const
+{
+    // This build's platform is one on which the launcher installs games.
+    std::vector<int> games;
+    const std::size_t count = std::min(upgrades::update::game_count(), max_games);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!programs_given[i] && install_kinds[i] != install_none && release_checks[i].state == 3) {
+            games.push_back(static_cast<int>(i));
+        }
+    }
+    return games;
+}
+
+int Launcher::update_all_count() const
+{
+    return static_cast<int>(updatable_games().size()) + (launcher_update ? 1 : 0);
+}
+
+} // namespace sdlfe
