@@ -1,5 +1,9 @@
 #include "ui/run_launcher.h"
 
+#include "games/games_folder.h"
+#include "games/kv3_cfg.h"
+#include "games/program_files.h"
+#include "net/curl_program.h"
 #include "screens/catalog_store.h"
 #include "screens/launcher.h"
 #include "screens/sample_screens.h"
@@ -11,11 +15,15 @@
 #include "ui/launcher_fonts.h"
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
+#include "upgrades/launcher_records.h"
+#include "upgrades/standins.h"
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 namespace sdlfe {
@@ -50,8 +58,83 @@ std::uint64_t next_fetch_time()
     return SDL_GetTicks() + every_ms;
 }
 
-// The set-up that the window run and the screenshot run share.
-void set_up(Launcher& launcher, const std::string& assets)
+bool in_table(std::size_t game) { return game < max_games && game < upgrades::update::game_count(); }
+
+// Set-up step 12: the start-up batch of status asks is collected.
+void take_status_threads(Launcher& launcher)
+{
+    const char* const not_ours = "not asked: its program file carries no version of ours";
+    for (std::size_t game = 0; in_table(game); ++game) {
+        std::thread& thread = launcher.status_thread[game];
+        if (!thread.joinable()) {
+            continue;
+        }
+        thread.join();
+        launcher.statuses[game] = launcher.thread_status[game];
+        launcher.status_answered[game] = launcher.thread_status_ok[game];
+        launcher.asked_this_pass[game] = true;
+        const std::string& reason = launcher.thread_reason[game];
+        launcher.status_reasons[game] =
+            launcher.thread_status_ok[game] ? std::string() : reason.empty() ? std::string("no status") : reason;
+        launcher.log_status(static_cast<int>(game));
+        if (game <= 1 && !launcher.status_answered[game] && launcher.status_reasons[game] != not_ours) {
+            launcher.ask_later(static_cast<int>(game));
+        }
+    }
+}
+
+// Set-up step 16: the three programs' versions, shown on their cards.
+void take_program_versions(Launcher& launcher)
+{
+    const LauncherOptions& options = launcher.options;
+    launcher.program_versions[0] = options.kv3_program.empty() ? std::string() : launcher.program_version(0);
+    std::string line = "kv3: launcher: programs: Korvath 3 ";
+    const auto shown = [](const std::string& version) { return version.empty() ? std::string("unknown") : version; };
+    line += shown(launcher.program_versions[0]);
+    if (!options.qm_program.empty()) {
+        launcher.program_versions[1] = launcher.program_version(1);
+        line += ", Quillmoor " + shown(launcher.program_versions[1]);
+    }
+    if (!options.kv1_program.empty()) {
+        launcher.program_versions[2] = launcher.program_version(2);
+        line += ", Korvath 1 " + shown(launcher.program_versions[2]);
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+// Set-up step 18: the counts that this start has to send.
+void queue_start_counts(Launcher& launcher)
+{
+    const LauncherOptions& options = launcher.options;
+    const std::string version = launcher_version();
+    std::string from;
+    std::string to;
+    bool first_home = false;
+    const bool noted = read_launcher_updated(options.write_dir, from, to, first_home);
+    if (noted) {
+        if (to == version) {
+            launcher.pending_counts.push_back({"self", from, to, first_home ? "github" : "mirror", "launcher"});
+        } else {
+            std::printf("kv3: launcher: counts: an update note to %s, but this is %s: not sent\n", to.c_str(),
+                        version.c_str());
+        }
+    }
+    std::string previous;
+    switch (note_launcher_version(options.write_dir, options.ran_before, noted, version, previous)) {
+    case 1:
+        launcher.pending_counts.push_back({"install", "", version, "none", "launcher"});
+        break;
+    case 2:
+        launcher.pending_counts.push_back({"update", previous, version, "none", "hand"});
+        break;
+    default:
+        break;
+    }
+}
+
+// The set-up that the window run and the screenshot run share, from the
+// Launcher's construction on. Returns whether notes wait to be shown.
+bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vulkan)
 {
     const LauncherOptions& options = launcher.options;
     launcher.find_games();
@@ -64,14 +147,16 @@ void set_up(Launcher& launcher, const std::string& assets)
     launcher.ui.set_art_folder(options.write_dir.empty() ? "" : options.write_dir + "/catalog");
     const double font_ms = ms_since(font_start);
     const std::uint64_t statuses_start = SDL_GetTicksNS();
-    launcher.vulkan_result = check_vulkan();
+    launcher.vulkan_result = vulkan.get();
     launcher.at_start = false;
+    take_status_threads(launcher);
     launcher.find_kv3_install();
     const double statuses_ms = ms_since(statuses_start);
     launcher.find_expansion_install();
     launcher.check_expansion_contents();
     if (!options.kv1_program.empty()) {
         std::printf("kv3: launcher: Korvath 1 at %s\n", options.kv1_program.c_str());
+        launcher.ask_later(2);
     }
     if (scripted_run(launcher)) {
         while (launcher.later_asks_pending()) {
@@ -79,8 +164,10 @@ void set_up(Launcher& launcher, const std::string& assets)
         }
         launcher.take_later_asks(false);
     }
+    take_program_versions(launcher);
     launcher.start_games_check();
     launcher.start_self_check();
+    queue_start_counts(launcher);
     const bool quiet = options.hidden || !options.shot_file.empty();
     const char* catalog_start = std::getenv("KV3_CATALOG_START");
     if ((!quiet && setting(SettingId::catalog_at_start) != 0) ||
@@ -89,12 +176,13 @@ void set_up(Launcher& launcher, const std::string& assets)
     } else {
         launcher.next_fetch_ms = next_fetch_time();
     }
-    launcher.send_counts(true);
+    launcher.send_counts(!launcher.fetch_running);
     std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
                 font_ms, statuses_ms);
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
     launcher.check_kv3_contents();
     std::fflush(stdout);
+    return options.install.empty() && !launcher.kv3_note_lines.empty();
 }
 
 LauncherExit screenshot_run(Launcher& launcher)
@@ -269,6 +357,9 @@ void handle_event(Launcher& launcher, SDL_Event& event)
     if (event.type == SDL_EVENT_QUIT) {
         launcher.quit = true;
     }
+    if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && launcher.picker_open) {
+        launcher.picker_focus_lost();
+    }
     // Input meant for a game that is still starting is not kept for later.
     if (game_starting(launcher)) {
         return;
@@ -388,35 +479,226 @@ void pace(Launcher& launcher, std::uint64_t t0)
     }
 }
 
+// Why a newer fetched catalog is not taken now; empty when it can be.
+std::string catalog_wait_reason(const Launcher& launcher)
+{
+    const bool update_all_queued =
+        std::any_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
+                    [](const Launcher::UpdateAllRow& row) { return row.state == 1; });
+    if (launcher.work != nullptr || update_all_queued || launcher.update_all_state == 2) {
+        return "an install, an update or a setup is running";
+    }
+    if (launcher.games_check_running) {
+        return "the games' releases are being asked";
+    }
+    if (launcher.screen != Launcher::ScreenKind::main) {
+        return "another screen is open";
+    }
+    return {};
+}
+
+// A newer catalog is put in use; the games it brings are looked for.
+void take_newer_catalog(Launcher& launcher)
+{
+    launcher.newer_waits = false;
+    launcher.catalog_wait_reason.clear();
+    const std::size_t old_count = upgrades::update::game_count();
+    const bool taken = launcher.catalog_store.take_fetched();
+    launcher.send_counts(true);
+    if (!taken) {
+        return;
+    }
+    for (std::size_t game = old_count; in_table(game); ++game) {
+        if (!launcher.options.write_dir.empty()) {
+            const std::string key = upgrades::update::game_row(static_cast<int>(game)).key;
+            launcher.picked_folders[game] = read_cfg_key(launcher.options.write_dir, "games_" + key);
+        }
+        launcher.find_game(static_cast<int>(game), false);
+    }
+    launcher.start_games_check();
+    launcher.build_screen();
+}
+
 void catalog_step(Launcher& launcher)
 {
+    if (launcher.fetch_running && launcher.fetch_done) {
+        if (launcher.catalog_fetch_thread.joinable()) {
+            launcher.catalog_fetch_thread.join();
+        }
+        launcher.fetch_running = false;
+        if (!launcher.newer_waits) {
+            launcher.newer_waits = launcher.newer_fetched;
+        }
+    }
     if (!launcher.fetch_running && launcher.next_fetch_ms != 0 && SDL_GetTicks() >= launcher.next_fetch_ms) {
         launcher.start_catalog_fetch("every few hours");
         if (!launcher.fetch_running) {
-            // A fetch that cannot start now is tried again a period later.
+            // A fetch that cannot start now is tried again a period later,
+            // not on every pass.
             launcher.next_fetch_ms = next_fetch_time();
         }
     }
     if (!launcher.fetch_running && !launcher.newer_waits) {
         launcher.send_counts(true);
     }
+    if (!launcher.newer_waits) {
+        return;
+    }
+    const std::string reason = catalog_wait_reason(launcher);
+    if (reason.empty()) {
+        take_newer_catalog(launcher);
+    } else if (reason != launcher.catalog_wait_reason) {
+        launcher.catalog_wait_reason = reason;
+        std::printf("kv3: launcher: catalog: a newer one waits: %s\n", reason.c_str());
+    }
+}
+
+void take_self_check_result(Launcher& launcher)
+{
+    if (launcher.self_check == nullptr || !launcher.self_check->done.load()) {
+        return;
+    }
+    if (launcher.self_check->thread.joinable()) {
+        launcher.self_check->thread.join();
+    }
+    const upgrades::update::Verdict verdict = launcher.self_check->verdict;
+    launcher.self_check.reset();
+    launcher.take_self_check(verdict);
+    if (launcher.screen == Launcher::ScreenKind::main) {
+        launcher.build_screen();
+    }
+    launcher.updates_summary();
+}
+
+bool window_hidden(const Launcher& launcher)
+{
+    return launcher.window == nullptr || (SDL_GetWindowFlags(launcher.window) & SDL_WINDOW_HIDDEN) != 0;
+}
+
+// A game whose original files are missing gets them without a press, one
+// game a run at most, when nobody is there to press or the window shows.
+void fetch_missing_originals(Launcher& launcher)
+{
+    if (window_hidden(launcher) && std::getenv("KV3_LAUNCHER_AUTO_ORIGINAL") == nullptr && !live_check()) {
+        return;
+    }
+    for (std::size_t game = 0; in_table(game); ++game) {
+        const int index = static_cast<int>(game);
+        if (launcher.original_tried[game] || launcher.programs[game].empty() || launcher.game_running(index) ||
+            launcher.later_ask_pending(index) || !launcher.status_answered[game] ||
+            launcher.statuses[game].files_state == 1 || launcher.statuses[game].files_state == 2 ||
+            !launcher.has_original_sources(index)) {
+            continue;
+        }
+        launcher.fetched_without_press = true;
+        std::printf("kv3: launcher: original: %s: its game files are missing: fetched without a press\n",
+                    upgrades::update::game_row(index).key);
+        if (launcher.get_original(index)) {
+            return;
+        }
+        launcher.fetched_without_press = false;
+        launcher.original_tried[game] = true;
+    }
+}
+
+// True while a game that the waiting game needs is not judged yet.
+bool needs_unjudged(const Launcher& launcher, int waiting)
+{
+    for (const std::string& key : upgrades::update::catalog_game(waiting).needs) {
+        upgrades::update::Game need = 0;
+        if (!upgrades::update::find_game(key, need) || need == waiting || need < 0 ||
+            static_cast<std::size_t>(need) >= max_games) {
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(need);
+        if (!launcher.programs_given[i] && launcher.programs[i].empty() && launcher.release_checks[i].state == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Step 9 of a pass: what waits for a pass with no job. Returns once a job
+// has started or another screen is shown.
+void start_waiting_work(Launcher& launcher)
+{
+    using Screen = Launcher::ScreenKind;
+    for (std::size_t game = 0; game < max_games; ++game) {
+        if (launcher.update_when_closed[game] && !launcher.game_running(static_cast<int>(game))) {
+            launcher.update_when_closed[game] = false;
+            launcher.install_or_update(static_cast<int>(game));
+            if (launcher.work != nullptr) {
+                return;
+            }
+        }
+    }
+    const int waiting = launcher.needs_waiting.game;
+    if (waiting >= 0 && launcher.screen == Screen::main && static_cast<std::size_t>(waiting) < upgrades::update::game_count() &&
+        !needs_unjudged(launcher, waiting)) {
+        const bool ask = launcher.needs_waiting.ask;
+        launcher.needs_waiting = Launcher::NeedsWaiting{};
+        if (ask) {
+            launcher.check_needs(waiting, true);
+        } else {
+            launcher.install_or_update(waiting);
+        }
+        if (launcher.work != nullptr || launcher.screen != Screen::main) {
+            return;
+        }
+    }
+    if (launcher.screen != Screen::main) {
+        return;
+    }
+    const bool update_all_idle =
+        launcher.update_all_state != 2 &&
+        std::none_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
+                     [](const Launcher::UpdateAllRow& row) { return row.state == 1; });
+    if (!launcher.picker_open && !launcher.picker_notice && update_all_idle) {
+        fetch_missing_originals(launcher);
+    }
+    if (launcher.work == nullptr && launcher.screen == Screen::main && !launcher.games_check_running) {
+        run_update_all_hooks(launcher);
+    }
+}
+
+// Step 3 of a pass: a picker's answer. False when the pass ends here
+// because the dialog has not answered yet.
+bool take_picker_answer(Launcher& launcher)
+{
+    if (!launcher.picker_open || launcher.picker_notice) {
+        return true;
+    }
+    const std::optional<PickerTaken> taken = launcher.take_picker_answer();
+    if (!taken) {
+        SDL_WaitEventTimeout(nullptr, 50);
+        return false;
+    }
+    if (!taken->cancelled) {
+        launcher.picked(taken->purpose, taken->path);
+    }
+    return true;
 }
 
 void one_pass(Launcher& launcher, bool& first)
 {
+    launcher.asked_this_pass.fill(false);
     launcher.take_later_asks(true);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handle_event(launcher, event);
     }
+    if (!take_picker_answer(launcher)) {
+        return;
+    }
     if (launcher.work != nullptr && launcher.work->done.load()) {
         launcher.finish_work();
     }
     launcher.take_games_check();
+    take_self_check_result(launcher);
     catalog_step(launcher);
     launcher.job_tick();
-    if (launcher.work == nullptr && launcher.screen == Launcher::ScreenKind::main && !launcher.games_check_running) {
-        run_update_all_hooks(launcher);
+    if (launcher.work == nullptr) {
+        start_waiting_work(launcher);
     }
     run_pass_hooks(launcher);
     launcher.watch_games();
@@ -475,9 +757,33 @@ void end_of_loop(Launcher& launcher)
     std::fflush(stdout);
 }
 
-LauncherExit window_run(Launcher& launcher)
+// The launcher hands its window over to the game it leaves the screen to:
+// everything of its own that draws into it goes, the window stays open.
+void hand_window_over(Launcher& launcher)
+{
+    set_cfg_install(launcher.options.write_dir, launcher.exit_text);
+    SDL_RemoveEventWatch(&Launcher::on_window_event, &launcher);
+    launcher.ui.shutdown();
+    if (launcher.renderer != nullptr) {
+        SDL_DestroyRenderer(launcher.renderer);
+        launcher.renderer = nullptr;
+    }
+    SDL_FlushEvents(SDL_EVENT_WINDOW_FIRST, SDL_EVENT_WINDOW_LAST);
+    launcher.exit_window = launcher.window;
+    launcher.window = nullptr;
+    if (launcher.exit_window != nullptr) {
+        std::printf("kv3: launcher: its window goes on to the game\n");
+        std::fflush(stdout);
+    }
+}
+
+LauncherExit window_run(Launcher& launcher, bool notes_wait)
 {
     const LauncherOptions& options = launcher.options;
+    if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
+        launcher.screen = Launcher::ScreenKind::notes;
+        launcher.remember_notes();
+    }
     if (launcher.vulkan_result != 0) {
         launcher.show_vulkan_problem();
     }
@@ -517,10 +823,13 @@ LauncherExit window_run(Launcher& launcher)
         one_pass(launcher, first);
     }
     end_of_loop(launcher);
-
+    if (launcher.exit_kind == 1) {
+        hand_window_over(launcher);
+    }
     LauncherExit exit;
     exit.kind = launcher.exit_kind;
     exit.text = launcher.exit_text;
+    exit.window = launcher.exit_window;
     return exit;
 }
 
@@ -528,24 +837,40 @@ LauncherExit window_run(Launcher& launcher)
 
 LauncherExit run_launcher(const LauncherOptions& given)
 {
+    // The Vulkan probe loads every installed Vulkan driver, which takes
+    // longer than the rest of the set-up together; it runs beside it and
+    // its answer is taken where the set-up needs it.
+    std::future<int> vulkan = std::async(std::launch::async, check_vulkan);
     const std::string assets = assets_folder();
     for (const std::string& line : own::read_settings(assets, given.write_dir)) {
         std::printf("kv3: launcher: %s\n", line.c_str());
     }
+    games::platform_check();
     LauncherOptions options = given;
     if (!options.window_given) {
         options.window_width = static_cast<std::int32_t>(setting(SettingId::window_width));
         options.window_height = static_cast<std::int32_t>(setting(SettingId::window_height));
     }
+    const std::string default_games = games::default_games_folder(options.hidden);
     CatalogStore store;
     store.write_folder = options.write_dir;
     store.version = "v2.4.1";
     store.assets = assets;
+    store.game_folder = [write_folder = options.write_dir, default_games](const std::string& key) {
+        return game_place_here(write_folder, default_games, key);
+    };
     store.load_at_start(options.hidden || !options.shot_file.empty());
     auto launcher = std::make_unique<Launcher>(options);
+    launcher->catalog_store.write_folder = std::move(store.write_folder);
+    launcher->catalog_store.version = std::move(store.version);
+    launcher->catalog_store.assets = std::move(store.assets);
+    launcher->catalog_store.game_folder = std::move(store.game_folder);
+    launcher->catalog_store.quiet = store.quiet;
+    launcher->default_games = default_games;
     launcher->start_ns = SDL_GetTicksNS();
-    set_up(*launcher, assets);
-    const LauncherExit exit = options.shot_file.empty() ? window_run(*launcher) : screenshot_run(*launcher);
+    const bool notes_wait = set_up(*launcher, assets, vulkan);
+    const LauncherExit exit =
+        options.shot_file.empty() ? window_run(*launcher, notes_wait) : screenshot_run(*launcher);
     launcher.reset();
     return exit;
 }
