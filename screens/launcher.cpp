@@ -17,24 +17,49 @@ bool in_run(int game) { return game >= 0 && static_cast<std::size_t>(game) < max
 
 } // namespace
 
+long frame_limit_from_environment()
+{
+    const char* limit = std::getenv("KV3_LAUNCHER_FRAMES");
+    return limit != nullptr ? std::strtol(limit, nullptr, 10) : 0;
+}
+
+bool pick_other_from_environment() { return std::getenv("KV3_LAUNCHER_PICK_OTHER") != nullptr; }
+
+// The members take their values in declaration order; the closing flag is
+// cleared last, once everything a background ask may look at exists.
 Launcher::Launcher(const LauncherOptions& launcher_options)
     : options(launcher_options),
       launcher_verdict(std::make_shared<upgrades::update::Verdict>())
 {
-    if (const char* limit = std::getenv("KV3_LAUNCHER_FRAMES")) {
-        frame_limit = std::strtol(limit, nullptr, 10);
-    }
-    pick_other = std::getenv("KV3_LAUNCHER_PICK_OTHER") != nullptr;
-    title_text.ui = &ui;
-    body_text.ui = &ui;
     set_closing(false);
 }
+
+namespace {
+
+// Takes a check record out of the launcher, waits for its thread and frees it.
+template <typename Check>
+void end_check(std::unique_ptr<Check>& slot)
+{
+    std::unique_ptr<Check> check = std::move(slot);
+    if (check != nullptr && check->thread.joinable()) {
+        check->thread.join();
+    }
+}
+
+} // namespace
 
 Launcher::~Launcher()
 {
     LauncherEnd end;
+    end.catalog_fetch = &catalog_fetch_thread;
+    end.asks_unfinished = [this] { return later_asks_pending(); };
+    end.tries = later_ask_looks;
+    end.step_ms = later_ask_look_ms;
+    end.end_games_check = [this] { end_check(games_check); };
+    end.end_self_check = [this] { end_check(self_check); };
     end.renderer = &renderer;
     end.window = &window;
+    end.status_threads = status_thread;
     end.count_threads = &count_threads;
     end.sounds = &sounds;
     end.remove_event_watch = [this] { SDL_RemoveEventWatch(&Launcher::on_window_event, this); };
@@ -43,6 +68,16 @@ Launcher::~Launcher()
     // The job goes with the members, after everything above.
     delete_work(work);
     work = nullptr;
+}
+
+bool Launcher::later_asks_pending() const
+{
+    for (const std::shared_ptr<LaterAsk>& ask : later_ask) {
+        if (ask != nullptr && !ask->done.load()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int Launcher::selected_button() const

@@ -2,6 +2,7 @@
 #define SCREENS_LAUNCHER_H
 
 #include "games/game_status.h"
+#include "screens/catalog_store.h"
 #include "net/job_meter.h"
 #include "net/release_standin.h"
 #include "startup/launcher_options.h"
@@ -10,12 +11,17 @@
 #include "ui/notes_layout.h"
 #include "ui/text.h"
 #include "ui/menu_sounds.h"
+#include "ui/pickers.h"
 #include "ui/ui_model.h"
+#include "upgrades/game_verdict.h"
+#include "upgrades/platform.h"
 #include "upgrades/standins.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +44,11 @@ struct RunningGame {
     bool first_frame = false;
     bool watched = false;
 };
+
+// KV3_LAUNCHER_FRAMES as a base-10 number; 0 (no limit) when unset.
+long frame_limit_from_environment();
+// Whether KV3_LAUNCHER_PICK_OTHER is set, to anything.
+bool pick_other_from_environment();
 
 // All state of one launcher run. The screens, actions and jobs fill it on the
 // main thread; the screen model reads it. Members are grouped by role.
@@ -103,6 +114,7 @@ public:
         int state = 0;
         std::string tag;                 // the chosen release
         std::uint64_t asset_size = 0;    // its download for this computer, 0 unknown
+        upgrades::update::Platform platform = upgrades::update::this_platform();
     };
 
     // How the game page removes a game.
@@ -123,6 +135,34 @@ public:
     // given beside the launcher, 2 the launcher's install record, 3 a linked
     // copy.
     enum InstallKind : int { install_none = 0, install_beside = 1, install_record = 2, install_linked = 3 };
+
+    // --- threads the end of a run waits for (begin) ---
+    // A status ask on a detached thread. The thread and the launcher share
+    // the record, so it outlives whichever lets go first; `done` is written
+    // last and must stay the first member.
+    struct LaterAsk {
+        std::atomic<bool> done{false};
+        std::string program;
+        std::string reason;
+        orvex::GameStatus answer;
+        bool ok = false;
+    };
+
+    // The games' release check under way; freed on the main thread only,
+    // after its thread was joined.
+    struct GamesCheck {
+        std::thread thread;
+        std::atomic<bool> done{false};
+        std::array<upgrades::update::GameVerdict, max_games> slots{};
+    };
+
+    // The launcher's own release check under way; freed like GamesCheck.
+    struct SelfCheck {
+        std::thread thread;
+        std::atomic<bool> done{false};
+        upgrades::update::Verdict verdict;
+    };
+    // --- threads the end of a run waits for (end) ---
 
     explicit Launcher(const LauncherOptions& options);
     ~Launcher();
@@ -163,10 +203,11 @@ public:
     // window
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    LauncherUi ui;
 
     // text: the title and body families, measured by the UI once it exists
-    Text title_text{nullptr, false};
-    Text body_text{nullptr, true};
+    Text title_text{&ui, false};
+    Text body_text{&ui, true};
 
     // screen
     ScreenKind screen = ScreenKind::main;
@@ -185,7 +226,7 @@ public:
     bool paced_by_vsync = false;
     double draw_sum = 0;
     double present_sum = 0;
-    long frame_limit = 0;
+    long frame_limit = frame_limit_from_environment();
 
     // the launcher's own update
     std::shared_ptr<upgrades::update::Verdict> launcher_verdict;
@@ -244,6 +285,21 @@ public:
     int update_all_state = 0;
     std::vector<UpdateAllRow> update_all_rows;
 
+    // --- status asks (begin) ---
+    // Each game's status thread of the start-up batch and what only that
+    // thread writes; the main thread reads them after joining it.
+    std::array<std::thread, max_games> status_thread{};
+    std::array<orvex::GameStatus, max_games> thread_status{};
+    std::array<bool, max_games> thread_status_ok{};
+    std::array<std::string, max_games> thread_reason{};
+    // Each game's pending ask on a detached thread; empty when none.
+    std::array<std::shared_ptr<LaterAsk>, max_games> later_ask{};
+    // How long the end of a run gives unfinished later asks: this many
+    // looks, this far apart.
+    int later_ask_looks = 100;
+    std::uint32_t later_ask_look_ms = 10;
+    // --- status asks (end) ---
+
     // running games
     std::array<RunningGame, max_games> running{};
 
@@ -253,6 +309,15 @@ public:
     bool newer_fetched = false;
     bool newer_waits = false;
     std::uint64_t next_fetch_ms = 0;
+    // --- catalog store and fetch thread (begin) ---
+    CatalogStore catalog_store;
+    std::thread catalog_fetch_thread;
+    // --- catalog store and fetch thread (end) ---
+    // --- background checks (begin) ---
+    // The checks under way or finished and not yet taken; null when none.
+    std::unique_ptr<GamesCheck> games_check;
+    std::unique_ptr<SelfCheck> self_check;
+    // --- background checks (end) ---
 
     // job
     Work* work = nullptr;
@@ -261,7 +326,10 @@ public:
     int job_card_panel = -1;
     int job_game = -1;  // the game an install job is for
 
-    // picker notice
+    // picker: the one request at a time with its answer block. The two
+    // flags below copy the picker's own for the screen model; only the
+    // picker calls further down write them.
+    Picker picker;
     bool picker_notice = false;
     bool picker_folder = false;
 
@@ -278,7 +346,7 @@ public:
 
     // scripted runs: the go-on flags that the start hooks leave for the
     // actions, and the marks that make each per-pass hook act once a run
-    bool pick_other = false;
+    bool pick_other = pick_other_from_environment();
     bool found_accept = false;
     bool notes_accept = false;
     bool play_expansion_when_ready = false;
@@ -350,7 +418,17 @@ public:
     void start_catalog_fetch(const char* reason);
     void send_counts(bool allowed);
     void open_game_page(int game);
+    // A file picker for `purpose` with these filters (null for none); the
+    // run loop shows its notice frame and then opens it.
+    void want_picker(int purpose, const SDL_DialogFileFilter* filters, int filter_count);
+    // The same for a folder picker.
+    void want_folder_picker(int purpose);
+    // Opens the picker asked for; right after the notice frame.
     void open_picker();
+    // The picker's answer once it is in; the request is then over.
+    std::optional<PickerTaken> take_picker_answer();
+    // The window lost the focus while a picker is wanted: the dialog took it.
+    void picker_focus_lost();
     void found_texts();
     std::vector<std::string> expansion_lines();
     void open_launcher_update();
@@ -370,13 +448,12 @@ public:
     // Plays the scripted pointer's next step on every sixth frame.
     void play_mouse_script();
 
-    // window
-    LauncherUi ui;
     // the result of the Vulkan check at start
     int vulkan_result = 0;
     // on from construction until the set-up has collected the statuses
     bool at_start = true;
-    // a file or folder dialog is open
+    // a picker is wanted and its answer not yet taken (a copy of the
+    // picker's own flag, written by the picker calls above)
     bool picker_open = false;
     // sample screens: where the find screen was opened from a hook, and
     // whether the UPDATE ALL box opens once the checks are back

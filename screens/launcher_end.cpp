@@ -17,12 +17,9 @@ void join(std::thread* thread)
     }
 }
 
-void join_all(std::vector<std::thread>* threads)
+void join_all(std::span<std::thread> threads)
 {
-    if (threads == nullptr) {
-        return;
-    }
-    for (std::thread& thread : *threads) {
+    for (std::thread& thread : threads) {
         join(&thread);
     }
 }
@@ -64,7 +61,9 @@ void end_launcher(LauncherEnd& end)
         *end.window = nullptr;
     }
     join_all(end.status_threads);
-    join_all(end.count_threads);
+    if (end.count_threads != nullptr) {
+        join_all(*end.count_threads);
+    }
     if (end.sounds != nullptr) {
         end.sounds->close();
     }

@@ -6,6 +6,7 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <functional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct LauncherEnd {
     std::function<void()> shutdown_ui;
     SDL_Renderer** renderer = nullptr;
     SDL_Window** window = nullptr;
-    std::vector<std::thread>* status_threads = nullptr;
+    std::span<std::thread> status_threads;
     std::vector<std::thread>* count_threads = nullptr;
     MenuSounds* sounds = nullptr;
 };

@@ -1,11 +1,20 @@
 // Stand-ins for the screens' actions, the games' status asks, the catalog
 // and the background checks, under the names they will have. Each keeps the
-// launcher's state as it is.
+// launcher's state as it is, except activate, which plays the press sound.
 #include "screens/launcher.h"
+
+#include "ui/menu_sounds.h"
 
 namespace sdlfe {
 
-void Launcher::activate(int) {}
+// Every press sounds, except the per-game ids 110 + i and 120 + i, which
+// the dispatcher keeps silent.
+void Launcher::activate(int id)
+{
+    if (id < 110 || id >= 130) {
+        play_menu_sound(sounds, 1);
+    }
+}
 void Launcher::picked(int, const std::string&) { build_screen(); }
 void Launcher::finish_work() {}
 void Launcher::job_tick() {}
@@ -20,7 +29,6 @@ void Launcher::find_expansion_install() {}
 void Launcher::check_expansion_contents() {}
 void Launcher::check_kv3_contents() {}
 void Launcher::take_later_asks(bool) {}
-bool Launcher::later_asks_pending() const { return false; }
 void Launcher::start_games_check() {}
 void Launcher::start_self_check() {}
 void Launcher::take_games_check() {}
@@ -31,7 +39,6 @@ void Launcher::open_game_page(int game)
     screen = ScreenKind::game_page;
     page_game = game;
 }
-void Launcher::open_picker() { picker_notice = false; }
 void Launcher::found_texts() {}
 std::vector<std::string> Launcher::expansion_lines() { return {}; }
 void Launcher::open_launcher_update() { screen = ScreenKind::update; }

@@ -81,7 +81,7 @@ TEST_F(LauncherEndTest, StepsRunInOrderAfterTheClosingFlag)
     };
     end.renderer = &renderer;
     end.window = &window;
-    end.status_threads = &status;
+    end.status_threads = status;
     end.count_threads = &counts;
     end.sounds = &sounds;
     sdlfe::end_launcher(end);

@@ -1,8 +1,16 @@
 #include "screen_fixture.h"
 
+#include "net/closing.h"
+#include "tests/support/env_var.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -205,5 +213,151 @@ TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
 }
 
 TEST(LauncherTitle, NamesTheVersionWithoutItsV) { EXPECT_EQ(sdlfe::launcher_title(), "Hexfall launcher 2.4.1"); }
+
+// What a launcher holds right after it was built, under the environment that
+// the scripted runs set.
+TEST(LauncherLife, ConstructorStartValues)
+{
+    struct Case {
+        std::optional<std::string> frames;
+        std::optional<std::string> pick_other;
+        long frame_limit;
+        bool picks_other;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, 0, false},
+        {"30", "", 30, true},
+        {"abc", "1", 0, true},
+        {"12x", std::nullopt, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames.value_or("(unset)"));
+        kv3test::EnvVar frames("KV3_LAUNCHER_FRAMES", c.frames);
+        kv3test::EnvVar pick_other("KV3_LAUNCHER_PICK_OTHER", c.pick_other);
+        sdlfe::set_closing(true);
+        sdlfe::LauncherOptions options;
+        options.write_dir = "/data/kv3";
+        Launcher launcher(options);
+
+        EXPECT_FALSE(sdlfe::launcher_closing.load()) << "cleared as the constructor's last step";
+        EXPECT_EQ(launcher.frame_limit, c.frame_limit);
+        EXPECT_EQ(launcher.pick_other, c.picks_other);
+        EXPECT_EQ(launcher.options.write_dir, "/data/kv3");
+        EXPECT_TRUE(launcher.dirty);
+        EXPECT_FALSE(launcher.hover_check);
+        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+        EXPECT_EQ(launcher.hover, -1);
+        EXPECT_EQ(launcher.focus, -1);
+        EXPECT_EQ(launcher.files_game, -1);
+        EXPECT_EQ(launcher.page_game, -1);
+        EXPECT_EQ(launcher.needs_game, -1);
+        EXPECT_EQ(launcher.title_text.ui, &launcher.ui);
+        EXPECT_EQ(launcher.body_text.ui, &launcher.ui);
+        EXPECT_FALSE(launcher.title_text.body);
+        EXPECT_TRUE(launcher.body_text.body);
+        ASSERT_NE(launcher.launcher_verdict, nullptr);
+        EXPECT_EQ(launcher.launcher_verdict->state, 2);
+        EXPECT_EQ(launcher.launcher_verdict->message, "Could not check for updates");
+        for (const Launcher::ReleaseCheck& check : launcher.release_checks) {
+            EXPECT_EQ(check.state, 0);
+            EXPECT_EQ(check.platform, upgrades::update::Platform::Linux);
+        }
+        EXPECT_EQ(launcher.work, nullptr);
+        EXPECT_EQ(launcher.games_check, nullptr);
+        EXPECT_EQ(launcher.self_check, nullptr);
+        EXPECT_FALSE(launcher.picker_open);
+        EXPECT_FALSE(launcher.picker_notice);
+        EXPECT_FALSE(launcher.picker.wanted());
+        EXPECT_EQ(launcher.sounds.device, 0u);
+        EXPECT_FALSE(launcher.sounds_allowed);
+        EXPECT_FALSE(launcher.sounds_opened);
+        EXPECT_FALSE(launcher.quit);
+        EXPECT_EQ(launcher.exit_kind, 0);
+    }
+}
+
+// A thread that, like an ask or a check, runs until the launcher closes (or,
+// should it never close, gives up after a while) and notes which it was.
+struct UntilClosing {
+    std::atomic<int> saw_closing{0};
+    std::atomic<int> gave_up{0};
+
+    std::thread start()
+    {
+        return std::thread([this] {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!sdlfe::launcher_closing.load()) {
+                if (std::chrono::steady_clock::now() > give_up) {
+                    ++gave_up;
+                    return;
+                }
+                std::this_thread::yield();
+            }
+            ++saw_closing;
+        });
+    }
+};
+
+// The end raises the closing flag before it waits for anything, and joins
+// every thread the run started: a joinable thread left behind would end the
+// program.
+TEST(LauncherLife, EndJoinsEveryThreadAfterRaisingTheClosingFlag)
+{
+    UntilClosing threads;
+    auto ask = std::make_shared<Launcher::LaterAsk>();
+    std::thread answering;
+    {
+        Launcher launcher{sdlfe::LauncherOptions{}};
+        launcher.catalog_fetch_thread = threads.start();
+        for (std::size_t i : {0u, 3u, 9u}) {
+            launcher.status_thread[i] = threads.start();
+        }
+        launcher.games_check = std::make_unique<Launcher::GamesCheck>();
+        launcher.games_check->thread = threads.start();
+        launcher.self_check = std::make_unique<Launcher::SelfCheck>();
+        launcher.self_check->thread = threads.start();
+        launcher.count_threads.push_back(threads.start());
+        // A later ask that answers once the launcher closes is waited for.
+        launcher.later_ask[1] = ask;
+        launcher.later_ask_look_ms = 1;
+        launcher.later_ask_looks = 1000000;
+        answering = std::thread([ask] {
+            while (!sdlfe::launcher_closing.load()) {
+                std::this_thread::yield();
+            }
+            ask->done = true;
+        });
+        EXPECT_TRUE(launcher.later_asks_pending());
+    }
+    answering.join();
+    EXPECT_EQ(threads.saw_closing.load(), 7);
+    EXPECT_EQ(threads.gave_up.load(), 0);
+    EXPECT_TRUE(ask->done.load());
+    EXPECT_EQ(ask.use_count(), 1) << "the launcher let go of its record";
+    sdlfe::set_closing(false);
+}
+
+// A later ask that never answers holds the end up for its bounded number of
+// looks only; its record stays valid for the thread that still holds it.
+TEST(LauncherLife, EndLeavesAHangingLaterAskBehind)
+{
+    auto hanging = std::make_shared<Launcher::LaterAsk>();
+    auto answered = std::make_shared<Launcher::LaterAsk>();
+    answered->done = true;
+    {
+        Launcher launcher{sdlfe::LauncherOptions{}};
+        launcher.later_ask[0] = answered;
+        EXPECT_FALSE(launcher.later_asks_pending()) << "a done ask is not waited for";
+        launcher.later_ask[4] = hanging;
+        EXPECT_TRUE(launcher.later_asks_pending());
+        EXPECT_EQ(launcher.later_ask_looks, 100);
+        EXPECT_EQ(launcher.later_ask_look_ms, 10u);
+        launcher.later_ask_look_ms = 0;
+    }
+    EXPECT_FALSE(hanging->done.load());
+    hanging->program = "still writable";
+    EXPECT_EQ(hanging.use_count(), 1);
+    sdlfe::set_closing(false);
+}
 
 } // namespace
