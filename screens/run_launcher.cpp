@@ -13,6 +13,7 @@
 #include "startup/vulkan_check.h"
 #include "ui/frame_pacing.h"
 #include "ui/launcher_fonts.h"
+#include "ui/pass_wait.h"
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
 #include "upgrades/launcher_records.h"
@@ -147,7 +148,6 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
     launcher.ui.set_art_folder(options.write_dir.empty() ? "" : options.write_dir + "/catalog");
     const double font_ms = ms_since(font_start);
     const std::uint64_t statuses_start = SDL_GetTicksNS();
-    launcher.vulkan_result = vulkan.get();
     launcher.at_start = false;
     take_status_threads(launcher);
     launcher.find_kv3_install();
@@ -181,6 +181,8 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
                 font_ms, statuses_ms);
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
     launcher.check_kv3_contents();
+    // Nothing above reads the Vulkan answer; the screens after it do.
+    launcher.vulkan_result = vulkan.get();
     std::fflush(stdout);
     return options.install.empty() && !launcher.kv3_note_lines.empty();
 }
@@ -450,35 +452,6 @@ void handle_event(Launcher& launcher, SDL_Event& event)
     }
 }
 
-// What is left of the pass's budget is slept; a window nobody looks at
-// wakes only for events or every hidden_wake_ms.
-void pace(Launcher& launcher, std::uint64_t t0)
-{
-    bool has_mode = false;
-    float rate = 0;
-    if (launcher.paced_by_vsync) {
-        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(launcher.window));
-        has_mode = mode != nullptr;
-        rate = mode != nullptr ? mode->refresh_rate : 0;
-    }
-    const std::int64_t budget =
-        frame_budget_ns(launcher.paced_by_vsync, has_mode, rate, setting(SettingId::frames_without_vsync));
-    const std::int64_t sleep =
-        pacing_sleep_ns(static_cast<std::int64_t>(t0), static_cast<std::int64_t>(SDL_GetTicksNS()), budget);
-    if (sleep > 0) {
-        SDL_DelayPrecise(static_cast<Uint64>(sleep));
-    }
-    if (launcher.options.hidden) {
-        return;
-    }
-    const SDL_WindowFlags flags = SDL_GetWindowFlags(launcher.window);
-    const bool unseen = (flags & (SDL_WINDOW_OCCLUDED | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-    const bool behind_game = game_running(launcher) && (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
-    if (unseen || behind_game) {
-        SDL_WaitEventTimeout(nullptr, static_cast<Sint32>(setting(SettingId::hidden_wake_ms)));
-    }
-}
-
 // Why a newer fetched catalog is not taken now; empty when it can be.
 std::string catalog_wait_reason(const Launcher& launcher)
 {
@@ -723,7 +696,7 @@ void one_pass(Launcher& launcher, bool& first)
     launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
     launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
     run_end_test(launcher);
-    pace(launcher, t0);
+    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, game_running(launcher)}, t0);
 }
 
 void end_of_loop(Launcher& launcher)
