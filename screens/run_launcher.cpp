@@ -8,6 +8,7 @@
 #include "screens/launcher.h"
 #include "screens/sample_screens.h"
 #include "screens/script_hooks.h"
+#include "screens/window_handover.h"
 #include "startup/program_paths.h"
 #include "startup/settings.h"
 #include "startup/vulkan_check.h"
@@ -87,18 +88,16 @@ void take_status_threads(Launcher& launcher)
 // Set-up step 16: the three programs' versions, shown on their cards.
 void take_program_versions(Launcher& launcher)
 {
-    const LauncherOptions& options = launcher.options;
-    launcher.program_versions[0] = options.kv3_program.empty() ? std::string() : launcher.program_version(0);
-    std::string line = "kv3: launcher: programs: Korvath 3 ";
     const auto shown = [](const std::string& version) { return version.empty() ? std::string("unknown") : version; };
+    std::string line = "kv3: launcher: programs: Korvath 3 ";
+    launcher.program_versions[0] = launcher.programs[0].empty() ? std::string() : launcher.program_version(0);
     line += shown(launcher.program_versions[0]);
-    if (!options.qm_program.empty()) {
-        launcher.program_versions[1] = launcher.program_version(1);
-        line += ", Quillmoor " + shown(launcher.program_versions[1]);
-    }
-    if (!options.kv1_program.empty()) {
-        launcher.program_versions[2] = launcher.program_version(2);
-        line += ", Korvath 1 " + shown(launcher.program_versions[2]);
+    const char* const names[] = {nullptr, ", Quillmoor ", ", Korvath 1 "};
+    for (std::size_t game = 1; game <= 2; ++game) {
+        if (!launcher.programs[game].empty()) {
+            launcher.program_versions[game] = launcher.program_version(static_cast<int>(game));
+            line += names[game] + shown(launcher.program_versions[game]);
+        }
     }
     std::printf("%s\n", line.c_str());
 }
@@ -154,8 +153,8 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
     const double statuses_ms = ms_since(statuses_start);
     launcher.find_expansion_install();
     launcher.check_expansion_contents();
-    if (!options.kv1_program.empty()) {
-        std::printf("kv3: launcher: Korvath 1 at %s\n", options.kv1_program.c_str());
+    if (!launcher.programs[2].empty()) {
+        std::printf("kv3: launcher: Korvath 1 at %s\n", launcher.programs[2].c_str());
         launcher.ask_later(2);
     }
     if (scripted_run(launcher)) {
@@ -728,26 +727,6 @@ void end_of_loop(Launcher& launcher)
         }
     }
     std::fflush(stdout);
-}
-
-// The launcher hands its window over to the game it leaves the screen to:
-// everything of its own that draws into it goes, the window stays open.
-void hand_window_over(Launcher& launcher)
-{
-    set_cfg_install(launcher.options.write_dir, launcher.exit_text);
-    SDL_RemoveEventWatch(&Launcher::on_window_event, &launcher);
-    launcher.ui.shutdown();
-    if (launcher.renderer != nullptr) {
-        SDL_DestroyRenderer(launcher.renderer);
-        launcher.renderer = nullptr;
-    }
-    SDL_FlushEvents(SDL_EVENT_WINDOW_FIRST, SDL_EVENT_WINDOW_LAST);
-    launcher.exit_window = launcher.window;
-    launcher.window = nullptr;
-    if (launcher.exit_window != nullptr) {
-        std::printf("kv3: launcher: its window goes on to the game\n");
-        std::fflush(stdout);
-    }
 }
 
 LauncherExit window_run(Launcher& launcher, bool notes_wait)
