@@ -4,6 +4,7 @@
 #include "games/kv3_cfg.h"
 #include "games/program_files.h"
 #include "net/curl_program.h"
+#include "screens/catalog_step.h"
 #include "screens/catalog_store.h"
 #include "screens/launcher.h"
 #include "screens/sample_screens.h"
@@ -44,20 +45,6 @@ bool scripted_run(const Launcher& launcher)
 {
     const LauncherOptions& o = launcher.options;
     return !o.shot_file.empty() || o.launcher_kv1 || o.launcher_qm || o.launcher_play || launcher.frame_limit > 0;
-}
-
-// When the catalog is fetched next, in SDL_GetTicks milliseconds.
-std::uint64_t next_fetch_time()
-{
-    std::uint64_t every_ms = std::uint64_t{1} << 62;
-    const char* every_s = std::getenv("KV3_CATALOG_EVERY_S");
-    const long long seconds = every_s != nullptr ? std::strtoll(every_s, nullptr, 10) : 0;
-    if (seconds > 0) {
-        every_ms = static_cast<std::uint64_t>(seconds) * 1000;
-    } else if (setting(SettingId::catalog_every_hours) > 0) {
-        every_ms = static_cast<std::uint64_t>(setting(SettingId::catalog_every_hours) * 3600.0 * 1000.0);
-    }
-    return SDL_GetTicks() + every_ms;
 }
 
 bool in_table(std::size_t game) { return game < max_games && game < upgrades::update::game_count(); }
@@ -173,7 +160,7 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
         (catalog_start != nullptr && std::string(catalog_start) == "late")) {
         launcher.start_catalog_fetch("the start");
     } else {
-        launcher.next_fetch_ms = next_fetch_time();
+        launcher.next_fetch_ms = next_catalog_fetch_time();
     }
     launcher.send_counts(!launcher.fetch_running);
     std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
@@ -448,80 +435,6 @@ void handle_event(Launcher& launcher, SDL_Event& event)
     }
     default:
         break;
-    }
-}
-
-// Why a newer fetched catalog is not taken now; empty when it can be.
-std::string catalog_wait_reason(const Launcher& launcher)
-{
-    const bool update_all_queued =
-        std::any_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
-                    [](const Launcher::UpdateAllRow& row) { return row.state == 1; });
-    if (launcher.work != nullptr || update_all_queued || launcher.update_all_state == 2) {
-        return "an install, an update or a setup is running";
-    }
-    if (launcher.games_check_running) {
-        return "the games' releases are being asked";
-    }
-    if (launcher.screen != Launcher::ScreenKind::main) {
-        return "another screen is open";
-    }
-    return {};
-}
-
-// A newer catalog is put in use; the games it brings are looked for.
-void take_newer_catalog(Launcher& launcher)
-{
-    launcher.newer_waits = false;
-    launcher.catalog_wait_reason.clear();
-    const std::size_t old_count = upgrades::update::game_count();
-    const bool taken = launcher.catalog_store.take_fetched();
-    launcher.send_counts(true);
-    if (!taken) {
-        return;
-    }
-    for (std::size_t game = old_count; in_table(game); ++game) {
-        if (!launcher.options.write_dir.empty()) {
-            const std::string key = upgrades::update::game_row(static_cast<int>(game)).key;
-            launcher.picked_folders[game] = read_cfg_key(launcher.options.write_dir, "games_" + key);
-        }
-        launcher.find_game(static_cast<int>(game), false);
-    }
-    launcher.start_games_check();
-    launcher.build_screen();
-}
-
-void catalog_step(Launcher& launcher)
-{
-    if (launcher.fetch_running && launcher.fetch_done) {
-        if (launcher.catalog_fetch_thread.joinable()) {
-            launcher.catalog_fetch_thread.join();
-        }
-        launcher.fetch_running = false;
-        if (!launcher.newer_waits) {
-            launcher.newer_waits = launcher.newer_fetched;
-        }
-    }
-    if (!launcher.fetch_running && launcher.next_fetch_ms != 0 && SDL_GetTicks() >= launcher.next_fetch_ms) {
-        launcher.start_catalog_fetch("every few hours");
-        if (!launcher.fetch_running) {
-            // A fetch that cannot start now is tried again a period later,
-            // not on every pass.
-            launcher.next_fetch_ms = next_fetch_time();
-        }
-    }
-    if (!launcher.fetch_running && !launcher.newer_waits) {
-        launcher.send_counts(true);
-    }
-    if (!launcher.newer_waits) {
-        return;
-    }
-    const std::string reason = catalog_wait_reason(launcher);
-    if (reason.empty()) {
-        take_newer_catalog(launcher);
-    } else if (reason != launcher.catalog_wait_reason) {
-        launcher.catalog_wait_reason = reason;
-        std::printf("kv3: launcher: catalog: a newer one waits: %s\n", reason.c_str());
     }
 }
 
