@@ -49,7 +49,9 @@ bool scripted_run(const Launcher& launcher)
 
 bool in_table(std::size_t game) { return game < max_games && game < upgrades::update::game_count(); }
 
-// Set-up step 12: the start-up batch of status asks is collected.
+// The start-up batch of status asks is collected; the main game and its
+// expansion are asked again on their own threads when they did not answer
+// for a reason a second ask may mend.
 void take_status_threads(Launcher& launcher)
 {
     const char* const not_ours = "not asked: its program file carries no version of ours";
@@ -72,7 +74,7 @@ void take_status_threads(Launcher& launcher)
     }
 }
 
-// Set-up step 16: the three programs' versions, shown on their cards.
+// The three programs' versions, shown on their cards, and their log line.
 void take_program_versions(Launcher& launcher)
 {
     const auto shown = [](const std::string& version) { return version.empty() ? std::string("unknown") : version; };
@@ -89,7 +91,8 @@ void take_program_versions(Launcher& launcher)
     std::printf("%s\n", line.c_str());
 }
 
-// Set-up step 18: the counts that this start has to send.
+// The counts that this start has to send: a finished self-update, a new
+// install, or an update by hand.
 void queue_start_counts(Launcher& launcher)
 {
     const LauncherOptions& options = launcher.options;
@@ -503,8 +506,8 @@ bool needs_unjudged(const Launcher& launcher, int waiting)
     return false;
 }
 
-// Step 9 of a pass: what waits for a pass with no job. Returns once a job
-// has started or another screen is shown.
+// What waits for a pass with no job. Returns once a job has started or
+// another screen is shown.
 void start_waiting_work(Launcher& launcher)
 {
     using Screen = Launcher::ScreenKind;
@@ -518,8 +521,8 @@ void start_waiting_work(Launcher& launcher)
         }
     }
     const int waiting = launcher.needs_waiting.game;
-    if (waiting >= 0 && launcher.screen == Screen::main && static_cast<std::size_t>(waiting) < upgrades::update::game_count() &&
-        !needs_unjudged(launcher, waiting)) {
+    if (waiting >= 0 && static_cast<std::size_t>(waiting) < upgrades::update::game_count() &&
+        launcher.screen == Screen::main && !needs_unjudged(launcher, waiting)) {
         const bool ask = launcher.needs_waiting.ask;
         launcher.needs_waiting = Launcher::NeedsWaiting{};
         if (ask) {
@@ -546,7 +549,7 @@ void start_waiting_work(Launcher& launcher)
     }
 }
 
-// Step 3 of a pass: a picker's answer. False when the pass ends here
+// A picker's answer, once its notice was shown. False when the pass ends here
 // because the dialog has not answered yet.
 bool take_picker_answer(Launcher& launcher)
 {
@@ -608,7 +611,8 @@ void one_pass(Launcher& launcher, bool& first)
     launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
     launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
     run_end_test(launcher);
-    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, game_running(launcher)}, t0);
+    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, game_running(launcher)},
+             t0);
 }
 
 void end_of_loop(Launcher& launcher)

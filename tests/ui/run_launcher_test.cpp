@@ -197,8 +197,9 @@ TEST_F(LauncherWindowRun, SetUpNamesTheGivenProgramsAndTheirVersionsInOrder)
     const fs::path qm = game_program(folder, "kv3qm", "");
     const fs::path kv1 = game_program(folder, "kv1", "kv1-v0.9.0");
     const fs::path shot = folder / "shot.bmp";
-    const Outcome done = run({"--launcher-shot", shot.string()},
-                             {{"KV3_GAME_BIN", kv3.string()}, {"KV3_QM_BIN", qm.string()}, {"KV3_KV1_BIN", kv1.string()}});
+    const Outcome done =
+        run({"--launcher-shot", shot.string()},
+            {{"KV3_GAME_BIN", kv3.string()}, {"KV3_QM_BIN", qm.string()}, {"KV3_KV1_BIN", kv1.string()}});
     ASSERT_EQ(done.exit_code, 0) << done.out << done.err;
     const std::string lines[] = {
         "kv3: launcher: settings: ",
