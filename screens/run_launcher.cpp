@@ -451,6 +451,7 @@ void take_self_check_result(Launcher& launcher)
     }
     const upgrades::update::Verdict verdict = launcher.self_check->verdict;
     launcher.self_check.reset();
+    launcher.self_check_pending = false;
     launcher.take_self_check(verdict);
     if (launcher.screen == Launcher::ScreenKind::main) {
         launcher.build_screen();
