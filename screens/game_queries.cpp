@@ -6,16 +6,11 @@
 
 namespace sdlfe {
 
-namespace {
-
-// The index names a game of this run.
-bool in_run(int game)
+bool Launcher::game_of_run(int game)
 {
     return game >= 0 && static_cast<std::size_t>(game) < max_games &&
            static_cast<std::size_t>(game) < upgrades::update::game_count();
 }
-
-} // namespace
 
 void Launcher::take_given_programs()
 {
@@ -31,8 +26,14 @@ void Launcher::take_given_programs()
     kv1_program_known = !programs[2].empty();
 }
 
-// Stand-in until the detached status asks land: none is ever pending.
-bool Launcher::later_ask_pending(int) const { return false; }
+bool Launcher::later_ask_pending(int game) const
+{
+    if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
+        return false;
+    }
+    const std::shared_ptr<LaterAsk>& ask = later_ask[static_cast<std::size_t>(game)];
+    return ask != nullptr && !ask->done.load();
+}
 
 bool Launcher::status_read(int game) const
 {
@@ -41,7 +42,7 @@ bool Launcher::status_read(int game) const
 
 bool Launcher::has_original_sources(int game) const
 {
-    if (!in_run(game) || !status_read(game)) {
+    if (!game_of_run(game) || !status_read(game)) {
         return false;
     }
     const upgrades::update::CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));

@@ -28,8 +28,7 @@ bool pick_other_from_environment() { return std::getenv("KV3_LAUNCHER_PICK_OTHER
 // The members take their values in declaration order; the closing flag is
 // cleared last, once everything a background ask may look at exists.
 Launcher::Launcher(const LauncherOptions& launcher_options)
-    : options(launcher_options),
-      launcher_verdict(std::make_shared<upgrades::update::Verdict>())
+    : options(launcher_options)
 {
     set_closing(false);
 }

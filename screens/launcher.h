@@ -229,7 +229,7 @@ public:
     long frame_limit = frame_limit_from_environment();
 
     // the launcher's own update
-    std::shared_ptr<upgrades::update::Verdict> launcher_verdict;
+    std::shared_ptr<upgrades::update::Verdict> launcher_verdict = std::make_shared<upgrades::update::Verdict>();
     std::vector<std::string> launcher_update_notes;
     bool launcher_update = false;  // one more UPDATE ALL row
 
@@ -285,6 +285,12 @@ public:
     int update_all_state = 0;
     std::vector<UpdateAllRow> update_all_rows;
 
+    // --- catalog store (begin) ---
+    // The store the start-up load used; it goes after the running games and
+    // the job, before the UI.
+    CatalogStore catalog_store;
+    // --- catalog store (end) ---
+
     // --- status asks (begin) ---
     // Each game's status thread of the start-up batch and what only that
     // thread writes; the main thread reads them after joining it.
@@ -309,10 +315,9 @@ public:
     bool newer_fetched = false;
     bool newer_waits = false;
     std::uint64_t next_fetch_ms = 0;
-    // --- catalog store and fetch thread (begin) ---
-    CatalogStore catalog_store;
+    // --- catalog fetch thread (begin) ---
     std::thread catalog_fetch_thread;
-    // --- catalog store and fetch thread (end) ---
+    // --- catalog fetch thread (end) ---
     // --- background checks (begin) ---
     // The checks under way or finished and not yet taken; null when none.
     std::unique_ptr<GamesCheck> games_check;
@@ -563,6 +568,8 @@ public:
     std::string game_files_folder(int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
+    // The index names a game of this run's games table.
+    static bool game_of_run(int game);
 
     // ---- screen texts (screen_texts.cpp) ----
 

@@ -23,6 +23,9 @@ constexpr int card_line_width = 392;
 void Launcher::build_main_screen()
 {
     panels.clear();
+    // Set again below when the fetching game's panel is shown; a stale index
+    // would put the job's progress on another game's card.
+    job_card_panel = -1;
     const std::vector<Card> cards = fill_cards();
 
     std::string last_section;

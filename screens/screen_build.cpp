@@ -52,7 +52,7 @@ void Launcher::build_screen()
     }
     std::printf("kv3: launcher: screen %s: %s\n", screen_kind_name(screen), names.c_str());
     const int game = screen_game();
-    if (game >= 0 && static_cast<std::size_t>(game) < upgrades::update::game_count()) {
+    if (game_of_run(game)) {
         std::printf("kv3: launcher: header %s\n",
                     upgrades::update::catalog_game(upgrades::update::to_game(game)).heading.c_str());
     }

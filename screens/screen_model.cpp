@@ -27,14 +27,6 @@ std::string upper(std::string text)
     return text;
 }
 
-std::string capitalised(std::string text)
-{
-    if (!text.empty()) {
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    }
-    return text;
-}
-
 const char* item_kind(int row_state)
 {
     switch (row_state) {
@@ -347,7 +339,7 @@ void Launcher::confirm_content(UiModel& model) const
         model.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods "
                       "stay in your user folder.";
         if (i < max_games && !place_notes[i].empty()) {
-            model.words += " " + capitalised(place_notes[i]) + ".";
+            model.words += " " + capitalise(place_notes[i]) + ".";
         }
         const std::string folder = !picked_place.empty() ? picked_place : i < max_games ? default_places[i] : "";
         model.path = title_text.fit(folder, 14, 440, 3);

@@ -11,16 +11,6 @@
 
 namespace sdlfe {
 
-namespace {
-
-bool in_run(int game)
-{
-    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
-           static_cast<std::size_t>(game) < upgrades::update::game_count();
-}
-
-} // namespace
-
 std::string Launcher::capitalise(std::string text)
 {
     if (!text.empty()) {
@@ -48,7 +38,7 @@ std::string Launcher::game_names_text(const std::vector<int>& games) const
         if (k > 0) {
             text += k + 1 == games.size() ? " and " : ", ";
         }
-        if (in_run(games[k])) {
+        if (game_of_run(games[k])) {
             text += upgrades::update::catalog_game(upgrades::update::to_game(games[k])).name;
         }
     }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 namespace upgrades::update {
@@ -31,8 +32,10 @@ const RunGames& this_run_games()
 bool publish_run_games(const Catalog& catalog)
 {
     std::lock_guard<std::mutex> hold(games_lock);
-    // Never freed: rows and references handed out stay valid for the process.
-    auto* table = new RunGames{catalog, {}};
+    // Kept to the end of the process: rows and references handed out stay
+    // valid after a newer table replaces theirs.
+    static std::vector<std::unique_ptr<RunGames>> published;
+    auto* table = published.emplace_back(std::make_unique<RunGames>(RunGames{catalog, {}})).get();
     for (const CatalogGame& game : table->catalog.games) {
         table->rows.push_back(GameRow{game.key.c_str(), game.name.c_str(), game.repo.c_str(),
                                       game.tag_prefix.c_str(), game.program.c_str()});

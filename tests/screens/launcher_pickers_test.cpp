@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -27,6 +28,7 @@ protected:
         sdlfe::hands_off() = false;
         orvex::sdl::picker_opener() = [this](const orvex::sdl::PickerAsk& ask) {
             ++dialogs;
+            last_ask = ask;
             kind = ask.kind;
             filter_count = ask.filter_count;
             location.reset();
@@ -42,6 +44,7 @@ protected:
     }
 
     bool saved_hands_off = false;
+    orvex::sdl::PickerAsk last_ask;
     int dialogs = 0;
     int kind = -1;
     int filter_count = -1;
@@ -118,6 +121,28 @@ TEST_F(LauncherPickers, LinkPickerStartsInThePageGamesPlace)
         EXPECT_EQ(location, c.start);
     }
     EXPECT_EQ(dialogs, 3);
+}
+
+// A desktop dialog may answer after the launcher is gone; the answer lands
+// in memory that still exists and reaches no one.
+TEST_F(LauncherPickers, DialogAnsweringAfterTheLauncherIsGone)
+{
+    EnvVar scripted("KV3_LAUNCHER_PICKER", std::nullopt);
+    {
+        sdlfe::Launcher gone{sdlfe::LauncherOptions{}};
+        gone.want_folder_picker(37);
+        gone.open_picker();
+    }
+    ASSERT_EQ(dialogs, 1);
+    const orvex::sdl::PickerAsk late = last_ask;
+    const char* const files[] = {"/late/folder", nullptr};
+    std::thread answerer([&late, &files] { late.callback(late.userdata, files, 0); });
+    answerer.join();
+
+    launcher.want_folder_picker(41);
+    launcher.open_picker();
+    EXPECT_NE(last_ask.userdata, late.userdata);
+    EXPECT_FALSE(launcher.take_picker_answer()) << "the late answer reached the next picker";
 }
 
 TEST_F(LauncherPickers, OpeningWithoutARequestOpensNothing)

@@ -68,6 +68,18 @@ inline void publish_games()
     upgrades::update::publish_run_games(catalog);
 }
 
+// A status answer: its files' state, where they are, its note and version.
+inline orvex::GameStatus status_of(int files_state, const std::string& files_where = "", const std::string& note = "",
+                                   const std::string& version = "")
+{
+    orvex::GameStatus status;
+    status.files_state = files_state;
+    status.files_where = files_where;
+    status.note = note;
+    status.version = version;
+    return status;
+}
+
 // A launcher measured with the fixed advances, over the games above.
 class ScreenTest : public ::testing::Test {
 protected:

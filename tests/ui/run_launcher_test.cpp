@@ -57,6 +57,9 @@ Uint32 pixel_at(SDL_Surface* picture, int x, int y)
     return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
 }
 
+// The colour of the top band and of the main screen's foot.
+constexpr Uint32 top_band = 0x0e1119;
+
 // How many different colours a coarse grid over the picture finds.
 std::size_t colours_seen(SDL_Surface* picture)
 {
@@ -96,8 +99,26 @@ TEST_F(LauncherWindowRun, EverySampleScreenIsPictured)
             EXPECT_GT(colours_seen(picture), 2u) << screen;
         }
         EXPECT_NE(pixel_at(picture, 4, 240), 0u) << screen;
+        // The frame is placed against the whole window: the top band starts
+        // at the window's top edge, on every screen.
+        EXPECT_EQ(pixel_at(picture, 4, 30), top_band) << screen;
         SDL_DestroySurface(picture);
     }
+}
+
+TEST_F(LauncherWindowRun, TheFrameIsCentredInALargeWindow)
+{
+    // 1920 x 1080 scales the 854 x 480 frame by 2.25: it fills the window,
+    // its top band at the top and the foot's band at the bottom.
+    const fs::path shot = folder / "large.bmp";
+    const Outcome done = run({"--launcher-shot", shot.string()}, {{"KV3_LAUNCHER_SHOT_SIZE", "1920x1080"}});
+    ASSERT_EQ(done.exit_code, 0) << done.err;
+    SDL_Surface* picture = SDL_LoadBMP(shot.c_str());
+    ASSERT_NE(picture, nullptr) << done.out << done.err;
+    EXPECT_EQ(pixel_at(picture, 10, 60), top_band);
+    EXPECT_EQ(pixel_at(picture, 10, 1060), top_band);
+    EXPECT_NE(pixel_at(picture, 10, 540), top_band);
+    SDL_DestroySurface(picture);
 }
 
 TEST_F(LauncherWindowRun, PictureSizeComesFromTheVariable)

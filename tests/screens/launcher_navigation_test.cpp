@@ -1,0 +1,86 @@
+#include "screen_fixture.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using screentest::ScreenTest;
+
+// The launcher's menu sounds on streams bound to no device, so what each
+// step plays stays queued where the test can see it.
+class LauncherNavigation : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        const SDL_AudioSpec spec{SDL_AUDIO_S16, 1, 22050};
+        for (int i = 0; i < 2; ++i) {
+            launcher.sounds.stream[i] = SDL_CreateAudioStream(&spec, &spec);
+            ASSERT_NE(launcher.sounds.stream[i], nullptr) << SDL_GetError();
+            launcher.sounds.length[i] = 400 + 200 * static_cast<std::uint32_t>(i);
+            launcher.sounds.data[i] = static_cast<std::uint8_t*>(SDL_calloc(1, launcher.sounds.length[i]));
+        }
+    }
+
+    // The bytes each sound has queued; clears both.
+    std::pair<int, int> played()
+    {
+        std::pair<int, int> queued{SDL_GetAudioStreamQueued(launcher.sounds.stream[0]),
+                                   SDL_GetAudioStreamQueued(launcher.sounds.stream[1])};
+        SDL_ClearAudioStream(launcher.sounds.stream[0]);
+        SDL_ClearAudioStream(launcher.sounds.stream[1]);
+        return queued;
+    }
+
+    void set_buttons(std::initializer_list<std::pair<int, bool>> buttons)
+    {
+        launcher.buttons.clear();
+        for (const auto& [id, enabled] : buttons) {
+            sdlfe::Launcher::Button button;
+            button.id = id;
+            button.enabled = enabled;
+            launcher.buttons.push_back(button);
+        }
+    }
+};
+
+// A focus move sounds the rollover once (a repeat cuts the last one short);
+// a press sounds the select, except for the ids the dispatcher keeps silent.
+TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
+{
+    set_buttons({{150, true}, {4, false}, {115, true}, {125, true}, {130, true}});
+    const std::pair<int, int> rollover{400, 0};
+    const std::pair<int, int> select{0, 600};
+    const std::pair<int, int> silence{0, 0};
+
+    launcher.navigate(1);
+    EXPECT_EQ(launcher.focus, 0);
+    EXPECT_EQ(played(), rollover);
+    launcher.navigate(1);
+    launcher.navigate(1);
+    EXPECT_EQ(launcher.focus, 3);
+    EXPECT_EQ(played(), rollover) << "the second move cut the first short";
+
+    struct Case {
+        int focus;
+        std::pair<int, int> sound;
+    };
+    const Case presses[] = {{0, select}, {2, silence}, {3, silence}, {4, select}, {1, silence}};
+    for (const Case& c : presses) {
+        launcher.focus = c.focus;
+        launcher.navigate(2);
+        EXPECT_EQ(played(), c.sound) << "button " << c.focus;
+    }
+
+    launcher.focus = -1;
+    launcher.navigate(3);
+    EXPECT_EQ(played(), select) << "back on the main screen quits, with a press sound";
+
+    set_buttons({});
+    launcher.navigate(1);
+    launcher.navigate(-1);
+    EXPECT_EQ(launcher.focus, -1);
+    EXPECT_EQ(played(), silence);
+}
+
+} // namespace
