@@ -164,6 +164,11 @@ public:
     };
     // --- threads the end of a run waits for (end) ---
 
+    // The block a picker's dialog answers into (ui/pickers.h): never freed,
+    // so a dialog that answers after the launcher is gone writes into
+    // memory that still exists.
+    using PickerAnswer = sdlfe::PickerAnswer;
+
     explicit Launcher(const LauncherOptions& options);
     ~Launcher();
     Launcher(const Launcher&) = delete;

@@ -263,6 +263,11 @@ TEST(LauncherLife, ConstructorStartValues)
             EXPECT_EQ(check.platform, upgrades::update::Platform::Linux);
         }
         EXPECT_EQ(launcher.work, nullptr);
+        for (const upgrades::update::GameVerdict& slot : Launcher::GamesCheck{}.slots) {
+            EXPECT_EQ(slot.state, 0);
+            EXPECT_EQ(slot.platform, upgrades::update::Platform::Linux);
+        }
+        EXPECT_EQ(Launcher::SelfCheck{}.verdict.state, 2);
         EXPECT_EQ(launcher.games_check, nullptr);
         EXPECT_EQ(launcher.self_check, nullptr);
         EXPECT_FALSE(launcher.picker_open);
