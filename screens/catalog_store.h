@@ -17,6 +17,9 @@ struct CatalogStore {
     bool quiet = false;
 
     void load_at_start(bool quiet_load);
+    // Puts a catalog fetched during the run in use when it is newer; the
+    // stand-in never has one.
+    bool take_fetched() { return false; }
 };
 
 } // namespace sdlfe

@@ -123,6 +123,7 @@ public:
         bool found = false;
         std::string folder;
         std::string version;
+        bool offer = false;  // the launcher offers to copy it
     };
 
     // What a game counts as installed by: 0 nothing known, 1 the program
@@ -671,6 +672,56 @@ public:
     bool kv1_entries_logged = false;
     // Per game, the card button's text last logged.
     std::array<std::string, max_games> card_texts{};
+
+    // ---- the run loop's own state and the actions it drives
+    // (run_launcher.cpp, program_version.cpp, loop_standins.cpp) ----
+
+    // The default games folder of this run (KV3_GAMES_DIR, else the data
+    // home's), which the catalog store's place function looks in.
+    std::string default_games;
+    // Per game: why its status has no answer (empty when it answered), and
+    // that its status was asked in the current pass.
+    std::array<std::string, max_games> status_reasons{};
+    std::array<bool, max_games> asked_this_pass{};
+    // Per game: its update starts once the running game has closed.
+    std::array<bool, max_games> update_when_closed{};
+    // Per game: the automatic fetch of its missing original files was tried.
+    std::array<bool, max_games> original_tried{};
+    // A game whose install waits until the release check has judged every
+    // game it needs (-1 for none), and whether it then asks about them.
+    struct NeedsWaiting {
+        int game = -1;
+        bool ask = false;
+    };
+    NeedsWaiting needs_waiting;
+    // Why a newer fetched catalog is not taken yet; each reason is logged
+    // once while it lasts.
+    std::string catalog_wait_reason;
+    // The version to show for a program: 0 the main game, 1 the expansion,
+    // 2 Korvath 1; empty when there is none.
+    std::string program_version(int which) const;
+    // Starts the game's install or update, or first asks for its needs or
+    // a place.
+    void install_or_update(int game);
+    // Asks to install the games it needs (ask) or goes on.
+    void check_needs(int game, bool ask);
+    // Starts the job that fetches the game's original files; true when it
+    // started.
+    bool get_original(int game);
+    // Logs the game's status: "ready", "incomplete" or "missing", or why it
+    // did not answer.
+    void log_status(int game) const;
+    // Asks the game's status again on a detached thread; false when the game
+    // has no program.
+    bool ask_later(int game, int press = 0, bool offer = false);
+    // Finds that game's copy and asks its status again.
+    void find_game(int game, bool flag);
+    // Keeps the launcher's own update verdict.
+    void take_self_check(const upgrades::update::Verdict& verdict);
+    // After CHECK FOR UPDATES, once every check is back: the summary line.
+    void updates_summary();
+    // The main game's notes lines kept beside its original install.
+    std::vector<std::string> kv3_note_lines;
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

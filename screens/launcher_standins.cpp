@@ -3,6 +3,8 @@
 // launcher's state as it is, except activate, which plays the press sound.
 #include "screens/launcher.h"
 
+#include "ui/menu_sounds.h"
+
 namespace sdlfe {
 
 // Every press sounds, except the per-game ids 110 + i and 120 + i, which

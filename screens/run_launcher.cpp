@@ -1,21 +1,32 @@
 #include "ui/run_launcher.h"
 
+#include "games/games_folder.h"
+#include "games/kv3_cfg.h"
+#include "games/program_files.h"
+#include "screens/catalog_step.h"
 #include "screens/catalog_store.h"
 #include "screens/launcher.h"
 #include "screens/sample_screens.h"
+#include "screens/waiting_work.h"
 #include "screens/script_hooks.h"
+#include "screens/window_handover.h"
 #include "startup/program_paths.h"
 #include "startup/settings.h"
 #include "startup/vulkan_check.h"
 #include "ui/frame_pacing.h"
 #include "ui/launcher_fonts.h"
+#include "ui/pass_wait.h"
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
+#include "upgrades/launcher_records.h"
+#include "upgrades/standins.h"
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 namespace sdlfe {
@@ -36,22 +47,84 @@ bool scripted_run(const Launcher& launcher)
     return !o.shot_file.empty() || o.launcher_kv1 || o.launcher_qm || o.launcher_play || launcher.frame_limit > 0;
 }
 
-// When the catalog is fetched next, in SDL_GetTicks milliseconds.
-std::uint64_t next_fetch_time()
+bool in_table(std::size_t game) { return game < max_games && game < upgrades::update::game_count(); }
+
+// The start-up batch of status asks is collected; the main game and its
+// expansion are asked again on their own threads when they did not answer
+// for a reason a second ask may mend.
+void take_status_threads(Launcher& launcher)
 {
-    std::uint64_t every_ms = std::uint64_t{1} << 62;
-    const char* every_s = std::getenv("KV3_CATALOG_EVERY_S");
-    const long long seconds = every_s != nullptr ? std::strtoll(every_s, nullptr, 10) : 0;
-    if (seconds > 0) {
-        every_ms = static_cast<std::uint64_t>(seconds) * 1000;
-    } else if (setting(SettingId::catalog_every_hours) > 0) {
-        every_ms = static_cast<std::uint64_t>(setting(SettingId::catalog_every_hours) * 3600.0 * 1000.0);
+    const char* const not_ours = "not asked: its program file carries no version of ours";
+    for (std::size_t game = 0; in_table(game); ++game) {
+        std::thread& thread = launcher.status_thread[game];
+        if (!thread.joinable()) {
+            continue;
+        }
+        thread.join();
+        launcher.statuses[game] = launcher.thread_status[game];
+        launcher.status_answered[game] = launcher.thread_status_ok[game];
+        launcher.asked_this_pass[game] = true;
+        const std::string& reason = launcher.thread_reason[game];
+        launcher.status_reasons[game] =
+            launcher.thread_status_ok[game] ? std::string() : reason.empty() ? std::string("no status") : reason;
+        launcher.log_status(static_cast<int>(game));
+        if (game <= 1 && !launcher.status_answered[game] && launcher.status_reasons[game] != not_ours) {
+            launcher.ask_later(static_cast<int>(game));
+        }
     }
-    return SDL_GetTicks() + every_ms;
 }
 
-// The set-up that the window run and the screenshot run share.
-void set_up(Launcher& launcher, const std::string& assets)
+// The three programs' versions, shown on their cards, and their log line.
+void take_program_versions(Launcher& launcher)
+{
+    const auto shown = [](const std::string& version) { return version.empty() ? std::string("unknown") : version; };
+    std::string line = "kv3: launcher: programs: Korvath 3 ";
+    launcher.program_versions[0] = launcher.programs[0].empty() ? std::string() : launcher.program_version(0);
+    line += shown(launcher.program_versions[0]);
+    const char* const names[] = {nullptr, ", Quillmoor ", ", Korvath 1 "};
+    for (std::size_t game = 1; game <= 2; ++game) {
+        if (!launcher.programs[game].empty()) {
+            launcher.program_versions[game] = launcher.program_version(static_cast<int>(game));
+            line += names[game] + shown(launcher.program_versions[game]);
+        }
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+// The counts that this start has to send: a finished self-update, a new
+// install, or an update by hand.
+void queue_start_counts(Launcher& launcher)
+{
+    const LauncherOptions& options = launcher.options;
+    const std::string version = launcher_version();
+    std::string from;
+    std::string to;
+    bool first_home = false;
+    const bool noted = read_launcher_updated(options.write_dir, from, to, first_home);
+    if (noted) {
+        if (to == version) {
+            launcher.pending_counts.push_back({"self", from, to, first_home ? "github" : "mirror", "launcher"});
+        } else {
+            std::printf("kv3: launcher: counts: an update note to %s, but this is %s: not sent\n", to.c_str(),
+                        version.c_str());
+        }
+    }
+    std::string previous;
+    switch (note_launcher_version(options.write_dir, options.ran_before, noted, version, previous)) {
+    case 1:
+        launcher.pending_counts.push_back({"install", "", version, "none", "launcher"});
+        break;
+    case 2:
+        launcher.pending_counts.push_back({"update", previous, version, "none", "hand"});
+        break;
+    default:
+        break;
+    }
+}
+
+// The set-up that the window run and the screenshot run share, from the
+// Launcher's construction on. Returns whether notes wait to be shown.
+bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vulkan)
 {
     const LauncherOptions& options = launcher.options;
     launcher.find_games();
@@ -64,14 +137,15 @@ void set_up(Launcher& launcher, const std::string& assets)
     launcher.ui.set_art_folder(options.write_dir.empty() ? "" : options.write_dir + "/catalog");
     const double font_ms = ms_since(font_start);
     const std::uint64_t statuses_start = SDL_GetTicksNS();
-    launcher.vulkan_result = check_vulkan();
     launcher.at_start = false;
+    take_status_threads(launcher);
     launcher.find_kv3_install();
     const double statuses_ms = ms_since(statuses_start);
     launcher.find_expansion_install();
     launcher.check_expansion_contents();
-    if (!options.kv1_program.empty()) {
-        std::printf("kv3: launcher: Korvath 1 at %s\n", options.kv1_program.c_str());
+    if (!launcher.programs[2].empty()) {
+        std::printf("kv3: launcher: Korvath 1 at %s\n", launcher.programs[2].c_str());
+        launcher.ask_later(2);
     }
     if (scripted_run(launcher)) {
         while (launcher.later_asks_pending()) {
@@ -79,22 +153,27 @@ void set_up(Launcher& launcher, const std::string& assets)
         }
         launcher.take_later_asks(false);
     }
+    take_program_versions(launcher);
     launcher.start_games_check();
     launcher.start_self_check();
+    queue_start_counts(launcher);
     const bool quiet = options.hidden || !options.shot_file.empty();
     const char* catalog_start = std::getenv("KV3_CATALOG_START");
     if ((!quiet && setting(SettingId::catalog_at_start) != 0) ||
         (catalog_start != nullptr && std::string(catalog_start) == "late")) {
         launcher.start_catalog_fetch("the start");
     } else {
-        launcher.next_fetch_ms = next_fetch_time();
+        launcher.next_fetch_ms = next_catalog_fetch_time();
     }
-    launcher.send_counts(true);
+    launcher.send_counts(!launcher.fetch_running);
     std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
                 font_ms, statuses_ms);
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
     launcher.check_kv3_contents();
+    // Nothing above reads the Vulkan answer; the screens after it do.
+    launcher.vulkan_result = vulkan.get();
     std::fflush(stdout);
+    return options.install.empty() && !launcher.kv3_note_lines.empty();
 }
 
 LauncherExit screenshot_run(Launcher& launcher)
@@ -269,6 +348,9 @@ void handle_event(Launcher& launcher, SDL_Event& event)
     if (event.type == SDL_EVENT_QUIT) {
         launcher.quit = true;
     }
+    if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && launcher.picker_open) {
+        launcher.picker_focus_lost();
+    }
     // Input meant for a game that is still starting is not kept for later.
     if (game_starting(launcher)) {
         return;
@@ -359,64 +441,62 @@ void handle_event(Launcher& launcher, SDL_Event& event)
     }
 }
 
-// What is left of the pass's budget is slept; a window nobody looks at
-// wakes only for events or every hidden_wake_ms.
-void pace(Launcher& launcher, std::uint64_t t0)
+void take_self_check_result(Launcher& launcher)
 {
-    bool has_mode = false;
-    float rate = 0;
-    if (launcher.paced_by_vsync) {
-        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(launcher.window));
-        has_mode = mode != nullptr;
-        rate = mode != nullptr ? mode->refresh_rate : 0;
-    }
-    const std::int64_t budget =
-        frame_budget_ns(launcher.paced_by_vsync, has_mode, rate, setting(SettingId::frames_without_vsync));
-    const std::int64_t sleep =
-        pacing_sleep_ns(static_cast<std::int64_t>(t0), static_cast<std::int64_t>(SDL_GetTicksNS()), budget);
-    if (sleep > 0) {
-        SDL_DelayPrecise(static_cast<Uint64>(sleep));
-    }
-    if (launcher.options.hidden) {
+    if (launcher.self_check == nullptr || !launcher.self_check->done.load()) {
         return;
     }
-    const SDL_WindowFlags flags = SDL_GetWindowFlags(launcher.window);
-    const bool unseen = (flags & (SDL_WINDOW_OCCLUDED | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-    const bool behind_game = game_running(launcher) && (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
-    if (unseen || behind_game) {
-        SDL_WaitEventTimeout(nullptr, static_cast<Sint32>(setting(SettingId::hidden_wake_ms)));
+    if (launcher.self_check->thread.joinable()) {
+        launcher.self_check->thread.join();
     }
+    const upgrades::update::Verdict verdict = launcher.self_check->verdict;
+    launcher.self_check.reset();
+    launcher.self_check_pending = false;
+    launcher.take_self_check(verdict);
+    if (launcher.screen == Launcher::ScreenKind::main) {
+        launcher.build_screen();
+    }
+    launcher.updates_summary();
 }
 
-void catalog_step(Launcher& launcher)
+// A picker's answer, once its notice was shown. False when the pass ends here
+// because the dialog has not answered yet.
+bool take_picker_answer(Launcher& launcher)
 {
-    if (!launcher.fetch_running && launcher.next_fetch_ms != 0 && SDL_GetTicks() >= launcher.next_fetch_ms) {
-        launcher.start_catalog_fetch("every few hours");
-        if (!launcher.fetch_running) {
-            // A fetch that cannot start now is tried again a period later.
-            launcher.next_fetch_ms = next_fetch_time();
-        }
+    if (!launcher.picker_open || launcher.picker_notice) {
+        return true;
     }
-    if (!launcher.fetch_running && !launcher.newer_waits) {
-        launcher.send_counts(true);
+    const std::optional<PickerTaken> taken = launcher.take_picker_answer();
+    if (!taken) {
+        SDL_WaitEventTimeout(nullptr, 50);
+        return false;
     }
+    if (!taken->cancelled) {
+        launcher.picked(taken->purpose, taken->path);
+    }
+    return true;
 }
 
 void one_pass(Launcher& launcher, bool& first)
 {
+    launcher.asked_this_pass.fill(false);
     launcher.take_later_asks(true);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handle_event(launcher, event);
     }
+    if (!take_picker_answer(launcher)) {
+        return;
+    }
     if (launcher.work != nullptr && launcher.work->done.load()) {
         launcher.finish_work();
     }
     launcher.take_games_check();
+    take_self_check_result(launcher);
     catalog_step(launcher);
     launcher.job_tick();
-    if (launcher.work == nullptr && launcher.screen == Launcher::ScreenKind::main && !launcher.games_check_running) {
-        run_update_all_hooks(launcher);
+    if (launcher.work == nullptr) {
+        start_waiting_work(launcher);
     }
     run_pass_hooks(launcher);
     launcher.watch_games();
@@ -441,7 +521,8 @@ void one_pass(Launcher& launcher, bool& first)
     launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
     launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
     run_end_test(launcher);
-    pace(launcher, t0);
+    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, game_running(launcher)},
+             t0);
 }
 
 void end_of_loop(Launcher& launcher)
@@ -475,9 +556,13 @@ void end_of_loop(Launcher& launcher)
     std::fflush(stdout);
 }
 
-LauncherExit window_run(Launcher& launcher)
+LauncherExit window_run(Launcher& launcher, bool notes_wait)
 {
     const LauncherOptions& options = launcher.options;
+    if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
+        launcher.screen = Launcher::ScreenKind::notes;
+        launcher.remember_notes();
+    }
     if (launcher.vulkan_result != 0) {
         launcher.show_vulkan_problem();
     }
@@ -517,10 +602,13 @@ LauncherExit window_run(Launcher& launcher)
         one_pass(launcher, first);
     }
     end_of_loop(launcher);
-
+    if (launcher.exit_kind == 1) {
+        hand_window_over(launcher);
+    }
     LauncherExit exit;
     exit.kind = launcher.exit_kind;
     exit.text = launcher.exit_text;
+    exit.window = launcher.exit_window;
     return exit;
 }
 
@@ -528,24 +616,40 @@ LauncherExit window_run(Launcher& launcher)
 
 LauncherExit run_launcher(const LauncherOptions& given)
 {
+    // The Vulkan probe loads every installed Vulkan driver, which takes
+    // longer than the rest of the set-up together; it runs beside it and
+    // its answer is taken where the set-up needs it.
+    std::future<int> vulkan = std::async(std::launch::async, check_vulkan);
     const std::string assets = assets_folder();
     for (const std::string& line : own::read_settings(assets, given.write_dir)) {
         std::printf("kv3: launcher: %s\n", line.c_str());
     }
+    games::platform_check();
     LauncherOptions options = given;
     if (!options.window_given) {
         options.window_width = static_cast<std::int32_t>(setting(SettingId::window_width));
         options.window_height = static_cast<std::int32_t>(setting(SettingId::window_height));
     }
+    const std::string default_games = games::default_games_folder(options.hidden);
     CatalogStore store;
     store.write_folder = options.write_dir;
     store.version = "v2.4.1";
     store.assets = assets;
+    store.game_folder = [write_folder = options.write_dir, default_games](const std::string& key) {
+        return game_place_here(write_folder, default_games, key);
+    };
     store.load_at_start(options.hidden || !options.shot_file.empty());
     auto launcher = std::make_unique<Launcher>(options);
+    launcher->catalog_store.write_folder = std::move(store.write_folder);
+    launcher->catalog_store.version = std::move(store.version);
+    launcher->catalog_store.assets = std::move(store.assets);
+    launcher->catalog_store.game_folder = std::move(store.game_folder);
+    launcher->catalog_store.quiet = store.quiet;
+    launcher->default_games = default_games;
     launcher->start_ns = SDL_GetTicksNS();
-    set_up(*launcher, assets);
-    const LauncherExit exit = options.shot_file.empty() ? window_run(*launcher) : screenshot_run(*launcher);
+    const bool notes_wait = set_up(*launcher, assets, vulkan);
+    const LauncherExit exit =
+        options.shot_file.empty() ? window_run(*launcher, notes_wait) : screenshot_run(*launcher);
     launcher.reset();
     return exit;
 }

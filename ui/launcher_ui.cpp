@@ -21,15 +21,8 @@ namespace {
 
 const char* const context_name = "launcher";
 
-// The engine reads a face loaded from memory for as long as it uses it, so
-// the font bytes live until the program ends.
-std::vector<Rml::byte>& font_bytes(bool body)
-{
-    static std::vector<Rml::byte> title;
-    static std::vector<Rml::byte> body_bytes;
-    return body ? body_bytes : title;
-}
-
+// The engine keeps its own copy of a face's bytes, so the file's bytes are
+// only lent to it for the call.
 void load_font(const std::string& file, bool body)
 {
     if (file.empty())
@@ -38,12 +31,9 @@ void load_font(const std::string& file, bool body)
     void* data = SDL_LoadFile(file.c_str(), &size);
     if (!data)
         return;
-    std::vector<Rml::byte>& kept = font_bytes(body);
-    const auto* bytes = static_cast<const Rml::byte*>(data);
-    kept.assign(bytes, bytes + size);
-    SDL_free(data);
-    Rml::LoadFontFace(Rml::Span<const Rml::byte>(kept.data(), kept.size()), body ? "body" : "title",
+    Rml::LoadFontFace(Rml::Span<const Rml::byte>(static_cast<const Rml::byte*>(data), size), body ? "body" : "title",
                       Rml::Style::FontStyle::Normal, Rml::Style::FontWeight::Normal, false);
+    SDL_free(data);
 }
 
 // The pulse's point in time: KV3_LAUNCHER_PULSE_MS when set (empty counts as

@@ -226,7 +226,8 @@ TEST_F(LauncherRun, EachStartKeepsThePreviousRunsLog)
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"kv3launcher.log", "kv3launcher.old.log"}));
+    // Beside the two logs only the record of the highest version started here.
+    EXPECT_EQ(names, (std::vector<std::string>{"kv3launcher.log", "kv3launcher.old.log", "launcher-version.txt"}));
 }
 
 TEST_F(LauncherRun, GoneStandardOutputDoesNotEndTheLauncher)

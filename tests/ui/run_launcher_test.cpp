@@ -183,9 +183,87 @@ TEST_F(LauncherWindowRun, FrameLimitEndsAWindowRunWithItsFrameLine)
 {
     const Outcome done = run({"--window", "800x600"}, {{"KV3_LAUNCHER_FRAMES", "5"}});
     EXPECT_EQ(done.exit_code, 0) << done.out << done.err;
-    EXPECT_NE(done.out.find("kv3: launcher: first frame shown "), std::string::npos) << done.out;
-    EXPECT_NE(done.out.find("kv3: launcher: 5 frames, "), std::string::npos) << done.out;
-    EXPECT_NE(done.out.find("kv3: launcher: paced by "), std::string::npos) << done.out;
+    // The set-up, the first frame, then the end's two lines, in that order.
+    const std::size_t set_up = done.out.find("kv3: launcher: art ");
+    const std::size_t first = done.out.find("kv3: launcher: first frame shown ");
+    const std::size_t frames = done.out.find("kv3: launcher: 5 frames, ");
+    const std::size_t paced = done.out.find("kv3: launcher: paced by ");
+    ASSERT_NE(set_up, std::string::npos) << done.out;
+    ASSERT_NE(first, std::string::npos) << done.out;
+    ASSERT_NE(frames, std::string::npos) << done.out;
+    ASSERT_NE(paced, std::string::npos) << done.out;
+    EXPECT_LT(set_up, first);
+    EXPECT_LT(first, frames);
+    EXPECT_LT(frames, paced);
+    // A plain end hands no window over.
+    EXPECT_EQ(done.out.find("its window goes on to the game"), std::string::npos) << done.out;
+}
+
+// A copy of a real program with a version stamp appended (or none): what a
+// game's program file looks like to the launcher.
+fs::path game_program(const fs::path& folder, const std::string& name, const std::string& stamp)
+{
+    const fs::path program = folder / name;
+    fs::copy_file(std::string(KV3_BINARY_DIR) + "/tests/child_stub", program);
+    if (!stamp.empty()) {
+        std::ofstream(program, std::ios::app | std::ios::binary)
+            << std::string("KV3-PROGRAM") + "-VERSION:" << stamp << std::string(1, '\0');
+    }
+    return program;
+}
+
+TEST_F(LauncherWindowRun, SetUpNamesTheGivenProgramsAndTheirVersionsInOrder)
+{
+    const fs::path kv3 = game_program(folder, "kv3", "v1.0.3");
+    const fs::path qm = game_program(folder, "kv3qm", "");
+    const fs::path kv1 = game_program(folder, "kv1", "kv1-v0.9.0");
+    const fs::path shot = folder / "shot.bmp";
+    const Outcome done =
+        run({"--launcher-shot", shot.string()},
+            {{"KV3_GAME_BIN", kv3.string()}, {"KV3_QM_BIN", qm.string()}, {"KV3_KV1_BIN", kv1.string()}});
+    ASSERT_EQ(done.exit_code, 0) << done.out << done.err;
+    const std::string lines[] = {
+        "kv3: launcher: settings: ",
+        "kv3: launcher: font ",
+        "kv3: launcher: small lines' font ",
+        "kv3: launcher: Korvath 1 at " + kv1.string() + "\n",
+        "kv3: launcher: programs: Korvath 3 v1.0.3, Quillmoor unknown, Korvath 1 kv1-v0.9.0\n",
+        "kv3: launcher: art ",
+        "kv3: launcher: first frame drawn ",
+    };
+    std::size_t after = 0;
+    for (const std::string& line : lines) {
+        const std::size_t at = done.out.find(line, after);
+        ASSERT_NE(at, std::string::npos) << "no \"" << line << "\" after the lines before it:\n" << done.out;
+        after = at + line.size();
+    }
+
+    // Without the other programs only the main game is named.
+    const Outcome alone = run({"--launcher-shot", shot.string()}, {{"KV3_GAME_BIN", ""}});
+    ASSERT_EQ(alone.exit_code, 0) << alone.err;
+    EXPECT_NE(alone.out.find("kv3: launcher: programs: Korvath 3 unknown\n"), std::string::npos) << alone.out;
+    EXPECT_EQ(alone.out.find("Korvath 1 at"), std::string::npos) << alone.out;
+}
+
+TEST_F(LauncherWindowRun, StartKeepsTheVersionRecordAndReadsAnUpdateNoteOnce)
+{
+    const fs::path shot = folder / "shot.bmp";
+    const fs::path write = folder / "write";
+    std::ofstream(write / "launcher-updated.txt") << "from=2.4.0\nto=9.9.9\nsrc=github\n";
+    const Outcome first = run({"--launcher-shot", shot.string()});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_NE(first.out.find("kv3: launcher: counts: an update note to 9.9.9, but this is 2.4.1: not sent\n"),
+              std::string::npos)
+        << first.out;
+    EXPECT_FALSE(fs::exists(write / "launcher-updated.txt"));
+    std::ifstream record(write / "launcher-version.txt");
+    std::stringstream text;
+    text << record.rdbuf();
+    EXPECT_NE(text.str().find("\nversion=2.4.1\n"), std::string::npos) << text.str();
+
+    const Outcome second = run({"--launcher-shot", shot.string()});
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(second.out.find("counts: an update note"), std::string::npos) << second.out;
 }
 
 TEST_F(LauncherWindowRun, WithoutVsyncFramesFollowTheTimedSleep)

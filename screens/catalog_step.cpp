@@ -1,0 +1,110 @@
+#include "screens/catalog_step.h"
+
+#include "games/kv3_cfg.h"
+#include "screens/launcher.h"
+#include "startup/settings.h"
+#include "upgrades/standins.h"
+
+#include <SDL3/SDL_timer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace sdlfe {
+
+namespace {
+
+bool in_table(std::size_t game) { return game < max_games && game < upgrades::update::game_count(); }
+
+// A newer catalog is put in use; the games it brings are looked for.
+void take_newer_catalog(Launcher& launcher)
+{
+    launcher.newer_waits = false;
+    launcher.catalog_wait_reason.clear();
+    const std::size_t old_count = upgrades::update::game_count();
+    const bool taken = launcher.catalog_store.take_fetched();
+    launcher.send_counts(true);
+    if (!taken) {
+        return;
+    }
+    for (std::size_t game = old_count; in_table(game); ++game) {
+        if (!launcher.options.write_dir.empty()) {
+            const std::string key = upgrades::update::game_row(static_cast<int>(game)).key;
+            launcher.picked_folders[game] = read_cfg_key(launcher.options.write_dir, "games_" + key);
+        }
+        launcher.find_game(static_cast<int>(game), false);
+    }
+    launcher.start_games_check();
+    launcher.build_screen();
+}
+
+} // namespace
+
+// When the catalog is fetched next, in SDL_GetTicks milliseconds.
+std::uint64_t next_catalog_fetch_time()
+{
+    std::uint64_t every_ms = std::uint64_t{1} << 62;
+    const char* every_s = std::getenv("KV3_CATALOG_EVERY_S");
+    const long long seconds = every_s != nullptr ? std::strtoll(every_s, nullptr, 10) : 0;
+    if (seconds > 0) {
+        every_ms = static_cast<std::uint64_t>(seconds) * 1000;
+    } else if (own::setting(own::SettingId::catalog_every_hours) > 0) {
+        every_ms = static_cast<std::uint64_t>(own::setting(own::SettingId::catalog_every_hours) * 3600.0 * 1000.0);
+    }
+    return SDL_GetTicks() + every_ms;
+}
+
+// Why a newer fetched catalog is not taken now; empty when it can be.
+std::string catalog_waits_for(const Launcher& launcher)
+{
+    const bool update_all_queued =
+        std::any_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
+                    [](const Launcher::UpdateAllRow& row) { return row.state == 1; });
+    if (launcher.work != nullptr || update_all_queued || launcher.update_all_state == 2) {
+        return "an install, an update or a setup is running";
+    }
+    if (launcher.games_check_running) {
+        return "the games' releases are being asked";
+    }
+    if (launcher.screen != Launcher::ScreenKind::main) {
+        return "another screen is open";
+    }
+    return {};
+}
+
+void catalog_step(Launcher& launcher)
+{
+    if (launcher.fetch_running && launcher.fetch_done) {
+        if (launcher.catalog_fetch_thread.joinable()) {
+            launcher.catalog_fetch_thread.join();
+        }
+        launcher.fetch_running = false;
+        if (!launcher.newer_waits) {
+            launcher.newer_waits = launcher.newer_fetched;
+        }
+    }
+    if (!launcher.fetch_running && launcher.next_fetch_ms != 0 && SDL_GetTicks() >= launcher.next_fetch_ms) {
+        launcher.start_catalog_fetch("every few hours");
+        if (!launcher.fetch_running) {
+            // A fetch that cannot start now is tried again a period later,
+            // not on every pass.
+            launcher.next_fetch_ms = next_catalog_fetch_time();
+        }
+    }
+    if (!launcher.fetch_running && !launcher.newer_waits) {
+        launcher.send_counts(true);
+    }
+    if (!launcher.newer_waits) {
+        return;
+    }
+    const std::string reason = catalog_waits_for(launcher);
+    if (reason.empty()) {
+        take_newer_catalog(launcher);
+    } else if (reason != launcher.catalog_wait_reason) {
+        launcher.catalog_wait_reason = reason;
+        std::printf("kv3: launcher: catalog: a newer one waits: %s\n", reason.c_str());
+    }
+}
+
+} // namespace sdlfe

@@ -1,0 +1,114 @@
+#include "screens/waiting_work.h"
+
+#include "net/curl_program.h"
+#include "screens/launcher.h"
+#include "screens/script_hooks.h"
+#include "upgrades/standins.h"
+
+#include <SDL3/SDL_video.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace sdlfe {
+
+namespace {
+
+bool in_table(std::size_t game) { return game < max_games && game < upgrades::update::game_count(); }
+
+bool window_hidden(const Launcher& launcher)
+{
+    return launcher.window == nullptr || (SDL_GetWindowFlags(launcher.window) & SDL_WINDOW_HIDDEN) != 0;
+}
+
+// A game whose original files are missing gets them without a press, when
+// the window shows (or a test or a live check asks for it); each game is
+// tried once a run, and one fetch at a time.
+void fetch_missing_originals(Launcher& launcher)
+{
+    if (window_hidden(launcher) && std::getenv("KV3_LAUNCHER_AUTO_ORIGINAL") == nullptr && !live_check()) {
+        return;
+    }
+    for (std::size_t game = 0; in_table(game); ++game) {
+        const int index = static_cast<int>(game);
+        if (launcher.original_tried[game] || launcher.programs[game].empty() || launcher.game_running(index) ||
+            launcher.later_ask_pending(index) || !launcher.status_answered[game] ||
+            launcher.statuses[game].files_state == 1 || launcher.statuses[game].files_state == 2 ||
+            !launcher.has_original_sources(index)) {
+            continue;
+        }
+        launcher.fetched_without_press = true;
+        std::printf("kv3: launcher: original: %s: its game files are missing: fetched without a press\n",
+                    upgrades::update::game_row(index).key);
+        if (launcher.get_original(index)) {
+            return;
+        }
+        launcher.fetched_without_press = false;
+        launcher.original_tried[game] = true;
+    }
+}
+
+// True while a game that the waiting game needs is not judged yet.
+bool needs_unjudged(const Launcher& launcher, int waiting)
+{
+    for (const std::string& key : upgrades::update::catalog_game(waiting).needs) {
+        upgrades::update::Game need = 0;
+        if (!upgrades::update::find_game(key, need) || need == waiting || need < 0 ||
+            static_cast<std::size_t>(need) >= max_games) {
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(need);
+        if (!launcher.programs_given[i] && launcher.programs[i].empty() && launcher.release_checks[i].state == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// What waits for a pass with no job. Returns once a job has started or
+// another screen is shown.
+void start_waiting_work(Launcher& launcher)
+{
+    using Screen = Launcher::ScreenKind;
+    for (std::size_t game = 0; game < max_games; ++game) {
+        if (launcher.update_when_closed[game] && !launcher.game_running(static_cast<int>(game))) {
+            launcher.update_when_closed[game] = false;
+            launcher.install_or_update(static_cast<int>(game));
+            if (launcher.work != nullptr) {
+                return;
+            }
+        }
+    }
+    const int waiting = launcher.needs_waiting.game;
+    if (waiting >= 0 && static_cast<std::size_t>(waiting) < upgrades::update::game_count() &&
+        launcher.screen == Screen::main && !needs_unjudged(launcher, waiting)) {
+        const bool ask = launcher.needs_waiting.ask;
+        launcher.needs_waiting = Launcher::NeedsWaiting{};
+        if (ask) {
+            launcher.check_needs(waiting, true);
+        } else {
+            launcher.install_or_update(waiting);
+        }
+        if (launcher.work != nullptr || launcher.screen != Screen::main) {
+            return;
+        }
+    }
+    if (launcher.screen != Screen::main) {
+        return;
+    }
+    const bool update_all_idle =
+        launcher.update_all_state != 2 &&
+        std::none_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
+                     [](const Launcher::UpdateAllRow& row) { return row.state == 1; });
+    if (!launcher.picker_open && !launcher.picker_notice && update_all_idle) {
+        fetch_missing_originals(launcher);
+    }
+    if (launcher.work == nullptr && launcher.screen == Screen::main && !launcher.games_check_running) {
+        run_update_all_hooks(launcher);
+    }
+}
+
+} // namespace sdlfe

@@ -1,0 +1,113 @@
+#include "screens/catalog_step.h"
+
+#include "screen_fixture.h"
+#include "screens/work.h"
+#include "tests/support/env_var.h"
+
+#include <SDL3/SDL_timer.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using sdlfe::Launcher;
+using CatalogStep = screentest::ScreenTest;
+
+TEST_F(CatalogStep, ANewerCatalogWaitsForTheFirstReasonThatHolds)
+{
+    struct Case {
+        const char* what;
+        bool job;
+        int update_all_state;
+        int row_state;  // -1 for no row
+        bool games_check;
+        Launcher::ScreenKind screen;
+        const char* reason;
+    };
+    using S = Launcher::ScreenKind;
+    const char* const busy = "an install, an update or a setup is running";
+    const Case cases[] = {
+        {"a job", true, 0, -1, true, S::data, busy},
+        {"UPDATE ALL running", false, 2, -1, false, S::main, busy},
+        {"UPDATE ALL with a game queued", false, 3, 1, false, S::main, busy},
+        {"the release check", false, 3, 3, true, S::data, "the games' releases are being asked"},
+        {"another screen", false, 0, -1, false, S::game_page, "another screen is open"},
+        {"nothing", false, 1, 0, false, S::main, ""},
+    };
+    for (const Case& c : cases) {
+        launcher.work = c.job ? sdlfe::new_work() : nullptr;
+        launcher.update_all_state = c.update_all_state;
+        launcher.update_all_rows.clear();
+        if (c.row_state >= 0) {
+            launcher.update_all_rows.push_back(Launcher::UpdateAllRow{});
+            launcher.update_all_rows.back().state = c.row_state;
+        }
+        launcher.games_check_running = c.games_check;
+        launcher.screen = c.screen;
+        EXPECT_EQ(sdlfe::catalog_waits_for(launcher), c.reason) << c.what;
+        sdlfe::delete_work(launcher.work);
+        launcher.work = nullptr;
+    }
+}
+
+TEST_F(CatalogStep, AWaitingCatalogIsLoggedOnceAndTakenBackOnTheMainScreen)
+{
+    launcher.fetch_running = true;
+    launcher.fetch_done = true;
+    launcher.newer_fetched = true;
+    launcher.screen = Launcher::ScreenKind::data;
+    ::testing::internal::CaptureStdout();
+    sdlfe::catalog_step(launcher);
+    sdlfe::catalog_step(launcher);
+    const std::string while_open = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(launcher.fetch_running);
+    EXPECT_TRUE(launcher.newer_waits);
+    EXPECT_EQ(while_open, "kv3: launcher: catalog: a newer one waits: another screen is open\n");
+
+    launcher.screen = Launcher::ScreenKind::main;
+    ::testing::internal::CaptureStdout();
+    sdlfe::catalog_step(launcher);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(launcher.newer_waits);
+    EXPECT_EQ(launcher.catalog_wait_reason, "");
+}
+
+TEST_F(CatalogStep, AFetchThatFoundNothingNewerLeavesNothingWaiting)
+{
+    launcher.fetch_running = true;
+    launcher.fetch_done = true;
+    launcher.newer_fetched = false;
+    sdlfe::catalog_step(launcher);
+    EXPECT_FALSE(launcher.fetch_running);
+    EXPECT_FALSE(launcher.newer_waits);
+}
+
+TEST_F(CatalogStep, ADueFetchThatCannotStartIsArmedAgainNotRetriedEveryPass)
+{
+    kv3test::EnvVar every("KV3_CATALOG_EVERY_S", std::string("5"));
+    SDL_Delay(2);
+    launcher.next_fetch_ms = 1;  // due: the clock is past it
+    ASSERT_GE(SDL_GetTicks(), 1u);
+    sdlfe::catalog_step(launcher);
+    EXPECT_FALSE(launcher.fetch_running);
+    EXPECT_GE(launcher.next_fetch_ms, SDL_GetTicks() + 4000);
+}
+
+TEST_F(CatalogStep, NextFetchTimeFromTheVariableElseTheSetting)
+{
+    {
+        kv3test::EnvVar every("KV3_CATALOG_EVERY_S", std::string("7"));
+        const std::uint64_t now = SDL_GetTicks();
+        const std::uint64_t next = sdlfe::next_catalog_fetch_time();
+        EXPECT_GE(next, now + 7000);
+        EXPECT_LE(next, SDL_GetTicks() + 7000);
+    }
+    for (const char* ignored : {"0", "-3", "soon"}) {
+        kv3test::EnvVar every("KV3_CATALOG_EVERY_S", std::string(ignored));
+        // The setting's default of hours, far more than the variable's seconds.
+        EXPECT_GT(sdlfe::next_catalog_fetch_time(), SDL_GetTicks() + 3600u * 1000u) << ignored;
+    }
+}
+
+} // namespace

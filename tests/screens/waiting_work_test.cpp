@@ -1,0 +1,94 @@
+#include "screens/waiting_work.h"
+
+#include "screen_fixture.h"
+#include "tests/support/env_var.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using sdlfe::Launcher;
+using WaitingWork = screentest::ScreenTest;
+
+// A stand-in for a started game's process: the loop only tests the slot.
+SDL_Process* const started = reinterpret_cast<SDL_Process*>(0x1);
+
+TEST_F(WaitingWork, AnUpdateWaitsUntilItsGameHasClosed)
+{
+    launcher.update_when_closed[3] = true;
+    launcher.update_when_closed[5] = true;
+    launcher.running[5].process = started;
+    sdlfe::start_waiting_work(launcher);
+    EXPECT_FALSE(launcher.update_when_closed[3]);
+    EXPECT_TRUE(launcher.update_when_closed[5]) << "its game still runs";
+    launcher.running[5] = sdlfe::RunningGame{};
+}
+
+TEST_F(WaitingWork, AnInstallWaitsUntilEveryGameItNeedsIsKnown)
+{
+    // kv1 needs kv3 and qm.
+    struct Case {
+        const char* what;
+        bool kv3_known;  // a program, or a release verdict
+        bool qm_known;
+        Launcher::ScreenKind screen;
+        bool waits;
+    };
+    using S = Launcher::ScreenKind;
+    const Case cases[] = {
+        {"neither is known", false, false, S::main, true},
+        {"qm is not known", true, false, S::main, true},
+        {"both are known", true, true, S::main, false},
+        {"both known, another screen", true, true, S::data, true},
+    };
+    for (const Case& c : cases) {
+        launcher.needs_waiting = Launcher::NeedsWaiting{2, true};
+        launcher.programs[0] = c.kv3_known ? "/games/kv3/kv3" : "";
+        launcher.release_checks[1].state = c.qm_known ? 2 : 0;
+        launcher.screen = c.screen;
+        sdlfe::start_waiting_work(launcher);
+        EXPECT_EQ(launcher.needs_waiting.game, c.waits ? 2 : -1) << c.what;
+    }
+}
+
+TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
+{
+    upgrades::update::Catalog catalog;
+    catalog.games = {
+        screentest::catalog_row("kv3", "Korvath 3", "", "KORVATH 3", "K3", "", {}, 1),
+        screentest::catalog_row("osr", "Osric", "", "OSRIC", "OS", "", {}, 2),
+        screentest::catalog_row("vdr", "Vedra", "", "VEDRA", "VD", "", {}, 3),
+    };
+    catalog.games[1].original.push_back({"http://127.0.0.1/osr.zip", "", "osr.zip", "", 1, ""});
+    catalog.games[2].original.push_back({"http://127.0.0.1/vdr.zip", "", "vdr.zip", "", 1, ""});
+    upgrades::update::publish_run_games(catalog);
+    for (const std::size_t game : {1u, 2u}) {
+        launcher.programs[game] = "/games/program";
+        launcher.status_answered[game] = true;
+        launcher.statuses[game] = screentest::status_of(0);
+        launcher.statuses[game].setup = 1;
+    }
+    launcher.statuses[2].files_state = 1;  // ready: nothing to fetch
+
+    {
+        // A hidden window fetches only when asked to.
+        ::testing::internal::CaptureStdout();
+        sdlfe::start_waiting_work(launcher);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_FALSE(launcher.original_tried[1]);
+    }
+    kv3test::EnvVar automatic("KV3_LAUNCHER_AUTO_ORIGINAL", std::string("1"));
+    ::testing::internal::CaptureStdout();
+    sdlfe::start_waiting_work(launcher);
+    sdlfe::start_waiting_work(launcher);
+    // The fetch could not start: the game is marked tried and not taken again.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "kv3: launcher: original: osr: its game files are missing: fetched without a press\n");
+    EXPECT_TRUE(launcher.original_tried[1]);
+    EXPECT_FALSE(launcher.original_tried[2]);
+    EXPECT_FALSE(launcher.fetched_without_press);
+}
+
+} // namespace
