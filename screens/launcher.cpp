@@ -230,7 +230,12 @@ std::string Launcher::installed_version(int game) const
 
 std::string Launcher::games_folder_for(int game) const
 {
-    return in_run(game) ? games_folders[static_cast<std::size_t>(game)] : "";
+    if (!in_run(game)) {
+        return "";
+    }
+    // Without a folder of its own the game goes to this run's games folder.
+    const std::string& own = games_folders[static_cast<std::size_t>(game)];
+    return own.empty() ? default_games : own;
 }
 
 std::string Launcher::selected_write_folder() const

@@ -210,6 +210,14 @@ TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
     EXPECT_EQ(launcher.selected_write_folder(), "/data/kv3");
     launcher.selected_game = 1;
     EXPECT_EQ(launcher.selected_write_folder(), "/data/qm");
+
+    // A game without a folder of its own goes to the run's games folder.
+    launcher.default_games = "/data/games";
+    launcher.games_folders[1] = "/picked/qm";
+    EXPECT_EQ(launcher.games_folder_for(0), "/data/games");
+    EXPECT_EQ(launcher.games_folder_for(1), "/picked/qm");
+    EXPECT_EQ(launcher.games_folder_for(-1), "");
+    EXPECT_EQ(launcher.games_folder_for(10), "");
 }
 
 TEST(LauncherTitle, NamesTheVersionWithoutItsV) { EXPECT_EQ(sdlfe::launcher_title(), "Hexfall launcher 2.4.1"); }
