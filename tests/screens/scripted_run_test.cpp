@@ -106,6 +106,35 @@ TEST_F(ScriptedRun, PressOfAMissingButtonNeverPressesAndTheFrameLimitEndsTheRun)
     EXPECT_NE(log.find("kv3: launcher: 8 frames, "), std::string::npos) << log;
 }
 
+TEST_F(ScriptedRun, NavigationAndPressesReachTheMainScreensButtons)
+{
+    // With no release checked yet every card's DOWNLOAD is off, so the
+    // focus passes over the cards to the update row and QUIT.
+    const std::string log = run({}, {{"KV3_LAUNCHER_FRAMES", "8"},
+                                     {"KV3_LAUNCHER_PRESS", "QUIT"},
+                                     {"KV3_LAUNCHER_NAV", "next,next,back"}});
+    EXPECT_NE(log.find("kv3: launcher: screen main: KORVATH 3, QUILLMOOR, "), std::string::npos) << log;
+    EXPECT_NE(log.find(", CHECK FOR UPDATES, QUIT\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("kv3: launcher: focus CHECK FOR UPDATES\nkv3: launcher: focus QUIT\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(count_of(log, "kv3: launcher: pressed QUIT\n"), 1u) << log;
+}
+
+TEST_F(ScriptedRun, ThePointerFindsQuitAtEveryWindowSize)
+{
+    // The script's points are on the 854 x 480 grid, scaled with the window.
+    for (const char* size : {"854x480", "1708x960"}) {
+        const std::string log = run({"--window", size}, {{"KV3_LAUNCHER_FRAMES", "24"},
+                                                         {"KV3_LAUNCHER_NOVSYNC", "1"},
+                                                         {"KV3_LAUNCHER_MOUSE", "move 780,454;click 780,454;move 10,10;move 10,10"}});
+        EXPECT_NE(log.find("kv3: launcher: mouse: click 780,454, over QUIT\n"
+                           "kv3: launcher: mouse: move 10,10, over QUIT\n"
+                           "kv3: launcher: mouse: move 10,10, over nothing\n"),
+                  std::string::npos)
+            << size << "\n" << log;
+    }
+}
+
 TEST_F(ScriptedRun, FrameShotSavesTheLastScreenAfterTheLoop)
 {
     const fs::path shot = folder / "last.bmp";
@@ -124,15 +153,17 @@ TEST_F(ScriptedRun, MouseScriptUnderAnXServer)
     }
     const std::string log = run({"--window", "1708x960"},
                                 {{"SDL_VIDEO_DRIVER", "x11"},
-                                 {"KV3_LAUNCHER_FRAMES", "12"},
+                                 {"KV3_LAUNCHER_FRAMES", "24"},
                                  {"KV3_LAUNCHER_NOVSYNC", "1"},
-                                 {"KV3_LAUNCHER_MOUSE", "down 427,240;up 427,240"}},
+                                 {"KV3_LAUNCHER_MOUSE", "down 427,240;up 427,240;move 780,454;move 780,454"}},
                                 {"/usr/bin/xvfb-run", "-a"});
     EXPECT_NE(log.find("kv3: launcher: mouse: down 427,240, over nothing\n"
-                       "kv3: launcher: mouse: up 427,240, over nothing\n"),
+                       "kv3: launcher: mouse: up 427,240, over nothing\n"
+                       "kv3: launcher: mouse: move 780,454, over nothing\n"
+                       "kv3: launcher: mouse: move 780,454, over QUIT\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("kv3: launcher: 12 frames, "), std::string::npos) << log;
+    EXPECT_NE(log.find("kv3: launcher: 24 frames, "), std::string::npos) << log;
 }
 
 } // namespace
