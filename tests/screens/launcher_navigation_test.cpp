@@ -13,9 +13,9 @@ class LauncherNavigation : public ScreenTest {
 protected:
     void SetUp() override
     {
-        const SDL_AudioSpec spec{SDL_AUDIO_S16, 1, 22050};
+        const SDL_AudioSpec format{SDL_AUDIO_S16, 1, 22050};
         for (int i = 0; i < 2; ++i) {
-            launcher.sounds.stream[i] = SDL_CreateAudioStream(&spec, &spec);
+            launcher.sounds.stream[i] = SDL_CreateAudioStream(&format, &format);
             ASSERT_NE(launcher.sounds.stream[i], nullptr) << SDL_GetError();
             launcher.sounds.length[i] = 400 + 200 * static_cast<std::uint32_t>(i);
             launcher.sounds.data[i] = static_cast<std::uint8_t*>(SDL_calloc(1, launcher.sounds.length[i]));
