@@ -57,7 +57,11 @@ protected:
 TEST_F(OutOfRange, GameFieldsThatNameNoGameBuildEveryScreen)
 {
     const int count = static_cast<int>(upgrades::update::game_count());
+    // An install job makes the work screen about the job's game.
+    launcher.work = sdlfe::new_work();
+    launcher.work->kind = Launcher::job_install;
     for (const int index : {-1, count, 9, 10, 99}) {
+        launcher.job_game = index;
         launcher.files_game = index;
         launcher.page_game = index;
         launcher.return_page = index;
