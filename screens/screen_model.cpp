@@ -150,7 +150,7 @@ UiModel Launcher::model() const
     model.heading = "HEXFALL";
     model.head = screen == ScreenKind::main ? "main" : "launcher";
     const int game = screen_game();
-    if (game >= 0) {
+    if (game_of_run(game)) {
         const upgrades::update::CatalogGame& entry = upgrades::update::catalog_game(upgrades::update::to_game(game));
         if (options.single_game || options.single_expansion) {
             model.head = "game";
@@ -328,7 +328,7 @@ void Launcher::confirm_content(UiModel& model) const
     model.variant = "ask";
     if (confirm_kind == ConfirmKind::place) {
         const int game = place_game;
-        if (game < 0) {
+        if (!game_of_run(game)) {
             return;
         }
         const auto i = static_cast<std::size_t>(game);
@@ -353,7 +353,7 @@ void Launcher::confirm_content(UiModel& model) const
         model.path = "Into " + title_text.fit(found_folder, 14, 440, 3);
         break;
     case ConfirmKind::needs:
-        if (needs_game >= 0) {
+        if (game_of_run(needs_game)) {
             model.title = "DOWNLOAD " + upper(upgrades::update::catalog_game(needs_game).name) + "?";
             model.variant = "ask titled";
         }
@@ -460,7 +460,7 @@ void Launcher::notes_content(UiModel& model) const
 void Launcher::game_page_content(UiModel& model) const
 {
     const int game = page_game;
-    if (game < 0) {
+    if (!game_of_run(game)) {
         return;
     }
     const upgrades::update::GameRow& row = upgrades::update::game_row(game);
