@@ -79,15 +79,17 @@ TEST_F(MenuSoundsTest, OpensWhatIsThereAtItsGain)
     struct Case {
         const char* name;
         std::vector<const char*> files;
-        bool mute;
+        const char* mute;  // the variable's value; null leaves it unset
         int opened;
         float gains[2];
     };
     const Case cases[] = {
-        {"both", {"hover.wav", "click.wav"}, false, 2, {0.7f, 0.4f}},
-        {"both muted", {"hover.wav", "click.wav"}, true, 2, {0.0f, 0.0f}},
-        {"only the select sound", {"click.wav"}, false, 1, {-1.0f, 0.4f}},
-        {"none", {}, false, 0, {-1.0f, -1.0f}},
+        {"both", {"hover.wav", "click.wav"}, nullptr, 2, {0.7f, 0.4f}},
+        {"both muted", {"hover.wav", "click.wav"}, "", 2, {0.0f, 0.0f}},
+        // Being set is what mutes, whatever the value.
+        {"muted by 0", {"hover.wav", "click.wav"}, "0", 2, {0.0f, 0.0f}},
+        {"only the select sound", {"click.wav"}, nullptr, 1, {-1.0f, 0.4f}},
+        {"none", {}, nullptr, 0, {-1.0f, -1.0f}},
     };
     start_audio("dummy");
     for (const Case& c : cases) {
@@ -101,8 +103,8 @@ TEST_F(MenuSoundsTest, OpensWhatIsThereAtItsGain)
         if (c.files.size() == 1) {
             std::ofstream(folder / "hover.wav") << "not a sound";
         }
-        if (c.mute) {
-            setenv("KV3_LAUNCHER_MUTE", "", 1);
+        if (c.mute != nullptr) {
+            setenv("KV3_LAUNCHER_MUTE", c.mute, 1);
         } else {
             unsetenv("KV3_LAUNCHER_MUTE");
         }
