@@ -97,15 +97,24 @@ Launcher::FilesCard Launcher::files_card(int game) const
     return files;
 }
 
-void Launcher::apply_files_card(Card& card, int game)
+// When the game misses something, its card's button gets what it misses
+// first; returns that button's id, 0 when nothing is missing.
+int Launcher::take_files_card(Card& card, int game)
 {
     const FilesCard files = files_card(game);
-    if (files.id == 0) {
+    if (files.id != 0) {
+        card.id = files.id;
+        card.label = files.label;
+        card.missing = files.missing;
+    }
+    return files.id;
+}
+
+void Launcher::apply_files_card(Card& card, int game)
+{
+    if (take_files_card(card, game) == 0) {
         return;
     }
-    card.id = files.id;
-    card.label = files.label;
-    card.missing = files.missing;
     const std::string& problem = originals_problems[static_cast<std::size_t>(game)];
     set_lines(card, {"Game files not here yet", problem.empty() ? "Not downloaded yet" : problem});
     add_update_line(card, game);
@@ -203,13 +212,7 @@ void Launcher::fill_kv1_card(Card& card, int game)
     card.id = 4;
     card.game = 2;
     card.enabled = !job_running();
-
-    const FilesCard files = files_card(game);
-    if (files.id != 0) {
-        card.id = files.id;
-        card.label = files.label;
-        card.missing = files.missing;
-    }
+    take_files_card(card, game);
 }
 
 void Launcher::fill_installed_card(Card& card, int game)
@@ -247,15 +250,12 @@ void Launcher::fill_installed_card(Card& card, int game)
     card.game = game;
     card.enabled = !job_running();
 
-    const FilesCard files = files_card(game);
-    if (files.id == 0) {
+    const int files = take_files_card(card, game);
+    if (files == 0) {
         return;
     }
-    card.id = files.id;
-    card.label = files.label;
-    card.missing = files.missing;
-    if (files.id != 230 + game) {
-        set_lines(card, {"Not ready", files.missing});
+    if (files != 230 + game) {
+        set_lines(card, {"Not ready", card.missing});
         add_update_line(card, game);
     } else if (card.lines.size() > 1) {
         card.lines[1] = originals_problems[i].empty() ? "Not downloaded yet" : originals_problems[i];

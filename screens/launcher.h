@@ -654,6 +654,7 @@ public:
     };
     void fill_main_card(Card& card, int game);
     void fill_expansion_card(Card& card, int game);
+    int take_files_card(Card& card, int game);
     void fill_original_card(Card& card, int game, bool found, const std::string& folder, const std::string& version);
     void fill_kv1_card(Card& card, int game);
     void fill_installed_card(Card& card, int game);
