@@ -2,39 +2,19 @@
 
 #include "ui_test_support.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include "tests/support/run_program.h"
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-extern char** environ;
-
 namespace uitest {
 
 namespace {
 
 const std::string dejavu_folder = "/usr/share/fonts/truetype/dejavu/";
-
-int run_program(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 std::vector<Rml::byte> make_narrow_space_sans()
 {
@@ -44,7 +24,7 @@ std::vector<Rml::byte> make_narrow_space_sans()
     // first on the path.
     const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     const std::string tool = std::string(KV3_TEST_TOOLS) + "/narrow_space_font.py";
-    const int code = run_program({python, tool, dejavu_folder + "DejaVuSans.ttf", out, "100"});
+    const int code = kv3test::run_program({python, tool, dejavu_folder + "DejaVuSans.ttf", out, "100"});
     EXPECT_EQ(code, 0) << "narrow_space_font.py failed";
     return read_bytes(out);
 }

@@ -2,12 +2,11 @@
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -54,25 +52,6 @@ void link_to(const fs::path& target, const fs::path& link)
 {
     fs::create_directories(link.parent_path());
     fs::create_symlink(target, link);
-}
-
-// Runs a program with an argument vector; its exit code, or -1.
-int run_program(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 struct FolderCase {
@@ -219,7 +198,7 @@ TEST(FontUsable, OpensRealFontsAndChecksGlyphs)
     const fs::path no_zero = temp.path() / "no-zero.ttf";
     for (const auto& [out, unicodes] : {std::pair{all_three, "U+0041,U+0061,U+0030"},
                                         std::pair{no_zero, "U+0041,U+0061"}}) {
-        ASSERT_EQ(run_program({"pyftsubset", dejavu_sans.string(), std::string("--unicodes=") + unicodes,
+        ASSERT_EQ(kv3test::run_program({"pyftsubset", dejavu_sans.string(), std::string("--unicodes=") + unicodes,
                                "--output-file=" + out.string()}),
                   0)
             << out;

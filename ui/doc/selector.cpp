@@ -202,18 +202,7 @@ std::optional<std::vector<Selector>> ParseSelectorList(StringView text, String& 
   size_t start = 0;
   while (true) {
     // Commas inside a quoted attribute value do not split the list.
-    size_t i = start;
-    char quote = 0;
-    for (; i < text.size(); ++i) {
-      char c = text[i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == ',') {
-        break;
-      }
-    }
+    const size_t i = text::FindOutsideNesting(text, start, [](char c) { return c == ','; });
     SelectorReader reader(text::Trim(text.substr(start, i - start)));
     auto selector = reader.Read(error);
     if (!selector) return std::nullopt;

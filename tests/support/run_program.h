@@ -1,0 +1,16 @@
+#ifndef TESTS_SUPPORT_RUN_PROGRAM_H
+#define TESTS_SUPPORT_RUN_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+namespace kv3test {
+
+// Runs a program found on PATH with an argument vector (the first word is
+// the program) and waits for it; its exit code, or -1 when it could not
+// start or did not exit normally.
+int run_program(const std::vector<std::string>& args);
+
+} // namespace kv3test
+
+#endif
