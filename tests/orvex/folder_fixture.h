@@ -5,6 +5,7 @@
 #define TESTS_ORVEX_FOLDER_FIXTURE_H
 
 #include "tests/support/file_text.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -91,11 +92,7 @@ inline int run_program(const std::vector<std::string>& argv, const std::string& 
         if (::chdir(folder.c_str()) != 0) {
             ::_exit(126);
         }
-        std::vector<char*> args;
-        for (const std::string& arg : argv) {
-            args.push_back(const_cast<char*>(arg.c_str()));
-        }
-        args.push_back(nullptr);
+        std::vector<char*> args = kv3test::c_strings(argv);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }

@@ -1,6 +1,7 @@
 #include "run_binary.h"
 
 #include "tests/support/launcher_run.h"
+#include "tests/support/run_program.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -61,16 +62,8 @@ RunResult run_program(const RunRequest& request)
     for (const auto& [name, value] : env) {
         env_texts.push_back(name + "=" + value);
     }
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& text : env_texts) {
-        envp.push_back(text.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = kv3test::c_strings(words);
+    std::vector<char*> envp = kv3test::c_strings(env_texts);
 
     int gone[2] = {-1, -1};
     if (request.closed_stdout && pipe(gone) != 0) {

@@ -1,6 +1,7 @@
 #include "tests/support/launcher_run.h"
 
 #include "tests/support/file_text.h"
+#include "tests/support/run_program.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -41,22 +42,15 @@ LauncherOutcome run_launcher_in(const std::filesystem::path& folder, const std::
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "stdout.txt";
     const std::filesystem::path err = folder / "stderr.txt";
+    // Made before the fork: the child only opens files and starts the program.
+    std::vector<char*> argv = c_strings(words);
+    std::vector<char*> envp = c_strings(env_texts);
     const pid_t child = ::fork();
     if (child == 0) {
         const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out_fd, 1);
         ::dup2(err_fd, 2);
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& text : env_texts) {
-            envp.push_back(text.data());
-        }
-        envp.push_back(nullptr);
         ::execve(words[0].c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

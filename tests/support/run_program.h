@@ -6,6 +6,10 @@
 
 namespace kv3test {
 
+// The texts as a null-ended list of C strings, as exec and spawn take them.
+// The list points into `texts`, which must outlive it.
+std::vector<char*> c_strings(const std::vector<std::string>& texts);
+
 // Runs a program found on PATH with an argument vector (the first word is
 // the program) and waits for it; its exit code, or -1 when it could not
 // start or did not exit normally.

@@ -3,6 +3,7 @@
 #include "orvex/sdl/picker.h"
 #include "startup/program_paths.h"
 #include "ui_test_support.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -267,11 +268,7 @@ ProbeRun run_probe(const std::optional<std::string>& value, const fs::path& scra
     if (value) {
         env_texts.push_back("KV3_POINTER_HANDS_OFF=" + *value);
     }
-    std::vector<char*> env;
-    for (std::string& text : env_texts) {
-        env.push_back(text.data());
-    }
-    env.push_back(nullptr);
+    std::vector<char*> env = kv3test::c_strings(env_texts);
 
     const fs::path out_file = scratch / "probe.out";
     posix_spawn_file_actions_t actions;
