@@ -32,10 +32,6 @@ namespace {
 
 constexpr int rounds = 3;
 
-using bench::Clock;
-using bench::median;
-using bench::seconds_since;
-
 bool make_sources(const fs::path& big, const fs::path& many)
 {
     std::uint64_t seed = 0x9e3779b97f4a7c15ull;
@@ -81,14 +77,10 @@ void settle(const fs::path& copy)
 
 int main(int argc, char** argv)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    std::string pattern = base + "/kv3-bench-copy-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const fs::path work = bench::work_folder(argc, argv, "copy");
+    if (work.empty()) {
         return 1;
     }
-    const fs::path work = pattern;
     const fs::path copy = work / "copy";
     struct Case {
         const char* name;
@@ -115,20 +107,15 @@ int main(int argc, char** argv)
             code = 1;
             break;
         }
-        std::vector<double> ours;
-        std::vector<double> theirs;
-        for (int round = 0; round < rounds && code == 0; ++round) {
-            settle(copy);
-            Clock::time_point start = Clock::now();
-            code = run_cp(c.source.string(), copy.string()) ? 0 : 1;
-            theirs.push_back(seconds_since(start));
-            settle(copy);
-            start = Clock::now();
-            code = code == 0 && run_ours(c.source.string(), copy.string()) ? 0 : 1;
-            ours.push_back(seconds_since(start));
+        const bench::Medians times = bench::interleaved(
+            rounds, [&c, &copy]() { return run_cp(c.source.string(), copy.string()); },
+            [&c, &copy]() { return run_ours(c.source.string(), copy.string()); }, [&copy]() { settle(copy); });
+        if (!times.ok) {
+            code = 1;
+            break;
         }
-        const double o = median(ours);
-        const double t = median(theirs);
+        const double o = times.ours;
+        const double t = times.peer;
         ours_total += o;
         peer_total += t;
         std::printf("%-22s copy_folder %.3f s, cp -r %.3f s (%.2f x)\n", c.name, o, t, o / t);
