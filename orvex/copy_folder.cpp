@@ -72,7 +72,8 @@ void scan_folder(Scan& scan, const fs::path& folder, const std::string& prefix, 
             continue;
         }
         if (!S_ISREG(info.st_mode) || plain_relative_path(relative).empty() ||
-            leave_out_matches(*scan.rules, own, [&path]() { return sha256_file(path.string()); })) {
+            (!scan.rules->empty() &&
+             leave_out_matches(*scan.rules, own, [&path]() { return sha256_file(path.string()); }))) {
             continue;
         }
         scan.files.push_back({path, relative, static_cast<std::uint64_t>(info.st_size)});
