@@ -95,6 +95,38 @@ void write_string(const std::string& content, std::string* out)
     out->push_back('"');
 }
 
+// Steps past an opening bracket or brace; true, past the closing one too,
+// when nothing but white space stands between them.
+bool opens_empty(JsonReader* reader, char close)
+{
+    ++reader->pos;
+    reader->skip_space();
+    if (reader->pos < reader->text->size() && (*reader->text)[reader->pos] == close) {
+        ++reader->pos;
+        return true;
+    }
+    return false;
+}
+
+constexpr int kMore = 0;
+constexpr int kClosed = 1;
+constexpr int kBroken = 2;
+
+// After an element: a comma means another one follows (so a closing byte
+// right after a comma is refused), the closing byte ends the container.
+int after_element(JsonReader* reader, char close)
+{
+    reader->skip_space();
+    if (reader->pos >= reader->text->size()) {
+        return kBroken;
+    }
+    const char next = (*reader->text)[reader->pos++];
+    if (next == close) {
+        return kClosed;
+    }
+    return next == ',' ? kMore : kBroken;
+}
+
 }  // namespace
 
 void JsonValue::write(std::string* out) const
@@ -230,10 +262,7 @@ bool JsonReader::value(JsonValue* out, int depth)
     const char first = t[pos];
     if (first == '{') {
         out->kind = 5;
-        ++pos;
-        skip_space();
-        if (pos < t.size() && t[pos] == '}') {
-            ++pos;
+        if (opens_empty(this, '}')) {
             return true;
         }
         while (true) {
@@ -252,25 +281,15 @@ bool JsonReader::value(JsonValue* out, int depth)
                 return false;
             }
             out->members.emplace_back(std::move(key), std::move(member));
-            skip_space();
-            if (pos >= t.size()) {
-                return false;
-            }
-            const char next = t[pos++];
-            if (next == '}') {
-                return true;
-            }
-            if (next != ',') {
-                return false;
+            const int next = after_element(this, '}');
+            if (next != kMore) {
+                return next == kClosed;
             }
         }
     }
     if (first == '[') {
         out->kind = 4;
-        ++pos;
-        skip_space();
-        if (pos < t.size() && t[pos] == ']') {
-            ++pos;
+        if (opens_empty(this, ']')) {
             return true;
         }
         while (true) {
@@ -279,16 +298,9 @@ bool JsonReader::value(JsonValue* out, int depth)
                 return false;
             }
             out->items.push_back(std::move(item));
-            skip_space();
-            if (pos >= t.size()) {
-                return false;
-            }
-            const char next = t[pos++];
-            if (next == ']') {
-                return true;
-            }
-            if (next != ',') {
-                return false;
+            const int next = after_element(this, ']');
+            if (next != kMore) {
+                return next == kClosed;
             }
         }
     }
