@@ -23,6 +23,24 @@ bool refused_by_hook(FileStep step, const fs::path& path, std::error_code& ec)
     return false;
 }
 
+bool remove_step(const fs::path& path, bool with_contents, std::error_code& ec)
+{
+    ec.clear();
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        ec.clear();
+        return true;
+    }
+    if (refused_by_hook(FileStep::remove, path, ec)) {
+        return false;
+    }
+    if (with_contents) {
+        fs::remove_all(path, ec);
+    } else {
+        fs::remove(path, ec);
+    }
+    return !ec;
+}
+
 }  // namespace
 
 void set_file_step_hook(FileStepHook hook)
@@ -48,30 +66,12 @@ bool step_rename(const fs::path& from, const fs::path& to, std::error_code& ec)
 
 bool step_remove(const fs::path& path, std::error_code& ec)
 {
-    ec.clear();
-    if (!fs::exists(fs::symlink_status(path, ec))) {
-        ec.clear();
-        return true;
-    }
-    if (refused_by_hook(FileStep::remove, path, ec)) {
-        return false;
-    }
-    fs::remove(path, ec);
-    return !ec;
+    return remove_step(path, false, ec);
 }
 
 bool step_remove_all(const fs::path& path, std::error_code& ec)
 {
-    ec.clear();
-    if (!fs::exists(fs::symlink_status(path, ec))) {
-        ec.clear();
-        return true;
-    }
-    if (refused_by_hook(FileStep::remove, path, ec)) {
-        return false;
-    }
-    fs::remove_all(path, ec);
-    return !ec;
+    return remove_step(path, true, ec);
 }
 
 bool sync_path(const fs::path& path)

@@ -43,99 +43,79 @@ TEST_F(PutInPlace, InnerSwapLeavesExactlyTheNewCopy)
     EXPECT_EQ(player(), player_copy());
 }
 
-// Each row builds a target (and its stage), then swaps. A refused swap
-// touches nothing under the test's folder.
+// Each row builds a target, then swaps it with an inner and with a sibling
+// stage. A refused swap touches nothing under the test's folder.
 TEST_F(PutInPlace, OwnMarkOrOnlyWorkNamesLetATargetBeReplaced)
 {
     struct Case {
         std::string what;
-        bool inner;
         std::function<void(const fs::path& target)> make;
-        bool replaced;
+        bool inner_replaced;
+        bool beside_replaced;  // any entry at all counts against it
     };
-    const auto mark_file = [](const fs::path& t) { write_at(t / kMark, "m"); };
+    const auto ordinary = [](const fs::path& t) { write_at(t / "a.txt", "a"); };
     const std::vector<Case> cases = {
-        {"an empty folder", true, [](const fs::path&) {}, true},
-        {"only a lock file", true, [](const fs::path& t) { write_at(t / ".orvex-lock", "l"); }, true},
-        {"an ordinary file", true, [](const fs::path& t) { write_at(t / "a.txt", "a"); }, false},
-        {"an ordinary file and the mark", true,
+        {"an empty folder", [](const fs::path&) {}, true, true},
+        {"only a lock file", [](const fs::path& t) { write_at(t / ".orvex-lock", "l"); }, true, false},
+        {"an ordinary file", ordinary, false, false},
+        {"the mark as a file",
          [&](const fs::path& t) {
-             write_at(t / "a.txt", "a");
-             mark_file(t);
+             ordinary(t);
+             write_at(t / kMark, "m");
          },
-         true},
-        {"the mark as a folder", true,
-         [](const fs::path& t) {
-             write_at(t / "a.txt", "a");
+         true, true},
+        {"the mark as a folder",
+         [&](const fs::path& t) {
+             ordinary(t);
              fs::create_directories(t / kMark);
          },
-         true},
-        {"the mark as a link to a file", true,
-         [](const fs::path& t) {
-             write_at(t / "a.txt", "a");
+         true, true},
+        {"the mark as a link to a file",
+         [&](const fs::path& t) {
+             ordinary(t);
              write_at(t.parent_path() / "elsewhere", "e");
              fs::create_symlink(t.parent_path() / "elsewhere", t / kMark);
          },
-         true},
-        {"the mark as a dangling link", true,
-         [](const fs::path& t) {
-             write_at(t / "a.txt", "a");
+         true, true},
+        {"the mark as a dangling link",
+         [&](const fs::path& t) {
+             ordinary(t);
              fs::create_symlink(t.parent_path() / "nothing", t / kMark);
          },
-         false},
-        {"the mark only in the stage", true,
-         [](const fs::path& t) {
-             write_at(t / "a.txt", "a");
+         false, false},
+        {"the mark only in the inner stage",
+         [&](const fs::path& t) {
+             ordinary(t);
              write_at(t / ".orvex-stage" / kMark, "m");
          },
-         false},
-        {"beside: an empty folder", false, [](const fs::path&) {}, true},
-        {"beside: an empty file", false, [](const fs::path& t) { fs::remove(t); write_at(t, ""); }, true},
-        {"beside: a file", false, [](const fs::path& t) { fs::remove(t); write_at(t, "x"); }, false},
-        {"beside: only a lock file", false, [](const fs::path& t) { write_at(t / ".orvex-lock", "l"); }, false},
-        {"beside: an ordinary file", false, [](const fs::path& t) { write_at(t / "a.txt", "a"); }, false},
-        {"beside: the mark as a file", false,
-         [&](const fs::path& t) {
-             write_at(t / "a.txt", "a");
-             mark_file(t);
-         },
-         true},
-        {"beside: the mark as a folder", false,
-         [](const fs::path& t) {
-             write_at(t / "a.txt", "a");
-             fs::create_directories(t / kMark);
-         },
-         true},
-        {"beside: the mark as a dangling link", false,
-         [](const fs::path& t) {
-             write_at(t / "a.txt", "a");
-             fs::create_symlink(t.parent_path() / "nothing", t / kMark);
-         },
-         false},
+         false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const fs::path top = root_ / "case";
-        fs::remove_all(top);
-        const fs::path target = top / "game";
-        const fs::path stage = c.inner ? target / ".orvex-stage" : top / "game.part";
-        fs::create_directories(target);
-        write_at(stage / "new.txt", "new");
-        if (c.inner) {
-            write_at(target / ".orvex-old" / "leftover", "l");
-        }
-        c.make(target);
-        const Tree before = tree_of(top);
+        for (const bool inner : {true, false}) {
+            SCOPED_TRACE(c.what + (inner ? ", inner stage" : ", sibling stage"));
+            const fs::path top = root_ / "case";
+            fs::remove_all(top);
+            const fs::path target = top / "game";
+            const fs::path stage = inner ? target / ".orvex-stage" : top / "game.part";
+            fs::create_directories(target);
+            c.make(target);
+            write_at(stage / "new.txt", "new");
+            if (inner) {
+                write_at(target / ".orvex-old" / "leftover", "l");
+            }
+            const Tree before = tree_of(top);
 
-        std::error_code ec;
-        const bool ok = orvex::put_in_place(stage.string(), target.string(), kMark, ec);
-        EXPECT_EQ(ok, c.replaced) << ec.message();
-        if (c.replaced) {
-            EXPECT_EQ(read(target / "new.txt"), "new");
-            EXPECT_FALSE(fs::exists(stage));
-        } else {
-            EXPECT_EQ(ec, std::errc::directory_not_empty);
-            EXPECT_EQ(tree_of(top), before) << describe(tree_of(top));
+            std::error_code ec;
+            const bool ok = orvex::put_in_place(stage.string(), target.string(), kMark, ec);
+            const bool replaced = inner ? c.inner_replaced : c.beside_replaced;
+            EXPECT_EQ(ok, replaced) << ec.message();
+            if (replaced) {
+                EXPECT_EQ(read(target / "new.txt"), "new");
+                EXPECT_FALSE(fs::exists(stage));
+            } else {
+                EXPECT_EQ(ec, std::errc::directory_not_empty);
+                EXPECT_EQ(tree_of(top), before) << describe(tree_of(top));
+            }
         }
     }
 }
@@ -319,6 +299,29 @@ TEST_F(PutInPlace, FailedRenameAtEachStepIsUndone)
     }
 }
 
+// What an earlier undo could not move back is journalled, not a leftover:
+// a second swap that fails too keeps it for the recovery.
+TEST_F(PutInPlace, EntriesKeptByAnEarlierUndoSurviveAnotherFailedSwap)
+{
+    make_game();
+    fs::remove_all(target_ / ".orvex-old");
+    fs::create_directories(target_ / ".orvex-old");
+    fs::rename(target_ / "a.txt", target_ / ".orvex-old" / "a.txt");
+    ASSERT_TRUE(orvex::write_filling_marker(target_, "clear"));
+    std::error_code ec;
+    {
+        const kv3test::StepRule rule([](orvex::FileStep step, const fs::path& path) {
+            return step == orvex::FileStep::rename && path.parent_path().filename() == ".orvex-stage" ? EIO : 0;
+        });
+        EXPECT_FALSE(put(stage(), ec));
+    }
+    EXPECT_EQ(ec.value(), EIO);
+    EXPECT_EQ(read(target_ / ".orvex-old" / "a.txt"), "old a");
+    fs::remove_all(target_ / ".orvex-stage");
+    EXPECT_EQ(orvex::stage_for(target_.string()), stage());
+    EXPECT_EQ(tree_of(target_), with_link(old_copy())) << describe(tree_of(target_));
+}
+
 TEST_F(PutInPlace, MoveEntriesLeavesWorkNamesAndReplacesNamesakes)
 {
     write("from/a.txt", "new a");
@@ -417,6 +420,18 @@ TEST_F(PutBeside, MissingTargetKeepsAStrangersOldFolder)
     ASSERT_TRUE(put(ec)) << ec.message();
     EXPECT_EQ(tree_of(target_), new_beside());
     EXPECT_EQ(read(path("game.old/player.txt")), "not the kit's");
+}
+
+TEST_F(PutBeside, FileTargetIsReplacedOnlyWhenEmpty)
+{
+    write("game", "x");
+    std::error_code ec;
+    EXPECT_FALSE(put(ec));
+    EXPECT_EQ(ec, std::errc::directory_not_empty);
+    EXPECT_EQ(read(path("game")), "x");
+    write("game", "");
+    ASSERT_TRUE(put(ec)) << ec.message();
+    EXPECT_EQ(tree_of(target_), new_beside());
 }
 
 TEST_F(PutBeside, LeftoverOldCopyGoesOnlyOnceTheNewOneIsIn)
