@@ -10,32 +10,26 @@ namespace kv3test {
 
 namespace {
 
-// The hook is a plain function; it reaches the rule of the living StepRule.
-StepRule::Rule*& current_rule()
-{
-    static StepRule::Rule* rule = nullptr;
-    return rule;
-}
-
-int follow_rule(orvex::FileStep step, const std::filesystem::path& path)
-{
-    StepRule::Rule* rule = current_rule();
-    return rule == nullptr ? 0 : (*rule)(step, path);
-}
+// The hook is a plain function; it reaches the innermost living rule.
+StepRule* current_rule = nullptr;
 
 } // namespace
 
-StepRule::StepRule(Rule rule)
+StepRule::StepRule(Rule rule) : rule_(std::move(rule)), outer_(current_rule)
 {
-    current_rule() = new Rule(std::move(rule));
-    orvex::set_file_step_hook(&follow_rule);
+    current_rule = this;
+    orvex::set_file_step_hook(&StepRule::follow);
 }
 
 StepRule::~StepRule()
 {
-    orvex::set_file_step_hook(nullptr);
-    delete current_rule();
-    current_rule() = nullptr;
+    current_rule = outer_;
+    orvex::set_file_step_hook(current_rule == nullptr ? nullptr : &StepRule::follow);
+}
+
+int StepRule::follow(orvex::FileStep step, const std::filesystem::path& path)
+{
+    return current_rule == nullptr ? 0 : current_rule->rule_(step, path);
 }
 
 StepEnd run_killed_after(int steps, const std::function<bool()>& work)

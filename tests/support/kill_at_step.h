@@ -19,6 +19,11 @@ public:
     ~StepRule();
     StepRule(const StepRule&) = delete;
     StepRule& operator=(const StepRule&) = delete;
+
+private:
+    static int follow(orvex::FileStep step, const std::filesystem::path& path);
+    Rule rule_;
+    StepRule* outer_ = nullptr;
 };
 
 // How a child of run_killed_after ended.
