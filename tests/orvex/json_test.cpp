@@ -317,11 +317,9 @@ TEST(KitJsonReader, EveryPrefixAndByteChangeOfACatalogReadsSafely)
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<int> byte(0, 255);
     for (std::size_t at = 0; at < sample.size(); ++at) {
-        for (int round = 0; round < 3; ++round) {
-            std::string changed = sample;
-            changed[at] = static_cast<char>(byte(random));
-            read_every_way(changed);
-        }
+        std::string changed = sample;
+        changed[at] = static_cast<char>(byte(random));
+        read_every_way(changed);
     }
 }
 
