@@ -7,6 +7,8 @@
 //   pwd           print the working folder
 //   cat           copy standard input to standard output until it ends
 //   touch PATH    create an empty file
+//   fds PATH      write the numbers of its open descriptors into PATH, one a
+//                 line (written once PATH is complete)
 //   hang          wait forever
 //   exit N        end with exit code N
 //   signal N      end by signal N
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include <dirent.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -55,6 +58,23 @@ int main(int argc, char** argv)
         } else if (step == "touch") {
             if (std::FILE* file = std::fopen(value, "wb")) {
                 std::fclose(file);
+            }
+            ++i;
+        } else if (step == "fds") {
+            std::string numbers;
+            if (DIR* listing = opendir("/proc/self/fd")) {
+                while (const dirent* entry = readdir(listing)) {
+                    if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(listing)) {
+                        numbers += std::string(entry->d_name) + "\n";
+                    }
+                }
+                closedir(listing);
+            }
+            const std::string part = std::string(value) + ".part";
+            if (std::FILE* file = std::fopen(part.c_str(), "wbe")) {
+                std::fputs(numbers.c_str(), file);
+                std::fclose(file);
+                std::rename(part.c_str(), value);
             }
             ++i;
         } else if (step == "hang") {

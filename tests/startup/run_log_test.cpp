@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <cstdio>
 #include <memory>
 #include <sys/wait.h>
@@ -41,6 +46,39 @@ TEST(RunLog, CopiesBothStreamsCompletelyUpToTheEnd)
     std::printf("after the log\n");
     std::fflush(stdout);
     EXPECT_EQ(kv3test::read_file(temp.path() / "probe.log"), text);
+}
+
+std::set<int> open_descriptors()
+{
+    std::set<int> numbers;
+    DIR* listing = opendir("/proc/self/fd");
+    if (listing == nullptr) {
+        return numbers;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(listing)) {
+            numbers.insert(std::atoi(entry->d_name));
+        }
+    }
+    closedir(listing);
+    return numbers;
+}
+
+TEST(RunLog, EverythingItOpensIsClosedOnExec)
+{
+    kv3test::TempFolder temp;
+    const std::set<int> before = open_descriptors();
+    sdlfe::RunLog log;
+    ASSERT_TRUE(log.open(temp.path().string(), "probe"));
+    int opened = 0;
+    for (int fd : open_descriptors()) {
+        if (before.count(fd) == 0) {
+            ++opened;
+            EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+        }
+    }
+    // The file, the stop pipe, and each stream's pipe and saved copy.
+    EXPECT_EQ(opened, 7);
 }
 
 TEST(RunLog, EndsWhileAChildStillHoldsItsOutput)
