@@ -129,7 +129,7 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
     }
 
     Uint64 const deadline = SDL_GetTicks() + (static_cast<Uint64>(seconds > 0 ? seconds : 0) + 5) * 1000;
-    std::string captured;
+    ChildOutput captured(curl_output_head_bytes, curl_output_tail_bytes);
     int code = -1;
     bool too_large = false;
     for (;;) {
@@ -168,7 +168,7 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
     fs::remove(file, ec);
     if (code == 0) return true;
     answer.clear();
-    error = curl_error_text(captured, code);
+    error = curl_error_text(captured.text(), code);
     return false;
 }
 

@@ -99,18 +99,21 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
         captured = "curl could not be started (" + std::string(SDL_GetError()) + ")";
         return -1;
     }
+    ChildOutput output(curl_output_head_bytes, curl_output_tail_bytes);
     for (;;) {
         if (launcher_closing.load() || !report(progress, part, expected_size)) {
             kill_curl(process);
+            captured = output.text();
             return -2;
         }
         int code = -1;
         if (SDL_WaitProcess(process, false, &code)) {
-            drain_curl_output(process, captured);
+            drain_curl_output(process, output);
             SDL_DestroyProcess(process);
+            captured = output.text();
             return code;
         }
-        if (read_curl_output(process, captured) == 0) {
+        if (read_curl_output(process, output) == 0) {
             wait_curl_output(process, 50);
         }
     }
