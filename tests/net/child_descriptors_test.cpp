@@ -7,11 +7,9 @@
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,19 +27,13 @@ namespace fs = std::filesystem;
 
 const std::string stub = KV3_BINARY_DIR "/tests/child_stub";
 
-std::vector<std::string> descriptors_listed_in(const fs::path& file)
+std::string descriptors_listed_in(const fs::path& file)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!fs::exists(file) && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::vector<std::string> numbers;
-    std::istringstream lines(kv3test::read_file(file));
-    for (std::string line; std::getline(lines, line);) {
-        numbers.push_back(line);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    return kv3test::read_file(file);
 }
 
 TEST(ChildDescriptors, EveryWayOfStartingAProgramHandsOnOnlyTheStandardStreams)
@@ -93,7 +85,7 @@ TEST(ChildDescriptors, EveryWayOfStartingAProgramHandsOnOnlyTheStandardStreams)
             SCOPED_TRACE(way.name);
             const fs::path listed = temp.path() / (std::string(way.name) + ".fds");
             ASSERT_TRUE(way.start({stub, "fds", listed.string()}));
-            EXPECT_EQ(descriptors_listed_in(listed), (std::vector<std::string>{"0", "1", "2"}));
+            EXPECT_EQ(descriptors_listed_in(listed), "0\n1\n2\n");
         }
     }
     close(stray);

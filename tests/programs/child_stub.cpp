@@ -8,18 +8,19 @@
 //   cat           copy standard input to standard output until it ends
 //   touch PATH    create an empty file
 //   fds PATH      write the numbers of its open descriptors into PATH, one a
-//                 line (written once PATH is complete)
+//                 line, smallest first (PATH appears complete)
 //   hang          wait forever
 //   exit N        end with exit code N
 //   signal N      end by signal N
 // Without an exit step it ends with 0.
+#include "tests/support/open_descriptors.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include <dirent.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -61,15 +62,7 @@ int main(int argc, char** argv)
             }
             ++i;
         } else if (step == "fds") {
-            std::string numbers;
-            if (DIR* listing = opendir("/proc/self/fd")) {
-                while (const dirent* entry = readdir(listing)) {
-                    if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(listing)) {
-                        numbers += std::string(entry->d_name) + "\n";
-                    }
-                }
-                closedir(listing);
-            }
+            const std::string numbers = kv3test::open_descriptors_text();
             const std::string part = std::string(value) + ".part";
             if (std::FILE* file = std::fopen(part.c_str(), "wbe")) {
                 std::fputs(numbers.c_str(), file);

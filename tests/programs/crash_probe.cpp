@@ -13,6 +13,7 @@
 // The log is FOLDER/probe.log.
 #include "startup/crash_handler.h"
 #include "startup/run_log.h"
+#include "tests/support/open_descriptors.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,7 +23,6 @@
 #include <string>
 #include <thread>
 
-#include <dirent.h>
 #include <fcntl.h>
 
 namespace {
@@ -43,15 +43,7 @@ int write_box_note(const char* text)
     if (note == nullptr) {
         return 1;
     }
-    std::string numbers;
-    if (DIR* listing = opendir("/proc/self/fd")) {
-        while (const dirent* entry = readdir(listing)) {
-            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(listing)) {
-                numbers += std::string(entry->d_name) + "\n";
-            }
-        }
-        closedir(listing);
-    }
+    const std::string numbers = kv3test::open_descriptors_text();
     // The descriptors first: the test reads them once the note is there.
     return write_text(std::string(note) + ".fds", numbers) && write_text(note, text) ? 0 : 1;
 }

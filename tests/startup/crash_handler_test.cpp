@@ -5,11 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -112,13 +110,7 @@ TEST(CrashHandlerRun, CrashWithLocksHeldEndsReportsAndStartsTheBox)
                                                     (folder / "probe.log").string() +
                                                     "\nPlease include it if you report this.");
         // Started with standard input, output and error only.
-        std::vector<std::string> descriptors;
-        std::istringstream listed(kv3test::read_file(folder / "box.txt.fds"));
-        for (std::string line; std::getline(listed, line);) {
-            descriptors.push_back(line);
-        }
-        std::sort(descriptors.begin(), descriptors.end());
-        EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
+        EXPECT_EQ(kv3test::read_file(folder / "box.txt.fds"), "0\n1\n2\n");
     }
 }
 

@@ -1,14 +1,13 @@
 #include "startup/run_log.h"
 
 #include "run_binary.h"
+#include "tests/support/open_descriptors.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <set>
+#include <algorithm>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <cstdio>
 #include <memory>
@@ -48,31 +47,15 @@ TEST(RunLog, CopiesBothStreamsCompletelyUpToTheEnd)
     EXPECT_EQ(kv3test::read_file(temp.path() / "probe.log"), text);
 }
 
-std::set<int> open_descriptors()
-{
-    std::set<int> numbers;
-    DIR* listing = opendir("/proc/self/fd");
-    if (listing == nullptr) {
-        return numbers;
-    }
-    while (const dirent* entry = readdir(listing)) {
-        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(listing)) {
-            numbers.insert(std::atoi(entry->d_name));
-        }
-    }
-    closedir(listing);
-    return numbers;
-}
-
 TEST(RunLog, EverythingItOpensIsClosedOnExec)
 {
     kv3test::TempFolder temp;
-    const std::set<int> before = open_descriptors();
+    const std::vector<int> before = kv3test::open_descriptors();
     sdlfe::RunLog log;
     ASSERT_TRUE(log.open(temp.path().string(), "probe"));
     int opened = 0;
-    for (int fd : open_descriptors()) {
-        if (before.count(fd) == 0) {
+    for (int fd : kv3test::open_descriptors()) {
+        if (std::find(before.begin(), before.end(), fd) == before.end()) {
             ++opened;
             EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
         }
