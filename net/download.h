@@ -45,7 +45,8 @@ bool keep_download(std::string const& part, std::string const& target, std::stri
 // not resume is asked once more from the start. With a known
 // `expected_size` (0: unknown) a larger file is never taken: it is dropped,
 // asked once more from the start, then refused as damaged; a shorter one is
-// retried while it grows. Checking the content is the caller's. `progress` (may be empty) hears about every 50 ms and can cancel.
+// retried while it grows. Checking the content is the caller's. `progress`
+// (may be empty) hears about every 50 ms and can cancel.
 // On false no ".part" file is left, `target` is as it was, `canceled` says
 // whether it was canceled (by `progress` or because the launcher is
 // closing) and `error` says why.
