@@ -53,13 +53,19 @@ TEST(SpawnPiped, ReadingASilentChildEndsAtTheLimit)
     SDL_IOStream* output = SDL_GetProcessOutput(process);
     char buffer[64];
     std::string got;
-    const Uint64 start = SDL_GetTicks();
-    for (std::size_t n = orvex::read_some(output, buffer, sizeof buffer, 300); n > 0;
-         n = orvex::read_some(output, buffer, sizeof buffer, 300)) {
+    while (got.size() < 9) {
+        const std::size_t n = orvex::read_some(output, buffer, sizeof buffer, 10000);
+        if (n == 0) {
+            ADD_FAILURE() << "the line did not come";
+            break;
+        }
         got.append(buffer, n);
     }
-    const Uint64 waited = SDL_GetTicks() - start;
     EXPECT_EQ(got, "one line\n");
+    // Then nothing more comes, and the stream stays open.
+    const Uint64 start = SDL_GetTicks();
+    EXPECT_EQ(orvex::read_some(output, buffer, sizeof buffer, 300), 0u);
+    const Uint64 waited = SDL_GetTicks() - start;
     EXPECT_EQ(SDL_GetIOStatus(output), SDL_IO_STATUS_NOT_READY);
     EXPECT_GE(waited, 300u);
     EXPECT_LT(waited, 5000u);
