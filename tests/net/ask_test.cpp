@@ -93,7 +93,7 @@ TEST_F(AskTest, AnswerThatCannotBeReadIsAFailure)
     // curl delivers the whole answer, but its file is gone by then: taken
     // away while curl still wrote into it.
     serve("list.json", 40000);
-    server().set_control(R"({"/list.json": {"trickle": 40000}})");
+    server().set_control(R"({"/list.json": {"trickle": 20000}})");
     std::atomic<bool> removed{false};
     std::thread remover([&] {
         auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

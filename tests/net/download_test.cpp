@@ -247,11 +247,10 @@ TEST_F(DownloadTest, FileLargerThanListedIsNeverKept)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        kv3test::HttpServer fresh(served());
-        ASSERT_TRUE(fresh.running());
-        fresh.set_control(c.control);
+        server().set_control(c.control);
+        std::size_t const asked_before = server().requests().size();
         write_file(target_, "the old copy");
-        std::string const address = c.address.starts_with("/") ? fresh.url(c.address) : c.address;
+        std::string const address = c.address.starts_with("/") ? server().url(c.address) : c.address;
         std::string error;
         bool canceled = false;
         testing::internal::CaptureStdout();
@@ -260,7 +259,7 @@ TEST_F(DownloadTest, FileLargerThanListedIsNeverKept)
         EXPECT_FALSE(ok);
         EXPECT_FALSE(canceled);
         EXPECT_EQ(error, "it arrived damaged: larger than its listed 1000 bytes");
-        EXPECT_EQ(fresh.requests().size(), c.requests);
+        EXPECT_EQ(server().requests().size() - asked_before, c.requests);
         if (c.requests > 1) {
             EXPECT_THAT(log, HasSubstr("kv3: launcher: download: " + address +
                                        " is larger than its listed 1000 bytes; starting it over\n"));
