@@ -227,7 +227,7 @@ bool download_part(std::string const& address, std::string const& part, std::uin
 bool keep_download(std::string const& part, std::string const& target, std::string& error)
 {
     std::error_code ec;
-    if (!orvex::put_in_place(part, target, ec)) {
+    if (!orvex::rename_part_into_place(part, target, ec)) {
         remove_quietly(part);
         error = "the download could not be kept: " + ec.message();
         return false;

@@ -59,7 +59,7 @@ bool flush_to_disk(const std::string& path, int flags)
 
 } // namespace
 
-bool put_in_place(const std::string& part, const std::string& target, std::error_code& error)
+bool rename_part_into_place(const std::string& part, const std::string& target, std::error_code& error)
 {
     error.clear();
     if (!flush_to_disk(part, O_RDONLY) || std::rename(part.c_str(), target.c_str()) != 0) {

@@ -17,7 +17,7 @@ bool read_whole_file(const std::string& path, std::string* text, bool* opened = 
 // and the folder is flushed, so after a crash the target is the old file or
 // the new one, whole. False with `error` set when the flush or the rename
 // failed; the target is then untouched and the part left for the caller.
-bool put_in_place(const std::string& part, const std::string& target, std::error_code& error);
+bool rename_part_into_place(const std::string& part, const std::string& target, std::error_code& error);
 
 } // namespace orvex
 
