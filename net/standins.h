@@ -5,10 +5,7 @@
 // (their types and functions, under the names they will have). Each is the
 // least the asks need; replace this header by the real ones when they land.
 
-#include "net/catalog_records.h"
-
 #include <string>
-#include <vector>
 
 namespace upgrades::update {
 
@@ -19,13 +16,6 @@ struct Answer {
     unsigned char first_home = 0;
     unsigned char unsigned_sums_allowed = 0;
 };
-
-// The homes of the catalog in use. No catalog is loaded yet: none.
-inline std::vector<Home> const& this_run_homes()
-{
-    static std::vector<Home> const* const homes = new std::vector<Home>();
-    return *homes;
-}
 
 }  // namespace upgrades::update
 

@@ -3,7 +3,7 @@
 #include "games/kv3_cfg.h"
 #include "screens/launcher.h"
 #include "startup/settings.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <SDL3/SDL_timer.h>
 
