@@ -35,7 +35,7 @@ struct GameRow {
 };
 
 struct RunGames {
-    Catalog catalog;                          // the table's own copy; may hold games past the tenth
+    Catalog catalog = {};                        // the table's own copy; may hold games past the tenth
     std::vector<const CatalogGame*> games = {};  // into `catalog`; index i is Game i
     std::vector<GameRow> rows = {};              // one per entry of `games`
 };
