@@ -6,20 +6,20 @@ namespace sdlfe {
 
 namespace {
 
-std::atomic<const std::vector<upgrades::update::Home>*> current_homes{nullptr};
+std::atomic<CatalogHomesSource> homes_source{nullptr};
 
 }  // namespace
 
-void set_catalog_homes(const std::vector<upgrades::update::Home>* homes)
+void set_catalog_homes_source(CatalogHomesSource source)
 {
-    current_homes.store(homes, std::memory_order_release);
+    homes_source.store(source, std::memory_order_release);
 }
 
 const std::vector<upgrades::update::Home>& catalog_homes()
 {
     static const std::vector<upgrades::update::Home> none;
-    const std::vector<upgrades::update::Home>* homes = current_homes.load(std::memory_order_acquire);
-    return homes != nullptr ? *homes : none;
+    const CatalogHomesSource source = homes_source.load(std::memory_order_acquire);
+    return source != nullptr ? source() : none;
 }
 
 }  // namespace sdlfe

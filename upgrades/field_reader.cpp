@@ -1,6 +1,8 @@
 #include "upgrades/field_reader.h"
 
-#include <charconv>
+#include "orvex/saturating.h"
+
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -8,16 +10,14 @@ namespace upgrades::update {
 
 int leading_whole_number(std::string_view text)
 {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    int value = 0;
-    const auto [end, fault] = std::from_chars(first, last, value);
-    if (fault == std::errc::result_out_of_range) {
-        // A catalog's revision of twenty digits is still the newest there
-        // is, never a wrapped or thrown number.
-        return text.starts_with('-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    // A catalog's revision of twenty digits is still the newest there is,
+    // never a wrapped or thrown number.
+    long long value = 0;
+    if (!orvex::read_saturated(text, value)) {
+        return 0;
     }
-    return end == first ? 0 : value;
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 JsonValue* member_of(JsonValue& object, std::string_view name)

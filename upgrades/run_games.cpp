@@ -20,6 +20,10 @@ constexpr const char* fixed_keys[] = {"kv3", "qm", "kv1", "kv1r", "osr", "osrm"}
 std::mutex games_lock;
 std::atomic<const RunGames*> current_table{nullptr};
 
+// The transfers build before this table and ask it for the release homes
+// through the look-up named here.
+const bool homes_named = (sdlfe::set_catalog_homes_source(&this_run_homes), true);
+
 const CatalogGame* game_of(const Catalog& catalog, const std::string& key)
 {
     for (const CatalogGame& game : catalog.games) {
@@ -63,7 +67,6 @@ const RunGames& make_current(std::unique_ptr<RunGames> table)
     static auto* const kept = new std::vector<std::unique_ptr<RunGames>>();
     const RunGames* made = kept->emplace_back(std::move(table)).get();
     current_table.store(made, std::memory_order_release);
-    sdlfe::set_catalog_homes(&made->catalog.homes);
     return *made;
 }
 

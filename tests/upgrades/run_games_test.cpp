@@ -126,11 +126,12 @@ TEST(RunGames, ACatalogWithoutAFixedGameIsNoTable)
 TEST(RunGames, ALookUpBeforeTheFirstTableMakesTheBuiltInOne)
 {
     in_fresh_process([] {
-        // Nothing handed to the transfers yet: no table, no homes.
-        EXPECT_TRUE(sdlfe::catalog_homes().empty());
+        // The transfers' first ask for the release homes makes the table.
+        const std::vector<sdlfe::HomeUrl> homes = sdlfe::release_homes(nullptr, "kv3", 20);
+        ASSERT_EQ(homes.size(), builtin_catalog().homes.size());
+        EXPECT_EQ(homes[0].url, "https://api.github.com/repos/hexfall/kv3/releases?per_page=20");
         EXPECT_EQ(game_count(), 7u);
         EXPECT_EQ(&this_run_catalog(), &this_run_games().catalog);
-        EXPECT_EQ(this_run_homes().size(), builtin_catalog().homes.size());
         EXPECT_EQ(&sdlfe::catalog_homes(), &this_run_homes());
         EXPECT_FALSE(set_run_games(catalog_of(fixed)));
         EXPECT_EQ(catalog_game(0).name, builtin_catalog().games[0].name);
