@@ -6,16 +6,8 @@
 // least the asks need; replace this header by the real ones when they land.
 
 #include <string>
-#include <vector>
 
 namespace upgrades::update {
-
-// One release home of the games catalog.
-struct Home {
-    std::string key;
-    std::string releases;  // the release-list address template: "{repo}", "{count}"
-    int order = 0;
-};
 
 // What one release-list address answered.
 struct Answer {
@@ -24,13 +16,6 @@ struct Answer {
     unsigned char first_home = 0;
     unsigned char unsigned_sums_allowed = 0;
 };
-
-// The homes of the catalog in use. No catalog is loaded yet: none.
-inline std::vector<Home> const& this_run_homes()
-{
-    static std::vector<Home> const* const homes = new std::vector<Home>();
-    return *homes;
-}
 
 }  // namespace upgrades::update
 

@@ -16,6 +16,7 @@
 #include "ui/ui_model.h"
 #include "upgrades/game_verdict.h"
 #include "upgrades/platform.h"
+#include "upgrades/run_games.h"
 #include "upgrades/standins.h"
 
 #include <array>

@@ -1,80 +1,16 @@
-// Stand-ins for the catalog, the games table, the release verdicts and the
+// Stand-ins for the original sources of a game, the release verdicts and the
 // release-note lines, under the names they will have: the least the screen
 // model reads of them. Replace this header by the real ones when they land.
 #ifndef UPGRADES_STANDINS_H
 #define UPGRADES_STANDINS_H
+
+#include "net/catalog_records.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace upgrades::update {
-
-// One game of the games catalog: the texts the launcher's screens read.
-struct CatalogGame {
-    std::string key;
-    std::string name;
-    std::string repo;
-    std::string tag_prefix;
-    std::string program;
-    std::string heading;  // already upper case
-    std::string badge;
-    std::string heading_badge;
-    std::vector<std::string> needs;  // keys of the games it needs
-    int order = 0;
-    // The screens' texts: the panel's title, the card button's name, a
-    // one-line description and the section the panel opens.
-    std::string title;
-    std::string button;
-    std::string description;
-    std::string section;
-    int state = 1;  // 0 coming soon, 1 released, 2 removed
-    bool panel_before_release = true;
-
-    // One download of the game's original files.
-    struct Original {
-        std::string url;
-        std::string sha256;
-        std::string name;
-        std::string note;
-        std::uint64_t size = 0;
-        std::string game_min;  // compact sources: the least game version they fit
-    };
-    std::vector<Original> original;
-    std::vector<Original> compact;
-};
-
-struct Catalog {
-    std::vector<CatalogGame> games;
-};
-
-// An index into this run's games table.
-using Game = int;
-
-// A game's short names, pointing into the table's own copy; valid for the
-// rest of the process.
-struct GameRow {
-    const char* key = "";
-    const char* name = "";
-    const char* repo = "";
-    const char* tag_prefix = "";
-    const char* program = "";
-};
-
-// Makes `catalog`'s games, in its order, this run's table. The stand-in
-// replaces any table in use; the tables it replaces stay alive.
-bool publish_run_games(const Catalog& catalog);
-
-std::size_t game_count();
-inline Game to_game(int index) { return index; }
-bool find_game(const std::string& key, Game& out);
-// Both end the process with "games catalog: no game %zu this run (%zu)" for
-// an index outside the table.
-const CatalogGame& catalog_game(Game game);
-const GameRow& game_row(Game game);
-
-// This run's catalog, its games in the catalog's own order.
-const Catalog& this_run_catalog();
 
 // The sources of a game's original files that fit its installed version:
 // every "original" one, then the "compact" ones whose least version is at
