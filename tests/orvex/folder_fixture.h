@@ -56,17 +56,11 @@ protected:
     std::filesystem::path root_;
 };
 
-// Runs `step` in a child process as nobody:nogroup when the test runs as
-// root (as the user itself otherwise) and gives its exit code, or -1.
-inline int run_unprivileged(const std::function<int()>& step)
+// Runs `step` in a child process and gives its exit code, or -1.
+inline int run_in_child(const std::function<int()>& step)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::geteuid() == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-                ::_exit(120);
-            }
-        }
         ::_exit(step());
     }
     int status = 0;
@@ -74,6 +68,20 @@ inline int run_unprivileged(const std::function<int()>& step)
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// Runs `step` in a child process as nobody:nogroup when the test runs as
+// root (as the user itself otherwise) and gives its exit code, or -1. Another
+// `id` (used as user and group) runs it as a user the user database does not
+// know.
+inline int run_unprivileged(const std::function<int()>& step, unsigned id = 65534)
+{
+    return run_in_child([&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)) {
+            return 120;
+        }
+        return step();
+    });
 }
 
 // Runs a program with an argument vector in `folder`; its standard output
