@@ -2,6 +2,7 @@
 
 #include "orvex/file_text.h"
 #include "orvex/local_date.h"
+#include "orvex/path_kind.h"
 #include "orvex/portable.h"
 #include "orvex/write_probe.h"
 
@@ -184,12 +185,7 @@ bool same_place(const fs::path& a, const fs::path& b)
     if (a.empty() || b.empty()) {
         return false;
     }
-    const auto exists = [](const fs::path& path) {
-        std::error_code ec;
-        const fs::file_type type = fs::status(path, ec).type();
-        return type != fs::file_type::none && type != fs::file_type::not_found;
-    };
-    if (exists(a) && exists(b)) {
+    if (path_exists(a) && path_exists(b)) {
         std::error_code ec;
         const bool same = fs::equivalent(a, b, ec);
         return !ec && same;

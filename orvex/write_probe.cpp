@@ -1,6 +1,7 @@
 #include "orvex/write_probe.h"
 
 #include "orvex/file_text.h"
+#include "orvex/path_kind.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,9 +61,7 @@ bool can_write_at(const std::string& folder)
     }
     fs::path current(folder);
     for (;;) {
-        std::error_code ec;
-        const fs::file_type type = fs::status(current, ec).type();
-        if (type != fs::file_type::none && type != fs::file_type::not_found) {
+        if (path_exists(current)) {
             return write_probe(current);
         }
         fs::path parent = current.parent_path();

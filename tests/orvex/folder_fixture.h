@@ -37,7 +37,32 @@ protected:
         ::chmod(root_.c_str(), 0755);
     }
 
-    void TearDown() override { temp_.reset(); }
+    void TearDown() override
+    {
+        temp_.reset();
+        if (!elsewhere_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(elsewhere_, ec);
+        }
+    }
+
+    // A new folder on /dev/shm when that is another file system than the
+    // test's folder, so that a rename between the two fails; empty when
+    // there is none. Removed at the end of the test.
+    std::filesystem::path other_file_system()
+    {
+        struct stat shm {};
+        struct stat here {};
+        if (::stat("/dev/shm", &shm) != 0 || ::stat(root_.c_str(), &here) != 0 || shm.st_dev == here.st_dev) {
+            return {};
+        }
+        char pattern[] = "/dev/shm/kv3test-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            return {};
+        }
+        elsewhere_ = pattern;
+        return elsewhere_;
+    }
 
     std::string path(const std::string& relative) const { return (root_ / relative).string(); }
 
@@ -54,6 +79,7 @@ protected:
 
     std::optional<kv3test::TempFolder> temp_;
     std::filesystem::path root_;
+    std::filesystem::path elsewhere_;
 };
 
 // Runs `step` in a child process and gives its exit code, or -1.
