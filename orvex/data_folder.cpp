@@ -77,6 +77,12 @@ bool ignored_in_data_folder(const std::string& name)
     if (name == data_pointer_name || name == data_marker_name || name == data_copying_name) {
         return true;
     }
+    // What a write probe or a pointer switch leaves when the program is
+    // killed half way is ours, not the player's.
+    if (name == std::string(data_pointer_name) + ".new" || name.rfind(".write-test.", 0) == 0 ||
+        name.rfind(".orvex-write-probe.", 0) == 0) {
+        return true;
+    }
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".log") == 0) {
         return true;
     }

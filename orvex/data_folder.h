@@ -44,8 +44,10 @@ std::string data_marker_text(const DataGame& game);
 bool write_small_text(const std::string& path, const std::string& text);
 
 // True for names that are not content of a data folder: the pointer, the
-// marker and the copying marker, names ending in ".log" (case counts), and
-// ".DS_Store", "Thumbs.db" and "desktop.ini" in any case.
+// marker and the copying marker, names ending in ".log" (case counts),
+// ".DS_Store", "Thumbs.db" and "desktop.ini" in any case, and what a killed
+// pointer switch or write probe left ("data-folder.txt.new", ".write-test.*",
+// ".orvex-write-probe.*").
 bool ignored_in_data_folder(const std::string& name);
 
 // True when the folder's own entries hold one that is not ignored. A folder

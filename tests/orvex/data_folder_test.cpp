@@ -156,6 +156,8 @@ TEST_F(DataFolder, WhatCountsAsFiles)
          {"kv3-data-copying.txt", "data-folder.txt", "kv3-data-folder.txt", "game.log", "Thumbs.db", ".DS_Store",
           "DESKTOP.INI", ".log"},
          false},
+        {"what a killed switch or probe left",
+         {"data-folder.txt.new", ".write-test.4242-0", ".orvex-write-probe.4242-1"}, false},
         {"a.LOG counts", {"game.log", "a.LOG"}, true},
         {"a folder counts", {"saves/"}, true},
         {"a folder named like a log counts", {"old.log/"}, false},
