@@ -1,5 +1,6 @@
 #include "orvex/data_move.h"
 
+#include "orvex/code_page.h"
 #include "orvex/data_folder.h"
 #include "orvex/data_paths.h"
 #include "orvex/path_kind.h"
@@ -48,7 +49,11 @@ std::vector<std::string> list_data_files(const std::string& folder, std::uint64_
             break;
         }
         // A '\\' is part of a name here, not a separator.
-        std::string name = walk->path().lexically_relative(top).generic_string();
+        std::string name;
+        if (!path_text(walk->path().lexically_relative(top), name)) {
+            error = "Cannot move (a name outside this program's code page) in " + folder + ". Nothing was changed.";
+            return names;
+        }
         if (name.find('/') == std::string::npos && ignored_in_data_folder(name)) {
             continue;
         }
@@ -143,7 +148,7 @@ DataDestinationCheck check_data_destination(const std::string& from, const std::
         return check;
     }
     if (!write_probe_file(reached, ".write-test", "x")) {
-        check.problem = "That folder cannot be written to: " + reached.string();
+        check.problem = "That folder cannot be written to: " + path_text_or(reached, to);
         return check;
     }
     return check;

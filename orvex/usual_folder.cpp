@@ -1,5 +1,6 @@
 #include "orvex/usual_folder.h"
 
+#include "orvex/code_page.h"
 #include "orvex/config_paths.h"
 #include "orvex/data_folder.h"
 #include "orvex/older_family_folder.h"
@@ -91,12 +92,19 @@ std::string settle_usual_folder(const std::string& usual, const DataGame& game, 
     std::vector<FolderMove> moves;
     for (const fs::path& folder : folders) {
         const fs::path counterpart = old_family / folder.filename();
-        if (path_exists(counterpart / data_pointer_name)) {
-            moves.emplace_back(counterpart.string(), folder.string());
+        std::string from_text;
+        std::string to_text;
+        if (path_exists(counterpart / data_pointer_name) && path_text(counterpart, from_text) &&
+            path_text(folder, to_text)) {
+            moves.emplace_back(from_text, to_text);
         }
     }
     for (const fs::path& folder : folders) {
-        const DataFolderLocation data = locate_data_folder(folder.string(), game);
+        std::string folder_text;
+        if (!path_text(folder, folder_text)) {
+            continue;
+        }
+        const DataFolderLocation data = locate_data_folder(folder_text, game);
         for (const std::string& config : game.config_files) {
             rewrite_moved_paths((fs::path(data.folder) / config).string(), moves);
         }
