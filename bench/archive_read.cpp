@@ -15,6 +15,8 @@
 
 #include "orvex/archive_reader.h"
 
+#include "bench/bench_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -25,12 +27,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -38,18 +36,9 @@ namespace {
 
 constexpr int rounds = 3;
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Clock;
+using bench::median;
+using bench::seconds_since;
 
 // Bytes that compress about as well as a game's files: runs of words with
 // noise between them.
@@ -100,26 +89,6 @@ bool make_tree(const fs::path& tree)
         }
     }
     return true;
-}
-
-// Runs a program with its output thrown away, in `folder`; true on exit 0.
-bool run(const std::vector<std::string>& args, const std::string& folder = ".")
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t pid = 0;
-    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Reads every entry's bytes; the bytes read, or -1 on a failure.
@@ -220,7 +189,7 @@ int main(int argc, char** argv)
         code = 1;
     }
     for (const Format& format : formats) {
-        if (code == 0 && !run(format.make, tree_text)) {
+        if (code == 0 && !bench::run_silently(format.make, tree_text)) {
             std::fprintf(stderr, "could not make the %s\n", format.name);
             code = 1;
         }
@@ -228,7 +197,7 @@ int main(int argc, char** argv)
 
     const long peak_before = own_peak_kib();
     for (const Format& format : formats) {
-        if (code == 0 && (!run({"bsdtar", "-xOf", format.file}) || !run_ours(format.file, buffer))) {
+        if (code == 0 && (!bench::run_silently({"bsdtar", "-xOf", format.file}) || !run_ours(format.file, buffer))) {
             std::fprintf(stderr, "a warm-up read of the %s failed\n", format.name);
             code = 1;
         }
@@ -246,7 +215,7 @@ int main(int argc, char** argv)
         std::vector<double> theirs;
         for (int round = 0; round < rounds && code == 0; ++round) {
             Clock::time_point start = Clock::now();
-            if (!run(peer)) {
+            if (!bench::run_silently(peer)) {
                 code = 1;
             }
             theirs.push_back(seconds_since(start));
@@ -272,7 +241,7 @@ int main(int argc, char** argv)
         fs::create_directories(outer, ec);
         fs::create_directories(empty_tmp, ec);
         fs::copy_file(work / "t.zip", outer / "inner.zip", ec);
-        if (!run({"zip", "-q0", (work / "outer.zip").string(), "inner.zip"}, outer.string())) {
+        if (!bench::run_silently({"zip", "-q0", (work / "outer.zip").string(), "inner.zip"}, outer.string())) {
             code = 1;
         }
         ::setenv("TMPDIR", empty_tmp.c_str(), 1);

@@ -1,0 +1,82 @@
+// Timing, medians, noise files and quiet child programs for the benchmarks.
+#ifndef BENCH_BENCH_SUPPORT_H
+#define BENCH_BENCH_SUPPORT_H
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Writes `size` incompressible bytes (xorshift, made fast) through `block`,
+// a buffer the caller keeps for many files; `seed` goes on from file to file.
+inline bool write_noise_file(const std::filesystem::path& path, std::uint64_t size, std::uint64_t* seed,
+                             std::vector<std::uint64_t>* block)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = true;
+    for (std::uint64_t done = 0; ok && done < size;) {
+        for (std::uint64_t& word : *block) {
+            *seed ^= *seed << 13;
+            *seed ^= *seed >> 7;
+            *seed ^= *seed << 17;
+            word = *seed;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(
+            std::min<std::uint64_t>(size - done, block->size() * sizeof(std::uint64_t)));
+        ok = ::write(fd, block->data(), bytes) == static_cast<ssize_t>(bytes);
+        done += bytes;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+// Runs a program found on PATH in `folder` with its output and errors
+// thrown away; true when it ends with code 0.
+inline bool run_silently(const std::vector<std::string>& args, const std::string& folder = ".")
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace bench
+
+#endif  // BENCH_BENCH_SUPPORT_H
