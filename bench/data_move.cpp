@@ -9,10 +9,9 @@
 // alternate, and the median of each side's times counts. The peer is
 //   cp -r FROM TO && diff -r FROM TO > /dev/null
 
+#include "bench/bench_support.h"
 #include "orvex/data_move.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,20 +19,11 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int rounds = 5;
-
-using Clock = std::chrono::steady_clock;
 
 struct Band {
     int files = 0;
@@ -48,40 +38,6 @@ constexpr Band bands[] = {
     {16384, 4ull << 10},  //  64 MiB
 };
 
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-bool write_file(const fs::path& path, std::uint64_t size, std::uint64_t* seed, std::vector<std::uint64_t>* block)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = true;
-    for (std::uint64_t done = 0; ok && done < size;) {
-        // xorshift: incompressible bytes, made fast.
-        for (std::uint64_t& word : *block) {
-            *seed ^= *seed << 13;
-            *seed ^= *seed >> 7;
-            *seed ^= *seed << 17;
-            word = *seed;
-        }
-        const std::size_t bytes =
-            static_cast<std::size_t>(std::min<std::uint64_t>(size - done, block->size() * sizeof(std::uint64_t)));
-        ok = ::write(fd, block->data(), bytes) == static_cast<ssize_t>(bytes);
-        done += bytes;
-    }
-    return ::close(fd) == 0 && ok;
-}
-
 bool make_tree(const fs::path& tree)
 {
     std::uint64_t seed = 0x9e3779b97f4a7c15ull;
@@ -92,7 +48,7 @@ bool make_tree(const fs::path& tree)
             const fs::path folder = tree / ("d" + std::to_string(index % 61)) / ("e" + std::to_string(index % 7));
             std::error_code ec;
             fs::create_directories(folder, ec);
-            if (!write_file(folder / ("f" + std::to_string(index) + ".sav"), band.size, &seed, &block)) {
+            if (!bench::write_noise_file(folder / ("f" + std::to_string(index) + ".sav"), band.size, &seed, &block)) {
                 return false;
             }
         }
@@ -103,14 +59,7 @@ bool make_tree(const fs::path& tree)
 bool run_peer(const std::string& from, const std::string& to)
 {
     // The folders go in as arguments of their own, never into the script.
-    const char* argv[] = {"sh", "-c", "cp -r \"$1\" \"$2\" && diff -r \"$1\" \"$2\" > /dev/null", "sh",
-                          from.c_str(), to.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench::run_silently({"sh", "-c", "cp -r \"$1\" \"$2\" && diff -r \"$1\" \"$2\"", "sh", from, to});
 }
 
 bool run_ours(const std::string& from, const std::string& to, const std::string& usual)
@@ -158,20 +107,20 @@ int main(int argc, char** argv)
         // The first round warms the page cache and is not counted.
         const fs::path to = top / "moved";
         std::error_code ec;
-        Clock::time_point start = Clock::now();
+        bench::Clock::time_point start = bench::Clock::now();
         if (!run_ours(data.string(), to.string(), data.string())) {
             code = 1;
         }
-        const double our_time = seconds_since(start);
+        const double our_time = bench::seconds_since(start);
         fs::remove_all(to, ec);
         fs::remove(data / "data-folder.txt", ec);
 
-        start = Clock::now();
+        start = bench::Clock::now();
         if (!run_peer(data.string(), to.string())) {
             std::fprintf(stderr, "cp or diff failed\n");
             code = 1;
         }
-        const double peer_time = seconds_since(start);
+        const double peer_time = bench::seconds_since(start);
         fs::remove_all(to, ec);
         if (round > 0) {
             ours.push_back(our_time);
@@ -181,8 +130,8 @@ int main(int argc, char** argv)
     }
     if (code == 0) {
         const double mib = static_cast<double>(bytes) / (1 << 20);
-        const double o = median(ours);
-        const double p = median(peer);
+        const double o = bench::median(ours);
+        const double p = bench::median(peer);
         std::printf("move_data_folder:  %.3f s  (%.0f MiB/s)\n", o, mib / o);
         std::printf("cp -r && diff -r:  %.3f s  (%.0f MiB/s)\n", p, mib / p);
         std::printf("data move: %.2f x cp+diff\n", o / p);

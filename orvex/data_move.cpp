@@ -3,6 +3,7 @@
 #include "orvex/config_paths.h"
 #include "orvex/data_folder.h"
 #include "orvex/data_paths.h"
+#include "orvex/fd_io.h"
 #include "orvex/file_text.h"
 #include "orvex/path_kind.h"
 
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -30,11 +30,8 @@ ssize_t read_block(int fd, char* buffer, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size - done);
+        const ssize_t n = read_retrying(fd, buffer + done, size - done);
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return -1;
         }
         if (n == 0) {

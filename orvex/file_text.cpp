@@ -1,10 +1,11 @@
 #include "orvex/file_text.h"
 
+#include "orvex/fd_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,21 +28,6 @@ void sync_folder_of(const std::string& path)
 }
 
 } // namespace
-
-bool write_all(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 bool read_file_text(const std::string& path, std::string& text)
 {
@@ -84,7 +70,7 @@ bool replace_file_text(const std::string& path, std::string_view text, const std
     if (had_old && ::fchmod(fd, old.st_mode & 07777) != 0) {
         ok = false;
     }
-    ok = ok && write_all(fd, text);
+    ok = ok && write_whole(fd, text.data(), text.size());
     // The rename must not reach the disk before the content does.
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;

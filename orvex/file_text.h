@@ -13,10 +13,6 @@ namespace orvex {
 // file that cannot be read is not an empty one.
 bool read_file_text(const std::string& path, std::string& text);
 
-// Writes every byte of `text` to the open descriptor, again after an
-// interrupted write; false when a write fails.
-bool write_all(int fd, std::string_view text);
-
 // Writes `text` into `path` + `temp_suffix` (made new, never through a link,
 // with the mode of the file it replaces or 0644), flushes it to the disk and
 // renames it over `path`, then flushes the folder. A temporary file left by

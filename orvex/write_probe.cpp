@@ -1,6 +1,6 @@
 #include "orvex/write_probe.h"
 
-#include "orvex/file_text.h"
+#include "orvex/fd_io.h"
 #include "orvex/path_kind.h"
 
 #include <fcntl.h>
@@ -37,7 +37,7 @@ bool write_probe_file(const fs::path& folder, const std::string& name_start, std
             }
             return false;
         }
-        const bool written = write_all(fd, content);
+        const bool written = write_whole(fd, content.data(), content.size());
         const bool closed = ::close(fd) == 0;
         ::unlink(probe.c_str());
         return written && closed;
