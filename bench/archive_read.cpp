@@ -36,10 +36,6 @@ namespace {
 
 constexpr int rounds = 3;
 
-using bench::Clock;
-using bench::median;
-using bench::seconds_since;
-
 // Bytes that compress about as well as a game's files: runs of words with
 // noise between them.
 bool write_file(const fs::path& path, std::uint64_t size, std::uint64_t* seed)
@@ -158,14 +154,10 @@ long own_peak_kib()
 
 int main(int argc, char** argv)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    std::string pattern = base + "/kv3-bench-archive-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const fs::path work = bench::work_folder(argc, argv, "archive");
+    if (work.empty()) {
         return 1;
     }
-    const fs::path work = pattern;
     const fs::path tree = work / "tree";
     const std::string tree_text = tree.string();
 
@@ -211,22 +203,15 @@ int main(int argc, char** argv)
             break;
         }
         const std::vector<std::string> peer = {"bsdtar", "-xOf", format.file};
-        std::vector<double> ours;
-        std::vector<double> theirs;
-        for (int round = 0; round < rounds && code == 0; ++round) {
-            Clock::time_point start = Clock::now();
-            if (!bench::run_silently(peer)) {
-                code = 1;
-            }
-            theirs.push_back(seconds_since(start));
-            start = Clock::now();
-            if (!run_ours(format.file, buffer)) {
-                code = 1;
-            }
-            ours.push_back(seconds_since(start));
+        const bench::Medians times = bench::interleaved(
+            rounds, [&peer]() { return bench::run_silently(peer); },
+            [&format, &buffer]() { return run_ours(format.file, buffer); });
+        if (!times.ok) {
+            code = 1;
+            break;
         }
-        const double o = median(ours);
-        const double t = median(theirs);
+        const double o = times.ours;
+        const double t = times.peer;
         ours_total += o;
         peer_total += t;
         std::printf("%-7s %6.1f MiB packed: reader %.3f s, bsdtar %.3f s (%.2f x)\n", format.name,
@@ -244,11 +229,13 @@ int main(int argc, char** argv)
         if (!bench::run_silently({"zip", "-q0", (work / "outer.zip").string(), "inner.zip"}, outer.string())) {
             code = 1;
         }
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string saved_tmp = tmp != nullptr ? tmp : "";
         ::setenv("TMPDIR", empty_tmp.c_str(), 1);
         const std::int64_t nested = code == 0 ? read_nested((work / "outer.zip").string(), buffer) : -1;
         const auto left = std::distance(fs::directory_iterator(empty_tmp, ec), fs::directory_iterator());
         if (tmp != nullptr) {
-            ::setenv("TMPDIR", tmp, 1);
+            ::setenv("TMPDIR", saved_tmp.c_str(), 1);
         } else {
             ::unsetenv("TMPDIR");
         }

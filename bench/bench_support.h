@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,34 @@ inline double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+struct Medians {
+    double ours = 0;
+    double peer = 0;
+    bool ok = false;
+};
+
+// Times `peer` and `ours` in turn, `rounds` times each, `settle` (untimed)
+// before every run; the median of each side, not ok when a run failed.
+inline Medians interleaved(int rounds, const std::function<bool()>& peer, const std::function<bool()>& ours,
+                           const std::function<void()>& settle = {})
+{
+    std::vector<double> peer_times;
+    std::vector<double> our_times;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool our_turn : {false, true}) {
+            if (settle) {
+                settle();
+            }
+            const Clock::time_point start = Clock::now();
+            if (!(our_turn ? ours() : peer())) {
+                return {};
+            }
+            (our_turn ? our_times : peer_times).push_back(seconds_since(start));
+        }
+    }
+    return {median(our_times), median(peer_times), rounds > 0};
+}
+
 // Writes `size` incompressible bytes (xorshift, made fast) through `block`,
 // a buffer the caller keeps for many files; `seed` goes on from file to file.
 inline bool write_noise_file(const std::filesystem::path& path, std::uint64_t size, std::uint64_t* seed,
@@ -54,6 +85,21 @@ inline bool write_noise_file(const std::filesystem::path& path, std::uint64_t si
         done += bytes;
     }
     return ::close(fd) == 0 && ok;
+}
+
+// A fresh folder for the benchmark's files under the folder its first
+// argument names, else TMPDIR, else /tmp; empty (with a message) when it
+// cannot be made.
+inline std::filesystem::path work_folder(int argc, char** argv, const std::string& name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+    std::string pattern = base + "/kv3-bench-" + name + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return {};
+    }
+    return pattern;
 }
 
 // Runs a program found on PATH in `folder` with its output and errors

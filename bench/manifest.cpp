@@ -97,14 +97,10 @@ bool run_ours(const std::string& tree)
 
 int main(int argc, char** argv)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    std::string pattern = base + "/kv3-bench-manifest-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const fs::path tree = bench::work_folder(argc, argv, "manifest");
+    if (tree.empty()) {
         return 1;
     }
-    const fs::path tree = pattern;
 
     int files = 0;
     std::uint64_t bytes = 0;
