@@ -1,5 +1,6 @@
 #include "orvex/portable.h"
 
+#include "orvex/join_texts.h"
 #include "orvex/write_probe.h"
 
 #include <filesystem>
@@ -25,18 +26,6 @@ void add_line(std::string& text, const std::string& line)
         text += '\n';
     }
     text += line;
-}
-
-std::string joined(const std::vector<std::string>& names, const std::string& between)
-{
-    std::string text;
-    for (const std::string& name : names) {
-        if (!text.empty()) {
-            text += between;
-        }
-        text += name;
-    }
-    return text;
 }
 
 } // namespace
@@ -89,7 +78,7 @@ std::string portable_notice(const PortableState& state, const PortableCopyResult
     }
     if (copy.copied) {
         add_line(text, "Your " + who + " saves and settings were copied here from " + place + " (" +
-                           joined(copy.names, ", ") + "); the originals are where they were.");
+                           join_texts(copy.names, ", ") + "); the originals are where they were.");
         add_line(text, "Mods for this copy go in " + (fs::path(state.folder) / mods).string() + ".");
     }
     if (!copy.message.empty()) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
@@ -19,16 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using kv3test::EnvVar;
 using test_support::run_unprivileged;
-
-std::string today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[16] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
 
 std::string user_database_home()
 {
@@ -157,7 +146,7 @@ TEST_F(FamilyRoot, WrittenWholeAndReadBack)
     std::string error = "untouched";
     ASSERT_TRUE(orvex::write_family_root({"/data/Hexfall", "user", "launcher", ""}, error));
     EXPECT_EQ(error, "untouched");
-    EXPECT_EQ(read(record_file()), "root=/data/Hexfall\nscope=user\nby=launcher\nat=" + today() + "\n");
+    EXPECT_EQ(read(record_file()), "root=/data/Hexfall\nscope=user\nby=launcher\nat=" + test_support::today_text() + "\n");
     EXPECT_FALSE(fs::exists(record_file() + ".part"));
 
     ASSERT_TRUE(orvex::write_family_root({"/other", "", "", "2020-01-02"}, error));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -97,6 +98,17 @@ protected:
     std::filesystem::path root_;
     std::filesystem::path elsewhere_;
 };
+
+// Today's date by the local clock, as "%Y-%m-%d".
+inline std::string today_text()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
 
 // Runs `step` in a child process and gives its exit code, or -1.
 inline int run_in_child(const std::function<int()>& step)
