@@ -10,8 +10,8 @@
 // each archive once before timing, then the two alternate; the medians
 // count. It also reads a zip inside a zip through the entry stream with
 // TMPDIR pointing at an empty folder, which must stay empty, and prints the
-// peak memory of this process after the warm-up reads and after all reads:
-// reading more does not make it grow.
+// peak memory of this process after the warm-up reads and after the timed
+// ones: reading more does not make it grow.
 
 #include "orvex/archive_reader.h"
 
@@ -218,6 +218,7 @@ int main(int argc, char** argv)
                     static_cast<double>(fs::file_size(format.file)) / (1 << 20), o, t, o / t);
     }
 
+    const long peak_timed = own_peak_kib();
     if (code == 0) {
         // A zip holding the zip, read with TMPDIR at an empty folder.
         const fs::path outer = work / "outer";
@@ -246,8 +247,9 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("peak memory: %ld KiB before reading, %ld KiB after one read of each, %ld KiB after all reads\n",
-                peak_before, peak_warm, own_peak_kib());
+    std::printf("peak memory: %ld KiB before reading, %ld KiB after one read of each, %ld KiB after the timed "
+                "reads, %ld KiB after the nested read\n",
+                peak_before, peak_warm, peak_timed, own_peak_kib());
     std::error_code ec;
     fs::remove_all(work, ec);
     if (code != 0 || peer_total <= 0) {

@@ -41,14 +41,16 @@ struct Medians {
 };
 
 // Times `peer` and `ours` in turn, `rounds` times each, `settle` (untimed)
-// before every run; the median of each side, not ok when a run failed.
+// before every run; which side goes first changes every round. The median
+// of each side, not ok when a run failed.
 inline Medians interleaved(int rounds, const std::function<bool()>& peer, const std::function<bool()>& ours,
                            const std::function<void()>& settle = {})
 {
     std::vector<double> peer_times;
     std::vector<double> our_times;
     for (int round = 0; round < rounds; ++round) {
-        for (const bool our_turn : {false, true}) {
+        for (const bool second : {false, true}) {
+            const bool our_turn = second == (round % 2 == 0);
             if (settle) {
                 settle();
             }

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int rounds = 3;
+constexpr int rounds = 5;
 
 bool make_sources(const fs::path& big, const fs::path& many)
 {

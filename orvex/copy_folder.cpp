@@ -72,7 +72,8 @@ void scan_folder(Scan& scan, const fs::path& folder, const std::string& prefix, 
             continue;
         }
         if (!S_ISREG(info.st_mode) || plain_relative_path(relative).empty() ||
-            leave_out_matches(*scan.rules, own, [&path]() { return sha256_file(path.string()); })) {
+            (!scan.rules->empty() &&
+             leave_out_matches(*scan.rules, own, [&path]() { return sha256_file(path.string()); }))) {
             continue;
         }
         scan.files.push_back({path, relative, static_cast<std::uint64_t>(info.st_size)});
@@ -109,6 +110,42 @@ public:
 private:
     int fd = -1;
 };
+
+// Moves up to one block from `in` to `out`, where the file systems allow it
+// inside the kernel (as cp does; on a busy disk copying through this process
+// costs several times as long), else through `buffer`, for good once the
+// kernel declines. The bytes moved, 0 at the end of `in`, -1 on an error.
+ssize_t move_block(int in, int out, unsigned char* buffer, std::uint64_t done, bool& in_kernel)
+{
+    while (in_kernel) {
+        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, buffer_size, 0);
+        if (moved > 0) {
+            return moved;
+        }
+        if (moved == 0) {
+            // Some file systems (proc and the like) give nothing this way
+            // for a file that has content.
+            if (done > 0) {
+                return 0;
+            }
+            in_kernel = false;
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF &&
+            errno != EPERM && errno != ETXTBSY) {
+            return -1;
+        }
+        in_kernel = false;
+    }
+    const ssize_t got = read_retrying(in, buffer, buffer_size);
+    if (got <= 0) {
+        return got;
+    }
+    return write_whole(out, buffer, static_cast<std::size_t>(got)) ? got : -1;
+}
 
 // How one file's copy ended.
 enum class FileEnd { copied, cancelled, failed };
@@ -199,17 +236,14 @@ CopyResult copy_folder(const std::string& from, const std::string& to, const Cop
         const std::string disk_full = "cannot copy " + file.relative + " (is the disk full?)";
         std::uint64_t done = 0;
         FileEnd end = FileEnd::copied;
+        bool in_kernel = true;
         for (;;) {
-            const ssize_t got = read_retrying(source.get(), buffer.get(), buffer_size);
+            const ssize_t got = move_block(source.get(), sink.get(), buffer.get(), done, in_kernel);
             if (got < 0) {
                 end = FileEnd::failed;
                 break;
             }
             if (got == 0) {
-                break;
-            }
-            if (!write_whole(sink.get(), buffer.get(), static_cast<std::size_t>(got))) {
-                end = FileEnd::failed;
                 break;
             }
             done += static_cast<std::uint64_t>(got);
