@@ -2,6 +2,7 @@
 
 #include "orvex/data_paths.h"
 #include "orvex/file_text.h"
+#include "orvex/whole_file.h"
 
 #include <string_view>
 
@@ -45,7 +46,7 @@ std::string config_text_moved(const std::string& text, const std::vector<FolderM
 void rewrite_moved_paths(const std::string& config_file, const std::vector<FolderMove>& moves)
 {
     std::string text;
-    if (!read_file_text(config_file, text)) {
+    if (!read_whole_file(config_file, &text)) {
         return;
     }
     bool changed = false;

@@ -5,6 +5,7 @@
 #include "orvex/data_paths.h"
 #include "orvex/fd_io.h"
 #include "orvex/file_text.h"
+#include "orvex/whole_file.h"
 #include "orvex/path_kind.h"
 
 #include <fcntl.h>
@@ -218,7 +219,7 @@ DataMoveResult move_data_folder(const std::string& from, const std::string& to, 
         }
         std::string text;
         bool changed = false;
-        if (!read_file_text(file, text) ||
+        if (!read_whole_file(file, &text) ||
             !replace_file_text(file, config_text_moved(text, {{from, to}}, changed))) {
             return failed(undo, "Cannot write " + config + " in " + to + ". Nothing was changed.");
         }
@@ -234,7 +235,7 @@ DataMoveResult move_data_folder(const std::string& from, const std::string& to, 
     const std::string pointer = (fs::path(usual) / data_pointer_name).string();
     std::string kept;
     const bool had_pointer = name_taken(pointer);
-    if (had_pointer && !read_file_text(pointer, kept)) {
+    if (had_pointer && !read_whole_file(pointer, &kept)) {
         // Without its content the pointer could not be put back.
         return failed(undo, "Cannot switch over to " + to + " (the note in " + usual +
                                 " cannot be written). Nothing was changed.");

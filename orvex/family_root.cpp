@@ -1,6 +1,7 @@
 #include "orvex/family_root.h"
 
 #include "orvex/file_text.h"
+#include "orvex/whole_file.h"
 #include "orvex/local_date.h"
 #include "orvex/path_kind.h"
 #include "orvex/portable.h"
@@ -129,7 +130,7 @@ bool read_family_root(FamilyRoot& record)
         return false;
     }
     std::string text;
-    if (!read_file_text(file, text)) {
+    if (!read_whole_file(file, &text)) {
         return false;
     }
     return parse_family_root(text, record);

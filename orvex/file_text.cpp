@@ -1,48 +1,15 @@
 #include "orvex/file_text.h"
 
 #include "orvex/fd_io.h"
+#include "orvex/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 namespace orvex {
-
-namespace {
-
-void sync_folder_of(const std::string& path)
-{
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
-
-bool read_file_text(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    if (in.bad()) {
-        return false;
-    }
-    text = whole.str();
-    return true;
-}
 
 bool replace_file_text(const std::string& path, std::string_view text, const std::string& temp_suffix,
                        std::string* failed)
@@ -70,17 +37,15 @@ bool replace_file_text(const std::string& path, std::string_view text, const std
     if (had_old && ::fchmod(fd, old.st_mode & 07777) != 0) {
         ok = false;
     }
-    ok = ok && write_whole(fd, text.data(), text.size());
-    // The rename must not reach the disk before the content does.
-    ok = ok && ::fsync(fd) == 0;
+    ok = write_whole(fd, text.data(), text.size()) && ok;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         return fail(temp);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    std::error_code ec;
+    if (!rename_part_into_place(temp, path, ec)) {
         return fail(path);
     }
-    sync_folder_of(path);
     return true;
 }
 

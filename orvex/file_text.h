@@ -1,6 +1,5 @@
-// Reading a small file whole, and replacing one that matters (a record, a
-// config, a pointer) so that a reader, a crash or a full disk never sees it
-// half written.
+// Replacing a small file that matters (a record, a config, a pointer) so that
+// a reader, a crash or a full disk never sees it half written.
 #ifndef ORVEX_FILE_TEXT_H
 #define ORVEX_FILE_TEXT_H
 
@@ -9,16 +8,12 @@
 
 namespace orvex {
 
-// The whole file as bytes. False when it cannot be opened or a read fails: a
-// file that cannot be read is not an empty one.
-bool read_file_text(const std::string& path, std::string& text);
-
 // Writes `text` into `path` + `temp_suffix` (made new, never through a link,
-// with the mode of the file it replaces or 0644), flushes it to the disk and
-// renames it over `path`, then flushes the folder. A temporary file left by
-// an earlier crash is replaced. On false `path` is as it was, no temporary
-// file stays, and `failed` (when not null) names what could not be written:
-// the temporary file, or `path` when the rename failed.
+// with the mode of the file it replaces or 0644) and puts it in place with
+// rename_part_into_place. A temporary file left by an earlier crash is
+// replaced. On false `path` is as it was, no temporary file stays, and
+// `failed` (when not null) names what could not be written: the temporary
+// file, or `path` when the rename failed.
 bool replace_file_text(const std::string& path, std::string_view text, const std::string& temp_suffix = ".part",
                        std::string* failed = nullptr);
 

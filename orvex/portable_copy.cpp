@@ -3,11 +3,11 @@
 #include "orvex/ascii_lower.h"
 #include "orvex/copy_folder.h"
 #include "orvex/data_folder.h"
-#include "orvex/file_text.h"
 #include "orvex/join_texts.h"
 #include "orvex/local_date.h"
 #include "orvex/path_kind.h"
 #include "orvex/relative_path.h"
+#include "orvex/whole_file.h"
 
 #include <algorithm>
 #include <system_error>
@@ -134,7 +134,7 @@ private:
         }
         if (settings) {
             std::string text;
-            if (!read_file_text(source.string(), text)) {
+            if (!read_whole_file(source.string(), &text)) {
                 text.clear();
             }
             if (names_other_copy(text)) {
