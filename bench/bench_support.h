@@ -125,6 +125,34 @@ inline bool run_silently(const std::vector<std::string>& args, const std::string
     return spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A number of files of one size, for a tree made of noise files.
+struct Band {
+    int files = 0;
+    std::uint64_t size = 0;
+};
+
+// Makes the bands' files in `tree`, spread over nested folders a few hundred
+// to a folder, each named f<n> with `ending`.
+template <std::size_t N>
+bool make_noise_tree(const std::filesystem::path& tree, const Band (&bands)[N], const std::string& ending)
+{
+    std::uint64_t seed = 0x9e3779b97f4a7c15ull;
+    std::vector<std::uint64_t> block(1 << 17);  // 1 MiB
+    int index = 0;
+    for (const Band& band : bands) {
+        for (int i = 0; i < band.files; ++i, ++index) {
+            const std::filesystem::path folder =
+                tree / ("d" + std::to_string(index % 61)) / ("e" + std::to_string(index % 7));
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            if (!write_noise_file(folder / ("f" + std::to_string(index) + ending), band.size, &seed, &block)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace bench
 
 #endif  // BENCH_BENCH_SUPPORT_H

@@ -39,37 +39,12 @@ constexpr int rounds = 3;
 using bench::Clock;
 using bench::seconds_since;
 
-struct Band {
-    int files = 0;
-    std::uint64_t size = 0;
-};
-
-// 1 GiB in all: a few big packages, some middling files, many small ones.
-constexpr Band bands[] = {
+constexpr bench::Band bands[] = {
     {4, 128ull << 20},     // 512 MiB
     {64, 4ull << 20},      // 256 MiB
     {1024, 192ull << 10},  // 192 MiB
     {16384, 4ull << 10},   //  64 MiB
 };
-
-bool make_tree(const fs::path& tree)
-{
-    std::uint64_t seed = 0x9e3779b97f4a7c15ull;
-    std::vector<std::uint64_t> block(1 << 17);  // 1 MiB
-    int index = 0;
-    for (const Band& band : bands) {
-        for (int i = 0; i < band.files; ++i, ++index) {
-            // Spread the files over nested folders, a few hundred to a folder.
-            const fs::path folder = tree / ("d" + std::to_string(index % 61)) / ("e" + std::to_string(index % 7));
-            std::error_code ec;
-            fs::create_directories(folder, ec);
-            if (!bench::write_noise_file(folder / ("f" + std::to_string(index) + ".bin"), band.size, &seed, &block)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 bool wait_for(pid_t pid)
 {
@@ -130,14 +105,14 @@ int main(int argc, char** argv)
 
     int files = 0;
     std::uint64_t bytes = 0;
-    for (const Band& band : bands) {
+    for (const bench::Band& band : bands) {
         files += band.files;
         bytes += band.size * static_cast<std::uint64_t>(band.files);
     }
     std::printf("making %d files, %.0f MiB, in %s\n", files, static_cast<double>(bytes) / (1 << 20), tree.c_str());
 
     int code = 0;
-    if (!make_tree(tree)) {
+    if (!bench::make_noise_tree(tree, bands, ".bin")) {
         std::fprintf(stderr, "could not make the tree\n");
         code = 1;
     } else if (!run_peer(tree.string()) || !run_ours(tree.string())) {

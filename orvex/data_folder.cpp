@@ -1,5 +1,8 @@
 #include "orvex/data_folder.h"
 
+#include "orvex/ascii_lower.h"
+#include "orvex/write_probe.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -8,18 +11,11 @@ namespace orvex {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr const char* pointer_name = "data-folder.txt";
-constexpr const char* marker_name = "kv3-data-folder.txt";
-
-} // namespace
-
 DataFolderLocation locate_data_folder(const std::string& usual, const DataGame& game)
 {
     DataFolderLocation where;
     where.folder = usual;
-    std::ifstream in(fs::path(usual) / pointer_name, std::ios::binary);
+    std::ifstream in(fs::path(usual) / data_pointer_name, std::ios::binary);
     if (!in) {
         return where;
     }
@@ -46,16 +42,15 @@ std::string verify_data_folder(const std::string& folder, const DataGame& game)
         return "Your " + game.name + " data folder is not there: " + folder +
                "\n\nIf it is on another drive, connect that drive.";
     }
-    const fs::file_status marker = fs::status(fs::path(folder) / marker_name, ec);
+    const fs::file_status marker = fs::status(fs::path(folder) / data_marker_name, ec);
     if (ec || !fs::exists(marker)) {
         return "This folder is not your " + game.name + " data folder (it has no " +
-               std::string(marker_name) + "): " + folder +
+               std::string(data_marker_name) + "): " + folder +
                "\n\nIf it is on another drive, that drive may not be connected.";
     }
-    const fs::path probe = fs::path(folder) / ".write-test";
-    const bool written = write_small_text(probe.string(), std::string(4096, 'x'));
-    fs::remove(probe, ec);
-    if (!written) {
+    // A file of the player's under the probe's name is never touched: the
+    // probe makes a new file of its own.
+    if (!write_probe_file(folder, ".write-test", std::string(4096, 'x'))) {
         return "Your " + game.name + " data folder cannot be written (read-only or full): " + folder;
     }
     return {};
@@ -77,9 +72,40 @@ bool write_small_text(const std::string& path, const std::string& text)
     return !out.fail() && !out.bad();
 }
 
-std::string settle_usual_folder(const std::string& usual, const DataGame& /*game*/, bool /*move*/)
+bool ignored_in_data_folder(const std::string& name)
 {
-    return usual;
+    if (name == data_pointer_name || name == data_marker_name || name == data_copying_name) {
+        return true;
+    }
+    // What a write probe or a pointer switch leaves when the program is
+    // killed half way is ours, not the player's.
+    if (name == std::string(data_pointer_name) + ".new" || name.rfind(".write-test.", 0) == 0 ||
+        name.rfind(".orvex-write-probe.", 0) == 0) {
+        return true;
+    }
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".log") == 0) {
+        return true;
+    }
+    const std::string lower = ascii_lower(name);
+    return lower == ".ds_store" || lower == "thumbs.db" || lower == "desktop.ini";
+}
+
+bool holds_files(const std::string& folder)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (!ignored_in_data_folder(it->path().filename().string())) {
+            return true;
+        }
+    }
+    return static_cast<bool>(ec);
+}
+
+std::uint64_t*& free_space_override()
+{
+    static std::uint64_t* count = nullptr;
+    return count;
 }
 
 } // namespace orvex

@@ -1,14 +1,17 @@
 #include "orvex/family_root.h"
 
+#include "orvex/file_text.h"
+#include "orvex/whole_file.h"
+#include "orvex/local_date.h"
+#include "orvex/path_kind.h"
 #include "orvex/portable.h"
+#include "orvex/write_probe.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 namespace orvex {
@@ -28,7 +31,20 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
+bool holds_control_bytes(const std::string& text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+const char* (*applications_folder_hook)() = nullptr;
 
 std::string data_home()
 {
@@ -113,13 +129,119 @@ bool read_family_root(FamilyRoot& record)
     if (file.empty()) {
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!read_whole_file(file, &text)) {
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_family_root(text.str(), record);
+    return parse_family_root(text, record);
+}
+
+std::string family_root_text(const FamilyRoot& record)
+{
+    std::string text = "root=" + record.root + "\n";
+    if (!record.scope.empty()) {
+        text += "scope=" + record.scope + "\n";
+    }
+    if (!record.by.empty()) {
+        text += "by=" + record.by + "\n";
+    }
+    if (!record.at.empty()) {
+        text += "at=" + record.at + "\n";
+    }
+    return text;
+}
+
+bool write_family_root(const FamilyRoot& record, std::string& error)
+{
+    if (record.root.empty()) {
+        error = "no root to record";
+        return false;
+    }
+    if (holds_control_bytes(record.root) || holds_control_bytes(record.scope) || holds_control_bytes(record.by) ||
+        holds_control_bytes(record.at)) {
+        error = "a line break or control character cannot be recorded";
+        return false;
+    }
+    const std::string file = family_root_file();
+    if (file.empty()) {
+        error = "this computer names no home folder";
+        return false;
+    }
+    FamilyRoot stamped = record;
+    if (stamped.at.empty()) {
+        stamped.at = local_date_text();
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(file).parent_path(), ec);
+    std::string failed;
+    if (!replace_file_text(file, family_root_text(stamped), ".part", &failed)) {
+        error = "could not write " + failed;
+        return false;
+    }
+    return true;
+}
+
+bool same_place(const fs::path& a, const fs::path& b)
+{
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    if (path_exists(a) && path_exists(b)) {
+        std::error_code ec;
+        const bool same = fs::equivalent(a, b, ec);
+        return !ec && same;
+    }
+    return a.lexically_normal() == b.lexically_normal();
+}
+
+bool parent_is_family_folder(const std::string& games_folder, bool for_all_users)
+{
+    const fs::path parent = fs::path(games_folder).parent_path();
+    if (parent.empty()) {
+        return false;
+    }
+    if (parent.filename() == "Hexfall") {
+        return true;
+    }
+    FamilyRoot record;
+    if (read_family_root(record) && same_place(parent, record.root)) {
+        return true;
+    }
+    return same_place(parent, home_family_folder(for_all_users));
+}
+
+std::string family_folder_for(bool for_all_users, std::string& note)
+{
+    note.clear();
+    FamilyRoot record;
+    if (read_family_root(record)) {
+        if (for_all_users && record.scope == "user") {
+            note = "the recorded family folder " + record.root + " is one user's, and this install is for every user";
+        } else if (can_write_at(record.root)) {
+            return record.root;
+        } else {
+            note = "the recorded family folder " + record.root + " can't be made or written by this user";
+        }
+    }
+    const std::string folder = home_family_folder(for_all_users);
+    if (!note.empty()) {
+        note += ": the default " + folder + " is used";
+    }
+    return folder;
+}
+
+const char* applications_folder()
+{
+    if (applications_folder_hook != nullptr) {
+        // The answer is never null, whatever the host's function gives.
+        if (const char* folder = applications_folder_hook(); folder != nullptr) {
+            return folder;
+        }
+    }
+    if (const char* test = std::getenv("HEXFALL_KIT_TEST"); test != nullptr && test[0] != '\0') {
+        return "/var/empty/orvex-test-applications";
+    }
+    return "/Applications";
 }
 
 } // namespace orvex

@@ -1,15 +1,14 @@
 #include "orvex/manifest.h"
 
+#include "orvex/file_text.h"
 #include "orvex/relative_path.h"
 #include "orvex/sha256.h"
 #include "orvex/sums_format.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -68,32 +67,6 @@ std::string printable(const std::string& name)
         }
     }
     return shown;
-}
-
-bool write_whole(const std::string& path, const std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            ok = false;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    // The rename below must not land before the content does after a crash.
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-    }
-    if (::close(fd) != 0) {
-        ok = false;
-    }
-    return ok;
 }
 
 }  // namespace
@@ -155,9 +128,7 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leav
     }
 
     const std::string manifest = (top / kManifestName).string();
-    const std::string part = manifest + ".part";
-    if (!write_whole(part, text) || ::rename(part.c_str(), manifest.c_str()) != 0) {
-        ::unlink(part.c_str());
+    if (!replace_file_text(manifest, text)) {
         *error = "Could not write " + manifest;
         return false;
     }

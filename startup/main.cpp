@@ -61,7 +61,7 @@ void log_portable_state(const std::string& write_dir)
                     sdlfe::own::program_folder().c_str());
     } else if (state.asked) {
         const std::string notice =
-            orvex::portable_notice(state, orvex::PortableCopy{}, "the launcher", write_dir, "mods");
+            orvex::portable_notice(state, orvex::PortableCopyResult{}, "the launcher", write_dir, "mods");
         std::printf("kv3: launcher: %s\n", notice.c_str());
     }
 }

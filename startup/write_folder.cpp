@@ -2,6 +2,7 @@
 
 #include "orvex/data_folder.h"
 #include "orvex/portable.h"
+#include "orvex/usual_folder.h"
 #include "startup/platform_hooks.h"
 
 #include <SDL3/SDL.h>

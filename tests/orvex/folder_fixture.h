@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,7 +39,32 @@ protected:
         ::chmod(root_.c_str(), 0755);
     }
 
-    void TearDown() override { temp_.reset(); }
+    void TearDown() override
+    {
+        temp_.reset();
+        if (!elsewhere_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(elsewhere_, ec);
+        }
+    }
+
+    // A new folder on /dev/shm when that is another file system than the
+    // test's folder, so that a rename between the two fails; empty when
+    // there is none. Removed at the end of the test.
+    std::filesystem::path other_file_system()
+    {
+        struct stat shm {};
+        struct stat here {};
+        if (::stat("/dev/shm", &shm) != 0 || ::stat(root_.c_str(), &here) != 0 || shm.st_dev == here.st_dev) {
+            return {};
+        }
+        char pattern[] = "/dev/shm/kv3test-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            return {};
+        }
+        elsewhere_ = pattern;
+        return elsewhere_;
+    }
 
     std::string path(const std::string& relative) const { return (root_ / relative).string(); }
 
@@ -70,19 +96,25 @@ protected:
 
     std::optional<kv3test::TempFolder> temp_;
     std::filesystem::path root_;
+    std::filesystem::path elsewhere_;
 };
 
-// Runs `step` in a child process as nobody:nogroup when the test runs as
-// root (as the user itself otherwise) and gives its exit code, or -1.
-inline int run_unprivileged(const std::function<int()>& step)
+// Today's date by the local clock, as "%Y-%m-%d".
+inline std::string today_text()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// Runs `step` in a child process and gives its exit code, or -1.
+inline int run_in_child(const std::function<int()>& step)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::geteuid() == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-                ::_exit(120);
-            }
-        }
         ::_exit(step());
     }
     int status = 0;
@@ -90,6 +122,20 @@ inline int run_unprivileged(const std::function<int()>& step)
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// Runs `step` in a child process as nobody:nogroup when the test runs as
+// root (as the user itself otherwise) and gives its exit code, or -1. Another
+// `id` (used as user and group) runs it as a user the user database does not
+// know.
+inline int run_unprivileged(const std::function<int()>& step, unsigned id = 65534)
+{
+    return run_in_child([&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)) {
+            return 120;
+        }
+        return step();
+    });
 }
 
 // Runs a program with an argument vector in `folder`; its standard output

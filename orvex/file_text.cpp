@@ -1,0 +1,52 @@
+#include "orvex/file_text.h"
+
+#include "orvex/fd_io.h"
+#include "orvex/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+
+namespace orvex {
+
+bool replace_file_text(const std::string& path, std::string_view text, const std::string& temp_suffix,
+                       std::string* failed)
+{
+    const std::string temp = path + temp_suffix;
+    const auto fail = [&](const std::string& name) {
+        ::unlink(temp.c_str());
+        if (failed != nullptr) {
+            *failed = name;
+        }
+        return false;
+    };
+    struct stat old {};
+    const bool had_old = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // Only a leftover of our own can stand under the temporary name.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (failed != nullptr) {
+            *failed = temp;
+        }
+        return false;
+    }
+    bool ok = true;
+    if (had_old && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        ok = false;
+    }
+    ok = write_whole(fd, text.data(), text.size()) && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        return fail(temp);
+    }
+    std::error_code ec;
+    if (!rename_part_into_place(temp, path, ec)) {
+        return fail(path);
+    }
+    return true;
+}
+
+} // namespace orvex

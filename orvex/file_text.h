@@ -1,0 +1,22 @@
+// Replacing a small file that matters (a record, a config, a pointer) so that
+// a reader, a crash or a full disk never sees it half written.
+#ifndef ORVEX_FILE_TEXT_H
+#define ORVEX_FILE_TEXT_H
+
+#include <string>
+#include <string_view>
+
+namespace orvex {
+
+// Writes `text` into `path` + `temp_suffix` (made new, never through a link,
+// with the mode of the file it replaces or 0644) and puts it in place with
+// rename_part_into_place. A temporary file left by an earlier crash is
+// replaced. On false `path` is as it was, no temporary file stays, and
+// `failed` (when not null) names what could not be written: the temporary
+// file, or `path` when the rename failed.
+bool replace_file_text(const std::string& path, std::string_view text, const std::string& temp_suffix = ".part",
+                       std::string* failed = nullptr);
+
+} // namespace orvex
+
+#endif

@@ -1,0 +1,14 @@
+#ifndef ORVEX_LOCAL_DATE_H
+#define ORVEX_LOCAL_DATE_H
+
+#include <string>
+
+namespace orvex {
+
+// Today's date by the local clock, as "%Y-%m-%d" (such as "2026-12-13");
+// empty when the clock cannot be read.
+std::string local_date_text();
+
+} // namespace orvex
+
+#endif

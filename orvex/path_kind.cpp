@@ -1,0 +1,30 @@
+#include "orvex/path_kind.h"
+
+#include <system_error>
+
+namespace orvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool known(fs::file_type type)
+{
+    return type != fs::file_type::none && type != fs::file_type::not_found;
+}
+
+} // namespace
+
+bool path_exists(const fs::path& path)
+{
+    std::error_code ec;
+    return known(fs::status(path, ec).type());
+}
+
+bool name_taken(const fs::path& path)
+{
+    std::error_code ec;
+    return known(fs::symlink_status(path, ec).type());
+}
+
+} // namespace orvex
