@@ -87,11 +87,15 @@ void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, Fre
     return;
   }
   if (!picture_) {
-    // Nothing moved since the last frame: this one is worth keeping.
-    under_ = Save(painter);
+    // Nothing moved since the last frame: this one is worth keeping. What
+    // lies under the document is kept too, unless the document's own
+    // background hides all of it.
+    painter.Refresh(document);
+    const bool hidden = painter.Hides(document, {{0, 0}, output_});
+    if (!hidden) under_ = Save(painter);
     painter.Render(document);
     painter.Finish();
-    if (under_) picture_ = Save(painter);
+    if (hidden || under_) picture_ = Save(painter);
     if (!picture_) DropPicture();
     return;
   }
@@ -112,7 +116,7 @@ void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, Fre
   }
   painter.DrawTexture(picture_, output_, Painter::Clip{});
   if (stale_) {
-    painter.DrawTexture(under_, output_, Painter::Clip{true, *stale_});
+    if (under_) painter.DrawTexture(under_, output_, Painter::Clip{true, *stale_});
     painter.RenderRegion(document, *stale_);
     painter.Finish();
     if (++settled_ >= settle_frames) {

@@ -15,7 +15,8 @@ class ElementDocument;
 // made from changes. With a picture kept, a frame in which nothing moved is
 // that picture drawn as one rectangle; elements whose paint alone changed
 // are drawn again over it, inside the area they cover, on what lay under the
-// document (kept as a second picture). The picture is taken again once such
+// document (kept as a second picture, unless the document's own background
+// hides it). The picture is taken again once such
 // an area has stayed the same for a while, and dropped whenever anything
 // moves (a layout, a scroll, a new output size).
 class KeptDrawing {
@@ -58,6 +59,8 @@ class KeptDrawing {
   int laid_out_ = -1;
   Vector2i output_;
   TextureHandle picture_ = 0;
+  // What lay under the document when the picture was taken; none when the
+  // document's own background hid all of it.
   TextureHandle under_ = 0;
   // The area drawn again over the picture each frame, in output pixels.
   std::optional<Rectanglei> stale_;

@@ -195,6 +195,15 @@ void Painter::DrawTexture(TextureHandle texture, Vector2i size, const Clip& clip
   if (geometry) render_.ReleaseGeometry(geometry);
 }
 
+bool Painter::Hides(const Element& root, const Rectanglei& area) const {
+  auto found = drawings_.find(&root);
+  if (found == drawings_.end()) return false;
+  const ElementDrawing& drawing = found->second;
+  const Rectanglef frame{drawing.at, drawing.at + drawing.size};
+  return drawing.background.alpha == 255 && drawing.opacity >= 1.0f && frame.p0.x <= area.p0.x &&
+         frame.p0.y <= area.p0.y && frame.p1.x >= area.p1.x && frame.p1.y >= area.p1.y;
+}
+
 void Painter::Changed(const Rectanglef& before, bool inked_before, const ElementDrawing& now) {
   if (mode_ != Mode::Refresh) return;
   if (inked_before) {

@@ -102,6 +102,9 @@ class Painter {
   Rectanglef Refresh(Element& root);
   // Draws a texture as one rectangle from (0, 0), under the clip.
   void DrawTexture(TextureHandle texture, Vector2i size, const Clip& clip);
+  // Whether root, as last drawn, hides everything under it inside the
+  // area: an opaque background over all of it.
+  bool Hides(const Element& root, const Rectanglei& area) const;
   // Sets the scissor region to the clip, unless it is set so already.
   void ApplyClip(const Clip& clip);
   // Lets the clip go at the end of drawing.

@@ -174,6 +174,29 @@ TEST_F(KeptDrawingTest, AnUnchangedFrameIsTheKeptPictureAlone) {
   EXPECT_TRUE(kept.HasPicture());
 }
 
+TEST_F(KeptDrawingTest, WhatAnOpaqueDocumentHidesIsNotKept) {
+  render.saves_layers = true;
+  context->SetKeptDrawing(true);
+  ASSERT_NE(Load(std::string("body { width: 100%; height: 100%; background-color: #202020; }") + kSheet, kBody),
+            nullptr);
+  Frame();
+  Frame();
+  EXPECT_EQ(render.saved, 1) << "the output alone";
+  Get("a")->SetProperty("background-color", "#00ffff");
+  Frame();
+  EXPECT_EQ(render.SavedDraws().size(), 1u) << "the picture, and nothing of what lies under the document";
+  EXPECT_TRUE(Drawn("a"));
+  EXPECT_FALSE(Drawn("b"));
+
+  // A see-through background changes the whole document: it is drawn whole,
+  // and what lies under it is kept from then on.
+  document->SetProperty("background-color", "#20202080");
+  Frame();
+  EXPECT_TRUE(Drawn("a") && Drawn("b"));
+  Frame();
+  EXPECT_EQ(render.saved, 3);
+}
+
 TEST_F(KeptDrawingTest, NoPictureWithoutTheHostsConsentOrMoreThanOneDocument) {
   render.saves_layers = true;
   ASSERT_NE(Load(kSheet, kBody), nullptr);
