@@ -222,6 +222,16 @@ void Painter::Show(ElementDrawing& drawing, const Clip& clip) {
   ApplyClip(clip);
   for (ElementDrawing::Piece& piece : drawing.pieces) {
     const TextureHandle texture = piece.page >= 0 ? fonts_.PageTexture(piece.page) : piece.texture;
+    if (region_ && !texture) {
+      // A large box drawn whole under a small scissor still costs a software
+      // rasteriser its whole area: only the part in the region is drawn.
+      cut_.clear();
+      ClipRectangles(piece.mesh, {region_->p0 - drawing.at, region_->p1 - drawing.at}, cut_);
+      CompiledGeometryHandle geometry = 0;
+      Draw(cut_, geometry, drawing.at, 0);
+      if (geometry) render_.ReleaseGeometry(geometry);
+      continue;
+    }
     Draw(piece.mesh, piece.geometry, drawing.at, texture);
   }
 }

@@ -134,6 +134,7 @@ class Painter {
   bool any_changed_ = false;
   std::optional<Clip> applied_;
   std::vector<FreeTypeFontEngine::PageMesh> page_meshes_;
+  Mesh cut_;
 };
 
 // The painting order of an element's children: those in the flow first,
