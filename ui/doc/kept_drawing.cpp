@@ -101,8 +101,8 @@ void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, Fre
   }
 
   if (repaint) {
-    const Rectanglef changed = painter.Refresh(document);
-    if (const std::optional<Rectanglei> area = Pixels(changed, output_)) {
+    const std::optional<Rectanglef> changed = painter.Refresh(document);
+    if (const std::optional<Rectanglei> area = changed ? Pixels(*changed, output_) : std::nullopt) {
       stale_ = stale_ ? Union(*stale_, *area) : *area;
       settled_ = 0;
     }

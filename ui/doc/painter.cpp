@@ -141,7 +141,7 @@ void Painter::RenderRegion(Element& root, Rectanglei region) {
   region_.reset();
 }
 
-Rectanglef Painter::Refresh(Element& root) {
+std::optional<Rectanglef> Painter::Refresh(Element& root) {
   mode_ = Mode::Refresh;
   any_changed_ = false;
   Paint(root, 1.0f, Clip{});
@@ -158,7 +158,8 @@ Rectanglef Painter::Refresh(Element& root) {
     it = drawings_.erase(it);
   }
   mode_ = Mode::Draw;
-  return any_changed_ ? changed_ : Rectanglef{};
+  if (!any_changed_) return std::nullopt;
+  return changed_;
 }
 
 void Painter::Finish() {

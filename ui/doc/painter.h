@@ -98,8 +98,8 @@ class Painter {
   void RenderRegion(Element& root, Rectanglei region);
   // Brings the drawings up to date without drawing; returns the area (in
   // output pixels) whose look changed: what changed drawings covered before
-  // and cover now.
-  Rectanglef Refresh(Element& root);
+  // and cover now. None when nothing changed.
+  std::optional<Rectanglef> Refresh(Element& root);
   // Draws a texture as one rectangle from (0, 0), under the clip.
   void DrawTexture(TextureHandle texture, Vector2i size, const Clip& clip);
   // Whether root, as last drawn, hides everything under it inside the

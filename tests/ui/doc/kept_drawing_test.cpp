@@ -137,6 +137,11 @@ TEST_F(KeptDrawingTest, AnUnchangedFrameIsTheKeptPictureAlone) {
   Frame();
   EXPECT_EQ(render.draws.size(), 1u);
 
+  // A text colour where there is no text: restyled, nothing drawn changes.
+  Get("a")->SetProperty("color", "#123456");
+  Frame();
+  EXPECT_EQ(render.draws.size(), 1u) << "nothing to draw again";
+
   // Anything moved: drawn whole, the pictures dropped until it settles.
   const int released = render.released_textures;
   Get("b")->SetProperty("width", "10px");
