@@ -50,7 +50,6 @@ class Context {
   // clear colour, say); it takes effect while one document is shown and
   // the render interface can save what the output shows. Off at first.
   void SetKeptDrawing(bool keep) { keep_drawing_ = keep; }
-  bool GetKeptDrawing() const { return keep_drawing_; }
 
   // An invalid constructor when the name is taken.
   DataModelConstructor CreateDataModel(const String& name);

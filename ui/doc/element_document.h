@@ -54,8 +54,6 @@ class ElementDocument : public Element {
 
   bool IsStyleDirty() const { return style_dirty_; }
   bool IsLayoutDirty() const { return layout_dirty_; }
-  // Something changed how an element looks but not where anything lies.
-  bool IsRepaintDirty() const { return repaint_dirty_; }
   // Every element is styled again (its rules matched anew) at the next update.
   void DirtyAllStyle();
 
@@ -76,6 +74,7 @@ class ElementDocument : public Element {
   bool style_dirty_ = true;
   bool restyle_all_ = true;
   bool layout_dirty_ = true;
+  // Something changed how an element looks but not where anything lies.
   bool repaint_dirty_ = true;
   // A scroll moved what is drawn.
   bool positions_dirty_ = true;
