@@ -14,8 +14,6 @@
 
 #include <SDL3/SDL.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,7 +106,7 @@ int main(int argc, char** argv)
     const fs::path self = fs::canonical("/proc/self/exe");
     const fs::path program =
         fs::canonical(argc > 1 ? fs::path(argv[1]) : self.parent_path().parent_path() / "kv3launcher");
-    const fs::path folder = fs::temp_directory_path() / ("kv3-bench-idle-" + std::to_string(getpid()));
+    const fs::path folder = bench::fresh_folder("kv3-bench-idle-");
     fs::create_directories(folder / "write");
     fs::create_directories(folder / "home");
     // No catalog fetch: the run stays on this machine.

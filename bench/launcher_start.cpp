@@ -13,8 +13,6 @@
 
 #include <SDL3/SDL.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,14 +99,7 @@ int main(int argc, char** argv)
     }
     const fs::path self = fs::canonical("/proc/self/exe");
     const std::string program = argc > 1 ? argv[1] : (self.parent_path().parent_path() / "kv3launcher").string();
-    // A folder of our own, made new: a guessable name in the shared temporary
-    // folder could be someone else's, or a link to it.
-    std::string pattern = (fs::temp_directory_path() / "kv3-bench-start-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path folder = pattern;
+    const fs::path folder = bench::fresh_folder("kv3-bench-start-");
     fs::create_directories(folder / "write");
     const fs::path shot = folder / "shot.bmp";
 

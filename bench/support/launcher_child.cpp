@@ -24,6 +24,16 @@ double seconds(const timeval& t)
 
 } // namespace
 
+std::filesystem::path fresh_folder(const std::string& prefix)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
 std::vector<std::string> child_environment(const std::filesystem::path& folder)
 {
     const char* driver = std::getenv("SDL_VIDEO_DRIVER");

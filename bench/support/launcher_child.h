@@ -16,6 +16,11 @@ struct ChildUsage {
     double wall_s = 0;
 };
 
+// A folder made new under the temporary folder, its name starting with
+// `prefix`: a guessable name in a shared folder could be someone else's, or
+// a link to it. Ends the benchmark with a message when it cannot.
+std::filesystem::path fresh_folder(const std::string& prefix);
+
 // The environment a benchmarked child gets: SDL's offscreen video (or the
 // SDL_VIDEO_DRIVER this process has, with DISPLAY and XAUTHORITY), dummy
 // audio, and home and usual folders inside `folder`.
