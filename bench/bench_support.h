@@ -89,19 +89,30 @@ inline bool write_noise_file(const std::filesystem::path& path, std::uint64_t si
     return ::close(fd) == 0 && ok;
 }
 
-// A fresh folder for the benchmark's files under the folder its first
-// argument names, else TMPDIR, else /tmp; empty (with a message) when it
-// cannot be made.
-inline std::filesystem::path work_folder(int argc, char** argv, const std::string& name)
+// A fresh folder for the benchmark's files under `base`; empty (with a
+// message) when it cannot be made. Made new, never a guessable name that
+// could be someone else's, or a link to it.
+inline std::filesystem::path work_folder_under(const std::string& base, const std::string& name)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
     std::string pattern = base + "/kv3-bench-" + name + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         return {};
     }
     return pattern;
+}
+
+// The same under TMPDIR, else /tmp.
+inline std::filesystem::path work_folder(const std::string& name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return work_folder_under(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", name);
+}
+
+// The same under the folder the benchmark's first argument names, if any.
+inline std::filesystem::path work_folder(int argc, char** argv, const std::string& name)
+{
+    return argc > 1 ? work_folder_under(argv[1], name) : work_folder(name);
 }
 
 // Runs a program found on PATH in `folder` with its output and errors

@@ -8,29 +8,20 @@
 //  - the window run's end of a pass for a window that is hidden in a run
 //    without --hidden (target: at most 11 passes a second), beside the same
 //    window in a --hidden run, which is not waited for.
+#include "bench/support/launcher_child.h"
 #include "ui/pass_wait.h"
 
 #include "bench/bench_support.h"
 
 #include <SDL3/SDL.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -42,33 +33,9 @@ using bench::median;
 // output.
 std::string run(const std::string& program, const std::vector<std::string>& args, const fs::path& folder)
 {
-    std::vector<std::string> env = {"SDL_VIDEO_DRIVER=offscreen", "SDL_AUDIO_DRIVER=dummy",
-                                    "KV3_USUAL_FOLDER=" + (folder / "usual").string(),
-                                    "HOME=" + (folder / "home").string(), "PATH=/usr/bin:/bin"};
-    std::vector<std::string> words = args;
-    words.insert(words.begin(), program);
-    std::vector<char*> argv, envp;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    for (std::string& text : env) envp.push_back(text.data());
-    envp.push_back(nullptr);
     const fs::path out = folder / "out.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", program.c_str());
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    bench::run_child(program, args, bench::child_environment(folder), out);
+    return bench::read_text(out);
 }
 
 // Median milliseconds from starting the program to its picture written.
@@ -87,7 +54,7 @@ double picture_ms(const std::string& program, const std::vector<std::string>& ar
         }
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    return median(times);
+    return bench::median(times);
 }
 
 // The peer: SDL started as the launcher starts it, and a blank picture of
@@ -135,14 +102,10 @@ int main(int argc, char** argv)
     }
     const fs::path self = fs::canonical("/proc/self/exe");
     const std::string program = argc > 1 ? argv[1] : (self.parent_path().parent_path() / "kv3launcher").string();
-    // A folder of our own, made new: a guessable name in the shared temporary
-    // folder could be someone else's, or a link to it.
-    std::string pattern = (fs::temp_directory_path() / "kv3-bench-start-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const fs::path folder = bench::work_folder("start");
+    if (folder.empty()) {
         return 1;
     }
-    const fs::path folder = pattern;
     fs::create_directories(folder / "write");
     const fs::path shot = folder / "shot.bmp";
 

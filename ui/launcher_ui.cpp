@@ -324,6 +324,10 @@ bool LauncherUi::attach_renderer(SDL_Renderer* renderer)
     impl->context = Rml::CreateContext(context_name, size, &impl->render_iface);
     if (!impl->context)
         return false;
+    // render clears the whole output to one colour before the document is
+    // drawn, so a frame in which nothing changed can be drawn from a kept
+    // picture.
+    impl->context->SetKeptDrawing(true);
     if (!impl->register_model())
         return false;
     impl->update();

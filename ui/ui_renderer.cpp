@@ -217,6 +217,26 @@ void Renderer::ReleaseTexture(Rml::TextureHandle texture)
     SDL_DestroyTexture(texture_of(texture));
 }
 
+Rml::TextureHandle Renderer::SaveLayerAsTexture()
+{
+    if (!renderer) {
+        return 0;
+    }
+    const SurfacePtr shown(SDL_RenderReadPixels(renderer, scissor_on ? &scissor : nullptr));
+    if (!shown) {
+        return 0;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, shown.get());
+    if (!texture) {
+        return 0;
+    }
+    // Drawn back one to one over the same place, the copy must come out
+    // exactly as the pixels it was read from.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
+    return reinterpret_cast<Rml::TextureHandle>(texture);
+}
+
 void Renderer::EnableScissorRegion(bool enable)
 {
     scissor_on = enable;

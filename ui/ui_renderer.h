@@ -67,6 +67,10 @@ public:
                                        Rml::Vector2i source_dimensions) override;
     void ReleaseTexture(Rml::TextureHandle texture) override;
 
+    // What the output shows inside the scissor region (all of it without
+    // one), read back into a texture that is drawn without blending.
+    Rml::TextureHandle SaveLayerAsTexture() override;
+
     void EnableScissorRegion(bool enable) override;
     void SetScissorRegion(Rml::Rectanglei region) override;
     void SetTransform(const Rml::Matrix4f* matrix) override;

@@ -1,5 +1,6 @@
 #include "ui/launcher_ui.h"
 
+#include "ui/doc/kept_drawing.h"
 #include "ui/doc/layout_engine.h"
 #include "ui/doc/rml.h"
 #include "ui/text.h"
@@ -368,6 +369,33 @@ TEST_F(LauncherUiTest, PulseColourFollowsTheClock)
     EXPECT_TRUE(element("update")->IsClassSet("hot"));
     EXPECT_EQ(element("update")->GetLocalProperty(Rml::PropertyId::BackgroundColor), nullptr)
         << "a hot button shows its style sheet colours";
+}
+
+TEST_F(LauncherUiTest, APulsingButtonIsDrawnAgainAloneWithoutALayout)
+{
+    const sdlfe::UiModel model = main_screen(3);
+    {
+        EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", "0");
+        for (int frame = 0; frame < 3; ++frame) {
+            show(model);
+            ui.render();
+        }
+    }
+    const Rml::KeptDrawing& kept = Rml::KeptDrawing::Of(*context()->GetDocument(0));
+    ASSERT_TRUE(kept.HasPicture()) << "an unchanged frame is drawn from the kept picture";
+    const int before = layouts();
+    for (const char* ms : {"300", "600", "900", "1200"}) {
+        EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", ms);
+        show(model);
+        ui.render();
+        EXPECT_TRUE(kept.HasPicture()) << "at " << ms << " ms: the button is drawn again over the picture";
+    }
+    EXPECT_EQ(layouts(), before) << "a colour moves nothing";
+    // Drawn in the colour of the frame before (900 ms).
+    const Rgba drawn = canvas.at(650, 20);
+    EXPECT_EQ(drawn.r, 253);
+    EXPECT_EQ(drawn.g, 182);
+    EXPECT_EQ(drawn.b, 76);
 }
 
 TEST_F(LauncherUiTest, MainListScrollIsKeptAcrossScreens)

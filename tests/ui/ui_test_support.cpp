@@ -8,6 +8,7 @@
 #include <SDL3/SDL_hints.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,18 @@ Rgba Canvas::at(int x, int y)
     Rgba c;
     SDL_ReadSurfacePixel(surface, x, y, &c.r, &c.g, &c.b, &c.a);
     return c;
+}
+
+std::vector<std::uint8_t> Canvas::pixels()
+{
+    SDL_FlushRenderer(target);
+    const auto row_bytes = static_cast<std::size_t>(surface->w) * 4;
+    std::vector<std::uint8_t> out(row_bytes * static_cast<std::size_t>(surface->h));
+    for (int y = 0; y < surface->h; ++y) {
+        std::memcpy(out.data() + row_bytes * static_cast<std::size_t>(y),
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch, row_bytes);
+    }
+    return out;
 }
 
 } // namespace uitest

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace uitest {
 
@@ -40,6 +41,8 @@ public:
     void clear(Rgba colour);
     // Flushes the drawing and reads one pixel.
     Rgba at(int x, int y);
+    // Flushes the drawing and copies every pixel, row by row, 4 bytes each.
+    std::vector<std::uint8_t> pixels();
 
 private:
     SDL_Surface* surface = nullptr;

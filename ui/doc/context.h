@@ -44,6 +44,12 @@ class Context {
   bool Update();
   // Draws every shown document through the render interface.
   bool Render();
+  // Lets Render keep a picture of what it drew and draw a frame in which
+  // nothing moved from it, drawing again only what changed its paint. Only
+  // for a host that puts the same under the documents every frame (one
+  // clear colour, say); it takes effect while one document is shown and
+  // the render interface can save what the output shows. Off at first.
+  void SetKeptDrawing(bool keep) { keep_drawing_ = keep; }
 
   // An invalid constructor when the name is taken.
   DataModelConstructor CreateDataModel(const String& name);
@@ -86,6 +92,7 @@ class Context {
   std::vector<std::unique_ptr<ElementDocument>> documents_;
   std::map<String, std::unique_ptr<DataModel>> data_models_;
   Element* hover_ = nullptr;
+  bool keep_drawing_ = false;
   bool pointer_inside_ = false;
   Vector2i pointer_;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/doc/context.h"
 #include "ui/doc/core.h"
+#include "ui/doc/kept_drawing.h"
 #include "ui/doc/layout_engine.h"
 #include "ui/doc/painter.h"
 #include "ui/doc/private/engine_state.h"
@@ -24,7 +25,10 @@ void Forget(EngineState& state, RenderInterface& render, bool detach) {
   }
   for (auto& context : state.contexts) {
     if (context->GetRenderInterface() != &render) continue;
-    for (int i = 0; i < context->GetNumDocuments(); ++i) LayoutEngine::Invalidate(*context->GetDocument(i));
+    for (int i = 0; i < context->GetNumDocuments(); ++i) {
+      LayoutEngine::Invalidate(*context->GetDocument(i));
+      KeptDrawing::Release(*context->GetDocument(i));
+    }
   }
 }
 
@@ -45,11 +49,14 @@ bool Context::Render() {
   EngineState& state = GetEngineState();
   if (!render_interface_ || !state.font_engine) return false;
   PictureCache& pictures = state.pictures[render_interface_];
+  // A picture of the whole output stands for its one document only.
+  const auto shown = std::count_if(documents_.begin(), documents_.end(), [](const auto& d) { return d->IsShown(); });
   for (auto& document : documents_) {
     if (!document->IsShown()) continue;
     LayoutEngine* layout = LayoutEngine::Of(*document);
     if (!layout) continue;
-    Painter(*render_interface_, *state.font_engine, *layout, pictures).Render(*document);
+    KeptDrawing::Of(*document).Render(*document, *render_interface_, *state.font_engine, *layout, pictures,
+                                      dimensions_, keep_drawing_ && shown == 1);
   }
   return true;
 }

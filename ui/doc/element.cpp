@@ -100,7 +100,8 @@ Element* Element::InsertBefore(ElementPtr child, Element* adjacent_element) {
   auto at = std::find_if(children_.begin(), children_.end(),
                          [&](const ElementPtr& e) { return e.get() == adjacent_element; });
   children_.insert(at, std::move(child));
-  DirtyStyle();
+  // Only what moved in can match other rules now.
+  raw->DirtyStyle();
   DirtyLayout();
   return raw;
 }
@@ -113,7 +114,6 @@ ElementPtr Element::RemoveChild(Element* child) {
   children_.erase(at);
   removed->parent_ = nullptr;
   removed->SetOwnerDocument(nullptr);
-  DirtyStyle();
   DirtyLayout();
   return removed;
 }
@@ -167,6 +167,9 @@ void Element::ApplySpecialAttribute(const String& name, const String* value) {
     // The attribute stands for the whole inline style, so it replaces what
     // the program set before.
     inline_properties_ = value ? ParseDeclarationBlock(*value, "style of <" + tag_ + ">") : PropertyDictionary{};
+  } else if (name == "src" && tag_ == "img" && owner_document_) {
+    // Drawn anew; laid out anew only when the new picture has another size.
+    owner_document_->pictures_dirty_ = true;
   }
 }
 
@@ -230,7 +233,7 @@ void Element::SetProperty(PropertyId id, const Property& property) {
   auto it = inline_properties_.find(id);
   if (it != inline_properties_.end() && it->second == property) return;
   inline_properties_[id] = property;
-  DirtyStyle();
+  DirtyValues();
 }
 
 void Element::RemoveProperty(const String& name) {
@@ -241,7 +244,7 @@ void Element::RemoveProperty(const String& name) {
 }
 
 void Element::RemoveProperty(PropertyId id) {
-  if (inline_properties_.erase(id) > 0) DirtyStyle();
+  if (inline_properties_.erase(id) > 0) DirtyValues();
 }
 
 const Property* Element::GetLocalProperty(PropertyId id) const {
@@ -317,7 +320,6 @@ void Element::SetInnerRML(const String& rml) {
   children_.clear();
   MarkupResult ignored;
   ParseMarkup(rml, "inner markup of <" + tag_ + ">", *this, MarkupMode::Fragment, ignored);
-  DirtyStyle();
   DirtyLayout();
 }
 
@@ -369,12 +371,18 @@ float Element::GetScrollHeight() const { return std::max(scroll_size_.y, GetClie
 
 void Element::SetScrollTop(float scroll_top) {
   float limit = std::max(0.0f, GetScrollHeight() - GetClientHeight());
-  scroll_offset_.y = std::clamp(scroll_top, 0.0f, limit);
+  const float top = std::clamp(scroll_top, 0.0f, limit);
+  if (top == scroll_offset_.y) return;
+  scroll_offset_.y = top;
+  DirtyPositions();
 }
 
 void Element::SetScrollLeft(float scroll_left) {
   float limit = std::max(0.0f, GetScrollWidth() - GetClientWidth());
-  scroll_offset_.x = std::clamp(scroll_left, 0.0f, limit);
+  const float left = std::clamp(scroll_left, 0.0f, limit);
+  if (left == scroll_offset_.x) return;
+  scroll_offset_.x = left;
+  DirtyPositions();
 }
 
 bool Element::IsVisible(bool include_ancestors) const {
@@ -388,11 +396,21 @@ bool Element::IsVisible(bool include_ancestors) const {
 }
 
 void Element::DirtyStyle() {
+  match_dirty_ = true;
+  if (owner_document_) owner_document_->style_dirty_ = true;
+}
+
+void Element::DirtyValues() {
+  values_dirty_ = true;
   if (owner_document_) owner_document_->style_dirty_ = true;
 }
 
 void Element::DirtyLayout() {
   if (owner_document_) owner_document_->layout_dirty_ = true;
+}
+
+void Element::DirtyPositions() {
+  if (owner_document_) owner_document_->positions_dirty_ = true;
 }
 
 ElementText::ElementText(const String& text) : Element("#text"), text_(text) {}

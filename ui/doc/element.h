@@ -141,8 +141,15 @@ class Element {
 
  protected:
   virtual void SerialiseMarkup(String& out) const;
+  // The style sheets' rules must be matched again for this element and
+  // everything below it (a class, attribute or pseudo class changed, or it
+  // moved in the tree).
   void DirtyStyle();
+  // Only this element's own inline properties changed.
+  void DirtyValues();
   void DirtyLayout();
+  // What is drawn moved without a new layout (a scroll).
+  void DirtyPositions();
 
  private:
   friend class ElementDocument;
@@ -163,6 +170,11 @@ class Element {
   std::set<String> pseudo_classes_;
   PropertyDictionary inline_properties_;
   Style::ComputedValues computed_;
+  // The winning style sheet properties (and the tag's own defaults), kept
+  // until the rules must be matched again.
+  PropertyDictionary sheet_properties_;
+  bool match_dirty_ = true;
+  bool values_dirty_ = true;
   Box box_;
   // Offset of the border box from the containing block's content box, and
   // the size of the content that may scroll.

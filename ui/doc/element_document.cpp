@@ -3,6 +3,7 @@
 #include "ui/doc/context.h"
 #include "ui/doc/core.h"
 #include "ui/doc/file_interface.h"
+#include "ui/doc/kept_drawing.h"
 #include "ui/doc/layout_engine.h"
 #include "ui/doc/log.h"
 #include "ui/doc/markup_parser.h"
@@ -71,11 +72,21 @@ void ElementDocument::Close() {
 
 void ElementDocument::SetStyleSheet(StyleSheet sheet) {
   style_sheet_ = std::move(sheet);
+  DirtyAllStyle();
+}
+
+void ElementDocument::DirtyAllStyle() {
   style_dirty_ = true;
+  restyle_all_ = true;
 }
 
 void ElementDocument::UpdateDocument() {
   if (style_dirty_) StyleCascade::Apply(*this);
+  if (pictures_dirty_) {
+    pictures_dirty_ = false;
+    repaint_dirty_ = true;
+    if (layout_ && layout_->PictureSizesChanged(*this)) layout_dirty_ = true;
+  }
   if (layout_dirty_) LayoutEngine::LayoutDocument(*this);
 }
 

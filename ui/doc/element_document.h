@@ -9,6 +9,7 @@
 #include "ui/doc/style_sheet.h"
 
 namespace doc {
+class KeptDrawing;
 class LayoutEngine;
 }
 
@@ -53,7 +54,8 @@ class ElementDocument : public Element {
 
   bool IsStyleDirty() const { return style_dirty_; }
   bool IsLayoutDirty() const { return layout_dirty_; }
-  void DirtyAllStyle() { style_dirty_ = true; }
+  // Every element is styled again (its rules matched anew) at the next update.
+  void DirtyAllStyle();
 
  private:
   friend class Context;
@@ -61,6 +63,7 @@ class ElementDocument : public Element {
   friend class StyleCascade;
   friend class LayoutEngine;
   friend class DataBinder;
+  friend class KeptDrawing;
 
   Context* context_ = nullptr;
   String source_url_;
@@ -69,10 +72,19 @@ class ElementDocument : public Element {
   bool shown_ = false;
   bool closed_ = false;
   bool style_dirty_ = true;
+  bool restyle_all_ = true;
   bool layout_dirty_ = true;
+  // Something changed how an element looks but not where anything lies.
+  bool repaint_dirty_ = true;
+  // A scroll moved what is drawn.
+  bool positions_dirty_ = true;
+  // A picture's source changed; its size decides whether to lay out again.
+  bool pictures_dirty_ = false;
   // Elements were added since the bindings last ran: they may hold some.
   bool bindings_dirty_ = true;
   std::unique_ptr<LayoutEngine> layout_;
+  // What the document was last drawn with.
+  std::unique_ptr<KeptDrawing> drawing_;
 };
 
 }  // namespace doc

@@ -1,5 +1,7 @@
 #include "ui/doc/freetype_font_engine.h"
 
+#include <algorithm>
+
 #include "ui/doc/mesh.h"
 #include "ui/doc/render_interface.h"
 
@@ -64,14 +66,26 @@ void FreeTypeFontEngine::DetachRenderInterface(RenderInterface& render) {
   render_ = nullptr;
 }
 
+int FreeTypeFontEngine::GeneratePageMeshes(FontFaceHandle handle, StringView string, Vector2f position,
+                                           ColourbPremultiplied colour, std::vector<PageMesh>& meshes) {
+  std::vector<GlyphQuad> quads;
+  const int width = fonts_.place_string(handle, string, position.x, position.y, quads);
+  for (const GlyphQuad& quad : quads) {
+    auto mesh = std::find_if(meshes.begin(), meshes.end(), [&](const PageMesh& m) { return m.page == quad.page; });
+    if (mesh == meshes.end()) mesh = meshes.insert(meshes.end(), PageMesh{quad.page, {}});
+    AddRectangle(mesh->mesh, {{quad.x0, quad.y0}, {quad.x1, quad.y1}}, colour, {{quad.u0, quad.v0}, {quad.u1, quad.v1}});
+  }
+  return width;
+}
+
 int FreeTypeFontEngine::GenerateString(RenderInterface& render, FontFaceHandle handle, StringView string,
                                        Vector2f position, ColourbPremultiplied colour, const TextShapingContext&,
                                        TexturedMeshList& mesh_list) {
   UseRenderInterface(render);
-  std::vector<GlyphQuad> quads;
-  const int width = fonts_.place_string(handle, string, position.x, position.y, quads);
-  for (const GlyphQuad& quad : quads) {
-    const TextureHandle texture = PageTexture(quad.page);
+  std::vector<PageMesh> pages;
+  const int width = GeneratePageMeshes(handle, string, position, colour, pages);
+  for (PageMesh& page : pages) {
+    const TextureHandle texture = PageTexture(page.page);
     TexturedMesh* mesh = nullptr;
     for (TexturedMesh& existing : mesh_list) {
       if (existing.texture == texture) mesh = &existing;
@@ -81,12 +95,9 @@ int FreeTypeFontEngine::GenerateString(RenderInterface& render, FontFaceHandle h
       mesh = &mesh_list.back();
       mesh->texture = texture;
     }
-    Mesh target;
-    target.vertices.swap(mesh->vertices);
-    target.indices.swap(mesh->indices);
-    AddRectangle(target, {{quad.x0, quad.y0}, {quad.x1, quad.y1}}, colour, {{quad.u0, quad.v0}, {quad.u1, quad.v1}});
-    mesh->vertices.swap(target.vertices);
-    mesh->indices.swap(target.indices);
+    const int base = static_cast<int>(mesh->vertices.size());
+    mesh->vertices.insert(mesh->vertices.end(), page.mesh.vertices.begin(), page.mesh.vertices.end());
+    for (int index : page.mesh.indices) mesh->indices.push_back(base + index);
   }
   return width;
 }

@@ -5,6 +5,7 @@
 
 #include "ui/doc/font_engine.h"
 #include "ui/doc/font_engine_interface.h"
+#include "ui/doc/mesh.h"
 
 namespace doc {
 
@@ -23,6 +24,18 @@ class FreeTypeFontEngine final : public FontEngineInterface {
                      ColourbPremultiplied colour, const TextShapingContext& text_shaping_context,
                      TexturedMeshList& mesh_list) override;
   int GetVersion(FontFaceHandle handle) override;
+
+  // Glyph quads of one atlas page.
+  struct PageMesh {
+    int page = -1;
+    Mesh mesh;
+  };
+  // The glyph quads of text whose baseline starts at position, added to the
+  // meshes of their atlas pages (a page's mesh is added when first used), so
+  // that they can be kept and drawn with whatever texture the page has then.
+  // Returns the width, as GenerateString does.
+  int GeneratePageMeshes(FontFaceHandle handle, StringView string, Vector2f position, ColourbPremultiplied colour,
+                         std::vector<PageMesh>& meshes);
   void ReleaseFontResources(RenderInterface& render) override;
 
   // The atlas textures are made through render from now on.

@@ -131,9 +131,25 @@ float LayoutEngine::LineHeightOf(const Element& element) {
   return face ? std::round(fonts_.metrics(face).line_spacing) : cv.line_height();
 }
 
+bool LayoutEngine::PictureSizesChanged(Element& root) {
+  if (!picture_size_) return false;
+  std::vector<Element*> stack{&root};
+  while (!stack.empty()) {
+    Element* element = stack.back();
+    stack.pop_back();
+    if (IsPicture(*element)) {
+      auto laid_out = picture_sizes_.find(element);
+      if (laid_out != picture_sizes_.end() && !(picture_size_(*element) == laid_out->second)) return true;
+    }
+    for (const auto& child : element->children_) stack.push_back(child.get());
+  }
+  return false;
+}
+
 void LayoutEngine::Layout(Element& root, Vector2f viewport) {
   ++layout_count_;
   words_.clear();
+  picture_sizes_.clear();
   positioned_.clear();
   root.offset_parent_ = nullptr;
   if (root.GetComputedValues().display() == Display::None) {
@@ -160,11 +176,15 @@ void LayoutEngine::LayoutBox(Element& element, float available_width, Vector2f c
 
   const float least_width = cv.min_width().Resolve(containing.x);
   const float most_width = IsDefinite(cv.max_width(), containing.x) ? cv.max_width().Resolve(containing.x, -1) : -1;
+  Vector2f natural;
+  if (IsPicture(element) && picture_size_) {
+    natural = picture_size_(element);
+    picture_sizes_[&element] = natural;
+  }
   float width = 0;
   if (IsDefinite(cv.width(), containing.x)) {
     width = cv.width().Resolve(containing.x, 0);
   } else if (IsPicture(element)) {
-    const Vector2f natural = picture_size_ ? picture_size_(element) : Vector2f{};
     width = natural.x;
     // A picture given only a height keeps its shape.
     if (natural.y > 0 && IsDefinite(cv.height(), containing.y)) {
@@ -188,7 +208,6 @@ void LayoutEngine::LayoutBox(Element& element, float available_width, Vector2f c
   } else if (IsDefinite(cv.height(), containing.y)) {
     definite_height = cv.height().Resolve(containing.y, 0);
   } else if (IsPicture(element) && picture_size_) {
-    const Vector2f natural = picture_size_(element);
     // A picture given only a width keeps its shape.
     definite_height = natural.x > 0 ? natural.y * width / natural.x : natural.y;
   }

@@ -26,6 +26,7 @@ class LayoutEngine {
     std::string text;
     Vector2f pen;
     float width = 0;
+    bool operator==(const Word&) const = default;
   };
   // The intrinsic size of a picture element in output pixels; zero when
   // the picture cannot be loaded.
@@ -55,6 +56,9 @@ class LayoutEngine {
   float LineHeightOf(const Element& element);
   // How many times Layout ran.
   int layout_count() const { return layout_count_; }
+  // Whether a picture of the document now has another size than the one
+  // it was laid out with.
+  bool PictureSizesChanged(Element& root);
 
  private:
   struct Pending {
@@ -82,6 +86,8 @@ class LayoutEngine {
   FontEngine& fonts_;
   PictureSize picture_size_;
   std::unordered_map<const Element*, std::vector<Word>> words_;
+  // The sizes pictures had at the last layout.
+  std::unordered_map<const Element*, Vector2f> picture_sizes_;
   std::vector<std::vector<Pending>*> positioned_;
   int layout_count_ = 0;
 };

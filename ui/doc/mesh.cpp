@@ -1,5 +1,7 @@
 #include "ui/doc/mesh.h"
 
+#include <algorithm>
+
 namespace doc {
 
 void AddRectangle(Mesh& mesh, Rectanglef rect, ColourbPremultiplied colour, Rectanglef uv) {
@@ -25,6 +27,16 @@ void AddBorders(Mesh& mesh, Vector2f origin, Vector2f size, const float widths[4
   for (int i = 0; i < 4; ++i) {
     if (widths[i] <= 0 || colours[i].alpha == 0) continue;
     AddRectangle(mesh, sides[i], colours[i]);
+  }
+}
+
+void ClipRectangles(const Mesh& mesh, Rectanglef area, Mesh& out) {
+  for (std::size_t quad = 0; quad + 3 < mesh.vertices.size(); quad += 4) {
+    const Vertex& top_left = mesh.vertices[quad];
+    const Vertex& bottom_right = mesh.vertices[quad + 2];
+    const Rectanglef cut{{std::max(top_left.position.x, area.p0.x), std::max(top_left.position.y, area.p0.y)},
+                         {std::min(bottom_right.position.x, area.p1.x), std::min(bottom_right.position.y, area.p1.y)}};
+    AddRectangle(out, cut, top_left.colour);
   }
 }
 

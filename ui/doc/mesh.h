@@ -31,6 +31,10 @@ void AddRectangle(Mesh& mesh, Rectanglef rect, ColourbPremultiplied colour, Rect
 void AddBorders(Mesh& mesh, Vector2f origin, Vector2f size, const float widths[4],
                 const ColourbPremultiplied colours[4]);
 
+// Appends to out the untextured rectangles of a mesh made by AddRectangle,
+// each cut to the area; the parts outside it are left out.
+void ClipRectangles(const Mesh& mesh, Rectanglef area, Mesh& out);
+
 }  // namespace doc
 
 #endif

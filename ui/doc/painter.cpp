@@ -19,6 +19,26 @@ Rectanglei Intersect(Rectanglei a, Rectanglei b) {
   return r;
 }
 
+bool Overlap(const Rectanglef& a, const Rectanglef& b) {
+  return a.p0.x < b.p1.x && b.p0.x < a.p1.x && a.p0.y < b.p1.y && b.p0.y < a.p1.y;
+}
+
+Rectanglef Union(const Rectanglef& a, const Rectanglef& b) {
+  return {{std::min(a.p0.x, b.p0.x), std::min(a.p0.y, b.p0.y)}, {std::max(a.p1.x, b.p1.x), std::max(a.p1.y, b.p1.y)}};
+}
+
+// The area a drawing's vertices cover, relative to where it is drawn.
+void Ink(ElementDrawing& drawing) {
+  drawing.inked = false;
+  for (const ElementDrawing::Piece& piece : drawing.pieces) {
+    for (const Vertex& v : piece.mesh.vertices) {
+      const Rectanglef point{v.position, v.position};
+      drawing.ink = drawing.inked ? Union(drawing.ink, point) : point;
+      drawing.inked = true;
+    }
+  }
+}
+
 // The clip that an element's children live under.
 Painter::Clip ChildClip(const Element& element, const Painter::Clip& clip);
 
@@ -40,6 +60,14 @@ void PictureCache::Release(RenderInterface& render) {
   pictures_.clear();
 }
 
+void ReleaseDrawing(RenderInterface& render, ElementDrawing& drawing) {
+  for (ElementDrawing::Piece& piece : drawing.pieces) {
+    if (piece.geometry) render.ReleaseGeometry(piece.geometry);
+  }
+  drawing.pieces.clear();
+  drawing.inked = false;
+}
+
 std::vector<Element*> PaintOrder(Element& element) {
   std::vector<Element*> flow;
   std::vector<Element*> positioned;
@@ -51,6 +79,7 @@ std::vector<Element*> PaintOrder(Element& element) {
       flow.push_back(child);
     }
   }
+  if (positioned.empty()) return flow;
   const auto z = [](const Element* e) {
     const auto& cv = e->GetComputedValues();
     return cv.z_index_auto() ? 0 : cv.z_index();
@@ -83,13 +112,57 @@ Painter::Clip ChildClip(const Element& element, const Painter::Clip& clip) {
 }
 }  // namespace
 
-Painter::Painter(RenderInterface& render, FreeTypeFontEngine& fonts, LayoutEngine& layout, PictureCache& pictures)
-    : render_(render), fonts_(fonts), layout_(layout), pictures_(pictures) {}
+Painter::Painter(RenderInterface& render, FreeTypeFontEngine& fonts, LayoutEngine& layout, PictureCache& pictures,
+                 ElementDrawings& drawings, unsigned walk)
+    : render_(render), fonts_(fonts), layout_(layout), pictures_(pictures), drawings_(drawings), walk_(walk) {
+  fonts_.UseRenderInterface(render_);
+}
 
 void Painter::Render(Element& root) {
-  fonts_.UseRenderInterface(render_);
-  applied_.reset();
+  mode_ = Mode::Draw;
+  region_.reset();
   Paint(root, 1.0f, Clip{});
+  // What was not drawn this time is gone from the output.
+  for (auto it = drawings_.begin(); it != drawings_.end();) {
+    if (it->second.walk == walk_) {
+      ++it;
+      continue;
+    }
+    ReleaseDrawing(render_, it->second);
+    it = drawings_.erase(it);
+  }
+}
+
+void Painter::RenderRegion(Element& root, Rectanglei region) {
+  mode_ = Mode::Draw;
+  region_ = Rectanglef{{static_cast<float>(region.p0.x), static_cast<float>(region.p0.y)},
+                       {static_cast<float>(region.p1.x), static_cast<float>(region.p1.y)}};
+  Paint(root, 1.0f, Clip{true, region});
+  region_.reset();
+}
+
+std::optional<Rectanglef> Painter::Refresh(Element& root) {
+  mode_ = Mode::Refresh;
+  any_changed_ = false;
+  Paint(root, 1.0f, Clip{});
+  for (auto it = drawings_.begin(); it != drawings_.end();) {
+    if (it->second.walk == walk_) {
+      ++it;
+      continue;
+    }
+    if (it->second.inked) {
+      changed_ = any_changed_ ? Union(changed_, it->second.Covered()) : it->second.Covered();
+      any_changed_ = true;
+    }
+    ReleaseDrawing(render_, it->second);
+    it = drawings_.erase(it);
+  }
+  mode_ = Mode::Draw;
+  if (!any_changed_) return std::nullopt;
+  return changed_;
+}
+
+void Painter::Finish() {
   if (applied_ && applied_->on) render_.EnableScissorRegion(false);
   applied_.reset();
 }
@@ -105,12 +178,63 @@ void Painter::ApplyClip(const Clip& clip) {
   applied_ = clip;
 }
 
-void Painter::Draw(const Mesh& mesh, Vector2f translation, TextureHandle texture) {
+void Painter::Draw(const Mesh& mesh, CompiledGeometryHandle& geometry, Vector2f translation, TextureHandle texture) {
   if (mesh.empty()) return;
-  const CompiledGeometryHandle geometry = render_.CompileGeometry(mesh.vertices, mesh.indices);
+  if (!geometry) geometry = render_.CompileGeometry(mesh.vertices, mesh.indices);
   if (!geometry) return;
   render_.RenderGeometry(geometry, translation, texture);
-  render_.ReleaseGeometry(geometry);
+}
+
+void Painter::DrawTexture(TextureHandle texture, Vector2i size, const Clip& clip) {
+  Mesh quad;
+  AddRectangle(quad, {{0, 0}, {static_cast<float>(size.x), static_cast<float>(size.y)}}, {255, 255, 255, 255},
+               {{0, 0}, {1, 1}});
+  if (quad.empty()) return;
+  ApplyClip(clip);
+  CompiledGeometryHandle geometry = 0;
+  Draw(quad, geometry, {0, 0}, texture);
+  if (geometry) render_.ReleaseGeometry(geometry);
+}
+
+bool Painter::Hides(const Element& root, const Rectanglei& area) const {
+  auto found = drawings_.find(&root);
+  if (found == drawings_.end()) return false;
+  const ElementDrawing& drawing = found->second;
+  const Rectanglef frame{drawing.at, drawing.at + drawing.size};
+  return drawing.background.alpha == 255 && drawing.opacity >= 1.0f && frame.p0.x <= area.p0.x &&
+         frame.p0.y <= area.p0.y && frame.p1.x >= area.p1.x && frame.p1.y >= area.p1.y;
+}
+
+void Painter::Changed(const Rectanglef& before, bool inked_before, const ElementDrawing& now) {
+  if (mode_ != Mode::Refresh) return;
+  if (inked_before) {
+    changed_ = any_changed_ ? Union(changed_, before) : before;
+    any_changed_ = true;
+  }
+  if (now.inked) {
+    changed_ = any_changed_ ? Union(changed_, now.Covered()) : now.Covered();
+    any_changed_ = true;
+  }
+}
+
+void Painter::Show(ElementDrawing& drawing, const Clip& clip) {
+  if (mode_ != Mode::Draw || !drawing.inked) return;
+  if (region_ && !Overlap(drawing.Covered(), *region_)) return;
+  ApplyClip(clip);
+  for (ElementDrawing::Piece& piece : drawing.pieces) {
+    const TextureHandle texture = piece.page >= 0 ? fonts_.PageTexture(piece.page) : piece.texture;
+    if (region_ && !texture) {
+      // A large box drawn whole under a small scissor still costs a software
+      // rasteriser its whole area: only the part in the region is drawn.
+      cut_.clear();
+      ClipRectangles(piece.mesh, {region_->p0 - drawing.at, region_->p1 - drawing.at}, cut_);
+      CompiledGeometryHandle geometry = 0;
+      Draw(cut_, geometry, drawing.at, 0);
+      if (geometry) render_.ReleaseGeometry(geometry);
+      continue;
+    }
+    Draw(piece.mesh, piece.geometry, drawing.at, texture);
+  }
 }
 
 void Painter::Paint(Element& element, float opacity, const Clip& clip) {
@@ -126,35 +250,65 @@ void Painter::Paint(Element& element, float opacity, const Clip& clip) {
     const Vector2f at = Rounded(origin);
     const Box& box = element.GetBox();
     const Vector2f size = Rounded(origin + box.GetSize(BoxArea::Border)) - at;
-    mesh_.clear();
-    if (cv.background_color().alpha > 0) {
-      AddRectangle(mesh_, {{0, 0}, size}, ToPremultiplied(cv.background_color(), opacity));
-    }
-    const float widths[4] = {box.GetEdge(BoxArea::Border, BoxEdge::Top), box.GetEdge(BoxArea::Border, BoxEdge::Right),
-                             box.GetEdge(BoxArea::Border, BoxEdge::Bottom),
-                             box.GetEdge(BoxArea::Border, BoxEdge::Left)};
-    const ColourbPremultiplied colours[4] = {
-        ToPremultiplied(cv.border_top_color(), opacity), ToPremultiplied(cv.border_right_color(), opacity),
-        ToPremultiplied(cv.border_bottom_color(), opacity), ToPremultiplied(cv.border_left_color(), opacity)};
-    AddBorders(mesh_, {0, 0}, size, widths, colours);
-    if (!mesh_.empty()) {
-      ApplyClip(clip);
-      Draw(mesh_, at, 0);
-    }
+    TextureHandle picture = 0;
+    Rectanglef picture_rect;
     if (element.GetTagName() == "img") {
       const String* source = element.GetAttributeText("src");
       if (source && !source->empty()) {
-        const PictureCache::Picture& picture = pictures_.Get(render_, *source);
-        if (picture.texture) {
+        picture = pictures_.Get(render_, *source).texture;
+        if (picture) {
           const Vector2f content = Rounded(element.GetAbsoluteOffset(BoxArea::Content)) - at;
-          mesh_.clear();
-          AddRectangle(mesh_, {content, content + Rounded(box.GetSize(BoxArea::Content))},
-                       ToPremultiplied({255, 255, 255, 255}, opacity), {{0, 0}, {1, 1}});
-          ApplyClip(clip);
-          Draw(mesh_, at, picture.texture);
+          picture_rect = {content, content + Rounded(box.GetSize(BoxArea::Content))};
         }
       }
     }
+
+    const Colourb borders[4] = {cv.border_top_color(), cv.border_right_color(), cv.border_bottom_color(),
+                                cv.border_left_color()};
+    auto [found, fresh] = drawings_.try_emplace(&element);
+    ElementDrawing& drawing = found->second;
+    const bool same = !fresh && drawing.background == cv.background_color() &&
+                      std::equal(borders, borders + 4, drawing.borders) && drawing.box == box &&
+                      drawing.size == size && drawing.opacity == opacity && drawing.picture == picture &&
+                      drawing.picture_rect == picture_rect;
+    if (!same || drawing.at != at) {
+      const Rectanglef before = drawing.Covered();
+      const bool inked_before = !fresh && drawing.inked;
+      if (!same) {
+        ReleaseDrawing(render_, drawing);
+        drawing.background = cv.background_color();
+        std::copy(borders, borders + 4, drawing.borders);
+        drawing.box = box;
+        drawing.size = size;
+        drawing.opacity = opacity;
+        drawing.picture = picture;
+        drawing.picture_rect = picture_rect;
+        ElementDrawing::Piece frame;
+        if (cv.background_color().alpha > 0) {
+          AddRectangle(frame.mesh, {{0, 0}, size}, ToPremultiplied(cv.background_color(), opacity));
+        }
+        const float widths[4] = {box.GetEdge(BoxArea::Border, BoxEdge::Top),
+                                 box.GetEdge(BoxArea::Border, BoxEdge::Right),
+                                 box.GetEdge(BoxArea::Border, BoxEdge::Bottom),
+                                 box.GetEdge(BoxArea::Border, BoxEdge::Left)};
+        const ColourbPremultiplied colours[4] = {
+            ToPremultiplied(borders[0], opacity), ToPremultiplied(borders[1], opacity),
+            ToPremultiplied(borders[2], opacity), ToPremultiplied(borders[3], opacity)};
+        AddBorders(frame.mesh, {0, 0}, size, widths, colours);
+        if (!frame.mesh.empty()) drawing.pieces.push_back(std::move(frame));
+        if (picture) {
+          ElementDrawing::Piece image;
+          image.texture = picture;
+          AddRectangle(image.mesh, picture_rect, ToPremultiplied({255, 255, 255, 255}, opacity), {{0, 0}, {1, 1}});
+          if (!image.mesh.empty()) drawing.pieces.push_back(std::move(image));
+        }
+        Ink(drawing);
+      }
+      drawing.at = at;
+      Changed(before, inked_before, drawing);
+    }
+    drawing.walk = walk_;
+    Show(drawing, clip);
   }
 
   const Clip inner = ChildClip(element, clip);
@@ -162,59 +316,56 @@ void Painter::Paint(Element& element, float opacity, const Clip& clip) {
     if (IsText(*child)) {
       if (cv.visibility() != Style::Visibility::Visible) continue;
       if (inner.on && (inner.rect.Width() <= 0 || inner.rect.Height() <= 0)) continue;
-      ApplyClip(inner);
-      PaintText(*child, element, opacity);
+      PaintText(*child, element, opacity, inner);
     } else {
       Paint(*child, opacity, inner);
     }
   }
 }
 
-void Painter::PaintText(Element& text, const Element& parent, float opacity) {
+void Painter::PaintText(Element& text, const Element& parent, float opacity, const Clip& clip) {
   const std::vector<LayoutEngine::Word>* words = layout_.WordsOf(text);
   if (!words || words->empty()) return;
   const FaceHandle face = layout_.FaceOf(parent);
   if (!face) return;
   const ColourbPremultiplied colour = ToPremultiplied(parent.GetComputedValues().color(), opacity);
   if (colour.alpha == 0) return;
-  for (TexturedMesh& mesh : text_meshes_) {
-    mesh.vertices.clear();
-    mesh.indices.clear();
-  }
-  text_meshes_.clear();
-  for (const LayoutEngine::Word& word : *words) {
-    fonts_.GenerateString(render_, face, word.text, word.pen, colour, {}, text_meshes_);
-  }
   const Vector2f at = Rounded(text.GetAbsoluteOffset(BoxArea::Border));
-  for (TexturedMesh& textured : text_meshes_) {
-    Mesh mesh;
-    mesh.vertices.swap(textured.vertices);
-    mesh.indices.swap(textured.indices);
-    Draw(mesh, at, textured.texture);
-  }
-}
 
-Element* Painter::ElementAt(Element& root, Vector2f point) { return Hit(root, point, Clip{}); }
-
-Element* Painter::Hit(Element& element, Vector2f point, const Clip& clip) {
-  const Style::ComputedValues& cv = element.GetComputedValues();
-  if (IsText(element) || cv.display() == Style::Display::None) return nullptr;
-  if (clip.on && !(point.x >= clip.rect.p0.x && point.x < clip.rect.p1.x && point.y >= clip.rect.p0.y &&
-                   point.y < clip.rect.p1.y)) {
-    return nullptr;
+  auto [found, fresh] = drawings_.try_emplace(&text);
+  ElementDrawing& drawing = found->second;
+  // Words only change in a new layout; comparing them once per layout is
+  // enough.
+  bool same = !fresh && drawing.face == face && drawing.opacity == opacity &&
+              drawing.colour == parent.GetComputedValues().color();
+  if (same && drawing.words_layout != layout_.layout_count()) same = drawing.words == *words;
+  drawing.words_layout = layout_.layout_count();
+  if (!same || drawing.at != at) {
+    const Rectanglef before = drawing.Covered();
+    const bool inked_before = !fresh && drawing.inked;
+    if (!same) {
+      ReleaseDrawing(render_, drawing);
+      drawing.face = face;
+      drawing.opacity = opacity;
+      drawing.colour = parent.GetComputedValues().color();
+      drawing.words = *words;
+      page_meshes_.clear();
+      for (const LayoutEngine::Word& word : *words) {
+        fonts_.GeneratePageMeshes(face, word.text, word.pen, colour, page_meshes_);
+      }
+      for (FreeTypeFontEngine::PageMesh& page : page_meshes_) {
+        ElementDrawing::Piece piece;
+        piece.page = page.page;
+        piece.mesh = std::move(page.mesh);
+        drawing.pieces.push_back(std::move(piece));
+      }
+      Ink(drawing);
+    }
+    drawing.at = at;
+    Changed(before, inked_before, drawing);
   }
-  const Clip inner = ChildClip(element, clip);
-  const std::vector<Element*> order = PaintOrder(element);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (Element* hit = Hit(**it, point, inner)) return hit;
-  }
-  if (cv.visibility() != Style::Visibility::Visible) return nullptr;
-  const Vector2f origin = element.GetAbsoluteOffset(BoxArea::Border);
-  const Vector2f size = element.GetBox().GetSize(BoxArea::Border);
-  if (point.x >= origin.x && point.x < origin.x + size.x && point.y >= origin.y && point.y < origin.y + size.y) {
-    return &element;
-  }
-  return nullptr;
+  drawing.walk = walk_;
+  Show(drawing, clip);
 }
 
 }  // namespace doc

@@ -31,9 +31,56 @@ class PictureCache {
   std::unordered_map<String, Picture> pictures_;
 };
 
+// What one element was last drawn with: its meshes, compiled once and drawn
+// as long as what they were made from stays the same.
+struct ElementDrawing {
+  struct Piece {
+    Mesh mesh;
+    CompiledGeometryHandle geometry = 0;
+    // A picture's texture, or else the glyph atlas page whose texture (as
+    // it is when drawn) the mesh samples.
+    TextureHandle texture = 0;
+    int page = -1;
+  };
+
+  // What the pieces were made from: the paint (the text colour for text),
+  Colourb background;
+  Colourb borders[4];
+  Colourb colour;
+  // the box,
+  Box box;
+  Vector2f size;
+  Rectanglef picture_rect;
+  TextureHandle picture = 0;
+  float opacity = -1;
+  // and for text, its face and words (placed by the layout of that count).
+  FaceHandle face = 0;
+  int words_layout = -1;
+  std::vector<LayoutEngine::Word> words;
+
+  std::vector<Piece> pieces;
+  // Where it was drawn last, and what it covered there.
+  Vector2f at;
+  Rectanglef ink;
+  bool inked = false;
+  // The last walk that met it.
+  unsigned walk = 0;
+
+  // The covered area in output pixels.
+  Rectanglef Covered() const { return {ink.p0 + at, ink.p1 + at}; }
+};
+
+// The drawings of a document's elements, by element.
+using ElementDrawings = std::unordered_map<const Element*, ElementDrawing>;
+
+// Hands back every geometry the drawing holds and empties it.
+void ReleaseDrawing(RenderInterface& render, ElementDrawing& drawing);
+
 // Draws a laid-out document through a render interface: backgrounds,
 // borders, text and pictures as geometry, in painting order, clipped by
 // boxes whose overflow is not visible, with opacity applied to the colours.
+// The geometry of each element is kept in the drawings and made again only
+// when what it is made from changed.
 class Painter {
  public:
   struct Clip {
@@ -41,28 +88,53 @@ class Painter {
     Rectanglei rect;
   };
 
-  Painter(RenderInterface& render, FreeTypeFontEngine& fonts, LayoutEngine& layout, PictureCache& pictures);
+  // walk tells this walk apart from earlier ones over the same drawings.
+  Painter(RenderInterface& render, FreeTypeFontEngine& fonts, LayoutEngine& layout, PictureCache& pictures,
+          ElementDrawings& drawings, unsigned walk);
 
+  // Draws the whole tree under root.
   void Render(Element& root);
+  // Draws what reaches into the region (output pixels), clipped to it.
+  void RenderRegion(Element& root, Rectanglei region);
+  // Brings the drawings up to date without drawing; returns the area (in
+  // output pixels) whose look changed: what changed drawings covered before
+  // and cover now. None when nothing changed.
+  std::optional<Rectanglef> Refresh(Element& root);
+  // Draws a texture as one rectangle from (0, 0), under the clip.
+  void DrawTexture(TextureHandle texture, Vector2i size, const Clip& clip);
+  // Whether root, as last drawn, hides everything under it inside the
+  // area: an opaque background over all of it.
+  bool Hides(const Element& root, const Rectanglei& area) const;
+  // Sets the scissor region to the clip, unless it is set so already.
+  void ApplyClip(const Clip& clip);
+  // Lets the clip go at the end of drawing.
+  void Finish();
 
-  // The topmost element under a point (output pixels), respecting clipping;
-  // nullptr when none.
-  Element* ElementAt(Element& root, Vector2f point);
 
  private:
+  enum class Mode { Draw, Refresh };
+
   void Paint(Element& element, float opacity, const Clip& clip);
-  void PaintText(Element& text, const Element& parent, float opacity);
-  void Draw(const Mesh& mesh, Vector2f translation, TextureHandle texture);
-  void ApplyClip(const Clip& clip);
-  Element* Hit(Element& element, Vector2f point, const Clip& clip);
+  void PaintText(Element& text, const Element& parent, float opacity, const Clip& clip);
+  // Notes, in a refresh, what a changed drawing covered before and covers now.
+  void Changed(const Rectanglef& before, bool inked_before, const ElementDrawing& now);
+  void Show(ElementDrawing& drawing, const Clip& clip);
+  void Draw(const Mesh& mesh, CompiledGeometryHandle& geometry, Vector2f translation, TextureHandle texture);
 
   RenderInterface& render_;
   FreeTypeFontEngine& fonts_;
   LayoutEngine& layout_;
   PictureCache& pictures_;
-  Mesh mesh_;
-  TexturedMeshList text_meshes_;
+  ElementDrawings& drawings_;
+  unsigned walk_ = 0;
+  Mode mode_ = Mode::Draw;
+  // Draws only what reaches into it, when set.
+  std::optional<Rectanglef> region_;
+  Rectanglef changed_;
+  bool any_changed_ = false;
   std::optional<Clip> applied_;
+  std::vector<FreeTypeFontEngine::PageMesh> page_meshes_;
+  Mesh cut_;
 };
 
 // The painting order of an element's children: those in the flow first,

@@ -1,6 +1,8 @@
 // How the engine draws: the host compiles geometry, makes textures and sets
-// clipping and transforms. Clip masks, layers, filters and shaders keep
-// do-nothing defaults; documents that need them are not supported.
+// clipping and transforms, and may save what the output shows as a texture
+// (the engine then keeps a picture of an unchanged document). Clip masks,
+// layers, filters and shaders keep do-nothing defaults; documents that need
+// them are not supported.
 #ifndef UI_DOC_RENDER_INTERFACE_H
 #define UI_DOC_RENDER_INTERFACE_H
 
@@ -39,6 +41,10 @@ class RenderInterface {
   virtual void CompositeLayers(LayerHandle source, LayerHandle destination, BlendMode blend_mode,
                                Span<const CompiledFilterHandle> filters);
   virtual void PopLayer();
+  // A copy of what the output shows inside the scissor region (all of it
+  // without one), as a texture of the region's size. Drawn, it replaces
+  // what lies below rather than blending with it. 0 when the host cannot
+  // (the default).
   virtual TextureHandle SaveLayerAsTexture();
   virtual CompiledFilterHandle SaveLayerAsMaskImage();
   virtual CompiledFilterHandle CompileFilter(const String& name, const Dictionary& parameters);

@@ -32,7 +32,8 @@ bool IsBlockTag(const String& tag) { return tag == "body" || tag == "div" || tag
 
 }  // namespace
 
-PropertyDictionary StyleCascade::CollectProperties(const StyleSheet& sheet, const Element& element) {
+PropertyDictionary StyleCascade::CollectProperties(const StyleSheet& sheet, const Element& element,
+                                                   bool with_inline) {
   std::vector<const StyleRule*> matched;
   for (const StyleRule& rule : sheet.rules)
     if (rule.selector.Matches(element)) matched.push_back(&rule);
@@ -42,7 +43,8 @@ PropertyDictionary StyleCascade::CollectProperties(const StyleSheet& sheet, cons
   PropertyDictionary result;
   for (const StyleRule* rule : matched)
     for (const auto& [id, property] : rule->properties) result[id] = property;
-  for (const auto& [id, property] : element.GetLocalProperties()) result[id] = property;
+  if (with_inline)
+    for (const auto& [id, property] : element.GetLocalProperties()) result[id] = property;
   return result;
 }
 
@@ -131,47 +133,106 @@ Style::ComputedValues StyleCascade::Compute(const PropertyDictionary& properties
   return values;
 }
 
+namespace {
+
+// The tag's own defaults and the style sheets' winners for one element.
+PropertyDictionary SheetProperties(const StyleSheet& sheet, const Element& element, bool is_document) {
+  PropertyDictionary properties;
+  const String& tag = element.GetTagName();
+  if (IsBlockTag(tag) || is_document) {
+    Property block;
+    block.unit = Property::Unit::Keyword;
+    block.keyword = static_cast<int>(Style::Display::Block);
+    properties[PropertyId::Display] = block;
+  } else if (tag == "img") {
+    Property inline_block;
+    inline_block.unit = Property::Unit::Keyword;
+    inline_block.keyword = static_cast<int>(Style::Display::InlineBlock);
+    properties[PropertyId::Display] = inline_block;
+  }
+  for (const auto& [id, property] : StyleCascade::CollectProperties(sheet, element, false)) properties[id] = property;
+  return properties;
+}
+
+// Whether two sets of values differ only in how they are painted: colours,
+// opacity and visibility, which move nothing.
+bool SamePlaces(const Style::ComputedValues::Data& a, const Style::ComputedValues::Data& b) {
+  Style::ComputedValues::Data painted_like_b = a;
+  painted_like_b.border_top_color = b.border_top_color;
+  painted_like_b.border_right_color = b.border_right_color;
+  painted_like_b.border_bottom_color = b.border_bottom_color;
+  painted_like_b.border_left_color = b.border_left_color;
+  painted_like_b.background_color = b.background_color;
+  painted_like_b.color = b.color;
+  painted_like_b.opacity = b.opacity;
+  painted_like_b.visibility = b.visibility;
+  return painted_like_b == b;
+}
+
+// Whether children would inherit the same values from either.
+bool SameInherited(const Style::ComputedValues::Data& a, const Style::ComputedValues::Data& b) {
+  return a.color == b.color && a.visibility == b.visibility && a.font_family == b.font_family &&
+         a.font_size == b.font_size && a.line_height_is_number == b.line_height_is_number &&
+         a.line_height_number == b.line_height_number && a.line_height == b.line_height &&
+         a.line_height_normal == b.line_height_normal && a.text_align == b.text_align &&
+         a.white_space == b.white_space;
+}
+
+}  // namespace
+
 void StyleCascade::Apply(ElementDocument& document) {
-  float ratio = document.GetDensityIndependentPixelRatio();
-  bool changed = false;
+  const float ratio = document.GetDensityIndependentPixelRatio();
+  bool moved = false;
+  bool repainted = false;
   struct Item {
     Element* element;
     const Style::ComputedValues* parent;
+    // An ancestor's rules were matched again, or its inherited values changed.
+    bool rematch;
+    bool recompute;
   };
-  std::vector<Item> stack{{&document, nullptr}};
+  std::vector<Item> stack{{&document, nullptr, document.restyle_all_, document.restyle_all_}};
   while (!stack.empty()) {
-    Item item = stack.back();
+    const Item item = stack.back();
     stack.pop_back();
     Element& e = *item.element;
-    Style::ComputedValues values;
-    if (e.GetTagName() == "#text") {
-      // Text takes the inherited values of its element and nothing else.
-      values = Compute({}, item.parent, ratio);
-    } else {
-      PropertyDictionary properties;
-      if (IsBlockTag(e.GetTagName()) || &e == &document) {
-        Property block;
-        block.unit = Property::Unit::Keyword;
-        block.keyword = static_cast<int>(Style::Display::Block);
-        properties[PropertyId::Display] = block;
-      } else if (e.GetTagName() == "img") {
-        Property inline_block;
-        inline_block.unit = Property::Unit::Keyword;
-        inline_block.keyword = static_cast<int>(Style::Display::InlineBlock);
-        properties[PropertyId::Display] = inline_block;
+    const bool is_text = e.GetTagName() == "#text";
+    const bool rematch = item.rematch || e.match_dirty_;
+    const bool recompute = item.recompute || rematch || e.values_dirty_;
+    e.match_dirty_ = false;
+    e.values_dirty_ = false;
+    bool pass_on = false;
+    if (recompute) {
+      if (rematch && !is_text) e.sheet_properties_ = SheetProperties(document.GetStyleSheet(), e, &e == &document);
+      Style::ComputedValues values;
+      if (is_text) {
+        // Text takes the inherited values of its element and nothing else.
+        values = Compute({}, item.parent, ratio);
+      } else if (e.GetLocalProperties().empty()) {
+        values = Compute(e.sheet_properties_, item.parent, ratio);
+      } else {
+        PropertyDictionary properties = e.sheet_properties_;
+        for (const auto& [id, property] : e.GetLocalProperties()) properties[id] = property;
+        values = Compute(properties, item.parent, ratio);
       }
-      for (const auto& [id, property] : CollectProperties(document.GetStyleSheet(), e)) properties[id] = property;
-      values = Compute(properties, item.parent, ratio);
-    }
-    if (!(values.data == e.computed_.data)) {
-      e.computed_ = values;
-      changed = true;
+      if (!(values.data == e.computed_.data)) {
+        if (SamePlaces(values.data, e.computed_.data)) {
+          repainted = true;
+        } else {
+          moved = true;
+        }
+        pass_on = !SameInherited(values.data, e.computed_.data);
+        e.computed_ = values;
+      }
     }
     // Children are pushed in reverse so they are styled in document order.
-    for (int i = e.GetNumChildren() - 1; i >= 0; --i) stack.push_back({e.GetChild(i), &e.computed_});
+    for (int i = e.GetNumChildren() - 1; i >= 0; --i)
+      stack.push_back({e.GetChild(i), &e.computed_, rematch, pass_on});
   }
   document.style_dirty_ = false;
-  if (changed) document.layout_dirty_ = true;
+  document.restyle_all_ = false;
+  if (moved) document.layout_dirty_ = true;
+  if (repainted) document.repaint_dirty_ = true;
 }
 
 }  // namespace doc

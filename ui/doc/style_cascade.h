@@ -11,12 +11,16 @@ namespace doc {
 
 class StyleCascade {
  public:
-  // Styles every element of the document; elements whose computed values
-  // changed mark the document's layout dirty.
+  // Styles again the elements whose rules or inline properties changed
+  // (and what inherits from them). A change that moves or resizes anything
+  // marks the document's layout dirty; one of paint alone (colours,
+  // opacity, visibility) marks it for a repaint only.
   static void Apply(ElementDocument& document);
 
-  // The properties that apply to one element, winners only.
-  static PropertyDictionary CollectProperties(const StyleSheet& sheet, const Element& element);
+  // The properties that apply to one element, winners only, its inline
+  // properties included unless with_inline is false.
+  static PropertyDictionary CollectProperties(const StyleSheet& sheet, const Element& element,
+                                              bool with_inline = true);
 
   // Computed values from declared properties, the parent's values and the
   // density-independent pixel ratio (dp lengths are multiplied by it).

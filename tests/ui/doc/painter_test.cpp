@@ -55,6 +55,15 @@ TEST_F(PainterTest, DrawsBackgroundAndBordersWithOpacity) {
     EXPECT_EQ(d->vertices[q * 4].colour, quads[q].colour) << q;
   }
   EXPECT_FALSE(d->scissor_on);
+
+  // Kept while the document shows, drawn again without being made again,
+  // and handed back with the render resources.
+  const int compiled = render.compiled;
+  EXPECT_GT(render.live_geometry, 0);
+  Draw();
+  EXPECT_EQ(render.compiled, compiled) << "nothing changed: no geometry is made again";
+  ASSERT_NE(PlainDrawAt("a"), nullptr);
+  doc::ReleaseRenderManagers(&render);
   EXPECT_EQ(render.live_geometry, 0) << "every geometry is released";
 }
 
@@ -167,9 +176,6 @@ TEST_F(PainterTest, HitTestsRespectClipping) {
            "#inner { height: 200px; } #over { position: absolute; left: 0px; top: 0px; width: 20px; height: 20px; }",
            "<div id='clip'><div id='inner'/></div><div id='over'/>"),
       nullptr);
-  auto* fonts = static_cast<doc::FreeTypeFontEngine*>(doc::GetFontEngineInterface());
-  doc::PictureCache pictures;
-  doc::Painter painter(render, *fonts, *doc::LayoutEngine::Of(*document), pictures);
   const struct {
     doc::Vector2f point;
     std::string id;  // empty: nothing (the body is as tall as its flow, here none)
@@ -180,7 +186,7 @@ TEST_F(PainterTest, HitTestsRespectClipping) {
       {{300, 200}, ""},
   };
   for (const auto& c : cases) {
-    doc::Element* hit = painter.ElementAt(*document, c.point);
+    doc::Element* hit = context->GetElementAtPoint(c.point);
     EXPECT_EQ(hit, c.id.empty() ? nullptr : Get(c.id)) << c.point.x << "," << c.point.y;
   }
 }

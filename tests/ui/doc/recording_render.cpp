@@ -19,6 +19,7 @@ doc::CompiledGeometryHandle RecordingRender::CompileGeometry(doc::Span<const doc
   const doc::CompiledGeometryHandle handle = next_geometry_++;
   geometry_[handle] = {{vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}};
   ++live_geometry;
+  ++compiled;
   return handle;
 }
 
@@ -53,6 +54,14 @@ doc::TextureHandle RecordingRender::GenerateTexture(doc::Span<const doc::byte> s
 void RecordingRender::ReleaseTexture(doc::TextureHandle texture) {
   textures.erase(texture);
   ++released_textures;
+}
+
+doc::TextureHandle RecordingRender::SaveLayerAsTexture() {
+  if (!saves_layers) return 0;
+  const doc::TextureHandle handle = next_texture_++;
+  textures[handle] = {"[saved]", scissor_on_ ? scissor_.Size() : doc::Vector2i{}, {}};
+  ++saved;
+  return handle;
 }
 
 void RecordingRender::EnableScissorRegion(bool enable) { scissor_on_ = enable; }

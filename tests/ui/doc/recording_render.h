@@ -30,12 +30,18 @@ class RecordingRender : public doc::RenderInterface {
   // Sizes of the pictures LoadTexture knows, by source text.
   std::map<std::string, doc::Vector2i> pictures;
 
+  // SaveLayerAsTexture answers with a texture whose source is "[saved]"
+  // and whose size is the scissor region's; without this it answers 0.
+  bool saves_layers = false;
+
   std::vector<Draw> draws;
   std::vector<std::string> loads;
   std::map<doc::TextureHandle, Texture> textures;
   int generated = 0;
   int released_textures = 0;
   int live_geometry = 0;
+  int compiled = 0;
+  int saved = 0;
 
   doc::CompiledGeometryHandle CompileGeometry(doc::Span<const doc::Vertex> vertices,
                                               doc::Span<const int> indices) override;
@@ -45,6 +51,7 @@ class RecordingRender : public doc::RenderInterface {
   doc::TextureHandle LoadTexture(doc::Vector2i& dimensions, const doc::String& source) override;
   doc::TextureHandle GenerateTexture(doc::Span<const doc::byte> source, doc::Vector2i dimensions) override;
   void ReleaseTexture(doc::TextureHandle texture) override;
+  doc::TextureHandle SaveLayerAsTexture() override;
   void EnableScissorRegion(bool enable) override;
   void SetScissorRegion(doc::Rectanglei region) override;
 
@@ -54,6 +61,8 @@ class RecordingRender : public doc::RenderInterface {
   std::vector<const Draw*> PlainDraws() const;
   // Draws with a generated (glyph) texture.
   std::vector<const Draw*> TextDraws() const;
+  // Draws of saved layers.
+  std::vector<const Draw*> SavedDraws() const { return DrawsOf("[saved]"); }
 
  private:
   struct Geometry {

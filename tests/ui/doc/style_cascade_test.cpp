@@ -9,6 +9,7 @@
 #include "ui/doc/context.h"
 #include "ui/doc/core.h"
 #include "ui/doc/element_document.h"
+#include "ui/doc/style_sheet.h"
 
 namespace {
 
@@ -91,6 +92,59 @@ TEST(Cascade, HoverRulesApplyWhileHovered) {
   t->SetPseudoClass("hover", true);
   document->UpdateDocument();
   EXPECT_EQ(RedOf(*document), 2);
+}
+
+// Only what changed is styled again; each change must still reach every
+// element whose values depend on it.
+TEST(Cascade, ALaterChangeReachesWhatDependsOnIt) {
+  const char* const sheet =
+      "#p { color: rgb(1,0,0); font-size: 10px; } .on #t { color: rgb(3,0,0); }"
+      "#p:hover #t { color: rgb(4,0,0); } #own { color: rgb(8,0,0); } #t { font-size: 150%; }";
+  const char* const body = "<div id=\"p\"><div><span id=\"t\">x</span><b id=\"own\">y</b></div></div>";
+  const struct {
+    const char* what;
+    void (*change)(doc::ElementDocument&);
+    int red;          // of #t
+    float font_size;  // of #t
+    int own_red;      // of #own, which has a colour of its own
+  } cases[] = {
+      {"nothing", [](doc::ElementDocument&) {}, 1, 15, 8},
+      {"an inherited inline colour two levels up",
+       [](doc::ElementDocument& d) { d.GetElementById("p")->SetProperty("color", "rgb(2,0,0)"); }, 2, 15, 8},
+      {"an inline font size that a percentage follows",
+       [](doc::ElementDocument& d) { d.GetElementById("p")->SetProperty("font-size", "20px"); }, 1, 30, 8},
+      {"a class that a descendant rule needs",
+       [](doc::ElementDocument& d) { d.GetElementById("p")->SetClass("on", true); }, 3, 15, 8},
+      {"a pseudo class that a descendant rule needs",
+       [](doc::ElementDocument& d) { d.GetElementById("p")->SetPseudoClass("hover", true); }, 4, 15, 8},
+      {"a new style sheet",
+       [](doc::ElementDocument& d) {
+         doc::StyleSheet sheet = d.GetStyleSheet();
+         sheet.Append(doc::ParseStyleSheet("span { color: rgb(5,0,0); }", "later"));
+         d.SetStyleSheet(std::move(sheet));
+       },
+       5, 15, 8},
+  };
+  for (const auto& c : cases) {
+    auto document = Styled(sheet, body);
+    c.change(*document);
+    document->UpdateDocument();
+    const doc::Element* t = document->GetElementById("t");
+    EXPECT_EQ(t->GetComputedValues().color().red, c.red) << c.what;
+    EXPECT_FLOAT_EQ(t->GetComputedValues().font_size(), c.font_size) << c.what;
+    EXPECT_EQ(t->GetChild(0)->GetComputedValues().color().red, c.red) << c.what << ": the text inherits it";
+    EXPECT_EQ(document->GetElementById("own")->GetComputedValues().color().red, c.own_red) << c.what;
+  }
+  // And back again when the change is undone.
+  auto document = Styled(sheet, body);
+  doc::Element* p = document->GetElementById("p");
+  p->SetProperty("color", "rgb(2,0,0)");
+  p->SetClass("on", true);
+  document->UpdateDocument();
+  p->RemoveProperty("color");
+  p->SetClass("on", false);
+  document->UpdateDocument();
+  EXPECT_EQ(RedOf(*document), 1);
 }
 
 TEST(Cascade, IdleUpdateDoesNotDirtyLayout) {
