@@ -1,6 +1,7 @@
 #ifndef NET_HOME_URL_H
 #define NET_HOME_URL_H
 
+#include "net/release_records.h"
 #include "net/standins.h"
 
 #include <string>

@@ -1,36 +1,12 @@
-// Stand-in for the release records of the release-list reader, under the
-// names they will have: the least the checked download reads of a release.
-// Replace it with the reader's own header when that lands.
+// Stand-in for the SHA256SUMS line lookup of the release judging, under the
+// name it will have. Replace it with the judging's own one when that lands.
 #ifndef NET_RELEASE_STANDIN_H
 #define NET_RELEASE_STANDIN_H
 
 #include <cctype>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace upgrades::update {
-
-// One downloadable file of a release; an empty `url` is never chosen.
-struct Asset {
-    std::string name;
-    std::string url;
-    std::uint64_t size = 0;  // 0 when unknown
-};
-
-// One copy of a release, with the same release's asset lists at the other
-// homes that offer it, in the order the download tries them.
-struct Release {
-    std::string tag;
-    std::string body;
-    unsigned char draft = 0;
-    unsigned char prerelease = 0;
-    std::vector<Asset> assets;
-    std::vector<std::vector<Asset>> other_assets;
-    unsigned char unsigned_sums_allowed = 0;
-    std::vector<bool> other_unsigned_sums_allowed;  // one per other_assets entry; missing counts as false
-    unsigned char from_first_home = 0;
-};
 
 // The SHA-256 that a SHA256SUMS text gives for `file_name`, lower-cased, or
 // "" when no line names it. A line counts when it is longer than 65

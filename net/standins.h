@@ -1,7 +1,7 @@
 #ifndef NET_STANDINS_H
 #define NET_STANDINS_H
 
-// Stand-ins for what the catalog and release-list code will provide
+// Stand-ins for what the catalog code will provide
 // (their types and functions, under the names they will have). Each is the
 // least the asks need; replace this header by the real ones when they land.
 
@@ -15,14 +15,6 @@ struct Home {
     std::string key;
     std::string releases;  // the release-list address template: "{repo}", "{count}"
     int order = 0;
-};
-
-// What one release-list address answered.
-struct Answer {
-    std::string text;
-    std::string error;
-    unsigned char first_home = 0;
-    unsigned char unsigned_sums_allowed = 0;
 };
 
 // The homes of the catalog in use. No catalog is loaded yet: none.

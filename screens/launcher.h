@@ -5,7 +5,7 @@
 #include "games/how_to_remove.h"
 #include "screens/catalog_store.h"
 #include "net/job_meter.h"
-#include "net/release_standin.h"
+#include "net/release_records.h"
 #include "startup/launcher_options.h"
 #include "screens/work.h"
 #include "ui/launcher_ui.h"

@@ -3,6 +3,7 @@
 #include "screens/launcher.h"
 
 #include "ui/text_fit.h"
+#include "upgrades/note_lines.h"
 #include "upgrades/release_notes.h"
 #include "upgrades/versions.h"
 

@@ -4,7 +4,7 @@
 #ifndef UPGRADES_GAME_VERDICT_H
 #define UPGRADES_GAME_VERDICT_H
 
-#include "net/release_standin.h"
+#include "net/release_records.h"
 #include "upgrades/platform.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-// Stand-ins for the catalog, the games table, the release verdicts and the
-// release-note lines, under the names they will have: the least the screen
-// model reads of them. Replace this header by the real ones when they land.
+// Stand-ins for the catalog, the games table and the release verdicts, under
+// the names they will have: the least the screen model reads of them.
+// Replace this header by the real ones when they land.
 #ifndef UPGRADES_STANDINS_H
 #define UPGRADES_STANDINS_H
 
@@ -88,15 +88,6 @@ struct Verdict {
     std::string tag;  // the newest launcher release
     std::uint64_t asset_size = 0;  // its download for this computer, 0 unknown
 };
-
-// One display line of a release body: kind 0 text, 1 heading, 2 item, 3 gap.
-struct BodyLine {
-    int kind = 0;
-    std::string text;
-};
-
-// Stand-in: every line of the body as text, empty lines as gaps.
-std::vector<BodyLine> body_lines(const std::string& body);
 
 } // namespace upgrades::update
 
