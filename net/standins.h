@@ -5,17 +5,12 @@
 // (their types and functions, under the names they will have). Each is the
 // least the asks need; replace this header by the real ones when they land.
 
+#include "net/catalog_records.h"
+
 #include <string>
 #include <vector>
 
 namespace upgrades::update {
-
-// One release home of the games catalog.
-struct Home {
-    std::string key;
-    std::string releases;  // the release-list address template: "{repo}", "{count}"
-    int order = 0;
-};
 
 // The homes of the catalog in use. No catalog is loaded yet: none.
 inline std::vector<Home> const& this_run_homes()

@@ -4,49 +4,13 @@
 #ifndef UPGRADES_STANDINS_H
 #define UPGRADES_STANDINS_H
 
+#include "net/catalog_records.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace upgrades::update {
-
-// One game of the games catalog: the texts the launcher's screens read.
-struct CatalogGame {
-    std::string key;
-    std::string name;
-    std::string repo;
-    std::string tag_prefix;
-    std::string program;
-    std::string heading;  // already upper case
-    std::string badge;
-    std::string heading_badge;
-    std::vector<std::string> needs;  // keys of the games it needs
-    int order = 0;
-    // The screens' texts: the panel's title, the card button's name, a
-    // one-line description and the section the panel opens.
-    std::string title;
-    std::string button;
-    std::string description;
-    std::string section;
-    int state = 1;  // 0 coming soon, 1 released, 2 removed
-    bool panel_before_release = true;
-
-    // One download of the game's original files.
-    struct Original {
-        std::string url;
-        std::string sha256;
-        std::string name;
-        std::string note;
-        std::uint64_t size = 0;
-        std::string game_min;  // compact sources: the least game version they fit
-    };
-    std::vector<Original> original;
-    std::vector<Original> compact;
-};
-
-struct Catalog {
-    std::vector<CatalogGame> games;
-};
 
 // An index into this run's games table.
 using Game = int;
