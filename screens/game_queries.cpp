@@ -2,6 +2,7 @@
 // the per-game state that start-up knows before discovery runs.
 #include "screens/launcher.h"
 
+#include "upgrades/game_assets.h"
 #include "upgrades/standins.h"
 
 namespace sdlfe {

@@ -6,6 +6,7 @@
 #include "games/write_folders.h"
 #include "net/job_meter.h"
 #include "startup/write_folder.h"
+#include "upgrades/game_assets.h"
 #include "upgrades/standins.h"
 
 #include <cstdio>

@@ -1,5 +1,8 @@
 #include "upgrades/game_assets.h"
 
+#include "upgrades/catalog_names.h"
+#include "upgrades/versions.h"
+
 namespace upgrades::update {
 
 namespace {
@@ -70,6 +73,18 @@ std::vector<std::string> asset_names_of(Game game, const std::string& tag, Platf
 std::string first_asset_name(Game game, const std::string& tag, Platform platform)
 {
     return asset_names_of(game, tag, platform).front();
+}
+
+std::vector<CatalogGame::Original> originals_for(const CatalogGame& game, const std::string& installed_version)
+{
+    std::vector<CatalogGame::Original> sources = game.original;
+    const bool known = is_dotted_version(version_of_tag(installed_version));
+    for (const CatalogGame::Original& source : game.compact) {
+        if (source.game_min.empty() || (known && compare_tags(installed_version, source.game_min) >= 0)) {
+            sources.push_back(source);
+        }
+    }
+    return sources;
 }
 
 } // namespace upgrades::update

@@ -47,6 +47,12 @@ std::vector<std::string> asset_names_of(Game game, const std::string& tag, Platf
 // The first of asset_names_of; never empty for a catalog game.
 std::string first_asset_name(Game game, const std::string& tag, Platform platform);
 
+// The sources of a game's original files to offer for its installed version
+// (a version text or tag, empty when unknown): every "original" source, then
+// the "compact" ones, each in catalog order, of which those with a least
+// version only when the installed version is a dotted one and not older.
+std::vector<CatalogGame::Original> originals_for(const CatalogGame& game, const std::string& installed_version);
+
 } // namespace upgrades::update
 
 #endif

@@ -1,7 +1,5 @@
 #include "upgrades/standins.h"
 
-#include "upgrades/versions.h"
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -76,16 +74,5 @@ const GameRow& game_row(Game game)
 }
 
 const Catalog& this_run_catalog() { return this_run_games().catalog; }
-
-std::vector<CatalogGame::Original> originals_for(const CatalogGame& game, const std::string& version)
-{
-    std::vector<CatalogGame::Original> sources = game.original;
-    for (const CatalogGame::Original& source : game.compact) {
-        if (source.game_min.empty() || compare_versions(source.game_min, version) <= 0) {
-            sources.push_back(source);
-        }
-    }
-    return sources;
-}
 
 } // namespace upgrades::update

@@ -40,11 +40,6 @@ const GameRow& game_row(Game game);
 // This run's catalog, its games in the catalog's own order.
 const Catalog& this_run_catalog();
 
-// The sources of a game's original files that fit its installed version:
-// every "original" one, then the "compact" ones whose least version is at
-// most that version.
-std::vector<CatalogGame::Original> originals_for(const CatalogGame& game, const std::string& version);
-
 // The judgement of the launcher's own releases.
 struct Verdict {
     int state = 2;  // 0 an update is out, 1 this is the newest, 2 could not check

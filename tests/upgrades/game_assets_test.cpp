@@ -99,4 +99,37 @@ TEST(GameAssets, GamesOfThisRunsTable)
     EXPECT_FALSE((has_game_asset{1, Platform::Linux}(release))) << "the names follow the release's own tag";
 }
 
+std::vector<std::string> names_of(const std::vector<CatalogGame::Original>& sources)
+{
+    std::vector<std::string> names;
+    for (const CatalogGame::Original& source : sources) {
+        names.push_back(source.name);
+    }
+    return names;
+}
+
+TEST(OriginalSources, CompactSourcesFitTheInstalledVersion)
+{
+    CatalogGame game;
+    game.original = {{"https://example.test/disc.iso", "", "disc.iso", "", 1, ""},
+                     {"https://example.test/gog.zip", "", "gog.zip", "", 1, ""}};
+    game.compact = {{"https://example.test/new.zip", "", "new.zip", "", 1, "1.7.0"},
+                    {"https://example.test/any.zip", "", "any.zip", "", 1, ""},
+                    {"https://example.test/v2.zip", "", "v2.zip", "", 1, "v2.0"}};
+    const std::pair<const char*, Names> cases[] = {
+        {"1.7.0", {"disc.iso", "gog.zip", "new.zip", "any.zip"}},
+        {"1.8.2", {"disc.iso", "gog.zip", "new.zip", "any.zip"}},
+        {"osr-v1.7", {"disc.iso", "gog.zip", "new.zip", "any.zip"}},
+        {"v2.0.0", {"disc.iso", "gog.zip", "new.zip", "any.zip", "v2.zip"}},
+        {"1.6.9", {"disc.iso", "gog.zip", "any.zip"}},
+        {"", {"disc.iso", "gog.zip", "any.zip"}},
+        {"unknown", {"disc.iso", "gog.zip", "any.zip"}},
+        {"9", {"disc.iso", "gog.zip", "any.zip"}},
+    };
+    for (const auto& [installed, names] : cases) {
+        EXPECT_EQ(names_of(originals_for(game, installed)), names) << installed;
+    }
+    EXPECT_TRUE(originals_for(CatalogGame{}, "1.7.0").empty());
+}
+
 } // namespace
