@@ -7,7 +7,6 @@
 
 #include "net/download.h"
 #include "net/release_records.h"
-#include "net/release_standin.h"
 
 #include <string>
 
