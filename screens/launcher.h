@@ -17,6 +17,7 @@
 #include "upgrades/game_verdict.h"
 #include "upgrades/platform.h"
 #include "upgrades/standins.h"
+#include "upgrades/verdict.h"
 
 #include <array>
 #include <atomic>
@@ -229,7 +230,8 @@ public:
     long frame_limit = frame_limit_from_environment();
 
     // the launcher's own update
-    std::shared_ptr<upgrades::update::Verdict> launcher_verdict = std::make_shared<upgrades::update::Verdict>();
+    std::shared_ptr<upgrades::update::Verdict> launcher_verdict =
+        std::make_shared<upgrades::update::Verdict>(upgrades::update::Verdict{2, {}, "Could not check for updates", {}});
     std::vector<std::string> launcher_update_notes;
     bool launcher_update = false;  // one more UPDATE ALL row
 

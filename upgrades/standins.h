@@ -1,6 +1,6 @@
-// Stand-ins for the catalog, the games table and the release verdicts, under
-// the names they will have: the least the screen model reads of them.
-// Replace this header by the real ones when they land.
+// Stand-ins for the catalog and the games table, under the names they will
+// have: the least the screen model reads of them. Replace this header by the
+// real ones when they land.
 #ifndef UPGRADES_STANDINS_H
 #define UPGRADES_STANDINS_H
 
@@ -39,14 +39,6 @@ const GameRow& game_row(Game game);
 
 // This run's catalog, its games in the catalog's own order.
 const Catalog& this_run_catalog();
-
-// The judgement of the launcher's own releases.
-struct Verdict {
-    int state = 2;  // 0 an update is out, 1 this is the newest, 2 could not check
-    std::string message = "Could not check for updates";
-    std::string tag;  // the newest launcher release
-    std::uint64_t asset_size = 0;  // its download for this computer, 0 unknown
-};
 
 } // namespace upgrades::update
 

@@ -525,7 +525,7 @@ TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
 TEST_F(ScreenModel, LauncherUpdateScreen)
 {
     launcher.screen = S::update;
-    launcher.launcher_verdict->tag = "v2.5.0";
+    launcher.launcher_verdict->release.tag = "v2.5.0";
     launcher.launcher_update_notes = {"Faster downloads", "Fixes"};
     UiModel model = launcher.model();
     EXPECT_EQ(model.title, "HEXFALL LAUNCHER 2.5.0");

@@ -1,11 +1,10 @@
 #include "upgrades/release_list.h"
 
-#include "tests/support/file_text.h"
+#include "tests/upgrades/host_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,36 +12,12 @@ namespace {
 
 using namespace upgrades::update;
 
-std::string data_file(const char* name)
-{
-    return kv3test::read_file(std::filesystem::path(KV3_SOURCE_DIR) / "tests" / "upgrades" / "data" / name);
-}
-
-// The two code hosts write the same members among different neighbours: the
-// members under test are wrapped in each host's own. Neither host's members
-// repeat a key the reader looks at, so the order of the wrapped ones holds.
-enum class Host { github, gitea };
-
-std::string release_object(Host host, const std::string& members)
-{
-    if (host == Host::github) {
-        return R"({"url": "https://api.example.test/r/1", "id": 1, "node_id": "RE_1",
-                   "author": {"login": "bot", "id": 7, "name": "author's name"}, )" +
-               members + R"(, "tarball_url": "https://api.example.test/t", "reactions": {"total_count": 0}})";
-    }
-    return R"({"id": 41, "target_commitish": "main", "name": "x", )" + members +
-           R"(, "html_url": "https://mirror.example.test/r", "author": {"id": 3, "login": "maker", "full_name": ""}})";
-}
-
-std::string asset_object(Host host, const std::string& members)
-{
-    if (host == Host::github) {
-        return R"({"url": "https://api.example.test/a/1", "id": 9, "label": "", "state": "uploaded",
-                   "uploader": {"login": "bot", "name": "uploader"}, )" +
-               members + R"(, "download_count": 5})";
-    }
-    return R"({"id": 77, "download_count": 2, )" + members + R"(, "uuid": "4b1f0f6e", "type": "attachment"})";
-}
+using kv3test::answer;
+using kv3test::asset_object;
+using kv3test::Host;
+using kv3test::host_list;
+using kv3test::release_object;
+using kv3test::upgrades_data;
 
 std::vector<Release> read_ok(const std::string& text)
 {
@@ -56,7 +31,7 @@ TEST(ReleaseList, BothHostsListsReadTheSame)
 {
     for (const char* file : {"github_releases.json", "gitea_releases.json"}) {
         SCOPED_TRACE(file);
-        const std::vector<Release> releases = read_ok(data_file(file));
+        const std::vector<Release> releases = read_ok(upgrades_data(file));
         ASSERT_EQ(releases.size(), 3u);
         const Release& stable = releases[0];
         EXPECT_EQ(stable.tag, "v2.5.0");
@@ -182,12 +157,6 @@ TEST(ReleaseList, AssetSizesAreLeadingDigitsAndNeverOverflow)
     EXPECT_EQ(bare[0].assets[0].size, 0u);
 }
 
-Answer answer(std::string text, std::string error, bool first_home, bool unsigned_sums)
-{
-    return Answer{std::move(text), std::move(error), static_cast<unsigned char>(first_home),
-                  static_cast<unsigned char>(unsigned_sums)};
-}
-
 TEST(MergeAnswers, ReadAnswersGiveTheirReleasesAndTheFirstFailureIsKept)
 {
     const Releases none = merge_answers({});
@@ -197,10 +166,10 @@ TEST(MergeAnswers, ReadAnswersGiveTheirReleasesAndTheFirstFailureIsKept)
 
     const std::vector<Answer> answers = {
         answer("", "Could not resolve host", true, false),
-        answer(data_file("gitea_releases.json"), "", false, true),
+        answer(upgrades_data("gitea_releases.json"), "", false, true),
         answer("not json", "", false, false),
         answer("[]", "", false, false),
-        answer(data_file("github_releases.json"), "", true, false),
+        answer(upgrades_data("github_releases.json"), "", true, false),
     };
     const Releases all = merge_answers(answers);
     EXPECT_EQ(all.answers_read, 3);
@@ -223,33 +192,6 @@ TEST(MergeAnswers, ReadAnswersGiveTheirReleasesAndTheFirstFailureIsKept)
     EXPECT_EQ(bad.first_error, "not a list of releases");
 }
 
-// A list with the given releases, each written as (tag, draft, prerelease,
-// asset name or "" for none).
-struct Copy {
-    const char* tag;
-    bool draft;
-    bool prerelease;
-    const char* asset;
-};
-
-std::string list_of(Host host, const std::vector<Copy>& copies)
-{
-    std::string text = "[";
-    for (const Copy& copy : copies) {
-        std::string assets;
-        if (*copy.asset != '\0') {
-            assets = asset_object(host, std::string(R"("name": ")") + copy.asset +
-                                            R"(", "size": 10, "browser_download_url": "https://example.test/)" +
-                                            copy.asset + "\"");
-        }
-        text += (text.size() > 1 ? ", " : "") +
-                release_object(host, std::string(R"("tag_name": ")") + copy.tag + R"(", "draft": )" +
-                                         (copy.draft ? "true" : "false") + R"(, "prerelease": )" +
-                                         (copy.prerelease ? "true" : "false") + R"(, "assets": [)" + assets + "]");
-    }
-    return text + "]";
-}
-
 std::vector<std::string> names_of(const std::vector<Asset>& assets)
 {
     std::vector<std::string> names;
@@ -263,14 +205,14 @@ TEST(PickRelease, FirstHomeFirstAndEveryOtherCopyAnAlternate)
 {
     // The mirror answers first; the primary home second.
     const std::vector<Answer> answers = {
-        answer(list_of(Host::gitea, {{"v2.5.0", false, false, "mirror.zip"},
-                                     {"v2.5.0", true, false, "mirror-draft.zip"},
-                                     {"v2.5.0", false, true, "mirror-pre.zip"},
-                                     {"v2.4.0", false, false, "old.zip"}}),
+        answer(host_list(Host::gitea, {{"v2.5.0", false, false, {"mirror.zip"}},
+                                       {"v2.5.0", true, false, {"mirror-draft.zip"}},
+                                       {"v2.5.0", false, true, {"mirror-pre.zip"}},
+                                       {"v2.4.0", false, false, {"old.zip"}}}),
                "", false, true),
-        answer(list_of(Host::github, {{"v2.5.0", false, false, "primary.zip"}, {"v2.5.0", false, false, ""}}), "",
-               true, false),
-        answer(list_of(Host::gitea, {{"v2.5.0", false, false, "second-mirror.zip"}}), "", false, false),
+        answer(host_list(Host::github, {{"v2.5.0", false, false, {"primary.zip"}}, {"v2.5.0", false, false, {}}}),
+               "", true, false),
+        answer(host_list(Host::gitea, {{"v2.5.0", false, false, {"second-mirror.zip"}}}), "", false, false),
     };
     const Releases all = merge_answers(answers);
     auto takes_all = [](const Release&) { return true; };
