@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int rounds = 7;
+constexpr int rounds = 11;
 constexpr std::size_t megabyte = 1 << 20;
 
 volatile std::size_t lines_made = 0;
