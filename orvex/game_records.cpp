@@ -3,11 +3,10 @@
 #include "orvex/control_bytes.h"
 #include "orvex/data_folder.h"
 #include "orvex/text_lines.h"
+#include "orvex/whole_file.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 namespace orvex {
@@ -39,16 +38,11 @@ std::string record_value(const std::string& text, const std::string& key)
 
 std::string read_small_file(const std::string& path)
 {
-    // Plain C reads: a stream reading a folder throws, and this must not.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
+    // A file that cannot be read whole (a folder of that name too) reads as
+    // no record.
     std::string text;
-    if (!file) {
-        return text;
-    }
-    char block[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, file.get())) > 0) {
-        text.append(block, n);
+    if (!read_whole_file(path, &text)) {
+        text.clear();
     }
     return text;
 }
