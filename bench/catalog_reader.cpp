@@ -7,6 +7,7 @@
 // The two sides take turns, one read each (a read includes freeing what it
 // made), many rounds; the medians count. The last line is the catalog
 // reader's time over the JSON reader's at 256 KB.
+#include "bench/hex_digest.h"
 #include "startup/json_reader.h"
 #include "upgrades/catalog_reader.h"
 
@@ -25,18 +26,6 @@ using Clock = std::chrono::steady_clock;
 // busy machine.
 constexpr int rounds = 401;
 
-
-std::string hex_digest(unsigned seed)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < 64; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        out.push_back(digits[(seed >> 16) & 15]);
-    }
-    return out;
-}
-
 std::string source(unsigned n, unsigned i, bool compact)
 {
     char text[640];
@@ -44,7 +33,7 @@ std::string source(unsigned n, unsigned i, bool compact)
                   "        {\"url\": \"https://archive.example.org/download/game-%u-original/Game%u-Original-%u.zip\", "
                   "\"sha256\": \"%s\", \"name\": \"Game%u-Original-%u.zip\", \"note\": \"the original game, as it "
                   "was sold\", \"size\": %u%s}",
-                  n, n, i, hex_digest(n * 7 + i).c_str(), n, i, 100000000u + n * 31u + i,
+                  n, n, i, bench::hex_digest(n * 7 + i).c_str(), n, i, 100000000u + n * 31u + i,
                   compact ? ", \"game_min\": \"1.7.0\"" : "");
     return text;
 }
@@ -85,7 +74,7 @@ void append_game(std::string& out, unsigned n)
                   "      \"badge_sha256\": \"%s\",\n"
                   "      \"needs\": [%s],\n"
                   "      \"min_launcher\": \"1.5.2\",\n",
-                  n, n % 4, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, hex_digest(n).c_str(),
+                  n, n % 4, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, bench::hex_digest(n).c_str(),
                   n == 0 ? "" : "\"g0\"");
     out += head;
     // The built-in catalog has about one source of original files a game:

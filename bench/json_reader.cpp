@@ -1,6 +1,7 @@
 // Reads catalog-like JSON documents of growing size with the launcher's JSON
 // reader. The bytes-per-second column should stay flat across sizes (the
 // reader is one pass) and well above 100 MB/s.
+#include "bench/hex_digest.h"
 #include "startup/json_reader.h"
 
 #include <benchmark/benchmark.h>
@@ -10,17 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string hex_digest(unsigned seed)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < 64; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        out.push_back(digits[(seed >> 16) & 15]);
-    }
-    return out;
-}
 
 // One game entry as a catalog or release list carries it: short strings,
 // numbers kept as text, nested lists of files with checksums, and notes with
@@ -52,7 +42,7 @@ void append_game(std::string& out, unsigned n)
                       "        {\"name\": \"game%u-linux-x86_64-part%u.tar.xz\", \"size\": %u, \"sha256\": \"", n, f,
                       1000000u + n * 7919u + f);
         out += file;
-        out += hex_digest(n * 31 + f);
+        out += bench::hex_digest(n * 31 + f);
         out += f + 1 < 6 ? "\"},\n" : "\"}\n";
     }
     out += "      ],\n      \"needs\": [\"kv3\", \"qm\"]\n    }";

@@ -1,7 +1,7 @@
 #ifndef GAMES_HOW_TO_REMOVE_H
 #define GAMES_HOW_TO_REMOVE_H
 
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <string>
 

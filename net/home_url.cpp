@@ -1,6 +1,7 @@
 #include "net/home_url.h"
 
 #include "net/ask.h"
+#include "net/catalog_homes.h"
 #include "net/trusted_keys.h"
 
 #include <cstdio>
@@ -55,7 +56,7 @@ std::vector<HomeUrl> catalog_release_homes(std::vector<upgrades::update::Home> c
 std::vector<HomeUrl> release_homes(char const* override_text, std::string const& repo, int count)
 {
     if (override_text == nullptr) {
-        return catalog_release_homes(upgrades::update::this_run_homes(), repo, count);
+        return catalog_release_homes(catalog_homes(), repo, count);
     }
     std::string_view const text = override_text;
     size_t const bar = text.find('|');

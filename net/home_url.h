@@ -1,6 +1,7 @@
 #ifndef NET_HOME_URL_H
 #define NET_HOME_URL_H
 
+#include "net/catalog_records.h"
 #include "net/release_records.h"
 #include "net/standins.h"
 
@@ -26,8 +27,9 @@ std::vector<HomeUrl> catalog_release_homes(std::vector<upgrades::update::Home> c
                                            std::string const& repo, int count);
 
 // The homes to ask for `repo`'s releases. Without an override (null): the
-// catalog's homes. An override "A" is one home with both marks; "A|B" is two
-// homes, A without either mark and then B with both. The first "{repo}" of
+// homes of this run's games table (catalog_homes). An override "A" is one
+// home with both marks; "A|B" is two homes, A without either mark and then
+// B with both. The first "{repo}" of
 // each is replaced; "{count}" is left as it is.
 std::vector<HomeUrl> release_homes(char const* override_text, std::string const& repo, int count);
 

@@ -4,7 +4,7 @@
 #include "orvex/saturating.h"
 #include "screens/launcher.h"
 #include "startup/settings.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <SDL3/SDL_timer.h>
 

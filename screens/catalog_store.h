@@ -1,6 +1,6 @@
-// Stand-in for the catalog store under the name it will have: it publishes
-// this run's games table from the games the launcher is built for, with no
-// catalog read, fetched or checked.
+// Stand-in for the catalog store under the name it will have: it reads,
+// fetches and checks no catalog and publishes no games table, so the run
+// uses the built-in catalog's.
 #ifndef SCREENS_CATALOG_STORE_H
 #define SCREENS_CATALOG_STORE_H
 

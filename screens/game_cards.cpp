@@ -4,7 +4,7 @@
 #include "screens/launcher.h"
 
 #include "games/version_label.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "games/how_to_remove.h"
 #include "startup/version.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 
 #include <filesystem>

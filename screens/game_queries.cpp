@@ -3,7 +3,7 @@
 #include "screens/launcher.h"
 
 #include "upgrades/game_assets.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 namespace sdlfe {
 

@@ -16,7 +16,7 @@
 #include "ui/ui_model.h"
 #include "upgrades/game_verdict.h"
 #include "upgrades/platform.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 #include "upgrades/verdict.h"
 
 #include <array>

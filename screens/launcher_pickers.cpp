@@ -2,7 +2,7 @@
 // the notice frame, and taking the answer on the main thread.
 #include "screens/launcher.h"
 
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 namespace sdlfe {
 

@@ -3,7 +3,7 @@
 #include "screens/launcher.h"
 
 #include "ui/update_button.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 
 #include <cstdio>

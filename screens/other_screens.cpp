@@ -7,7 +7,7 @@
 #include "net/job_meter.h"
 #include "startup/write_folder.h"
 #include "upgrades/game_assets.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <cstdio>
 #include <filesystem>

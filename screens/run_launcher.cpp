@@ -19,7 +19,7 @@
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
 #include "upgrades/launcher_records.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <SDL3/SDL.h>
 

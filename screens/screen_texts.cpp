@@ -3,7 +3,7 @@
 // which games UPDATE ALL can update.
 #include "screens/launcher.h"
 
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 
 #include <algorithm>

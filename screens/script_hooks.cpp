@@ -1,7 +1,7 @@
 #include "screens/script_hooks.h"
 
 #include "screens/launcher.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <cstdio>
 #include <cstdlib>

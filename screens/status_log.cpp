@@ -1,6 +1,6 @@
 #include "screens/launcher.h"
 
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "net/curl_program.h"
 #include "screens/launcher.h"
 #include "screens/script_hooks.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <SDL3/SDL_video.h>
 

@@ -7,7 +7,7 @@
 #include "net/catalog_records.h"
 #include "net/release_records.h"
 #include "upgrades/platform.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "upgrades/platform.h"
 #include "upgrades/release_list.h"
 #include "upgrades/release_notes.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,6 @@
 
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"
-#include "upgrades/standins.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -19,24 +17,10 @@ namespace fs = std::filesystem;
 using sdlfe::games::how_to_remove;
 using sdlfe::games::Removal;
 
-void publish_games()
-{
-    upgrades::update::Catalog catalog;
-    for (const auto& [key, name, program] : {std::tuple{"kv3", "Korvath 3", "kv3"}, std::tuple{"qm", "Quillmoor", "kv3qm"},
-                                             std::tuple{"kv1", "Korvath 1 Rewoven", "kv1"}}) {
-        upgrades::update::CatalogGame game;
-        game.key = key;
-        game.name = name;
-        game.program = program;
-        catalog.games.push_back(game);
-    }
-    upgrades::update::publish_run_games(catalog);
-}
-
+// The games are the built-in table's: Korvath 3 (program kv3), Quillmoor
+// (kv3qm), Korvath 1 Rewoven (kv1) and the rest.
 class HowToRemove : public ::testing::Test {
 protected:
-    HowToRemove() { publish_games(); }
-
     std::string make(const std::string& relative, const std::string& text = "x") const
     {
         const fs::path file = temp.path() / relative;

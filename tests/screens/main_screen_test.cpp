@@ -63,9 +63,9 @@ protected:
     std::string logged;
 };
 
-TEST_F(MainScreen, WithoutGamesOnlyTheUpdateRowAndQuitShow)
+TEST_F(MainScreen, WithoutShownGamesOnlyTheUpdateRowAndQuitShow)
 {
-    upgrades::update::publish_run_games(upgrades::update::Catalog{});
+    screentest::publish_removed_games();
     build();
     EXPECT_TRUE(launcher.panels.empty());
     EXPECT_EQ(ids(), (std::vector<int>{49, 3}));

@@ -77,7 +77,7 @@ TEST_F(ScreenBuild, EveryBuildStartsAfreshAndLogsTheScreenAndItsGame)
 
 TEST_F(ScreenBuild, ButtonsAreNamedByTheirNameElseTheirLabel)
 {
-    upgrades::update::publish_run_games(upgrades::update::Catalog{});
+    screentest::publish_removed_games();
     launcher.update_all_rows = {{-1, "Hexfall launcher", "", "2.5.0", false, false, 0, ""}};
     launcher.update_all_state = 1;
     EXPECT_NE(build().find("kv3: launcher: screen main: CHECK FOR UPDATES, QUIT, [ ] Hexfall launcher, UPDATE ALL, "

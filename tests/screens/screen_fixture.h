@@ -3,7 +3,7 @@
 
 #include "screens/launcher.h"
 #include "ui/text_fit.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,17 @@ inline void publish_games()
         catalog_row("osrm", "Osric Mod", "", "OSRIC MOD", "OM", "", {}, 6),
         catalog_row("vdr", "Vedra and the Very Long Name", "", "VEDRA AND THE VERY VERY LONG NAME", "VD", "", {}, 7),
     };
+    upgrades::update::publish_run_games(catalog);
+}
+
+// Every game of the table removed from the catalog: a run that shows no
+// game (a table always holds the six fixed ones).
+inline void publish_removed_games()
+{
+    upgrades::update::Catalog catalog = upgrades::update::this_run_catalog();
+    for (upgrades::update::CatalogGame& game : catalog.games) {
+        game.state = 2;
+    }
     upgrades::update::publish_run_games(catalog);
 }
 

@@ -55,29 +55,25 @@ TEST_F(WaitingWork, AnInstallWaitsUntilEveryGameItNeedsIsKnown)
 
 TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
 {
-    upgrades::update::Catalog catalog;
-    catalog.games = {
-        screentest::catalog_row("kv3", "Korvath 3", "", "KORVATH 3", "K3", "", {}, 1),
-        screentest::catalog_row("osr", "Osric", "", "OSRIC", "OS", "", {}, 2),
-        screentest::catalog_row("vdr", "Vedra", "", "VEDRA", "VD", "", {}, 3),
-    };
-    catalog.games[1].original.push_back({"http://127.0.0.1/osr.zip", "", "osr.zip", "", 1, ""});
-    catalog.games[2].original.push_back({"http://127.0.0.1/vdr.zip", "", "vdr.zip", "", 1, ""});
+    // osr (4) and vdr (6) have sources of their original files.
+    upgrades::update::Catalog catalog = upgrades::update::this_run_catalog();
+    catalog.games[4].original.push_back({"http://127.0.0.1/osr.zip", "", "osr.zip", "", 1, ""});
+    catalog.games[6].original.push_back({"http://127.0.0.1/vdr.zip", "", "vdr.zip", "", 1, ""});
     upgrades::update::publish_run_games(catalog);
-    for (const std::size_t game : {1u, 2u}) {
+    for (const std::size_t game : {4u, 6u}) {
         launcher.programs[game] = "/games/program";
         launcher.status_answered[game] = true;
         launcher.statuses[game] = screentest::status_of(0);
         launcher.statuses[game].setup = 1;
     }
-    launcher.statuses[2].files_state = 1;  // ready: nothing to fetch
+    launcher.statuses[6].files_state = 1;  // ready: nothing to fetch
 
     {
         // A hidden window fetches only when asked to.
         ::testing::internal::CaptureStdout();
         sdlfe::start_waiting_work(launcher);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-        EXPECT_FALSE(launcher.original_tried[1]);
+        EXPECT_FALSE(launcher.original_tried[4]);
     }
     kv3test::EnvVar automatic("KV3_LAUNCHER_AUTO_ORIGINAL", std::string("1"));
     ::testing::internal::CaptureStdout();
@@ -86,8 +82,8 @@ TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
     // The fetch could not start: the game is marked tried and not taken again.
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "kv3: launcher: original: osr: its game files are missing: fetched without a press\n");
-    EXPECT_TRUE(launcher.original_tried[1]);
-    EXPECT_FALSE(launcher.original_tried[2]);
+    EXPECT_TRUE(launcher.original_tried[4]);
+    EXPECT_FALSE(launcher.original_tried[6]);
     EXPECT_FALSE(launcher.fetched_without_press);
 }
 

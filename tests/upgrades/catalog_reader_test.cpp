@@ -3,6 +3,7 @@
 #include "upgrades/field_reader.h"
 
 #include "tests/support/env_var.h"
+#include "tests/upgrades/catalog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,100 +19,15 @@ namespace {
 
 using namespace upgrades::update;
 
-using Members = std::vector<std::pair<std::string, std::string>>;
+using cattest::document;
+using cattest::game;
+using cattest::list_of;
+using cattest::object;
+using cattest::quoted;
+using cattest::source;
 
 const std::string key_a(64, 'a');
 const std::string key_b(64, 'b');
-const std::string sum = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
-
-// An object from raw member texts, in order; a member whose text is empty is
-// left out.
-std::string object(const Members& members)
-{
-    std::string text = "{";
-    for (const auto& [name, value] : members) {
-        if (!value.empty()) {
-            text += (text.size() > 1 ? ", \"" : "\"") + name + "\": " + value;
-        }
-    }
-    return text + "}";
-}
-
-// `base` with each change put in place of the member of its name (or added).
-Members changed(Members base, const Members& changes)
-{
-    for (const auto& change : changes) {
-        bool found = false;
-        for (auto& member : base) {
-            if (member.first == change.first) {
-                member.second = change.second;
-                found = true;
-            }
-        }
-        if (!found) {
-            base.push_back(change);
-        }
-    }
-    return base;
-}
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string source(const Members& changes = {})
-{
-    return object(changed({{"url", quoted("https://files.example.org/kv3.zip")},
-                           {"sha256", quoted(sum)},
-                           {"name", quoted("Korvath 3 (demo), v1.zip")},
-                           {"note", quoted("the demo")},
-                           {"size", "1024"}},
-                          changes));
-}
-
-// A whole game of family kv3 that every check passes.
-std::string game(const std::string& key, const Members& changes = {})
-{
-    return object(changed({{"key", quoted(key)},
-                           {"family", quoted("kv3")},
-                           {"order", "1"},
-                           {"state", quoted("released")},
-                           {"name", quoted("Game " + key)},
-                           {"title", quoted("Title")},
-                           {"heading", quoted("HEADING")},
-                           {"button", quoted("BUTTON")},
-                           {"description", quoted("A game.")},
-                           {"repo", quoted("maker/" + key)},
-                           {"tag_prefix", quoted(key + "-v")},
-                           {"program", quoted(key)},
-                           {"badge", quoted("badge_" + key + ".png")},
-                           {"min_launcher", quoted("1.5.2")},
-                           {"report", quoted("not read")},
-                           {"assets", R"({"windows": "g-{tag}-win64.zip", "mac": "g-{tag}-mac.dmg",)"
-                                      R"( "linux": "g-{tag}-x86_64.AppImage"})"},
-                           {"files", R"({"windows": "G-v{version}-win64.zip", "mac": "g-{tag}-mac.dmg",)"
-                                     R"( "linux": "G-v{version}-x86_64.AppImage", "windows_setup": "G-Setup-v{version}.exe"})"},
-                           {"needs", "[]"},
-                           {"original", "[" + source() + "]"},
-                           {"compact", "[" + source({{"game_min", quoted("1.7.0")}}) + "]"}},
-                          changes));
-}
-
-const std::string one_family = R"([{"key": "kv3", "name": "Korvath", "order": 1}])";
-
-// A document with the top-level `changes`, the games given (one whole game
-// by default) and one family.
-std::string document(const Members& changes = {}, const std::string& games = "[" + game("kv3") + "]")
-{
-    return object(changed({{"catalog", "1"}, {"revision", "3"}, {"families", one_family}, {"games", games}}, changes));
-}
-
-std::string list_of(const std::vector<std::string>& items)
-{
-    std::string text = "[";
-    for (const std::string& item : items) {
-        text += (text.size() > 1 ? ", " : "") + item;
-    }
-    return text + "]";
-}
 
 std::string home(int i, int order)
 {
@@ -202,7 +118,7 @@ std::vector<Case> cases()
                   const CatalogGame& g = c.games[0];
                   EXPECT_EQ(c.revision, 3);
                   EXPECT_EQ(g.state, 1);
-                  EXPECT_EQ(g.repo, "maker/kv3");  // the owner is the checks' business
+                  EXPECT_EQ(g.repo, "kv3-repo");
                   EXPECT_EQ(g.assets[2], "g-{tag}-x86_64.AppImage");
                   EXPECT_EQ(g.files[0], "G-v{version}-win64.zip");
                   EXPECT_EQ(g.windows_setup, "G-Setup-v{version}.exe");
@@ -212,6 +128,13 @@ std::vector<Case> cases()
                   EXPECT_EQ(g.original[0].name, "Korvath 3 (demo), v1.zip");
                   ASSERT_EQ(g.compact.size(), 1u);
                   EXPECT_EQ(g.compact[0].game_min, "1.7.0");
+              }),
+
+        reads("an owner in the repo, read as it stands (the checks judge it)",
+              document({}, "[" + game("kv3", {{"repo", quoted("someone/kv3")}}) + "]"),
+              [](const Catalog& c) {
+                  ASSERT_EQ(c.games.size(), 1u);
+                  EXPECT_EQ(c.games[0].repo, "someone/kv3");
               }),
 
         // The document as a whole.
@@ -342,7 +265,7 @@ std::vector<Case> cases()
     };
 
     // Games: each fault leaves the game out.
-    const std::pair<Members, std::string> game_faults[] = {
+    const std::pair<cattest::Members, std::string> game_faults[] = {
         {{{"family", ""}}, "no family"},
         {{{"order", quoted("1")}}, "no order number"},
         {{{"state", quoted("gone")}}, "state gone is none of coming_soon, released, removed"},

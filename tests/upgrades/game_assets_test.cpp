@@ -72,13 +72,16 @@ TEST(GameAssets, TheFirstNameWithAnAddressWins)
 
 TEST(GameAssets, GamesOfThisRunsTable)
 {
-    Catalog catalog;
-    catalog.games.push_back(game_with({"KV3-{tag}-win64.zip", "KV3-{tag}-mac.dmg", "KV3-{tag}-linux.zip"}, {}));
-    catalog.games[0].key = "kv3";
+    // The built-in table with the first two games' templates changed: the
+    // fixed games keep their places.
+    Catalog catalog = this_run_catalog();
+    ASSERT_EQ(catalog.games[0].key, "kv3");
+    ASSERT_EQ(catalog.games[1].key, "qm");
+    catalog.games[0].assets = {"KV3-{tag}-win64.zip", "KV3-{tag}-mac.dmg", "KV3-{tag}-linux.zip"};
+    catalog.games[0].files = {};
+    catalog.games[1].assets = {"QM-{tag}-win64.zip", "QM-{tag}-mac.dmg", "QM-{tag}-x86_64.AppImage"};
+    catalog.games[1].files = {"", "", "QM-{version}-linux.zip"};
     catalog.games[0].tag_prefix = "v";
-    catalog.games.push_back(game_with({"QM-{tag}-win64.zip", "QM-{tag}-mac.dmg", "QM-{tag}-x86_64.AppImage"},
-                                      {"", "", "QM-{version}-linux.zip"}));
-    catalog.games[1].key = "qm";
     catalog.games[1].tag_prefix = "qm-v";
     ASSERT_TRUE(publish_run_games(catalog));
 
