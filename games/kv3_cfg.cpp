@@ -1,10 +1,11 @@
 #include "games/kv3_cfg.h"
 
+#include "orvex/game_records.h"
 #include "startup/platform_hooks.h"
+#include "upgrades/install_marker.h"
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -16,34 +17,6 @@ namespace {
 
 std::string cfg_path(const std::string& folder) { return (fs::path(folder) / "kv3.cfg").string(); }
 
-std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The value of the last "game=" line of an install record; empty without.
-std::string record_game(const std::string& text)
-{
-    std::string game;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.rfind("game=", 0) == 0) {
-            game = line.substr(5);
-        }
-    }
-    return game;
-}
-
 } // namespace
 
 bool is_key_line(const std::string& line, const std::string& key)
@@ -53,17 +26,7 @@ bool is_key_line(const std::string& line, const std::string& key)
 
 std::string read_cfg_key(const std::string& folder, const std::string& key)
 {
-    std::ifstream in(cfg_path(folder));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (is_key_line(line, key)) {
-            return native_path(line.substr(key.size() + 1));
-        }
-    }
-    return {};
+    return native_path(orvex::record_value(orvex::read_small_file(cfg_path(folder)), key));
 }
 
 bool set_cfg_key(const std::string& folder, const std::string& key, const std::string& value)
@@ -72,7 +35,7 @@ bool set_cfg_key(const std::string& folder, const std::string& key, const std::s
         return false;
     }
     const std::string path = cfg_path(folder);
-    const std::string text = read_whole(path);
+    const std::string text = orvex::read_small_file(path);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find('\n', at);
@@ -80,7 +43,7 @@ bool set_cfg_key(const std::string& folder, const std::string& key, const std::s
         lines.push_back(text.substr(at, next - at));
         at = next;
     }
-    std::string newline = "\n";
+    const char* newline = "\n";
     for (const std::string& line : lines) {
         if (line.back() == '\n') {
             if (line.size() > 1 && line[line.size() - 2] == '\r') {
@@ -121,8 +84,9 @@ std::string game_place_here(const std::string& cfg_folder, const std::string& de
         folder = default_games_folder;
     }
     if (!folder.empty()) {
-        const std::string text = read_whole((fs::path(folder) / key / "rewrought-game.txt").string());
-        if (!text.empty() && record_game(text) == key) {
+        const std::string text = orvex::read_small_file((fs::path(folder) / key / "rewrought-game.txt").string());
+        upgrades::update::InstallMarker marker;
+        if (upgrades::update::read_install_marker(text, marker) && marker.game == key) {
             return "installed here";
         }
     }

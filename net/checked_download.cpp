@@ -3,6 +3,7 @@
 #include "net/ask.h"
 #include "net/curl_program.h"
 #include "net/player_words.h"
+#include "net/sums_line.h"
 #include "net/trusted_keys.h"
 #include "orvex/sha256.h"
 #include "orvex/signature.h"

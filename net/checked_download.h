@@ -6,7 +6,7 @@
 #define NET_CHECKED_DOWNLOAD_H
 
 #include "net/download.h"
-#include "net/release_standin.h"
+#include "net/release_records.h"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 #define NET_HOME_URL_H
 
 #include "net/catalog_records.h"
+#include "net/release_records.h"
 #include "net/standins.h"
 
 #include <string>

@@ -1,7 +1,13 @@
 #include "orvex/game_records.h"
 
+#include "orvex/control_bytes.h"
+#include "orvex/data_folder.h"
+#include "orvex/text_lines.h"
+#include "orvex/whole_file.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace orvex {
 
@@ -15,7 +21,31 @@ std::string environment(const char* name)
     return value != nullptr ? value : "";
 }
 
+const char* const program_record_file = "rewrought-program.txt";
+
 } // namespace
+
+std::string record_value(const std::string& text, const std::string& key)
+{
+    TextLines lines(text);
+    for (std::string_view line; lines.next(&line);) {
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=') {
+            return std::string(line.substr(key.size() + 1));
+        }
+    }
+    return {};
+}
+
+std::string read_small_file(const std::string& path)
+{
+    // A file that cannot be read whole (a folder of that name too) reads as
+    // no record.
+    std::string text;
+    if (!read_whole_file(path, &text)) {
+        text.clear();
+    }
+    return text;
+}
 
 std::string own_program_path()
 {
@@ -57,5 +87,43 @@ std::string find_game_record(const std::string& path)
 }
 
 bool has_game_record(const std::string& path) { return !find_game_record(path).empty(); }
+
+std::string recorded_tag(const std::string& path)
+{
+    const std::string record = find_game_record(path);
+    return record.empty() ? std::string() : record_value(read_small_file(record), "tag");
+}
+
+ProgramRecord read_program_record(const std::string& folder)
+{
+    if (folder.empty()) {
+        return {};
+    }
+    const std::string text = read_small_file((fs::path(folder) / program_record_file).string());
+    return ProgramRecord{record_value(text, "game"), record_value(text, "program"), record_value(text, "version")};
+}
+
+bool write_program_record(const std::string& folder, const std::string& game, const std::string& version)
+{
+    if (folder.empty() || game.empty()) {
+        return false;
+    }
+    const std::string program = own_program_path();
+    if (program.empty() || has_game_record(program)) {
+        return false;
+    }
+    if (has_control_byte(game) || has_control_byte(program) || has_control_byte(version)) {
+        return false;
+    }
+    const std::string text = "# Where this game is, for the Hexfall launcher (it links a copy installed without it).\n"
+                             "game=" + game + "\n"
+                             "program=" + program + "\n"
+                             "version=" + version + "\n";
+    const std::string path = (fs::path(folder) / program_record_file).string();
+    if (read_small_file(path) == text) {
+        return true;
+    }
+    return write_small_text(path, text);
+}
 
 } // namespace orvex

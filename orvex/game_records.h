@@ -5,6 +5,15 @@
 
 namespace orvex {
 
+// The value of the first line "key=value" of a key=value text (CR LF reads
+// like LF), unchanged; empty when there is none. "tag" matches neither
+// "tags=x" nor " tag=x". Unlike the install record reader, the first line
+// of a key wins.
+std::string record_value(const std::string& text, const std::string& key);
+
+// A file's whole content as bytes; empty when it cannot be opened.
+std::string read_small_file(const std::string& path);
+
 // The running program's file: the target of /proc/self/exe, or, when that
 // lies inside an unpacked AppImage (APPDIR), the AppImage file itself (empty
 // when APPIMAGE names no regular file). Empty when it cannot be told.
@@ -17,6 +26,30 @@ std::string find_game_record(const std::string& path);
 
 // find_game_record finds one: the launcher installed the copy at `path`.
 bool has_game_record(const std::string& path);
+
+// The "tag=" value of the install record find_game_record finds; empty when
+// there is none.
+std::string recorded_tag(const std::string& path);
+
+// What "rewrought-program.txt" says: where a game's program is, for the
+// launcher to link a copy that was installed without it.
+struct ProgramRecord {
+    std::string game;     // the game's key
+    std::string program;  // the program's full path
+    std::string version;  // the game's version text
+};
+
+// The record in `folder`; all fields empty when `folder` is empty or holds
+// none.
+ProgramRecord read_program_record(const std::string& folder);
+
+// Writes the running program's record into `folder`, unless the text there
+// is already the same. False when `folder` or `game` is empty, the own
+// program cannot be told or has an install record above it (the launcher
+// finds its own installs by that record), a value holds a line break or
+// another control byte, or the write fails. The file is written in place:
+// a short file left by a failed write differs, so the next call rewrites it.
+bool write_program_record(const std::string& folder, const std::string& game, const std::string& version);
 
 } // namespace orvex
 

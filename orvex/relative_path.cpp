@@ -1,17 +1,14 @@
 #include "orvex/relative_path.h"
 
+#include "orvex/control_bytes.h"
+
 namespace orvex {
 
 std::string plain_relative_path(const std::string& text)
 {
-    if (text.empty() || text.front() == '/' || text.front() == '\\') {
+    if (text.empty() || text.front() == '/' || text.front() == '\\' || has_control_byte(text) ||
+        text.find(':') != std::string::npos) {
         return {};
-    }
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == ':' || byte < 0x20 || byte == 0x7F) {
-            return {};
-        }
     }
 
     std::string plain;
@@ -50,6 +47,11 @@ std::string plain_relative_path(const std::string& text)
 bool is_plain_relative_path(const std::string& text)
 {
     return !text.empty() && plain_relative_path(text) == text;
+}
+
+bool is_plain_file_name(const std::string& text)
+{
+    return is_plain_relative_path(text) && text.find('/') == std::string::npos;
 }
 
 }  // namespace orvex

@@ -20,6 +20,11 @@ std::string plain_relative_path(const std::string& text);
 // plain; "a//b", "./a" and "a\\b" are not.
 bool is_plain_relative_path(const std::string& text);
 
+// True when `text` is one plain path element, a file name that can be
+// joined to a folder as it is: "kv3.zip" is; "a/b", "a\\b", "..", "." and
+// names with control bytes or ':' are not.
+bool is_plain_file_name(const std::string& text);
+
 }  // namespace orvex
 
 #endif  // ORVEX_RELATIVE_PATH_H

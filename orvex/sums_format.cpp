@@ -2,9 +2,11 @@
 
 #include "orvex/hex.h"
 #include "orvex/relative_path.h"
+#include "orvex/text_lines.h"
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace orvex {
 
@@ -21,13 +23,8 @@ bool read_line(std::string_view line, SumsEntry* entry)
         return false;
     }
     std::string digest;
-    digest.reserve(kDigestLength);
-    for (std::size_t i = 0; i < kDigestLength; ++i) {
-        const int value = hex_value(line[i]);
-        if (value < 0) {
-            return false;
-        }
-        digest += lower_hex_digit(value);
+    if (!read_line_digest(line, &digest)) {
+        return false;
     }
     std::string name(line.substr(kDigestLength + 2));
     if (!is_plain_relative_path(name)) {
@@ -40,17 +37,28 @@ bool read_line(std::string_view line, SumsEntry* entry)
 
 }  // namespace
 
+bool read_line_digest(std::string_view line, std::string* digest)
+{
+    if (line.size() < kDigestLength) {
+        return false;
+    }
+    std::string digits(kDigestLength, '0');
+    for (std::size_t i = 0; i < kDigestLength; ++i) {
+        const int value = hex_value(line[i]);
+        if (value < 0) {
+            return false;
+        }
+        digits[i] = lower_hex_digit(value);
+    }
+    *digest = std::move(digits);
+    return true;
+}
+
 bool read_sums(const std::string& text, std::vector<SumsEntry>* entries)
 {
     entries->clear();
-    std::string_view rest(text);
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = (end == std::string_view::npos) ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    TextLines lines(text);
+    for (std::string_view line; lines.next(&line);) {
         if (line.empty()) {
             continue;
         }

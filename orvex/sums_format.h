@@ -4,6 +4,7 @@
 #define ORVEX_SUMS_FORMAT_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvex {
@@ -21,6 +22,11 @@ struct SumsEntry {
 // whole text: the answer is false and `entries` is left empty. An empty text
 // is accepted and gives no entries.
 bool read_sums(const std::string& text, std::vector<SumsEntry>* entries);
+
+// The 64 hexadecimal digits (either case) that begin a sha256sum line, in
+// lower case, into `digest`. False, `digest` unchanged, when the line is
+// shorter or any of them is no hexadecimal digit.
+bool read_line_digest(std::string_view line, std::string* digest);
 
 // The part of a relative path after its last '/', or the whole text when it
 // has none: "a/b/c.txt" -> "c.txt", "c.txt" -> "c.txt".

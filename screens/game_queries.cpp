@@ -2,8 +2,8 @@
 // the per-game state that start-up knows before discovery runs.
 #include "screens/launcher.h"
 
+#include "upgrades/game_assets.h"
 #include "upgrades/run_games.h"
-#include "upgrades/standins.h"
 
 namespace sdlfe {
 

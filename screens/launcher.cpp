@@ -3,6 +3,7 @@
 #include "net/closing.h"
 #include "screens/launcher_end.h"
 #include "startup/version.h"
+#include "upgrades/launcher_assets.h"
 #include "upgrades/versions.h"
 
 #include <SDL3/SDL_events.h>
@@ -176,7 +177,11 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         }
         std::uint64_t size = 0;
         if (row.game < 0) {
-            size = launcher_verdict ? launcher_verdict->asset_size : 0;
+            const upgrades::update::Asset* package =
+                launcher_verdict ? upgrades::update::launcher_asset(launcher_verdict->release,
+                                                                    upgrades::update::this_platform())
+                                 : nullptr;
+            size = package != nullptr ? package->size : 0;
         } else if (in_run(row.game)) {
             size = release_checks[static_cast<std::size_t>(row.game)].asset_size;
         }

@@ -5,7 +5,7 @@
 #include "games/how_to_remove.h"
 #include "screens/catalog_store.h"
 #include "net/job_meter.h"
-#include "net/release_standin.h"
+#include "net/release_records.h"
 #include "startup/launcher_options.h"
 #include "screens/work.h"
 #include "ui/launcher_ui.h"
@@ -17,7 +17,7 @@
 #include "upgrades/game_verdict.h"
 #include "upgrades/platform.h"
 #include "upgrades/run_games.h"
-#include "upgrades/standins.h"
+#include "upgrades/verdict.h"
 
 #include <array>
 #include <atomic>
@@ -230,7 +230,8 @@ public:
     long frame_limit = frame_limit_from_environment();
 
     // the launcher's own update
-    std::shared_ptr<upgrades::update::Verdict> launcher_verdict = std::make_shared<upgrades::update::Verdict>();
+    std::shared_ptr<upgrades::update::Verdict> launcher_verdict =
+        std::make_shared<upgrades::update::Verdict>(upgrades::update::Verdict{2, {}, "Could not check for updates", {}});
     std::vector<std::string> launcher_update_notes;
     bool launcher_update = false;  // one more UPDATE ALL row
 

@@ -67,10 +67,10 @@ void Launcher::open_update_all()
 namespace sdlfe {
 
 // Stand-in: the launcher's own releases are not asked yet, so the verdict is
-// that they could not be checked.
-upgrades::update::Verdict check_launcher_update(const std::string&)
+// that of no answers: they could not be checked.
+upgrades::update::Verdict check_launcher_update(const std::string& version)
 {
-    return upgrades::update::Verdict{};
+    return upgrades::update::judge_here(version, {});
 }
 
 } // namespace sdlfe

@@ -6,8 +6,8 @@
 #include "games/write_folders.h"
 #include "net/job_meter.h"
 #include "startup/write_folder.h"
+#include "upgrades/game_assets.h"
 #include "upgrades/run_games.h"
-#include "upgrades/standins.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -20,7 +20,6 @@
 #include "ui/shot_size.h"
 #include "upgrades/launcher_records.h"
 #include "upgrades/run_games.h"
-#include "upgrades/standins.h"
 
 #include <SDL3/SDL.h>
 

@@ -3,7 +3,7 @@
 #include "screens/launcher.h"
 
 #include "ui/menu_sounds.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 #include <cstdio>
 

@@ -3,6 +3,7 @@
 #include "screens/launcher.h"
 
 #include "ui/text_fit.h"
+#include "upgrades/note_lines.h"
 #include "upgrades/release_notes.h"
 #include "upgrades/versions.h"
 
@@ -184,7 +185,7 @@ UiModel Launcher::model() const
         model.path = title_text.fit(selected_write_folder(), 14, 480, 0);
         break;
     case ScreenKind::update: {
-        const std::string version = launcher_verdict ? upgrades::update::strip_v(launcher_verdict->tag) : "";
+        const std::string version = launcher_verdict ? upgrades::update::strip_v(launcher_verdict->release.tag) : "";
         model.title = "HEXFALL LAUNCHER " + version;
         model.notes = launcher_update_notes;
         if (!status.empty()) {

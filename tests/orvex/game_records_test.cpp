@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -62,6 +64,115 @@ TEST(GameRecords, OwnProgramIsTheAppImageOnlyInsideItsMount)
         kv3test::EnvVar file{"APPIMAGE", image};
         EXPECT_EQ(orvex::own_program_path(), exe);
     }
+}
+
+TEST(GameRecords, RecordValueTakesTheFirstLineOfExactlyThatKey)
+{
+    struct Case {
+        std::string text;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"tags=x\n tag=y\ntag=z\n", "tag", "z"},
+        {"tag=first\ntag=second\n", "tag", "first"},
+        {"game=kv3\r\nprogram=/g/kv3\r\n", "program", "/g/kv3"},
+        {"tag= v1 \n", "tag", " v1 "},
+        {"tag=\ntag=late\n", "tag", ""},
+        {"tag=a=b", "tag", "a=b"},
+        {"TAG=x\n#tag\ntag\n", "tag", ""},
+        {"", "tag", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(orvex::record_value(c.text, c.key), c.value) << c.text;
+    }
+}
+
+TEST(GameRecords, RecordedTagIsTheFirstTagOfTheInstallRecordAbove)
+{
+    kv3test::TempFolder temp;
+    fs::create_directories(temp.path() / "kv3" / "bin");
+    std::ofstream(temp.path() / "kv3" / "rewrought-game.txt", std::ios::binary)
+        << "# Installed by the launcher\r\ngame=kv3\r\ntag=v2.4.0\r\ntag=v2.4.1\r\n";
+    EXPECT_EQ(orvex::recorded_tag((temp.path() / "kv3" / "bin" / "kv3").string()), "v2.4.0");
+    EXPECT_EQ(orvex::recorded_tag((temp.path() / "kv3").string()), "");
+    EXPECT_EQ(orvex::read_small_file((temp.path() / "kv3" / "rewrought-game.txt").string()),
+              "# Installed by the launcher\r\ngame=kv3\r\ntag=v2.4.0\r\ntag=v2.4.1\r\n");
+    EXPECT_EQ(orvex::read_small_file((temp.path() / "missing.txt").string()), "");
+    EXPECT_EQ(orvex::read_small_file((temp.path() / "kv3").string()), "");
+}
+
+TEST(GameRecords, ProgramRecordIsWrittenOnceAndReadBack)
+{
+    kv3test::TempFolder temp;
+    kv3test::EnvVar dir{"APPDIR", std::nullopt};
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    const fs::path record = temp.path() / "rewrought-program.txt";
+
+    EXPECT_EQ(orvex::read_program_record(temp.path().string()).game, "");
+    ASSERT_TRUE(orvex::write_program_record(temp.path().string(), "osr", "osr-v1.2.0"));
+    std::ifstream in(record, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "# Where this game is, for the Hexfall launcher (it links a copy installed without it).\n"
+                    "game=osr\nprogram=" + exe + "\nversion=osr-v1.2.0\n");
+    const orvex::ProgramRecord read = orvex::read_program_record(temp.path().string());
+    EXPECT_EQ(read.game, "osr");
+    EXPECT_EQ(read.program, exe);
+    EXPECT_EQ(read.version, "osr-v1.2.0");
+
+    // The same values again: the file is left alone.
+    const auto old_time = fs::last_write_time(record) - std::chrono::hours(24);
+    fs::last_write_time(record, old_time);
+    ASSERT_TRUE(orvex::write_program_record(temp.path().string(), "osr", "osr-v1.2.0"));
+    EXPECT_EQ(fs::last_write_time(record), old_time);
+    ASSERT_TRUE(orvex::write_program_record(temp.path().string(), "osr", "osr-v1.3.0"));
+    EXPECT_NE(fs::last_write_time(record), old_time);
+    EXPECT_EQ(orvex::read_program_record(temp.path().string()).version, "osr-v1.3.0");
+
+    // A record written on Windows reads the same.
+    std::ofstream(record, std::ios::binary) << "# x\r\ngame=vdr\r\nprogram=C:\\vdr.exe\r\nversion=1.0\r\n";
+    const orvex::ProgramRecord windows = orvex::read_program_record(temp.path().string());
+    EXPECT_EQ(windows.game, "vdr");
+    EXPECT_EQ(windows.program, "C:\\vdr.exe");
+    EXPECT_EQ(windows.version, "1.0");
+    EXPECT_EQ(orvex::read_program_record("").game, "");
+}
+
+TEST(GameRecords, ProgramRecordRefusals)
+{
+    kv3test::TempFolder temp;
+    const fs::path record = temp.path() / "out" / "rewrought-program.txt";
+    fs::create_directories(temp.path() / "out");
+    kv3test::EnvVar no_dir{"APPDIR", std::nullopt};
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::string game;
+        std::string version;
+    };
+    const Case cases[] = {
+        {"no folder", "", "osr", "1.0"},
+        {"no game", (temp.path() / "out").string(), "", "1.0"},
+        {"a line feed in the version", (temp.path() / "out").string(), "osr", "1.0\ngame=kv3"},
+        {"a carriage return in the game", (temp.path() / "out").string(), "osr\r", "1.0"},
+        {"a folder that cannot hold it", (temp.path() / "out" / "missing").string(), "osr", "1.0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(orvex::write_program_record(c.folder, c.game, c.version)) << c.what;
+        EXPECT_FALSE(fs::exists(record)) << c.what;
+    }
+
+    // A copy the launcher installed is found by its install record instead.
+    fs::create_directories(temp.path() / "games" / "osr" / "bin");
+    std::ofstream(temp.path() / "games" / "osr" / "rewrought-game.txt") << "game=osr\n";
+    const fs::path image = temp.path() / "games" / "osr" / "bin" / "OSR.AppImage";
+    std::ofstream(image) << "x";
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    kv3test::EnvVar dir{"APPDIR", fs::path(exe).parent_path().string()};
+    kv3test::EnvVar file{"APPIMAGE", image.string()};
+    ASSERT_EQ(orvex::own_program_path(), image.string());
+    EXPECT_FALSE(orvex::write_program_record((temp.path() / "out").string(), "osr", "1.0"));
+    EXPECT_FALSE(fs::exists(record));
 }
 
 } // namespace

@@ -56,4 +56,16 @@ TEST(IsPlainRelativePath, HoldsOnlyForTextsAlreadyInPlainForm)
     }
 }
 
+TEST(IsPlainFileName, HoldsOnlyForOneElement)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"Hexfall-Launcher-2.5.0-x86_64.AppImage", true}, {"a b.zip", true}, {"\xe2\x82\xac", true},
+        {"a/b", false}, {"a\\b", false}, {"..", false}, {".", false}, {"/a", false}, {"a/", false},
+        {"", false}, {"a\nb", false}, {"a\x7f", false}, {"c:a", false}, {"\\a", false},
+    };
+    for (const auto& [text, plain] : cases) {
+        EXPECT_EQ(orvex::is_plain_file_name(text), plain) << "text: " << text;
+    }
+}
+
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 {
     launcher.running[2].process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
     launcher.release_checks[3].asset_size = 1000;
-    launcher.launcher_verdict->asset_size = 0;
+    launcher.launcher_verdict->release = {};
     struct Case {
         int game;
         int state;
@@ -163,6 +163,23 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
         row.reason = "no download";
         EXPECT_EQ(launcher.update_all_row_state(row), c.words) << "game " << c.game << ", state " << c.state;
     }
+    // The launcher's row reads the size of its package for this computer,
+    // not of any other file of the release.
+    launcher.launcher_verdict->release.tag = "v2.5.0";
+    launcher.launcher_verdict->release.assets = {
+        {"Hexfall-Launcher-2.5.0-win64.zip", "https://example.test/w", 100},
+        {"Hexfall-Launcher-2.5.0-x86_64.AppImage", "https://example.test/l", 2000},
+    };
+    launcher.update_all_state = 2;
+    launcher.work = sdlfe::new_work();
+    launcher.work->meter_mode = 1;
+    launcher.work->bytes = 505;
+    Launcher::UpdateAllRow row;
+    row.game = -1;
+    row.state = 2;
+    EXPECT_EQ(launcher.update_all_row_state(row), "downloading 25%");
+    sdlfe::delete_work(launcher.work);
+    launcher.work = nullptr;
     launcher.running[2].process = nullptr;
 }
 

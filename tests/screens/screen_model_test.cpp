@@ -525,7 +525,7 @@ TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
 TEST_F(ScreenModel, LauncherUpdateScreen)
 {
     launcher.screen = S::update;
-    launcher.launcher_verdict->tag = "v2.5.0";
+    launcher.launcher_verdict->release.tag = "v2.5.0";
     launcher.launcher_update_notes = {"Faster downloads", "Fixes"};
     UiModel model = launcher.model();
     EXPECT_EQ(model.title, "HEXFALL LAUNCHER 2.5.0");
@@ -638,16 +638,16 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
         {"installed version not listed", releases, 1, "", "kv1-v0.9.0",
          {{"No notes for version 0.9.0.", "text", 0}}},
         {"nothing installed", releases, 0, "", "",
-         {{"VERSION 1.2.0", "version", 0}, {"## New", "text", 0}, {"Faster.", "text", 0}}},
+         {{"VERSION 1.2.0", "version", 0}, {"New", "heading", 0}, {"Faster.", "text", 0}}},
         {"installed and newest", releases, 3, "kv1-v1.2.0", "kv1-v1.0.0",
          {{"VERSION 1.2.0", "version", 0},
-          {"## New", "text", 0},
+          {"New", "heading", 0},
           {"Faster.", "text", 0},
           {"", "blank", 0},
           {"VERSION 1.1.0", "version", 0},
           {"(No notes with this release.)", "text", 0}}},
         {"newest installed", releases, 4, "kv1-v1.2.0", "kv1-v1.2.0",
-         {{"VERSION 1.2.0 (INSTALLED)", "version", 0}, {"## New", "text", 0}, {"Faster.", "text", 0}}},
+         {{"VERSION 1.2.0 (INSTALLED)", "version", 0}, {"New", "heading", 0}, {"Faster.", "text", 0}}},
     };
     for (const Case& c : cases) {
         launcher.release_lists[2] = c.list;
