@@ -1,0 +1,88 @@
+#include "orvex/file_steps.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace orvex {
+
+namespace {
+
+std::atomic<FileStepHook> step_hook{nullptr};
+
+bool refused_by_hook(FileStep step, const fs::path& path, std::error_code& ec)
+{
+    const int code = file_step(step, path);
+    if (code != 0) {
+        ec.assign(code, std::generic_category());
+        return true;
+    }
+    return false;
+}
+
+bool remove_step(const fs::path& path, bool with_contents, std::error_code& ec)
+{
+    ec.clear();
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        ec.clear();
+        return true;
+    }
+    if (refused_by_hook(FileStep::remove, path, ec)) {
+        return false;
+    }
+    if (with_contents) {
+        fs::remove_all(path, ec);
+    } else {
+        fs::remove(path, ec);
+    }
+    return !ec;
+}
+
+}  // namespace
+
+void set_file_step_hook(FileStepHook hook)
+{
+    step_hook.store(hook);
+}
+
+int file_step(FileStep step, const fs::path& path)
+{
+    const FileStepHook hook = step_hook.load();
+    return hook == nullptr ? 0 : hook(step, path);
+}
+
+bool step_rename(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    ec.clear();
+    if (refused_by_hook(FileStep::rename, from, ec)) {
+        return false;
+    }
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+bool step_remove(const fs::path& path, std::error_code& ec)
+{
+    return remove_step(path, false, ec);
+}
+
+bool step_remove_all(const fs::path& path, std::error_code& ec)
+{
+    return remove_step(path, true, ec);
+}
+
+bool sync_path(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    // EINVAL: a file system that cannot flush this kind of file.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    return ::close(fd) == 0 && synced;
+}
+
+}  // namespace orvex

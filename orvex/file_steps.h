@@ -1,0 +1,41 @@
+#ifndef ORVEX_FILE_STEPS_H
+#define ORVEX_FILE_STEPS_H
+
+#include <filesystem>
+#include <system_error>
+
+namespace orvex {
+
+// The single changes a multi-step folder change is made of. Each one goes
+// through a hook that tests set, so that a test can end the process after
+// any step, or make one step fail, and see that the change still recovers.
+enum class FileStep { rename, remove, write };
+
+// Called before each step with the path it changes (a rename's source).
+// Returns 0 to go on, or an errno value that the step then fails with.
+using FileStepHook = int (*)(FileStep step, const std::filesystem::path& path);
+
+// Sets the hook of this process (null for none). For tests only.
+void set_file_step_hook(FileStepHook hook);
+
+// Asks the hook about one step; 0 when there is none.
+int file_step(FileStep step, const std::filesystem::path& path);
+
+// rename(2), after the hook.
+bool step_rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
+// Removes one file, link or empty folder, after the hook. Nothing there is
+// no fault.
+bool step_remove(const std::filesystem::path& path, std::error_code& ec);
+
+// Removes the path with everything below it, as one step. Links are
+// removed, never followed. Nothing there is no fault.
+bool step_remove_all(const std::filesystem::path& path, std::error_code& ec);
+
+// Flushes the file or folder to the disk: for a folder, the renames into
+// and out of it.
+bool sync_path(const std::filesystem::path& path);
+
+}  // namespace orvex
+
+#endif

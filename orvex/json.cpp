@@ -1,0 +1,347 @@
+#include "orvex/json.h"
+
+#include "orvex/hex.h"
+
+#include <cstdint>
+
+namespace orvex {
+
+namespace {
+
+// Deep enough for any document the kit reads, shallow enough that reading
+// and writing a hostile one cannot exhaust the stack.
+constexpr int kMaxDepth = 32;
+
+// isspace in the default locale, which the program never changes.
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_token_byte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+bool is_bare_token(const std::string& text)
+{
+    if (text.empty()) {
+        return false;
+    }
+    for (const char c : text) {
+        if (!is_token_byte(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void append_utf8(std::uint32_t code, std::string* out)
+{
+    if (code <= 0x7F) {
+        out->push_back(static_cast<char>(code));
+    } else if (code <= 0x7FF) {
+        out->push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code <= 0xFFFF) {
+        out->push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// The four hexadecimal digits at `at`, or -1 when fewer are left or one is
+// not a digit.
+long four_hex(const std::string& text, std::size_t at)
+{
+    if (text.size() < 4 || at > text.size() - 4) {
+        return -1;
+    }
+    long unit = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int digit = hex_value(text[at + i]);
+        if (digit < 0) {
+            return -1;
+        }
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+void write_string(const std::string& content, std::string* out)
+{
+    out->push_back('"');
+    for (const char c : content) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out->push_back('\\');
+            out->push_back(c);
+        } else if (byte < 0x20) {
+            out->append("\\u00");
+            out->push_back(lower_hex_digit(byte >> 4));
+            out->push_back(lower_hex_digit(byte & 0x0F));
+        } else {
+            out->push_back(c);
+        }
+    }
+    out->push_back('"');
+}
+
+// Steps past an opening bracket or brace; true, past the closing one too,
+// when nothing but white space stands between them.
+bool opens_empty(JsonReader* reader, char close)
+{
+    ++reader->pos;
+    reader->skip_space();
+    if (reader->pos < reader->text->size() && (*reader->text)[reader->pos] == close) {
+        ++reader->pos;
+        return true;
+    }
+    return false;
+}
+
+constexpr int kMore = 0;
+constexpr int kClosed = 1;
+constexpr int kBroken = 2;
+
+// After an element: a comma means another one follows (so a closing byte
+// right after a comma is refused), the closing byte ends the container.
+int after_element(JsonReader* reader, char close)
+{
+    reader->skip_space();
+    if (reader->pos >= reader->text->size()) {
+        return kBroken;
+    }
+    const char next = (*reader->text)[reader->pos++];
+    if (next == close) {
+        return kClosed;
+    }
+    return next == ',' ? kMore : kBroken;
+}
+
+}  // namespace
+
+void JsonValue::write(std::string* out) const
+{
+    switch (kind) {
+    case 1:
+    case 2:
+        out->append(is_bare_token(text) ? text : std::string("null"));
+        return;
+    case 3:
+        write_string(text, out);
+        return;
+    case 4: {
+        out->push_back('[');
+        bool first = true;
+        for (const JsonValue& item : items) {
+            if (!first) {
+                out->push_back(',');
+            }
+            first = false;
+            item.write(out);
+        }
+        out->push_back(']');
+        return;
+    }
+    case 5: {
+        out->push_back('{');
+        bool first = true;
+        for (const auto& [key, member] : members) {
+            if (!first) {
+                out->push_back(',');
+            }
+            first = false;
+            write_string(key, out);
+            out->push_back(':');
+            member.write(out);
+        }
+        out->push_back('}');
+        return;
+    }
+    default:
+        out->append("null");
+        return;
+    }
+}
+
+void JsonReader::skip_space()
+{
+    while (pos < text->size() && is_space((*text)[pos])) {
+        ++pos;
+    }
+}
+
+bool JsonReader::string(std::string* out)
+{
+    const std::string& t = *text;
+    if (pos >= t.size() || t[pos] != '"') {
+        return false;
+    }
+    ++pos;
+    while (pos < t.size()) {
+        const char c = t[pos++];
+        if (c == '"') {
+            return true;
+        }
+        if (c != '\\') {
+            out->push_back(c);
+            continue;
+        }
+        if (pos >= t.size()) {
+            return false;
+        }
+        const char escaped = t[pos++];
+        switch (escaped) {
+        case 'b':
+            out->push_back('\b');
+            continue;
+        case 'f':
+            out->push_back('\f');
+            continue;
+        case 'n':
+            out->push_back('\n');
+            continue;
+        case 'r':
+            out->push_back('\r');
+            continue;
+        case 't':
+            out->push_back('\t');
+            continue;
+        case 'u':
+            break;
+        default:
+            out->push_back(escaped);
+            continue;
+        }
+        const long unit = four_hex(t, pos);
+        if (unit < 0) {
+            return false;
+        }
+        pos += 4;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            // Joined only with a low surrogate escaped right behind it; a
+            // lone high half stands as U+FFFD and what follows reads alone.
+            const bool escape_follows = pos + 1 < t.size() && t[pos] == '\\' && t[pos + 1] == 'u';
+            const long low = escape_follows ? four_hex(t, pos + 2) : -1;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                pos += 6;
+                append_utf8(0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
+                                (static_cast<std::uint32_t>(low) - 0xDC00),
+                            out);
+            } else {
+                append_utf8(kReplacement, out);
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            append_utf8(kReplacement, out);
+        } else {
+            append_utf8(static_cast<std::uint32_t>(unit), out);
+        }
+    }
+    return false;
+}
+
+bool JsonReader::value(JsonValue* out, int depth)
+{
+    if (depth > kMaxDepth) {
+        return false;
+    }
+    skip_space();
+    const std::string& t = *text;
+    if (pos >= t.size()) {
+        return false;
+    }
+    const char first = t[pos];
+    if (first == '{') {
+        out->kind = 5;
+        if (opens_empty(this, '}')) {
+            return true;
+        }
+        while (true) {
+            skip_space();
+            std::string key;
+            if (!string(&key)) {
+                return false;
+            }
+            skip_space();
+            if (pos >= t.size() || t[pos] != ':') {
+                return false;
+            }
+            ++pos;
+            JsonValue member;
+            if (!value(&member, depth + 1)) {
+                return false;
+            }
+            out->members.emplace_back(std::move(key), std::move(member));
+            const int next = after_element(this, '}');
+            if (next != kMore) {
+                return next == kClosed;
+            }
+        }
+    }
+    if (first == '[') {
+        out->kind = 4;
+        if (opens_empty(this, ']')) {
+            return true;
+        }
+        while (true) {
+            JsonValue item;
+            if (!value(&item, depth + 1)) {
+                return false;
+            }
+            out->items.push_back(std::move(item));
+            const int next = after_element(this, ']');
+            if (next != kMore) {
+                return next == kClosed;
+            }
+        }
+    }
+    if (first == '"') {
+        out->kind = 3;
+        return string(&out->text);
+    }
+    const std::size_t start = pos;
+    while (pos < t.size() && is_token_byte(t[pos])) {
+        ++pos;
+    }
+    if (pos == start) {
+        return false;
+    }
+    out->text.assign(t, start, pos - start);
+    if (out->text == "true" || out->text == "false") {
+        out->kind = 1;
+    } else if (out->text == "null") {
+        out->kind = 0;
+    } else {
+        out->kind = 2;
+    }
+    return true;
+}
+
+bool read_json_document(const std::string& text, JsonValue* out)
+{
+    JsonReader reader{&text, 0};
+    if (!reader.value(out, 0)) {
+        return false;
+    }
+    reader.skip_space();
+    return reader.pos == text.size();
+}
+
+std::string json_text(const JsonValue* value)
+{
+    if (value == nullptr || value->kind != 3) {
+        return {};
+    }
+    return value->text;
+}
+
+}  // namespace orvex
