@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 namespace sdlfe::games {
 

@@ -7,7 +7,7 @@
 
 #include "games/done.h"
 #include "games/game_messages.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 // The launcher's three asks of a game's program. Each blocks the calling
 // thread until the program has ended.
