@@ -620,6 +620,9 @@ public:
     bool selected_sets_up() const;
     // The folder of the game's original files as known, or empty.
     std::string game_files_folder(int game) const;
+    // "--with" and KITKEY=FOLDER for each game this one needs whose files
+    // are known, in the order of its needs.
+    std::vector<std::string> with_arguments(int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
     // The index names a game of this run's games table.
