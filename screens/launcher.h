@@ -422,7 +422,17 @@ public:
     void finish_work();
     void job_tick();
     void watch_games();
+    // Blocks until the game in the slot ends, reports how it ended (a box
+    // for a crash unless nobody is at the pointer) and frees the slot.
     void wait_for_game(int slot);
+    // The last `count` lines with text of a log file, in file order, from at
+    // most its last 64 KiB; empty for a missing, unreadable or empty file.
+    static std::vector<std::string> log_tail(const std::string& path, int count);
+    // Starts Korvath 1 in its slot, unless it runs already; a failed start
+    // is said in the status line.
+    void start_kv1();
+    // Records a game started from its card in its slot and says it runs.
+    void note_started(int slot, SDL_Process* process, const std::string& name);
     void show_vulkan_problem();
     void remember_notes();
     void find_games();
