@@ -138,7 +138,14 @@ int main(int argc, char** argv)
     }
     const fs::path self = fs::canonical("/proc/self/exe");
     const std::string program = argc > 1 ? argv[1] : (self.parent_path().parent_path() / "kv3launcher").string();
-    const fs::path folder = fs::temp_directory_path() / ("kv3-bench-start-" + std::to_string(getpid()));
+    // A folder of our own, made new: a guessable name in the shared temporary
+    // folder could be someone else's, or a link to it.
+    std::string pattern = (fs::temp_directory_path() / "kv3-bench-start-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path folder = pattern;
     fs::create_directories(folder / "write");
     const fs::path shot = folder / "shot.bmp";
 

@@ -8,6 +8,7 @@
 // both read it from the page cache. Each side runs a few times, alternating;
 // the best time counts. The peer is
 //   find TREE -type f -print0 | xargs -0 sha256sum > /dev/null
+// started as two programs joined by a pipe.
 
 #include "orvex/manifest.h"
 
@@ -95,17 +96,42 @@ bool make_tree(const fs::path& tree)
     return true;
 }
 
-bool run_peer(const std::string& tree)
+bool wait_for(pid_t pid)
 {
-    // The folder goes in as an argument of its own, never into the script.
-    const char* argv[] = {"sh", "-c", "find \"$1\" -type f -print0 | xargs -0 sha256sum > /dev/null", "sh",
-                          tree.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-        return false;
-    }
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The pipeline as two argument vectors joined by a pipe: the folder is only
+// ever an argument, and no shell reads a line.
+bool run_peer(const std::string& tree)
+{
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return false;
+    }
+    const char* find_argv[] = {"find", tree.c_str(), "-type", "f", "-print0", nullptr};
+    const char* sum_argv[] = {"xargs", "-0", "sha256sum", nullptr};
+    posix_spawn_file_actions_t find_actions;
+    posix_spawn_file_actions_init(&find_actions);
+    posix_spawn_file_actions_adddup2(&find_actions, ends[1], 1);
+    posix_spawn_file_actions_t sum_actions;
+    posix_spawn_file_actions_init(&sum_actions);
+    posix_spawn_file_actions_adddup2(&sum_actions, ends[0], 0);
+    posix_spawn_file_actions_addopen(&sum_actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t finder = 0;
+    pid_t summer = 0;
+    const bool find_started =
+        posix_spawnp(&finder, "find", &find_actions, nullptr, const_cast<char**>(find_argv), environ) == 0;
+    const bool sum_started =
+        posix_spawnp(&summer, "xargs", &sum_actions, nullptr, const_cast<char**>(sum_argv), environ) == 0;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    posix_spawn_file_actions_destroy(&find_actions);
+    posix_spawn_file_actions_destroy(&sum_actions);
+    const bool found = find_started && wait_for(finder);
+    const bool summed = sum_started && wait_for(summer);
+    return found && summed;
 }
 
 bool run_ours(const std::string& tree)

@@ -5,6 +5,7 @@
 #include "net/curl_program.h"
 #include "net/curl_texts.h"
 #include "net/standins.h"
+#include "orvex/whole_file.h"
 
 #include <SDL3/SDL.h>
 
@@ -129,7 +130,7 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
     }
 
     Uint64 const deadline = SDL_GetTicks() + (static_cast<Uint64>(seconds > 0 ? seconds : 0) + 5) * 1000;
-    std::string captured;
+    ChildOutput captured(curl_output_head_bytes, curl_output_tail_bytes);
     int code = -1;
     bool too_large = false;
     for (;;) {
@@ -161,15 +162,22 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
         error = too_large_text();
         return false;
     }
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (in) answer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (code != 0) {
+        fs::remove(file, ec);
+        error = curl_error_text(captured.text(), code);
+        return false;
     }
+    // curl said it delivered; an answer file that cannot be read is a
+    // failure, never an empty answer.
+    bool const read = orvex::read_whole_file(file.string(), &answer);
+    std::string const why = read ? std::string() : std::strerror(errno);
     fs::remove(file, ec);
-    if (code == 0) return true;
-    answer.clear();
-    error = curl_error_text(captured, code);
-    return false;
+    if (!read) {
+        answer.clear();
+        error = "the answer could not be read (" + why + ")";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace sdlfe

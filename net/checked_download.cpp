@@ -192,6 +192,7 @@ CheckedDownload download_checked(const Release& release, const std::string& asse
                                  const DownloadProgress& progress, bool allow_file, const std::string& purpose)
 {
     HomeWalk walk(release, asset_name, allow_file, purpose);
+    const std::string part = target + ".part";
     CheckedDownload first_failure;
     bool failed_once = false;
     auto fail = [&](std::size_t i, const Asset& asset, CheckedDownload failure, const std::string& text) {
@@ -222,9 +223,11 @@ CheckedDownload download_checked(const Release& release, const std::string& asse
             }
         }
 
+        // The file is checked where it arrived; only one that passed takes
+        // the target's place, so an earlier target outlives every failure.
         std::string error;
         bool canceled = false;
-        if (!download_to(asset->url, target, asset->size, progress, error, canceled, allow_file)) {
+        if (!download_part(asset->url, part, asset->size, progress, error, canceled, allow_file)) {
             if (canceled) {
                 return canceled_result();
             }
@@ -235,11 +238,18 @@ CheckedDownload download_checked(const Release& release, const std::string& asse
             continue;
         }
         if (progress && !progress(1.0, asset->size, true)) {
-            remove_quietly(target);
+            remove_quietly(part);
             return canceled_result();
         }
-        const std::string found = orvex::sha256_file(target);
+        const std::string found = orvex::sha256_file(part);
         if (found == expected) {
+            if (!keep_download(part, target, error)) {
+                CheckedDownload failure;
+                failure.code = DownloadCode::stopped;
+                failure.detail = error;
+                fail(i, *asset, failure, error);
+                continue;
+            }
             if (i != 0) {
                 std::printf("kv3: launcher: %s: %s downloaded from %s\n", purpose.c_str(), asset_name.c_str(),
                             host_of(asset->url).c_str());
@@ -250,7 +260,7 @@ CheckedDownload download_checked(const Release& release, const std::string& asse
             result.first_home = i == 0 && release.from_first_home != 0;
             return result;
         }
-        remove_quietly(target);
+        remove_quietly(part);
         CheckedDownload failure;
         failure.code = DownloadCode::mismatch;
         failure.expected = expected;
@@ -258,7 +268,6 @@ CheckedDownload download_checked(const Release& release, const std::string& asse
         fail(i, *asset, failure, "it is " + found + ", SHA256SUMS says " + expected);
     }
 
-    remove_quietly(target);
     if (!failed_once) {
         return CheckedDownload{};
     }

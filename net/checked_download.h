@@ -49,8 +49,9 @@ struct HomeSums {
 // without a usable line of its own may still serve the file when the other
 // homes' lines agree. `progress` (may be empty) hears the download and one
 // final (1.0, size, true) call; false cancels. `purpose` starts the log
-// lines ("games download"). On every result but ok and canceled the target
-// is removed; a cancel leaves it as it was before the call.
+// lines ("games download"). The file is downloaded and checked as `target`
+// + ".part", which replaces `target` only on ok; on every other result an
+// earlier `target` is left as it was and no ".part" remains.
 CheckedDownload download_checked(const upgrades::update::Release& release, const std::string& asset_name,
                                  const std::string& target, const DownloadProgress& progress, bool allow_file,
                                  const std::string& purpose);

@@ -29,13 +29,21 @@ SDL_Process* start_curl(std::vector<std::string> const& args)
     return process;
 }
 
-size_t read_curl_output(SDL_Process* process, std::string& captured)
+namespace {
+
+size_t read_piece(SDL_Process* process, char* buffer, size_t size)
 {
     SDL_IOStream* const out = SDL_GetProcessOutput(process);
-    if (out == nullptr) return 0;
+    return out == nullptr ? 0 : SDL_ReadIO(out, buffer, size);
+}
+
+}  // namespace
+
+size_t read_curl_output(SDL_Process* process, ChildOutput& captured)
+{
     char buffer[4096];
-    size_t const got = SDL_ReadIO(out, buffer, sizeof buffer);
-    captured.append(buffer, got);
+    size_t const got = read_piece(process, buffer, sizeof buffer);
+    captured.add(buffer, got);
     return got;
 }
 
@@ -57,10 +65,9 @@ void wait_curl_output(SDL_Process* process, int ms)
     }
 }
 
-void drain_curl_output(SDL_Process* process, std::string& captured)
+void drain_curl_output(SDL_Process* process, ChildOutput& captured)
 {
-    while (read_curl_output(process, captured) > 0) {
-    }
+    captured.drain([process](char* buffer, size_t size) { return read_piece(process, buffer, size); }, 2000);
 }
 
 void kill_curl(SDL_Process* process)

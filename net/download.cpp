@@ -4,6 +4,7 @@
 #include "net/curl_child.h"
 #include "net/curl_program.h"
 #include "net/curl_texts.h"
+#include "orvex/whole_file.h"
 #include "startup/settings.h"
 
 #include <SDL3/SDL.h>
@@ -45,6 +46,9 @@ bool report(DownloadProgress const& progress, std::string const& part, std::uint
     std::uint64_t const bytes = part_size(part);
     return progress(fraction_of(bytes, expected_size), bytes, false);
 }
+
+// curl's exit code for an answer larger than "--max-filesize".
+constexpr int curl_file_too_large = 63;
 
 bool is_transient(int code)
 {
@@ -90,6 +94,9 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
         "--user-agent", "KV3-Rewrought-launcher",
         "--output", part,
     };
+    // With a known size curl refuses an answer that says it is larger; the
+    // poll below stops one that grows past it without saying.
+    if (expected_size > 0) args.insert(args.end(), {"--max-filesize", std::to_string(expected_size)});
     if (resume) args.insert(args.end(), {"--continue-at", "-"});
     // "--url" keeps an address that starts with "-" from being read as an option.
     args.insert(args.end(), {"--url", address});
@@ -99,25 +106,33 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
         captured = "curl could not be started (" + std::string(SDL_GetError()) + ")";
         return -1;
     }
+    ChildOutput output(curl_output_head_bytes, curl_output_tail_bytes);
     for (;;) {
         if (launcher_closing.load() || !report(progress, part, expected_size)) {
             kill_curl(process);
+            captured = output.text();
             return -2;
+        }
+        if (expected_size > 0 && part_size(part) > expected_size) {
+            kill_curl(process);
+            captured = output.text();
+            return -3;
         }
         int code = -1;
         if (SDL_WaitProcess(process, false, &code)) {
-            drain_curl_output(process, captured);
+            drain_curl_output(process, output);
             SDL_DestroyProcess(process);
+            captured = output.text();
             return code;
         }
-        if (read_curl_output(process, captured) == 0) {
+        if (read_curl_output(process, output) == 0) {
             wait_curl_output(process, 50);
         }
     }
 }
 
-bool download_to(std::string const& address, std::string const& target, std::uint64_t expected_size,
-                 DownloadProgress const& progress, std::string& error, bool& canceled, bool allow_file)
+bool download_part(std::string const& address, std::string const& part, std::uint64_t expected_size,
+                   DownloadProgress const& progress, std::string& error, bool& canceled, bool allow_file)
 {
     canceled = false;
     if (find_curl().empty()) {
@@ -129,7 +144,6 @@ bool download_to(std::string const& address, std::string const& target, std::uin
         error = "not an https address";
         return false;
     }
-    std::string const part = target + ".part";
     remove_quietly(part);
 
     auto cancel = [&]() {
@@ -148,9 +162,26 @@ bool download_to(std::string const& address, std::string const& target, std::uin
         int code = run_curl_download(address, part, resume, expected_size, progress, captured);
         if (code == -2) return cancel();
 
+        // More than the release lists is never the file it lists: whatever
+        // the server sent is dropped, and it is asked once more from the start.
+        if (expected_size > 0 && (code == -3 || code == curl_file_too_large || part_size(part) > expected_size)) {
+            remove_quietly(part);
+            if (!restarted && !file_address) {
+                std::printf("kv3: launcher: download: %s is larger than its listed %llu bytes; starting it over\n",
+                            address.c_str(), static_cast<unsigned long long>(expected_size));
+                std::fflush(stdout);
+                restarted = true;
+                ++attempt;
+                resume = false;
+                continue;
+            }
+            error = "it arrived damaged: larger than its listed " + std::to_string(expected_size) + " bytes";
+            return false;
+        }
+
         bool short_file = false;
         if (code == 0) {
-            if (expected_size == 0 || file_address || part_size(part) >= expected_size) break;  // keep
+            if (expected_size == 0 || file_address || part_size(part) >= expected_size) return true;
             short_file = true;
             code = 18;
         }
@@ -185,23 +216,31 @@ bool download_to(std::string const& address, std::string const& target, std::uin
                 ++attempt;
                 continue;
             }
-            if (short_file) break;  // keep what came; the caller's hash check judges it
+            if (short_file) return true;  // keep what came; the caller's hash check judges it
         }
         remove_quietly(part);
         error = curl_error_text(captured, code);
         return false;
     }
+}
 
-    // rename replaces the target in one step: until it succeeds the old file
-    // stays whole.
+bool keep_download(std::string const& part, std::string const& target, std::string& error)
+{
     std::error_code ec;
-    fs::rename(part, target, ec);
-    if (ec) {
+    if (!orvex::rename_part_into_place(part, target, ec)) {
         remove_quietly(part);
         error = "the download could not be kept: " + ec.message();
         return false;
     }
     return true;
+}
+
+bool download_to(std::string const& address, std::string const& target, std::uint64_t expected_size,
+                 DownloadProgress const& progress, std::string& error, bool& canceled, bool allow_file)
+{
+    std::string const part = target + ".part";
+    return download_part(address, part, expected_size, progress, error, canceled, allow_file) &&
+           keep_download(part, target, error);
 }
 
 }  // namespace sdlfe

@@ -1,5 +1,6 @@
 #include "net/job_meter.h"
 
+#include "orvex/saturating.h"
 #include "startup/settings.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ std::uint64_t JobMeter::total_bytes() const
     std::uint64_t total = 0;
     for (const Part& part : parts) {
         if (!part.left_out && !part.setup) {
-            total += part.size;
+            total = orvex::add_saturated(total, part.size);
         }
     }
     return total;
@@ -125,7 +126,7 @@ std::uint64_t JobMeter::done_bytes() const
     std::uint64_t done = 0;
     for (const Part& part : parts) {
         if (!part.left_out && !part.setup) {
-            done += part.size > 0 ? std::min(part.done, part.size) : part.done;
+            done = orvex::add_saturated(done, part.size > 0 ? std::min(part.done, part.size) : part.done);
         }
     }
     return done;

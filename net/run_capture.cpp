@@ -5,6 +5,7 @@
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_timer.h>
 
+#include "net/child_output.h"
 #include "net/child_process.h"
 #include "net/closing.h"
 #include "orvex/folder_process.h"
@@ -56,26 +57,27 @@ private:
     std::unique_ptr<orvex::FolderProcess> process_;
 };
 
-void read_rest(Watched& child, std::string& output)
-{
-    char buffer[piece_bytes];
-    for (std::size_t got = child.read(buffer, sizeof buffer); got > 0; got = child.read(buffer, sizeof buffer)) {
-        output.append(buffer, got);
-    }
-}
+// What a run keeps of the output: the first lines and the end, 4 MiB in all.
+constexpr std::size_t kept_head_bytes = 1 << 20;
+constexpr std::size_t kept_tail_bytes = 3 << 20;
+// How long what is left in the pipe is read once the program has ended.
+constexpr unsigned rest_ms = 2000;
 
 int watch(Watched& child, int limit_seconds, std::string& output, int* status, bool watch_closing)
 {
     if (status != nullptr) {
         *status = capture_ended;
     }
+    ChildOutput kept(kept_head_bytes, kept_tail_bytes);
+    const auto read = [&child](char* buffer, std::size_t size) { return child.read(buffer, size); };
     const Uint64 limit_ms = limit_seconds > 0 ? static_cast<Uint64>(limit_seconds) * 1000 : 0;
     const Uint64 deadline = SDL_GetTicks() + limit_ms;
     char buffer[piece_bytes];
     for (;;) {
         int exit_code = -1;
         if (child.ended(exit_code)) {
-            read_rest(child, output);
+            kept.drain(read, rest_ms);
+            output += kept.text();
             return exit_code;
         }
         if (SDL_GetTicks() >= deadline || (watch_closing && launcher_closing.load())) {
@@ -83,12 +85,13 @@ int watch(Watched& child, int limit_seconds, std::string& output, int* status, b
             if (status != nullptr) {
                 *status = capture_killed;
             }
-            read_rest(child, output);
+            kept.drain(read, rest_ms);
+            output += kept.text();
             return -1;
         }
         std::size_t got = child.read(buffer, sizeof buffer);
         if (got > 0) {
-            output.append(buffer, got);
+            kept.add(buffer, got);
         } else {
             SDL_Delay(idle_ms);
         }

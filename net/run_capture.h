@@ -13,9 +13,10 @@ enum CaptureStatus : int {
     capture_killed = 2,      // at the time limit, or because the launcher closes
 };
 
-// Runs a program (args[0] is its path) to its end and appends everything it
-// prints, standard error merged into standard output, to output. Standard
-// input reads nothing. The program is killed when limit_seconds have passed
+// Runs a program (args[0] is its path) to its end and appends what it
+// prints, standard error merged into standard output, to output: all of it
+// up to 4 MiB, else its first 1 MiB and its last 3 MiB with a line between
+// that says how much was left out. Standard input reads nothing. The program is killed when limit_seconds have passed
 // since the start (0: at the first look) or, when watch_closing is set, as
 // soon as the launcher is closing; what it printed until then is kept.
 // Returns the exit code (a signal's negative number when one ended it), or

@@ -1,14 +1,11 @@
 #include "net/sources.h"
 
 #include "net/key_and_address.h"
+#include "orvex/whole_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace upgrades::update {
 
@@ -41,32 +38,6 @@ std::function<bool(std::string*)> address_test(bool allow_file_addresses)
         }
         return is_https_address(*address, true);
     };
-}
-
-// Whole file into `text`; false when it does not open (`opened` false) or a
-// read fails (a folder of that name, a device fault).
-bool read_file(const std::string& path, std::string* text, bool* opened)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    *opened = fd >= 0;
-    if (fd < 0) {
-        return false;
-    }
-    char piece[16384];
-    bool ok = true;
-    for (;;) {
-        ssize_t got = ::read(fd, piece, sizeof piece);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        text->append(piece, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -156,7 +127,7 @@ Sources load_sources(const std::string& path, bool allow_file_addresses, std::st
     if (!path.empty()) {
         std::string text;
         bool opened = false;
-        if (read_file(path, &text, &opened)) {
+        if (orvex::read_whole_file(path, &text, &opened)) {
             std::string error;
             if (read_sources(text, allow_file_addresses, &sources, &error)) {
                 *log_line = "sources: " + path;

@@ -29,7 +29,10 @@ const Sources& current_sources();
 std::vector<std::string> trusted_keys();
 
 // True when `address` begins, byte for byte, with one of the current record's
-// unsigned-sums prefixes.
+// unsigned-sums prefixes, ending where a path element ends. Never for an
+// address that a client or server could read as another path than its bytes
+// say: one with "." or ".." path elements, a percent-encoded dot, slash or
+// backslash, a backslash, or a user part before the host.
 bool unsigned_sums_allowed(const std::string& address);
 
 // Adds keys to the added list; texts that are not keys, keys already held or

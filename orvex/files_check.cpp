@@ -2,34 +2,15 @@
 
 #include "orvex/sha256.h"
 #include "orvex/sums_format.h"
+#include "orvex/whole_file.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace orvex {
-
-namespace {
-
-bool read_whole(const std::string& path, std::string* text)
-{
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        return false;
-    }
-    text->clear();
-    char block[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, file.get())) > 0) {
-        text->append(block, n);
-    }
-    return std::ferror(file.get()) == 0;
-}
-
-}  // namespace
 
 FilesCheck check_files(const std::string& folder, const std::vector<LeaveOut>& leave_out,
                        const FilesProgress& progress, const std::vector<LeaveOut>& more_leave_out)
@@ -44,7 +25,7 @@ FilesCheck check_files(const std::string& folder, const std::vector<LeaveOut>& l
     result.found = true;
 
     std::string text;
-    if (!read_whole(manifest, &text)) {
+    if (!read_whole_file(manifest, &text)) {
         result.error = "Could not read " + manifest;
         return result;
     }

@@ -122,6 +122,7 @@ std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& a
     if (!folder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
+    close_above_stderr(&actions);
 
     // The child starts with no blocked signals and SIGPIPE at its default,
     // whatever this thread had set.

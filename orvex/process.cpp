@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <SDL3/SDL_stdinc.h>
@@ -14,6 +15,24 @@ namespace orvex {
 std::mutex process_mutex;
 
 void prepare_spawn() {}
+
+void close_above_stderr(posix_spawn_file_actions_t* actions)
+{
+    posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
+}
+
+void close_above_stderr()
+{
+    if (close_range(STDERR_FILENO + 1, ~0U, 0) == 0) {
+        return;
+    }
+    // A kernel without close_range: every number up to the limit.
+    rlimit limit{};
+    const rlim_t most = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? limit.rlim_cur : 65536;
+    for (rlim_t fd = STDERR_FILENO + 1; fd < most; ++fd) {
+        close(static_cast<int>(fd));
+    }
+}
 
 SDL_Process* spawn_locked(SDL_PropertiesID props)
 {
@@ -36,17 +55,18 @@ SDL_Process* spawn_piped(const char* const* args)
     return process;
 }
 
-std::size_t read_some(SDL_IOStream* stream, void* buffer, std::size_t size)
+std::size_t read_some(SDL_IOStream* stream, void* buffer, std::size_t size, unsigned limit_ms)
 {
     if (stream == nullptr) {
         return 0;
     }
+    const Uint64 end = SDL_GetTicks() + limit_ms;
     for (;;) {
         std::size_t got = SDL_ReadIO(stream, buffer, size);
         if (got > 0) {
             return got;
         }
-        if (SDL_GetIOStatus(stream) != SDL_IO_STATUS_NOT_READY) {
+        if (SDL_GetIOStatus(stream) != SDL_IO_STATUS_NOT_READY || SDL_GetTicks() >= end) {
             return 0;
         }
         SDL_Delay(10);

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include <spawn.h>
+
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_properties.h>
@@ -20,6 +22,14 @@ extern std::mutex process_mutex;
 // The platform's step before a spawn; nothing is needed on Linux.
 void prepare_spawn();
 
+// A child starts with standard input, output and error only. SDL's spawns
+// close every other descriptor themselves; our own spawns use these.
+// Adds the closing of every descriptor above 2 to a spawn's file actions.
+void close_above_stderr(posix_spawn_file_actions_t* actions);
+// Closes every descriptor above 2, in a child between fork and exec:
+// async-signal-safe.
+void close_above_stderr();
+
 // Creates the process that the properties describe, under process_mutex.
 // The properties stay the caller's. Null when SDL could not create it
 // (SDL_GetError tells why).
@@ -30,8 +40,10 @@ SDL_Process* spawn_locked(SDL_PropertiesID props);
 SDL_Process* spawn_piped(const char* const* args);
 
 // Reads what a non-blocking stream has, waiting in 10 ms steps while it has
-// nothing yet. 0 at the end of the stream, on an error or for a null stream.
-std::size_t read_some(SDL_IOStream* stream, void* buffer, std::size_t size);
+// nothing yet, for at most limit_ms. 0 at the end of the stream, on an error,
+// for a null stream, or when nothing came in time (SDL_GetIOStatus then
+// still says "not ready").
+std::size_t read_some(SDL_IOStream* stream, void* buffer, std::size_t size, unsigned limit_ms);
 
 int own_pid();
 

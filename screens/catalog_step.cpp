@@ -1,6 +1,7 @@
 #include "screens/catalog_step.h"
 
 #include "games/kv3_cfg.h"
+#include "orvex/saturating.h"
 #include "screens/launcher.h"
 #include "startup/settings.h"
 #include "upgrades/standins.h"
@@ -48,11 +49,11 @@ std::uint64_t next_catalog_fetch_time()
     const char* every_s = std::getenv("KV3_CATALOG_EVERY_S");
     const long long seconds = every_s != nullptr ? std::strtoll(every_s, nullptr, 10) : 0;
     if (seconds > 0) {
-        every_ms = static_cast<std::uint64_t>(seconds) * 1000;
+        every_ms = orvex::multiply_saturated(static_cast<std::uint64_t>(seconds), 1000);
     } else if (own::setting(own::SettingId::catalog_every_hours) > 0) {
         every_ms = static_cast<std::uint64_t>(own::setting(own::SettingId::catalog_every_hours) * 3600.0 * 1000.0);
     }
-    return SDL_GetTicks() + every_ms;
+    return orvex::add_saturated(SDL_GetTicks(), every_ms);
 }
 
 // Why a newer fetched catalog is not taken now; empty when it can be.

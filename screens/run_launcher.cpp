@@ -189,7 +189,7 @@ LauncherExit screenshot_run(Launcher& launcher)
     launcher.refresh();
     launcher.ui.render();
     if (const char* list_y = std::getenv("KV3_LAUNCHER_LIST_Y")) {
-        launcher.ui.set_list_scroll(static_cast<float>(std::strtod(list_y, nullptr)));
+        launcher.ui.set_list_scroll(shot_list_y(list_y));
     }
     launcher.refresh();
     launcher.ui.render();

@@ -1,13 +1,19 @@
 #include "startup/crash_handler.h"
 
+#include "orvex/process.h"
+
 #include <SDL3/SDL.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <execinfo.h>
+#include <link.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -25,12 +31,22 @@ char program_file[4096] = "";
 char box_text[1200] = "";
 alignas(16) char alternate_stack[65536];
 
+// The program and the libraries loaded at install, so the handler can name
+// where each frame of a backtrace lies without asking the dynamic loader,
+// which takes locks. Libraries loaded later show as bare addresses.
+struct Module {
+    std::uintptr_t base = 0;
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    char name[256] = "";
+};
+constexpr int most_modules = 192;
+Module modules[most_modules];
+int module_count = 0;
+constexpr int most_frames = 48;
+
 constexpr int caught_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-void copy_cut(char* buffer, std::size_t size, const char* text)
-{
-    std::snprintf(buffer, size, "%s", text);
-}
 
 const char* kind_text(int signal_number)
 {
@@ -73,13 +89,96 @@ void append_cut(char* buffer, std::size_t size, const char* piece)
     buffer[used] = '\0';
 }
 
+void copy_cut(char* buffer, std::size_t size, const char* text)
+{
+    buffer[0] = '\0';
+    append_cut(buffer, size, text);
+}
+
+void append_hex(char* buffer, std::size_t size, std::uintptr_t value)
+{
+    char digits[2 + 2 * sizeof value + 1];
+    char* at = digits + sizeof digits - 1;
+    *at = '\0';
+    do {
+        *--at = "0123456789abcdef"[value & 0xf];
+        value >>= 4;
+    } while (value != 0);
+    *--at = 'x';
+    *--at = '0';
+    append_cut(buffer, size, at);
+}
+
+// One line a frame, as "file(+0xOFFSET)[0xADDRESS]", so that addr2line can
+// name the function later; written whole, so lines of other threads cannot
+// come between its pieces.
+void write_frame(void* frame)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(frame);
+    char line[sizeof modules[0].name + 64] = "";
+    for (int i = 0; i < module_count; ++i) {
+        const Module& module = modules[i];
+        if (address >= module.start && address < module.end) {
+            append_cut(line, sizeof line, module.name);
+            append_cut(line, sizeof line, "(+");
+            append_hex(line, sizeof line, address - module.base);
+            append_cut(line, sizeof line, ")");
+            break;
+        }
+    }
+    append_cut(line, sizeof line, "[");
+    append_hex(line, sizeof line, address);
+    append_cut(line, sizeof line, "]\n");
+    write_text(line);
+}
+
+int note_module(dl_phdr_info* info, std::size_t, void*)
+{
+    if (module_count >= most_modules) {
+        return 1;
+    }
+    std::uintptr_t low = UINTPTR_MAX;
+    std::uintptr_t high = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD) {
+            continue;
+        }
+        const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
+        low = start < low ? start : low;
+        high = start + header.p_memsz > high ? start + header.p_memsz : high;
+    }
+    if (low >= high) {
+        return 0;
+    }
+    Module& module = modules[module_count++];
+    module.base = info->dlpi_addr;
+    module.start = low;
+    module.end = high;
+    const char* name = info->dlpi_name != nullptr && info->dlpi_name[0] != '\0' ? info->dlpi_name : program_file;
+    copy_cut(module.name, sizeof module.name, name);
+    return 0;
+}
+
+void sleep_ms(long ms)
+{
+    timespec left{ms / 1000, (ms % 1000) * 1000000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// Runs in the signal handler, maybe with the heap's or stdio's locks held
+// by this very thread: _Fork runs no fork handlers and takes none of them,
+// and the child does nothing but build the text in place and exec.
 void show_box_in_new_process(const char* kind)
 {
-    const pid_t child = fork();
+    const pid_t child = _Fork();
     if (child != 0) {
         return;
     }
     setsid();
+    // The box needs none of the crashed program's files, sockets or pipes.
+    orvex::close_above_stderr();
     box_text[0] = '\0';
     append_cut(box_text, sizeof box_text, "Korvath 3 crashed (");
     append_cut(box_text, sizeof box_text, kind);
@@ -100,9 +199,11 @@ void on_crash(int signal_number)
     write_text(": crashed: ");
     write_text(kind);
     write_text("\n");
-    void* frames[48];
-    const int depth = backtrace(frames, 48);
-    backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+    void* frames[most_frames];
+    const int depth = backtrace(frames, most_frames);
+    for (int i = 0; i < depth; ++i) {
+        write_frame(frames[i]);
+    }
     // Gives the run log's readers time to copy the report into the file. On
     // a busy machine a fixed pause alone lost the report, so first wait (for
     // a bounded time) until the reader has taken everything out of the pipe.
@@ -111,9 +212,9 @@ void on_crash(int signal_number)
         if (ioctl(STDERR_FILENO, FIONREAD, &waiting) != 0 || waiting <= 0) {
             break;
         }
-        usleep(10000);
+        sleep_ms(10);
     }
-    usleep(100000);
+    sleep_ms(100);
     if (crash_test) {
         _exit(crash_test_exit_code);
     }
@@ -160,6 +261,8 @@ void install_crash_handler(const std::string& program_name, const std::string& l
     // allocation out of the signal handler.
     void* frame[1];
     backtrace(frame, 1);
+    module_count = 0;
+    dl_iterate_phdr(note_module, nullptr);
 
     stack_t stack{};
     stack.ss_sp = alternate_stack;

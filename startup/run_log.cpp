@@ -152,7 +152,7 @@ bool RunLog::open(const std::string& folder, const std::string& base_name)
         fs::rename(log_path, old_path, ec);
     }
     auto state = std::make_unique<Impl>();
-    state->file = std::fopen(log_path.c_str(), "wb");
+    state->file = std::fopen(log_path.c_str(), "wbe");
     if (state->file == nullptr) {
         return false;
     }
@@ -167,17 +167,16 @@ bool RunLog::open(const std::string& folder, const std::string& base_name)
     for (int which = 0; which < 2; ++which) {
         Impl::Pipe& record = state->pipes[which];
         const int target = which == 0 ? STDOUT_FILENO : STDERR_FILENO;
+        // Born close-on-exec, so a child started on another thread meanwhile
+        // gets none of them; dup2 gives the stream its own descriptor
+        // without the mark, which children do inherit.
         int ends[2] = {-1, -1};
-        if (pipe(ends) != 0) {
+        if (pipe2(ends, O_CLOEXEC) != 0) {
             continue;
         }
         record.target = target;
-        record.saved = dup(target);
+        record.saved = fcntl(target, F_DUPFD_CLOEXEC, 0);
         record.read_end = ends[0];
-        fcntl(record.read_end, F_SETFD, FD_CLOEXEC);
-        if (record.saved >= 0) {
-            fcntl(record.saved, F_SETFD, FD_CLOEXEC);
-        }
         dup2(ends[1], target);
         close(ends[1]);
         std::setvbuf(streams[which], nullptr, _IONBF, 0);

@@ -114,7 +114,8 @@ bool is_newer_tag(const std::string& current, const std::string& candidate)
 
 std::string size_text(std::uint64_t bytes)
 {
-    std::uint64_t megabytes = (bytes + 524288) / 1048576;
+    // Rounded to the nearest without adding first, which would wrap at the top.
+    const std::uint64_t megabytes = bytes / 1048576 + (bytes % 1048576 >= 524288 ? 1 : 0);
     if (megabytes == 0) {
         return "under 1 MB";
     }

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -84,6 +86,36 @@ TEST_F(AskTest, FailuresGiveCurlsCleanedMessageAndNoAnswer)
         EXPECT_THAT(error, StartsWith(c.error_start)) << c.name;
         EXPECT_TRUE(tmp_is_empty()) << c.name;
     }
+}
+
+TEST_F(AskTest, AnswerThatCannotBeReadIsAFailure)
+{
+    // curl delivers the whole answer, but its file is gone by then: taken
+    // away while curl still wrote into it.
+    serve("list.json", 40000);
+    server().set_control(R"({"/list.json": {"trickle": 20000}})");
+    std::atomic<bool> removed{false};
+    std::thread remover([&] {
+        auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!removed && std::chrono::steady_clock::now() < until) {
+            std::error_code ec;
+            for (auto const& entry : std::filesystem::directory_iterator(tmp(), ec)) {
+                std::error_code size_ec;
+                if (std::filesystem::file_size(entry.path(), size_ec) > 0 && !size_ec) {
+                    removed = std::filesystem::remove(entry.path(), size_ec);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::string answer = "old";
+    std::string error;
+    EXPECT_FALSE(sdlfe::ask_url(server().url("/list.json"), 10, answer, error, false, false));
+    remover.join();
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(error, "the answer could not be read (No such file or directory)");
+    EXPECT_TRUE(tmp_is_empty());
 }
 
 TEST_F(AskTest, ClosedPortIsCurlsConnectFailure)

@@ -251,7 +251,7 @@ TEST_F(CheckedDownloadTest, AHomeWithoutItsUnsignedMarkIsNotAllowed)
     EXPECT_FALSE(fs::exists(target_));
 }
 
-TEST_F(CheckedDownloadTest, CancelAtTheFinalProgressCallLeavesNoTarget)
+TEST_F(CheckedDownloadTest, CancelAtTheFinalProgressCallKeepsTheOlderTarget)
 {
     write_file(target_, "an older file");
     const Release release = make_release({{good_, digest_of(good_), Sig::trusted}});
@@ -271,7 +271,7 @@ TEST_F(CheckedDownloadTest, CancelAtTheFinalProgressCallLeavesNoTarget)
     EXPECT_EQ(result.detail, "");
     EXPECT_EQ(finals, 1);
     EXPECT_TRUE(saw_progress);
-    EXPECT_FALSE(fs::exists(target_));
+    EXPECT_EQ(read_file(target_), "an older file");
     EXPECT_FALSE(fs::exists(target_ + ".part"));
     EXPECT_EQ(log_.find("trying the next home"), std::string::npos);
 }
@@ -286,8 +286,9 @@ TEST_F(CheckedDownloadTest, CancelDuringTheDownloadKeepsTheOlderTarget)
     EXPECT_EQ(log_.find("trying the next home"), std::string::npos);
 }
 
-TEST_F(CheckedDownloadTest, EveryHomeDamagedGivesTheFirstMismatch)
+TEST_F(CheckedDownloadTest, EveryHomeDamagedGivesTheFirstMismatchAndKeepsTheOlderTarget)
 {
+    write_file(target_, "an older file");
     std::string other_damage = good_;
     other_damage[5] = static_cast<char>(other_damage[5] ^ 1);
     const Release release = make_release({
@@ -298,7 +299,8 @@ TEST_F(CheckedDownloadTest, EveryHomeDamagedGivesTheFirstMismatch)
     EXPECT_EQ(result.code, DownloadCode::mismatch);
     EXPECT_EQ(result.expected, digest_of(good_));
     EXPECT_EQ(result.found, digest_of(damaged_));
-    EXPECT_FALSE(fs::exists(target_));
+    EXPECT_EQ(read_file(target_), "an older file");
+    EXPECT_FALSE(fs::exists(target_ + ".part"));
     EXPECT_TRUE(logged("it is " + digest_of(other_damage) + ", SHA256SUMS says " + digest_of(good_) + "\n"));
 }
 
@@ -336,11 +338,13 @@ TEST_F(CheckedDownloadTest, NoHomeOffersTheAssetOrTheFileIsMissing)
     EXPECT_TRUE(logged("the download stopped: ")) << log_;
     EXPECT_TRUE(logged("404")) << log_;
 
+    // Gone from both: what the earlier call kept stays as it was.
     fs::remove(served() / "home1/pkg.zip");
     result = run(release);
     EXPECT_EQ(result.code, DownloadCode::stopped);
     EXPECT_NE(result.detail.find("404"), std::string::npos) << result.detail;
-    EXPECT_FALSE(fs::exists(target_));
+    EXPECT_EQ(read_file(target_), good_);
+    EXPECT_FALSE(fs::exists(target_ + ".part"));
 }
 
 TEST(DownloadFailureText, GivesThePlayersWordsAndLogsTheCode)

@@ -228,6 +228,47 @@ TEST_F(DownloadTest, ShortFileIsRetriedThenKept)
     EXPECT_THAT(out.log, HasSubstr("stopped at 1000 bytes (curl 18)"));
 }
 
+TEST_F(DownloadTest, FileLargerThanListedIsNeverKept)
+{
+    serve("pkg.zip", 100000);
+    write_file(folder() / "local.zip", std::string(5000, 'l'));
+    struct Case {
+        char const* name;
+        std::string address;
+        char const* control;
+        std::size_t requests;  // asked once more from the start
+    };
+    Case const cases[] = {
+        {"its length says so", "/pkg.zip", "{}", 2},
+        {"no length", "/pkg.zip", R"({"/pkg.zip": {"no_length": true}})", 2},
+        {"no length, and it never ends", "/pkg.zip",
+         R"({"/pkg.zip": {"no_length": true, "stall_after": 50000, "stall_seconds": 120}})", 2},
+        {"a local file", "file://" + (folder() / "local.zip").string(), "{}", 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().set_control(c.control);
+        std::size_t const asked_before = server().requests().size();
+        write_file(target_, "the old copy");
+        std::string const address = c.address.starts_with("/") ? server().url(c.address) : c.address;
+        std::string error;
+        bool canceled = false;
+        testing::internal::CaptureStdout();
+        bool const ok = sdlfe::download_to(address, target_, 1000, {}, error, canceled, true);
+        std::string const log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(canceled);
+        EXPECT_EQ(error, "it arrived damaged: larger than its listed 1000 bytes");
+        EXPECT_EQ(server().requests().size() - asked_before, c.requests);
+        if (c.requests > 1) {
+            EXPECT_THAT(log, HasSubstr("kv3: launcher: download: " + address +
+                                       " is larger than its listed 1000 bytes; starting it over\n"));
+        }
+        EXPECT_EQ(read_file(target_), "the old copy");
+        EXPECT_FALSE(part_left());
+    }
+}
+
 TEST_F(DownloadTest, CallbackCancels)
 {
     serve("slow.bin", 100000);

@@ -75,6 +75,24 @@ TEST_F(JobMeterTest, StartingThenSpeedAndTimeLeft)
     EXPECT_DOUBLE_EQ(meter.status(103).fraction, 0.2);
 }
 
+TEST_F(JobMeterTest, SizesNearTheTopDoNotWrap)
+{
+    // Sizes come from a catalog: their sum stops at the top of the range.
+    JobMeter meter("Job", {{"a", "", UINT64_MAX, false}, {"b", "", 1000, false}});
+    EXPECT_EQ(meter.total_bytes(), UINT64_MAX);
+    meter.bytes("a", UINT64_MAX / 2, 1);
+    EXPECT_NEAR(meter.status(1).fraction, 0.5, 1e-9);
+    meter.bytes("b", 1000, 2);
+    EXPECT_EQ(meter.done_bytes(), UINT64_MAX);
+    EXPECT_DOUBLE_EQ(meter.status(2).fraction, 1.0);
+
+    // A part of unknown size may report any count.
+    JobMeter unsized("Job", {{"a", "", 0, false}, {"b", "", 0, false}});
+    unsized.bytes("a", UINT64_MAX, 1);
+    unsized.bytes("b", UINT64_MAX, 2);
+    EXPECT_EQ(unsized.done_bytes(), UINT64_MAX);
+}
+
 TEST_F(JobMeterTest, SpeedIsTheAverageOverTheWindow)
 {
     JobMeter meter("Job", {{"a", "", 1'000'000'000, false}});

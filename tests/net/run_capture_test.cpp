@@ -89,17 +89,52 @@ TEST_F(RunCapture, SignalEndIsWordedAsUnexpected)
     EXPECT_EQ(sdlfe::exit_words(result), "stopped unexpectedly");
 }
 
-TEST_F(RunCapture, FloodIsReadWhole)
+TEST_F(RunCapture, FloodKeepsItsFirstLinesAndItsEndWithinBounds)
 {
-    const long long bytes = 8ll * 1024 * 1024 + 123;
+    const std::size_t head = 1 << 20;
+    const std::size_t tail = 3 << 20;
+    struct Case {
+        const char* name;
+        long long flood;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"all of it fits", static_cast<long long>(head + tail) - 20, false},
+        {"the middle is left out", 8ll * 1024 * 1024 + 123, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string output;
+        int status = -1;
+        const int result = sdlfe::run_capture(
+            stub_with({"out", "first line", "flood", std::to_string(c.flood), "out", "end"}), 60, output, &status,
+            false);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(status, 0);
+        const std::size_t printed = 11 + static_cast<std::size_t>(c.flood) + 4;
+        EXPECT_TRUE(output.starts_with("first line\nxxx"));
+        EXPECT_TRUE(output.ends_with("xxxend\n"));
+        if (!c.cut) {
+            EXPECT_EQ(output.size(), printed);
+            continue;
+        }
+        const std::string line = "\n[" + std::to_string(printed - head - tail) + " bytes of output left out]\n";
+        EXPECT_EQ(output.size(), head + line.size() + tail);
+        EXPECT_EQ(output.find(line), head);
+    }
+}
+
+TEST_F(RunCapture, EndlessFloodIsStoppedAtTheLimitWithBoundedOutput)
+{
     std::string output;
     int status = -1;
-    int result = sdlfe::run_capture(stub_with({"flood", std::to_string(bytes), "out", "end"}), 60, output, &status,
-                                    false);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(output.size(), static_cast<std::size_t>(bytes) + 4);
-    EXPECT_TRUE(output.ends_with("end\n"));
+    const int result = sdlfe::run_capture(stub_with({"out", "first line", "flood", "1000000000000000"}), 2, output,
+                                          &status, false);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(output.starts_with("first line\n"));
+    EXPECT_LT(output.size(), (4u << 20) + 100);
+    EXPECT_THAT(output, HasSubstr(" bytes of output left out]\n"));
 }
 
 TEST_F(RunCapture, MissingProgramIsTriedFourTimes)

@@ -99,20 +99,45 @@ TEST_F(TrustedKeys, ClearEmptiesBothLists)
     EXPECT_EQ(upgrades::update::trusted_keys(), (Keys{key(100), key(101)}));
 }
 
-TEST_F(TrustedKeys, UnsignedSumsPrefixesMatchByteForByte)
+TEST_F(TrustedKeys, UnsignedSumsPrefixesMatchByteForByteAndWholePathElements)
 {
+    const char* const slash = "https://api.example.org/repos/hexfall/";
+    const char* const bare = "https://api.example.org/repos/hexfall";
     struct Case {
+        const char* prefix;
         const char* address;
         bool allowed;
     };
     const Case cases[] = {
-        {"https://api.example.org/repos/hexfall/kv3/releases?per_page=30", true},
-        {"https://api.example.org/repos/hexfall/", true},
-        {"https://api.example.org/repos/Hexfall/kv3/releases", false},
-        {"https://api.example.org/repos/hexfal", false},
-        {"https://evil.example.org/https://api.example.org/repos/hexfall/", false},
+        {slash, "https://api.example.org/repos/hexfall/kv3/releases?per_page=30", true},
+        {slash, "https://api.example.org/repos/hexfall/", true},
+        {slash, "https://api.example.org/repos/Hexfall/kv3/releases", false},
+        {slash, "https://api.example.org/repos/hexfal", false},
+        {slash, "https://evil.example.org/https://api.example.org/repos/hexfall/", false},
+        // Read as another path by curl or the server than the bytes say.
+        {slash, "https://api.example.org/repos/hexfall/../x/y", false},
+        {slash, "https://api.example.org/repos/hexfall/..", false},
+        {slash, "https://api.example.org/repos/hexfall/./kv3/releases", false},
+        {slash, "https://api.example.org/repos/hexfall/%2e%2e/x/y", false},
+        {slash, "https://api.example.org/repos/hexfall/%2E%2E/x/y", false},
+        {slash, "https://api.example.org/repos/hexfall/..%2fx%2Fy", false},
+        {slash, "https://api.example.org/repos/hexfall/..%5Cx", false},
+        {slash, "https://api.example.org/repos/hexfall\\..\\x", false},
+        {slash, "https://api.example.org/repos/hexfall/kv3\\releases", false},
+        {slash, "https://user@api.example.org/repos/hexfall/kv3", false},
+        // Dots inside an element, or in the query, are only text.
+        {slash, "https://api.example.org/repos/hexfall/kv3.next/releases", true},
+        {slash, "https://api.example.org/repos/hexfall/kv3/releases?page=../2", true},
+        // A prefix without a closing slash still ends where an element ends.
+        {bare, "https://api.example.org/repos/hexfall", true},
+        {bare, "https://api.example.org/repos/hexfall/kv3", true},
+        {bare, "https://api.example.org/repos/hexfall?per_page=30", true},
+        {bare, "https://api.example.org/repos/hexfallen/kv3", false},
+        {bare, "https://api.example.org/repos/hexfall.evil/kv3", false},
     };
     for (const Case& c : cases) {
+        sources.unsigned_sums = {c.prefix};
+        upgrades::update::set_sources(sources);
         EXPECT_EQ(upgrades::update::unsigned_sums_allowed(c.address), c.allowed) << c.address;
     }
 

@@ -10,6 +10,7 @@
 
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_timer.h>
 
 namespace {
 
@@ -30,8 +31,8 @@ TEST(SpawnPiped, TalksThroughBothStreams)
 
     std::string got;
     char buffer[64];
-    for (std::size_t n = orvex::read_some(SDL_GetProcessOutput(process), buffer, sizeof buffer); n > 0;
-         n = orvex::read_some(SDL_GetProcessOutput(process), buffer, sizeof buffer)) {
+    for (std::size_t n = orvex::read_some(SDL_GetProcessOutput(process), buffer, sizeof buffer, 10000); n > 0;
+         n = orvex::read_some(SDL_GetProcessOutput(process), buffer, sizeof buffer, 10000)) {
         got.append(buffer, n);
     }
     EXPECT_EQ(got, hello + "done\n");
@@ -41,7 +42,36 @@ TEST(SpawnPiped, TalksThroughBothStreams)
     SDL_DestroyProcess(process);
 
     char byte = 0;
-    EXPECT_EQ(orvex::read_some(nullptr, &byte, 1), 0u);
+    EXPECT_EQ(orvex::read_some(nullptr, &byte, 1, 10000), 0u);
+}
+
+TEST(SpawnPiped, ReadingASilentChildEndsAtTheLimit)
+{
+    const char* args[] = {stub.c_str(), "out", "one line", "hang", nullptr};
+    SDL_Process* process = orvex::spawn_piped(args);
+    ASSERT_NE(process, nullptr) << SDL_GetError();
+    SDL_IOStream* output = SDL_GetProcessOutput(process);
+    char buffer[64];
+    std::string got;
+    while (got.size() < 9) {
+        const std::size_t n = orvex::read_some(output, buffer, sizeof buffer, 10000);
+        if (n == 0) {
+            ADD_FAILURE() << "the line did not come";
+            break;
+        }
+        got.append(buffer, n);
+    }
+    EXPECT_EQ(got, "one line\n");
+    // Then nothing more comes, and the stream stays open.
+    const Uint64 start = SDL_GetTicks();
+    EXPECT_EQ(orvex::read_some(output, buffer, sizeof buffer, 300), 0u);
+    const Uint64 waited = SDL_GetTicks() - start;
+    EXPECT_EQ(SDL_GetIOStatus(output), SDL_IO_STATUS_NOT_READY);
+    EXPECT_GE(waited, 300u);
+    EXPECT_LT(waited, 5000u);
+    SDL_KillProcess(process, true);
+    SDL_WaitProcess(process, true, nullptr);
+    SDL_DestroyProcess(process);
 }
 
 TEST(SpawnPiped, MissingProgramGivesNull)

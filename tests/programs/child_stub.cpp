@@ -7,10 +7,14 @@
 //   pwd           print the working folder
 //   cat           copy standard input to standard output until it ends
 //   touch PATH    create an empty file
+//   fds PATH      write the numbers of its open descriptors into PATH, one a
+//                 line, smallest first (PATH appears complete)
 //   hang          wait forever
 //   exit N        end with exit code N
 //   signal N      end by signal N
 // Without an exit step it ends with 0.
+#include "tests/support/open_descriptors.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +59,15 @@ int main(int argc, char** argv)
         } else if (step == "touch") {
             if (std::FILE* file = std::fopen(value, "wb")) {
                 std::fclose(file);
+            }
+            ++i;
+        } else if (step == "fds") {
+            const std::string numbers = kv3test::open_descriptors_text();
+            const std::string part = std::string(value) + ".part";
+            if (std::FILE* file = std::fopen(part.c_str(), "wbe")) {
+                std::fputs(numbers.c_str(), file);
+                std::fclose(file);
+                std::rename(part.c_str(), value);
             }
             ++i;
         } else if (step == "hang") {

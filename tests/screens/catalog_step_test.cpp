@@ -103,6 +103,11 @@ TEST_F(CatalogStep, NextFetchTimeFromTheVariableElseTheSetting)
         EXPECT_GE(next, now + 7000);
         EXPECT_LE(next, SDL_GetTicks() + 7000);
     }
+    // Too many seconds to count in milliseconds: as good as never, not soon.
+    for (const char* huge : {"18446744073709552", "99999999999999999999"}) {
+        kv3test::EnvVar every("KV3_CATALOG_EVERY_S", std::string(huge));
+        EXPECT_EQ(sdlfe::next_catalog_fetch_time(), UINT64_MAX) << huge;
+    }
     for (const char* ignored : {"0", "-3", "soon"}) {
         kv3test::EnvVar every("KV3_CATALOG_EVERY_S", std::string(ignored));
         // The setting's default of hours, far more than the variable's seconds.

@@ -4,6 +4,8 @@
 #include "tests/support/run_program.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -86,7 +89,24 @@ RunResult run_program(const RunRequest& request)
     close(out_fd);
     close(err_fd);
     int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.limit_seconds);
+    for (;;) {
+        if (child <= 0) {
+            break;
+        }
+        const pid_t got = waitpid(child, &status, request.limit_seconds > 0 ? WNOHANG : 0);
+        if (got == child || (got < 0 && errno != EINTR)) {
+            break;
+        }
+        if (got == 0 && std::chrono::steady_clock::now() >= deadline) {
+            result.timed_out = true;
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        if (got == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     if (WIFEXITED(status)) {
         result.exit_code = WEXITSTATUS(status);

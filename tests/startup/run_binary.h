@@ -15,6 +15,7 @@ namespace kv3test {
 struct RunResult {
     int exit_code = -1;   // -1 when it ended by a signal
     int signal = 0;       // the signal that ended it, else 0
+    bool timed_out = false;  // killed at the request's limit
     std::string out;      // standard output
     std::string err;      // standard error
 };
@@ -30,9 +31,13 @@ struct RunRequest {
     std::filesystem::path scratch;
     // Give the child a standard output whose reader has gone.
     bool closed_stdout = false;
+    // Kill the child when it has not ended after this many seconds (0: wait
+    // as long as it takes).
+    int limit_seconds = 0;
 };
 
-// Starts the program with an argument vector and waits for it.
+// Starts the program with an argument vector and waits for it (at most the
+// request's limit).
 RunResult run_program(const RunRequest& request);
 
 // The built launcher.

@@ -1,10 +1,14 @@
 #include "startup/run_log.h"
 
 #include "run_binary.h"
+#include "tests/support/open_descriptors.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
+
+#include <fcntl.h>
 #include <cstdio>
 #include <memory>
 #include <sys/wait.h>
@@ -41,6 +45,23 @@ TEST(RunLog, CopiesBothStreamsCompletelyUpToTheEnd)
     std::printf("after the log\n");
     std::fflush(stdout);
     EXPECT_EQ(kv3test::read_file(temp.path() / "probe.log"), text);
+}
+
+TEST(RunLog, EverythingItOpensIsClosedOnExec)
+{
+    kv3test::TempFolder temp;
+    const std::vector<int> before = kv3test::open_descriptors();
+    sdlfe::RunLog log;
+    ASSERT_TRUE(log.open(temp.path().string(), "probe"));
+    int opened = 0;
+    for (int fd : kv3test::open_descriptors()) {
+        if (std::find(before.begin(), before.end(), fd) == before.end()) {
+            ++opened;
+            EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+        }
+    }
+    // The file, the stop pipe, and each stream's pipe and saved copy.
+    EXPECT_EQ(opened, 7);
 }
 
 TEST(RunLog, EndsWhileAChildStillHoldsItsOutput)

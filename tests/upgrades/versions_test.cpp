@@ -86,6 +86,9 @@ TEST(Versions, SizeText)
 {
     const std::pair<std::uint64_t, const char*> cases[] = {
         {0, "under 1 MB"}, {524287, "under 1 MB"}, {524288, "1 MB"}, {1572863, "1 MB"}, {1572864, "2 MB"},
+        // A size from a catalog near the top of the range.
+        {UINT64_MAX - 524288, "17592186044415 MB"}, {UINT64_MAX - 524287, "17592186044416 MB"},
+        {UINT64_MAX, "17592186044416 MB"},
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(size_text(bytes), text) << bytes;

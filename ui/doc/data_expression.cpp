@@ -1,5 +1,6 @@
 #include "ui/doc/data_expression.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -20,6 +21,7 @@ struct DataExpression::Node {
   std::vector<Step> steps;
   String op;          // Binary: + - * / == != < <= > >=
   std::vector<std::shared_ptr<const Node>> operands;
+  int depth = 1;      // levels of nodes down to the deepest leaf
 };
 
 namespace {
@@ -30,6 +32,11 @@ using NodePtr = std::shared_ptr<const Node>;
 bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Nesting beyond this is refused, so that parsing, evaluating and freeing an
+// expression never run out of stack, however many brackets, signs or
+// operators a document piles up.
+constexpr int max_depth = 128;
 
 class Parser {
  public:
@@ -64,9 +71,35 @@ class Parser {
     return nullptr;
   }
 
-  static NodePtr Make(Node node) { return std::make_shared<const Node>(std::move(node)); }
+  NodePtr TooDeep() { return Fail("expression nested too deeply (more than " + std::to_string(max_depth) + " levels)"); }
+
+  NodePtr Make(Node node) {
+    int deepest = 0;
+    for (const NodePtr& operand : node.operands) deepest = std::max(deepest, operand->depth);
+    for (const Node::Step& step : node.steps)
+      if (step.index) deepest = std::max(deepest, step.index->depth);
+    node.depth = deepest + 1;
+    if (node.depth > max_depth) return TooDeep();
+    return std::make_shared<const Node>(std::move(node));
+  }
+
+  // Counts the parser's own recursion, which brackets and signs drive
+  // before any node exists.
+  class Nesting {
+   public:
+    explicit Nesting(int& level) : level_(level) { ++level_; }
+    ~Nesting() { --level_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool TooDeep() const { return level_ > max_depth; }
+
+   private:
+    int& level_;
+  };
 
   NodePtr Conditional() {
+    Nesting nesting(level_);
+    if (nesting.TooDeep()) return TooDeep();
     NodePtr condition = Or();
     if (!condition || !Accept("?")) return condition;
     NodePtr yes = Conditional();
@@ -162,6 +195,8 @@ class Parser {
     SkipSpace();
     // "!=" never starts an operand, so a lone '!' here is a negation.
     if (Accept("!")) {
+      Nesting nesting(level_);
+      if (nesting.TooDeep()) return TooDeep();
       NodePtr operand = Unary();
       if (!operand) return nullptr;
       Node node;
@@ -170,6 +205,8 @@ class Parser {
       return Make(std::move(node));
     }
     if (Accept("-")) {
+      Nesting nesting(level_);
+      if (nesting.TooDeep()) return TooDeep();
       NodePtr operand = Unary();
       if (!operand) return nullptr;
       Node node;
@@ -259,6 +296,7 @@ class Parser {
 
   StringView text_;
   size_t pos_ = 0;
+  int level_ = 0;
   String error_;
 };
 

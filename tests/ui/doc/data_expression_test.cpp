@@ -147,6 +147,45 @@ TEST_F(DataExpressionTest, RejectsTextThatDoesNotParse) {
   }
 }
 
+TEST_F(DataExpressionTest, NestingIsCappedNotRunOutOfStack) {
+  auto repeat = [](const char* piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  struct Case {
+    std::string text;
+    bool parses;
+  };
+  const Case cases[] = {
+      {repeat("(", 100) + "1" + repeat(")", 100), true},
+      {repeat("!", 100) + "on", true},
+      {repeat("-", 100) + "1", true},
+      {"1" + repeat(" + 1", 100), true},
+      {"lines[" + repeat("(", 100) + "0" + repeat(")", 100) + "].text", true},
+      {repeat("(", 200000) + "1" + repeat(")", 200000), false},
+      {repeat("(", 200000), false},
+      {repeat("!", 200000) + "on", false},
+      {repeat("-", 200000) + "1", false},
+      {"1" + repeat(" + 1", 200000), false},
+      {repeat("on ? ", 200000) + "1" + repeat(" : 0", 200000), false},
+      {repeat("lines[", 200000) + "0" + repeat("]", 200000), false},
+  };
+  ModelScope scope(model);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    doc::String error;
+    auto expression = doc::DataExpression::Parse(c.text, error);
+    ASSERT_EQ(expression.has_value(), c.parses) << error;
+    if (!c.parses) {
+      EXPECT_NE(error.find("expression nested too deeply (more than 128 levels)"), std::string::npos) << error;
+      continue;
+    }
+    doc::DataValue value;
+    EXPECT_TRUE(expression->Evaluate(scope, value, error)) << error;
+  }
+}
+
 TEST_F(DataExpressionTest, OnlyBarePathsHaveAnAddress) {
   ModelScope scope(model);
   doc::String error;
