@@ -67,6 +67,12 @@ std::string program_stamp(const std::string& file)
 
 int platform_check() { return 0; }
 
+const char* kit_key(unsigned game)
+{
+    static const char* const keys[] = {"korv3", "korv3-qm", "korv1-rewoven", "korv1", "ostrand"};
+    return game < std::size(keys) ? keys[game] : "";
+}
+
 std::string first_output_line(const std::string& output)
 {
     constexpr std::size_t longest = 160;

@@ -20,6 +20,11 @@ std::string first_output_line(const std::string& output);
 // The platform's check at start; nothing to check here, always 0.
 int platform_check();
 
+// The name the kit knows a game by in "--with KEY=FOLDER" ("korv3" for the
+// main game, ...) by its place in the games table; empty for a game that
+// has none.
+const char* kit_key(unsigned game);
+
 } // namespace sdlfe::games
 
 #endif

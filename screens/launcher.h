@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,12 +40,31 @@ namespace sdlfe {
 // arrays indexed by the game's place in the run's games table.
 constexpr std::size_t max_games = 10;
 
-// One game started from the launcher. Assigning an empty value frees a slot
-// without touching its process.
+// One game started from the launcher, in its game's slot. A slot is free
+// when `process` is null. Records are moved, never copied: a move hands the
+// process over and leaves the source without one, so one process never has
+// two owners. Nothing here destroys the process; its owner does that first.
+// Assigning a fresh record frees a slot without touching its process.
 struct RunningGame {
     SDL_Process* process = nullptr;
-    bool first_frame = false;
-    bool watched = false;
+    std::string name;                   // as shown ("Korvath 1")
+    std::string ready_file;             // given with --ready-file; empty when not watched for a frame
+    std::uint64_t started = 0;          // SDL_GetTicksNS at the start
+    bool first_frame = false;           // seen, or set at once without a ready file
+    bool gave_up = false;               // the watcher stopped waiting for the first frame
+    bool watched = false;               // its crash gets a box, and the launcher's end waits for it
+    bool catalog = false;               // started from a catalog game's card
+    std::string said;                   // the last line of the ready file's ".status" companion
+    double status_polled = -1e9;        // ms of the last look at ".status"; -1e9 is never
+    std::string log_path;               // the game's own kv3.log
+    std::filesystem::file_time_type log_since{};  // the start on the file system's clock
+
+    RunningGame() = default;
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+    RunningGame(RunningGame&& other) noexcept;
+    RunningGame& operator=(RunningGame&& other) noexcept;
+    ~RunningGame() = default;
 };
 
 // KV3_LAUNCHER_FRAMES as a base-10 number; 0 (no limit) when unset.
@@ -424,7 +444,17 @@ public:
     void finish_work();
     void job_tick();
     void watch_games();
+    // Blocks until the game in the slot ends, reports how it ended (a box
+    // for a crash unless nobody is at the pointer) and frees the slot.
     void wait_for_game(int slot);
+    // The last `count` lines with text of a log file, in file order, from at
+    // most its last 64 KiB; empty for a missing, unreadable or empty file.
+    static std::vector<std::string> log_tail(const std::string& path, int count);
+    // Starts Korvath 1 in its slot, unless it runs already; a failed start
+    // is said in the status line.
+    void start_kv1();
+    // Records a game started from its card in its slot and says it runs.
+    void note_started(int slot, SDL_Process* process, const std::string& name);
     void show_vulkan_problem();
     void remember_notes();
     void find_games();
@@ -622,6 +652,9 @@ public:
     bool selected_sets_up() const;
     // The folder of the game's original files as known, or empty.
     std::string game_files_folder(int game) const;
+    // "--with" and KITKEY=FOLDER for each game this one needs whose files
+    // are known, in the order of its needs.
+    std::vector<std::string> with_arguments(int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
     // The index names a game of this run's games table.
@@ -741,6 +774,9 @@ public:
     void updates_summary();
     // The main game's notes lines kept beside its original install.
     std::vector<std::string> kv3_note_lines;
+    // The main game's notes shown once per release: the first "notes once"
+    // of its status's notes.
+    std::vector<std::string> main_notes_once;
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

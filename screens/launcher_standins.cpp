@@ -19,9 +19,7 @@ void Launcher::picked(int, const std::string&) { build_screen(); }
 void Launcher::finish_work() {}
 void Launcher::job_tick() {}
 void Launcher::watch_games() {}
-void Launcher::wait_for_game(int) {}
 void Launcher::show_vulkan_problem() {}
-void Launcher::remember_notes() {}
 // Discovery proper is still to come: only the programs given at start are known.
 void Launcher::find_games() { take_given_programs(); }
 void Launcher::find_kv3_install() {}

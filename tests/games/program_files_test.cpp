@@ -75,4 +75,15 @@ TEST(FirstOutputLine, ForMessages)
     }
 }
 
+TEST(KitKey, ByTheGamesPlace)
+{
+    const std::vector<std::pair<unsigned, std::string>> cases = {
+        {0, "korv3"}, {1, "korv3-qm"}, {2, "korv1-rewoven"}, {3, "korv1"}, {4, "ostrand"}, {5, ""}, {9, ""},
+        {~0u, ""},
+    };
+    for (const auto& [game, key] : cases) {
+        EXPECT_EQ(std::string(sdlfe::games::kit_key(game)), key) << game;
+    }
+}
+
 } // namespace

@@ -1,0 +1,30 @@
+// What the launcher adds to a game program's command line.
+#include "screens/launcher.h"
+
+#include "games/program_files.h"
+#include "upgrades/standins.h"
+
+namespace sdlfe {
+
+std::vector<std::string> Launcher::with_arguments(int game) const
+{
+    std::vector<std::string> arguments;
+    if (!game_of_run(game)) {
+        return arguments;
+    }
+    for (const std::string& key : upgrades::update::catalog_game(upgrades::update::to_game(game)).needs) {
+        upgrades::update::Game needed = 0;
+        if (!upgrades::update::find_game(key, needed) || needed < 0) {
+            continue;
+        }
+        const std::string folder = game_files_folder(needed);
+        const std::string name = games::kit_key(static_cast<unsigned>(needed));
+        if (!folder.empty() && !name.empty()) {
+            arguments.push_back("--with");
+            arguments.push_back(name + "=" + folder);
+        }
+    }
+    return arguments;
+}
+
+} // namespace sdlfe

@@ -1,0 +1,33 @@
+// The notes shown once per release are remembered by their checksum in
+// kv3.cfg, so the same notes do not open the window again.
+#include "screens/launcher.h"
+
+#include "games/crc32.h"
+#include "games/kv3_cfg.h"
+
+#include <cstdio>
+
+namespace sdlfe {
+
+void Launcher::remember_notes()
+{
+    if (main_notes_once.empty()) {
+        return;
+    }
+    std::string text;
+    for (const std::string& line : main_notes_once) {
+        text += line;
+        text += '\n';
+    }
+    char hex[9] = {};
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc32(0, text)));
+    if (options.kv3_notes == hex) {
+        return;
+    }
+    options.kv3_notes = hex;
+    // A failed write only means the notes show once more in a later run;
+    // this run keeps the checksum in memory.
+    set_cfg_key(options.write_dir, "kv3_notes", hex);
+}
+
+} // namespace sdlfe

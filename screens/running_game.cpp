@@ -1,0 +1,171 @@
+// Games started from the launcher: their slots, Korvath 1's start, and the
+// wait for a watched game when the launcher ends.
+#include "screens/launcher.h"
+
+#include "net/child_process.h"
+#include "startup/game_runtime.h"
+#include "startup/program_paths.h"
+
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_messagebox.h>
+#include <SDL3/SDL_process.h>
+#include <SDL3/SDL_timer.h>
+#include <SDL3/SDL_video.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace sdlfe {
+
+namespace {
+
+constexpr int kv1_slot = 2;
+
+bool valid_slot(int slot) { return slot >= 0 && static_cast<std::size_t>(slot) < max_games; }
+
+} // namespace
+
+RunningGame::RunningGame(RunningGame&& other) noexcept
+    : process(std::exchange(other.process, nullptr)),
+      name(std::move(other.name)),
+      ready_file(std::move(other.ready_file)),
+      started(other.started),
+      first_frame(other.first_frame),
+      gave_up(other.gave_up),
+      watched(other.watched),
+      catalog(other.catalog),
+      said(std::move(other.said)),
+      status_polled(other.status_polled),
+      log_path(std::move(other.log_path)),
+      log_since(other.log_since)
+{
+}
+
+RunningGame& RunningGame::operator=(RunningGame&& other) noexcept
+{
+    if (this != &other) {
+        process = std::exchange(other.process, nullptr);
+        name = std::move(other.name);
+        ready_file = std::move(other.ready_file);
+        started = other.started;
+        first_frame = other.first_frame;
+        gave_up = other.gave_up;
+        watched = other.watched;
+        catalog = other.catalog;
+        said = std::move(other.said);
+        status_polled = other.status_polled;
+        log_path = std::move(other.log_path);
+        log_since = other.log_since;
+    }
+    return *this;
+}
+
+void Launcher::note_started(int slot, SDL_Process* process, const std::string& name)
+{
+    if (!valid_slot(slot)) {
+        return;
+    }
+    RunningGame& game = running[static_cast<std::size_t>(slot)];
+    game = RunningGame{};
+    game.process = process;
+    game.name = name;
+    // No ready file to wait for: such a game counts as shown at once.
+    game.first_frame = true;
+    game.catalog = true;
+    game.started = SDL_GetTicksNS();
+    may_take_foreground(process);
+    status = name + " is running.";
+    status_good = true;
+}
+
+void Launcher::wait_for_game(int slot)
+{
+    if (!valid_slot(slot) || running[static_cast<std::size_t>(slot)].process == nullptr) {
+        return;
+    }
+    RunningGame& game = running[static_cast<std::size_t>(slot)];
+    if (window != nullptr) {
+        SDL_HideWindow(window);
+    }
+    std::fflush(stdout);
+    int code = 0;
+    if (!wait_process(game.process, true, &code)) {
+        // Without its exit code nothing can be said of how it ended; a
+        // guess would report a crash that did not happen.
+        std::printf("kv3launcher: %s: its end could not be seen (%s)\n", game.name.c_str(), SDL_GetError());
+    } else {
+        const double seconds = static_cast<double>(SDL_GetTicksNS() - game.started) / 1e9;
+        std::printf("kv3launcher: %s exited (%d) after %.1f s\n", game.name.c_str(), code, seconds);
+        std::fflush(stdout);
+        if (code < 0) {
+            // The game's own log: the expansion keeps its log in its own
+            // write folder, not in the launcher's.
+            const std::string log = game.log_path.empty() ? options.write_dir + "/kv3.log" : game.log_path;
+            const std::string message = game.name + " crashed (signal " + std::to_string(-code) +
+                                        ").\n\nThe log is " + log + "\nPlease include it if you report this.";
+            std::printf("kv3launcher: %s\n", message.c_str());
+            std::fflush(stdout);
+            if (!options.hidden && !hands_off()) {
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, game.name.c_str(), message.c_str(), nullptr);
+            }
+        }
+    }
+    std::fflush(stdout);
+    SDL_DestroyProcess(game.process);
+    game = RunningGame{};
+}
+
+void Launcher::start_kv1()
+{
+    const auto kv1 = static_cast<std::size_t>(kv1_slot);
+    const std::string program = programs[kv1];
+    std::vector<std::string> args{program};
+    if (status_read(kv1_slot) && statuses[kv1].setup > 0) {
+        for (std::string& argument : with_arguments(kv1_slot)) {
+            args.push_back(std::move(argument));
+        }
+    } else {
+        args.insert(args.end(), {"--install", game_files_folder(1), "--kv3-install", game_files_folder(0),
+                                 "--kv1-game", kv1_game_folder});
+    }
+    args.emplace_back("--no-launcher");
+    args.insert(args.end(), options.game_args.begin(), options.game_args.end());
+    if (running[kv1].process != nullptr) {
+        return;
+    }
+    // A copy the launcher can update is told that a newer release is out;
+    // only the child's environment carries it.
+    std::string update;
+    const ReleaseCheck& check = release_checks[kv1];
+    if (!programs_given[kv1] && !installed_version(kv1_slot).empty() && check.state == 3 && !check.tag.empty()) {
+        update = check.tag;
+        std::printf("kv3: launcher: %s=%s for its start\n", "HEXFALL_UPDATE_AVAILABLE", update.c_str());
+    }
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    argv.push_back(nullptr);
+    SDL_Process* process = nullptr;
+    if (program.empty()) {
+        SDL_SetError("no program");
+    } else if (const SDL_PropertiesID props = SDL_CreateProperties(); props != 0) {
+        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
+        SDL_Environment* environment = nullptr;
+        program_environment(environment, props, program, update);
+        process = create_process(props);
+        free_environment(environment);
+        SDL_DestroyProperties(props);
+    }
+    if (process != nullptr) {
+        std::printf("kv3: launcher: Korvath 1 started\n");
+        note_started(kv1_slot, process, "Korvath 1");
+    } else {
+        status = std::string("Korvath 1 did not start: ") + SDL_GetError();
+        status_good = false;
+        std::printf("kv3: launcher: %s\n", status.c_str());
+    }
+    std::fflush(stdout);
+}
+
+} // namespace sdlfe
