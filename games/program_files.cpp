@@ -67,4 +67,15 @@ std::string program_stamp(const std::string& file)
 
 int platform_check() { return 0; }
 
+std::string first_output_line(const std::string& output)
+{
+    constexpr std::size_t longest = 160;
+    std::string line = output.substr(0, output.find_first_of("\r\n"));
+    if (line.size() > longest) {
+        line.resize(longest);
+        line += "...";
+    }
+    return line.empty() ? "nothing printed" : line;
+}
+
 } // namespace sdlfe::games

@@ -12,6 +12,11 @@ namespace sdlfe::games {
 // memory.
 std::string program_stamp(const std::string& file);
 
+// The first line a program printed, for a message: the text up to the first
+// CR or LF, cut to 160 bytes followed by "..." when longer; "nothing printed"
+// when that is empty.
+std::string first_output_line(const std::string& output);
+
 // The platform's check at start; nothing to check here, always 0.
 int platform_check();
 

@@ -12,8 +12,6 @@ namespace sdlfe {
 
 namespace {
 
-// The job kind that gets a game's original files.
-constexpr int originals_job = 13;
 // Card lines are measured in the body face at 12 pixels into this width.
 constexpr int card_line_size = 12;
 constexpr int card_line_width = 392;
@@ -159,7 +157,7 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
     panels.push_back(panel);
     const std::string& place = panel.buttons;
 
-    if (job_card && work != nullptr && work->kind == originals_job && work->part == "original:" + entry.key) {
+    if (job_card && work != nullptr && work->kind == job_original_files && work->part == "original:" + entry.key) {
         job_card_panel = static_cast<int>(panels.size()) - 1;
         UiPanel& shown = panels.back();
         if (shown.lines.empty()) {

@@ -1,26 +1,11 @@
 #include "screens/launcher.h"
 
+#include "games/game_messages.h"
 #include "upgrades/standins.h"
 
 #include <cstdio>
 
 namespace sdlfe {
-
-namespace {
-
-const char* files_state_name(int state)
-{
-    switch (state) {
-    case 1:
-        return "ready";
-    case 2:
-        return "incomplete";
-    default:
-        return "missing";
-    }
-}
-
-} // namespace
 
 void Launcher::log_status(int game) const
 {
@@ -29,7 +14,7 @@ void Launcher::log_status(int game) const
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    const std::string state = status_answered[i] ? std::string(files_state_name(statuses[i].files_state))
+    const std::string state = status_answered[i] ? std::string(orvex::state_name(statuses[i].files_state))
                                                  : "no answer (" + status_reasons[i] + ")";
     std::printf("kv3: launcher: games: %s: status %s\n", upgrades::update::game_row(game).key, state.c_str());
 }

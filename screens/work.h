@@ -3,10 +3,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "games/meter.h"
 
 namespace sdlfe::own {
 
@@ -32,8 +35,15 @@ struct Result {
 namespace sdlfe {
 
 // The one background job of the launcher. The job thread writes its progress
-// and result under `mutex`; the main thread reads them under it.
+// and result under `mutex`; the main thread reads them under it, and reads
+// `done`, `bytes` and `meter_mode` as atomics. `done` is set only after the
+// whole result is in place.
 struct Work {
+    // The callback a job reports through; false asks it to stop.
+    using Report = std::function<bool(const own::Progress&)>;
+    // A job: runs on the job thread and returns its result.
+    using Job = std::function<own::Result(const Report&)>;
+
     std::thread thread;
     std::mutex mutex;
     own::Progress last_progress;
@@ -48,6 +58,19 @@ struct Work {
     // 0 not fed, 1 sized (bytes), 2 unsized (stage only), 3 setup share.
     std::atomic<int> meter_mode{0};
     int kind = 0;
+
+    // Keeps the title, logs it and runs the job on the record's thread.
+    // Called once per record. A thread that cannot be made ends the job at
+    // once with a failed result.
+    void start(const std::string& job_title, Job job);
+    // The thread's body: the job's result goes into `result`, then `done` is
+    // set. An exception that escapes the job becomes a failed result.
+    void run(Job job);
+    // The job's report: logs a new stage, keeps the report (its fraction
+    // held to 0..1), and answers false once the job is canceled.
+    bool progress(const own::Progress& report);
+    // The hooks for the game-management code, bound to this record.
+    games::Meter meter();
 };
 
 Work* new_work();

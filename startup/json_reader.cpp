@@ -1,6 +1,7 @@
 #include "startup/json_reader.h"
 
 #include "orvex/hex.h"
+#include "orvex/utf8.h"
 
 #include <array>
 #include <iterator>
@@ -39,26 +40,6 @@ constexpr std::array<std::uint8_t, 256> byte_classes = make_classes();
 bool has_class(char c, ByteClass wanted)
 {
     return (byte_classes[static_cast<unsigned char>(c)] & wanted) != 0;
-}
-
-// Lone surrogates are written in the three-byte form, as if they were
-// characters, so that nothing in the text is dropped.
-void append_utf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        const char bytes[] = {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 2);
-    } else if (cp < 0x10000) {
-        const char bytes[] = {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                              static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 3);
-    } else {
-        const char bytes[] = {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                              static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 4);
-    }
 }
 
 bool starts_with_word(std::string_view text, std::size_t pos, std::string_view word)
@@ -299,14 +280,14 @@ bool JsonReader::read_string(std::string& out)
                     return false;
                 }
                 if (low >= 0xDC00 && low <= 0xDFFF) {
-                    append_utf8(out, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
+                    orvex::append_utf8(out, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
                 } else {
                     // Not a pair: keep both escapes, each as its own code point.
-                    append_utf8(out, unit);
-                    append_utf8(out, low);
+                    orvex::append_utf8(out, unit);
+                    orvex::append_utf8(out, low);
                 }
             } else {
-                append_utf8(out, unit);
+                orvex::append_utf8(out, unit);
             }
             break;
         }

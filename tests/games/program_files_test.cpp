@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,22 @@ TEST(ProgramStamp, MissingFileHasNone)
 {
     kv3test::TempFolder folder;
     EXPECT_EQ(sdlfe::games::program_stamp((folder.path() / "none").string()), "");
+}
+
+TEST(FirstOutputLine, ForMessages)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "nothing printed"},
+        {"\nsecond", "nothing printed"},
+        {"\r\nsecond", "nothing printed"},
+        {"one\rtwo", "one"},
+        {"one\ntwo", "one"},
+        {std::string(160, 'a') + "\nb", std::string(160, 'a')},
+        {std::string(200, 'a'), std::string(160, 'a') + "..."},
+    };
+    for (const auto& [output, line] : cases) {
+        EXPECT_EQ(sdlfe::games::first_output_line(output), line) << output;
+    }
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,7 +75,7 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
         {S::work, C::none, Launcher::job_file_check, 6, -1},
         {S::work, C::none, Launcher::job_install, 6, 3},
         {S::work, C::none, Launcher::job_uninstall, 6, 5},
-        {S::work, C::none, 1, 6, 6},
+        {S::work, C::none, Launcher::job_look, 6, 6},
         {S::game_page, C::none, -1, 6, 5},
     };
     for (const Case& c : cases) {
@@ -111,6 +114,24 @@ TEST_F(LauncherQueries, WorkProgressTextRoundsTheWholePercent)
     for (const Case& c : cases) {
         launcher.work->last_progress = sdlfe::own::Progress{c.stage, c.fraction, "a detail"};
         EXPECT_EQ(launcher.work_progress_text(), c.text) << c.fraction;
+    }
+}
+
+TEST_F(LauncherQueries, WorkProgressTextOfAnyReportedFraction)
+{
+    launcher.work = sdlfe::new_work();
+    const std::vector<std::pair<double, const char*>> cases = {
+        {std::numeric_limits<double>::quiet_NaN(), "Copying"},
+        {-1, "Copying"},
+        {5, "Copying \u00b7 100%"},
+        {std::strtod("1e999", nullptr), "Copying \u00b7 100%"},
+        {0.5, "Copying \u00b7 50%"},
+    };
+    for (const auto& [fraction, text] : cases) {
+        ::testing::internal::CaptureStdout();
+        launcher.work->progress(sdlfe::own::Progress{"Copying", fraction, ""});
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(launcher.work_progress_text(), text) << fraction;
     }
 }
 

@@ -267,7 +267,7 @@ TEST_F(MainScreen, AGameFilesFetchFromItsCardShowsOnItsCard)
 {
     launcher.programs[4] = "/g/osr";
     launcher.work = sdlfe::new_work();
-    launcher.work->kind = 13;
+    launcher.work->kind = Launcher::job_original_files;
     launcher.work->part = "original:osr";
     launcher.job_card = true;
     build();

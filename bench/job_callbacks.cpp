@@ -1,0 +1,140 @@
+// What a background job's reporting costs a download: a large download over
+// loopback through sdlfe::download_to as a job, with Work::progress and
+// Work::meter() as its callbacks, side by side with the same job whose
+// callbacks do nothing, from the same test server in the same run; the main
+// thread reads the progress every 16 ms in both, as the screens do.
+//
+//   bench_job_callbacks [MiB]     (default 1024)
+
+#include "net/download.h"
+#include "screens/work.h"
+
+// The test server's helper, compiled in here: benchmarks get no test support.
+#include "tests/support/http_server.cpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The download as a background job, read by this thread every 16 ms until
+// the job is done, as the screens do. With `report` its callbacks are
+// Work::progress and the record's meter; without, they do nothing.
+double time_job(const std::string& url, const fs::path& out, std::uint64_t size, bool report, long long& reads)
+{
+    sdlfe::Work* work = sdlfe::new_work();
+    const sdlfe::games::Meter meter = work->meter();
+    const Clock::time_point start = Clock::now();
+    work->start("DOWNLOADING", [&](const sdlfe::Work::Report& progress) {
+        sdlfe::own::Result result;
+        std::string error;
+        bool canceled = false;
+        const auto reporting = [&](double fraction, std::uint64_t bytes, bool) {
+            meter.sized(bytes);
+            return progress(sdlfe::own::Progress{"Downloading", fraction, ""});
+        };
+        const auto empty = [](double, std::uint64_t, bool) { return true; };
+        result.ok = report ? sdlfe::download_to(url, out.string(), size, reporting, error, canceled, false)
+                           : sdlfe::download_to(url, out.string(), size, empty, error, canceled, false);
+        result.message = error;
+        return result;
+    });
+    while (!work->done.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        sdlfe::own::Progress seen;
+        {
+            std::lock_guard<std::mutex> hold(work->mutex);
+            seen = work->last_progress;
+        }
+        reads += seen.fraction >= 0 && work->bytes.load() <= size && work->meter_mode.load() >= 0 ? 1 : 0;
+    }
+    const double took = seconds_since(start);
+    const bool ok = work->result.ok;
+    if (!ok) {
+        std::fprintf(stderr, "download failed: %s\n", work->result.message.c_str());
+    }
+    sdlfe::delete_work(work);
+    return ok ? took : -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1024;
+    const std::uint64_t size = mib * 1024 * 1024;
+
+    std::string base = (fs::temp_directory_path() / "kv3-bench-job-callbacks-XXXXXX").string();
+    if (mkdtemp(base.data()) == nullptr) {
+        return 1;
+    }
+    const fs::path folder = base;
+    fs::create_directories(folder / "www");
+    {
+        std::ofstream file(folder / "www" / "big.bin", std::ios::binary);
+        std::vector<char> block(1 << 20);
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            block[i] = static_cast<char>((i * 2654435761u) >> 13);
+        }
+        for (std::uint64_t i = 0; i < mib; ++i) {
+            file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+    }
+    setenv("KV3_DOWNLOAD_LOCAL_HTTP", "1", 1);
+    const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "tests" / "tools" / "http_server.py";
+    kv3test::HttpServer server(folder / "www", script);
+    if (!server.running()) {
+        std::fprintf(stderr, "test server: %s\n", server.error().c_str());
+        return 1;
+    }
+    const std::string url = server.url("/big.bin");
+    long long reads = 0;
+
+    // Warm the page cache and the server once, then alternate the two.
+    time_job(url, folder / "warm.bin", size, false, reads);
+    fs::remove(folder / "warm.bin");
+    std::vector<double> empty_times;
+    std::vector<double> job_times;
+    for (int round = 0; round < 7; ++round) {
+        const double empty = time_job(url, folder / "empty.bin", size, false, reads);
+        fs::remove(folder / "empty.bin");
+        const double job = time_job(url, folder / "job.bin", size, true, reads);
+        fs::remove(folder / "job.bin");
+        if (empty < 0 || job < 0) {
+            return 1;
+        }
+        empty_times.push_back(empty);
+        job_times.push_back(job);
+        std::printf("round %d: empty callbacks %.3f s, job callbacks %.3f s\n", round + 1, empty, job);
+    }
+    const double empty_median = median(empty_times);
+    const double job_median = median(job_times);
+    std::printf("download %llu MiB: empty callbacks %.3f s (%.0f MiB/s), job callbacks %.3f s (%.0f MiB/s), "
+                "%lld progress reads\n",
+                static_cast<unsigned long long>(mib), empty_median, mib / empty_median, job_median,
+                mib / job_median, reads);
+    std::printf("job callbacks: %.2f x empty callbacks\n", job_median / empty_median);
+    fs::remove_all(folder);
+    return 0;
+}
