@@ -8,6 +8,8 @@
 #include "net/download.h"
 #include "net/curl_program.h"
 
+#include "bench/bench_support.h"
+
 // The test server's helper, compiled in here: benchmarks get no test support.
 #include "tests/support/http_server.cpp"
 
@@ -27,12 +29,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::seconds_since;
 
 double cpu_seconds()
 {

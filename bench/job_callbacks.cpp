@@ -85,12 +85,13 @@ int main(int argc, char** argv)
     const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1024;
     const std::uint64_t size = mib * 1024 * 1024;
 
-    std::string base = (fs::temp_directory_path() / "kv3-bench-job-callbacks-XXXXXX").string();
+    std::error_code ignored;
+    std::string base = (fs::temp_directory_path(ignored) / "kv3-bench-job-callbacks-XXXXXX").string();
     if (mkdtemp(base.data()) == nullptr) {
         return 1;
     }
     const fs::path folder = base;
-    fs::create_directories(folder / "www");
+    fs::create_directories(folder / "www", ignored);
     {
         std::ofstream file(folder / "www" / "big.bin", std::ios::binary);
         std::vector<char> block(1 << 20);
@@ -113,15 +114,16 @@ int main(int argc, char** argv)
 
     // Warm the page cache and the server once, then alternate the two.
     time_job(url, folder / "warm.bin", size, false, reads);
-    fs::remove(folder / "warm.bin");
+    fs::remove(folder / "warm.bin", ignored);
     std::vector<double> empty_times;
     std::vector<double> job_times;
     for (int round = 0; round < 7; ++round) {
         const double empty = time_job(url, folder / "empty.bin", size, false, reads);
-        fs::remove(folder / "empty.bin");
+        fs::remove(folder / "empty.bin", ignored);
         const double job = time_job(url, folder / "job.bin", size, true, reads);
-        fs::remove(folder / "job.bin");
+        fs::remove(folder / "job.bin", ignored);
         if (empty < 0 || job < 0) {
+            fs::remove_all(folder, ignored);
             return 1;
         }
         empty_times.push_back(empty);
@@ -135,6 +137,6 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(mib), empty_median, mib / empty_median, job_median,
                 mib / job_median, reads);
     std::printf("job callbacks: %.2f x empty callbacks\n", job_median / empty_median);
-    fs::remove_all(folder);
+    fs::remove_all(folder, ignored);
     return 0;
 }

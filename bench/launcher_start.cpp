@@ -10,6 +10,8 @@
 //    window in a --hidden run, which is not waited for.
 #include "ui/pass_wait.h"
 
+#include "bench/bench_support.h"
+
 #include <SDL3/SDL.h>
 
 #include <fcntl.h>
@@ -34,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench::median;
 
 // Runs a program with the bench's clean environment; returns its standard
 // output.
@@ -66,12 +69,6 @@ std::string run(const std::string& program, const std::vector<std::string>& args
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Median milliseconds from starting the program to its picture written.

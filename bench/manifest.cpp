@@ -12,6 +12,8 @@
 
 #include "orvex/manifest.h"
 
+#include "bench/bench_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -34,7 +36,8 @@ namespace {
 
 constexpr int rounds = 3;
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
 struct Band {
     int files = 0;
@@ -49,34 +52,6 @@ constexpr Band bands[] = {
     {16384, 4ull << 10},   //  64 MiB
 };
 
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool write_file(const fs::path& path, std::uint64_t size, std::uint64_t* seed, std::vector<std::uint64_t>* block)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = true;
-    for (std::uint64_t done = 0; ok && done < size;) {
-        // xorshift: incompressible bytes, made fast.
-        for (std::uint64_t& word : *block) {
-            *seed ^= *seed << 13;
-            *seed ^= *seed >> 7;
-            *seed ^= *seed << 17;
-            word = *seed;
-        }
-        const std::size_t bytes = static_cast<std::size_t>(
-            std::min<std::uint64_t>(size - done, block->size() * sizeof(std::uint64_t)));
-        ok = ::write(fd, block->data(), bytes) == static_cast<ssize_t>(bytes);
-        done += bytes;
-    }
-    return ::close(fd) == 0 && ok;
-}
-
 bool make_tree(const fs::path& tree)
 {
     std::uint64_t seed = 0x9e3779b97f4a7c15ull;
@@ -88,7 +63,7 @@ bool make_tree(const fs::path& tree)
             const fs::path folder = tree / ("d" + std::to_string(index % 61)) / ("e" + std::to_string(index % 7));
             std::error_code ec;
             fs::create_directories(folder, ec);
-            if (!write_file(folder / ("f" + std::to_string(index) + ".bin"), band.size, &seed, &block)) {
+            if (!bench::write_noise_file(folder / ("f" + std::to_string(index) + ".bin"), band.size, &seed, &block)) {
                 return false;
             }
         }
@@ -148,14 +123,10 @@ bool run_ours(const std::string& tree)
 
 int main(int argc, char** argv)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    std::string pattern = base + "/kv3-bench-manifest-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const fs::path tree = bench::work_folder(argc, argv, "manifest");
+    if (tree.empty()) {
         return 1;
     }
-    const fs::path tree = pattern;
 
     int files = 0;
     std::uint64_t bytes = 0;

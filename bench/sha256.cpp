@@ -11,6 +11,8 @@
 #include "orvex/sha256.h"
 #include "orvex/sha256_blocks.h"
 
+#include "bench/bench_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,12 +31,8 @@ namespace {
 
 constexpr int rounds = 5;
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::seconds_since;
 
 // Runs a program with its output thrown away; false when it cannot start or
 // ends with an error.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "games/flat_json.h"
+#include "orvex/saturating.h"
 
 namespace orvex {
 
@@ -24,40 +25,25 @@ bool digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Decimal digits from `at`, saturating at `limit`.
-std::uint64_t read_digits(std::string_view text, std::size_t at, std::uint64_t limit)
-{
-    std::uint64_t value = 0;
-    for (; at < text.size() && digit(text[at]); ++at) {
-        const auto d = static_cast<std::uint64_t>(text[at] - '0');
-        value = value > (limit - d) / 10 ? limit : value * 10 + d;
-    }
-    return value;
-}
-
 // White space, an optional sign, then digits up to the first other byte
 // ("12abc" 12, "1.9" 1, "true" 0). A value beyond an int gives the nearest
 // int: outside numbers saturate rather than wrap.
 int read_int(std::string_view text)
 {
-    std::size_t at = skip_space(text, 0);
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    const std::uint64_t limit = negative ? std::uint64_t{INT_MAX} + 1 : std::uint64_t{INT_MAX};
-    const std::uint64_t magnitude = read_digits(text, at, limit);
-    if (negative) {
-        return magnitude > std::uint64_t{INT_MAX} ? INT_MIN : -static_cast<int>(magnitude);
-    }
-    return static_cast<int>(magnitude);
+    long long value = 0;
+    orvex::read_saturated(text, value);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-// The same without a sign, so "-5" gives 0; saturates at 2^64 - 1.
+// Digits after white space, without a sign, so "-5" gives 0; saturates at
+// 2^64 - 1.
 std::uint64_t read_unsigned(std::string_view text)
 {
-    return read_digits(text, skip_space(text, 0), UINT64_MAX);
+    std::uint64_t value = 0;
+    for (std::size_t at = skip_space(text, 0); at < text.size() && digit(text[at]); ++at) {
+        value = orvex::add_saturated(orvex::multiply_saturated(value, 10), static_cast<std::uint64_t>(text[at] - '0'));
+    }
+    return value;
 }
 
 // The integer before the first ".", then at most nine digits after it; a

@@ -84,12 +84,7 @@ std::int64_t now_ms()
 
 SDL_Process* start(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<const char*> argv;
-    argv.push_back(program.c_str());
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
+    std::vector<const char*> argv = argument_vector(program, args);
     SDL_PropertiesID props = SDL_CreateProperties();
     if (props == 0) {
         return nullptr;

@@ -140,14 +140,21 @@ void free_environment(SDL_Environment*& holder)
     }
 }
 
-bool start_detached(const std::string& program, const std::vector<std::string>& args)
+std::vector<const char*> argument_vector(const std::string& program, const std::vector<std::string>& args)
 {
     std::vector<const char*> argv;
+    argv.reserve(args.size() + 2);
     argv.push_back(program.c_str());
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+bool start_detached(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<const char*> argv = argument_vector(program, args);
 
     SDL_PropertiesID props = SDL_CreateProperties();
     if (props == 0) {

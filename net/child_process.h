@@ -49,6 +49,11 @@ void program_environment(SDL_Environment*& holder, SDL_PropertiesID props, const
 
 void free_environment(SDL_Environment*& holder);
 
+// The argument vector the process properties take: the program, its
+// arguments and the null end. It points into the strings, which must outlive
+// it.
+std::vector<const char*> argument_vector(const std::string& program, const std::vector<std::string>& args);
+
 // Starts a program in the background with its standard streams ignored and
 // forgets it. True when it started.
 bool start_detached(const std::string& program, const std::vector<std::string>& args);

@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "orvex/fd_io.h"
+
 namespace orvex {
 
 namespace {
@@ -61,21 +63,15 @@ ChildInput write_child_input(SDL_IOStream* input, std::string_view bytes)
         return ChildInput::not_written;
     }
     PipeSignalHeld held;
-    while (!bytes.empty()) {
-        const ssize_t wrote = write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote < 0 && errno == EPIPE) {
-            held.note_raised();
-            return ChildInput::gone;
-        }
-        if (wrote <= 0) {
-            return ChildInput::not_written;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    errno = 0;
+    if (write_whole(fd, bytes.data(), bytes.size())) {
+        return ChildInput::written;
     }
-    return ChildInput::written;
+    if (errno == EPIPE) {
+        held.note_raised();
+        return ChildInput::gone;
+    }
+    return ChildInput::not_written;
 }
 
 } // namespace orvex

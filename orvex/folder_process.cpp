@@ -12,6 +12,7 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include "orvex/fd_io.h"
 #include "orvex/process.h"
 
 namespace orvex {
@@ -83,16 +84,8 @@ std::size_t FolderProcess::read(void* buffer, std::size_t size)
     if (out_fd_ < 0) {
         return 0;
     }
-    for (;;) {
-        ssize_t got = ::read(out_fd_, buffer, size);
-        if (got > 0) {
-            return static_cast<std::size_t>(got);
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        return 0;
-    }
+    const ssize_t got = read_retrying(out_fd_, buffer, size);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& args, const std::string& folder)

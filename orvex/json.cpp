@@ -1,6 +1,7 @@
 #include "orvex/json.h"
 
 #include "orvex/hex.h"
+#include "orvex/utf8.h"
 
 #include <cstdint>
 
@@ -35,25 +36,6 @@ bool is_bare_token(const std::string& text)
         }
     }
     return true;
-}
-
-void append_utf8(std::uint32_t code, std::string* out)
-{
-    if (code <= 0x7F) {
-        out->push_back(static_cast<char>(code));
-    } else if (code <= 0x7FF) {
-        out->push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code <= 0xFFFF) {
-        out->push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
 }
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
@@ -234,16 +216,15 @@ bool JsonReader::string(std::string* out)
             const long low = escape_follows ? four_hex(t, pos + 2) : -1;
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 pos += 6;
-                append_utf8(0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
-                                (static_cast<std::uint32_t>(low) - 0xDC00),
-                            out);
+                append_utf8(*out, 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
+                                      (static_cast<std::uint32_t>(low) - 0xDC00));
             } else {
-                append_utf8(kReplacement, out);
+                append_utf8(*out, kReplacement);
             }
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            append_utf8(kReplacement, out);
+            append_utf8(*out, kReplacement);
         } else {
-            append_utf8(static_cast<std::uint32_t>(unit), out);
+            append_utf8(*out, static_cast<std::uint32_t>(unit));
         }
     }
     return false;

@@ -1,5 +1,6 @@
 #include "orvex/put_in_place.h"
 
+#include "orvex/fd_io.h"
 #include "orvex/file_steps.h"
 
 #include <cerrno>
@@ -69,22 +70,6 @@ bool nothing_kept_in(const fs::path& folder)
     }
     const bool empty = fs::is_empty(folder, ec);
     return !ec && empty;
-}
-
-bool write_all(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool put_inner(const fs::path& stage, const fs::path& target, const std::string& own_mark, std::error_code& ec)
@@ -173,7 +158,7 @@ bool write_filling_marker(const fs::path& folder, const std::string& phase)
         return false;
     }
     const std::string text = std::string(kMarkerFirstLine) + "phase=" + phase + "\n";
-    bool ok = file_step(FileStep::write, marker) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
+    bool ok = file_step(FileStep::write, marker) == 0 && write_whole(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     // The marker is the swap's only journal: it is on the disk before the
     // renames that rely on it.

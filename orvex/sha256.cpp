@@ -1,5 +1,6 @@
 #include "orvex/sha256.h"
 
+#include "orvex/fd_io.h"
 #include "orvex/hex.h"
 #include "orvex/sha256_blocks.h"
 
@@ -20,17 +21,6 @@ void write_hex_word(std::uint32_t word, char* out)
 {
     for (int i = 0; i < 8; ++i) {
         out[i] = lower_hex_digit(static_cast<int>((word >> (28 - 4 * i)) & 0xf));
-    }
-}
-
-// Retries reads that a signal interrupted; -1 only for a real error.
-ssize_t read_some(int fd, unsigned char* into, std::size_t size)
-{
-    for (;;) {
-        ssize_t got = ::read(fd, into, size);
-        if (got >= 0 || errno != EINTR) {
-            return got;
-        }
     }
 }
 
@@ -111,7 +101,7 @@ std::string sha256_file(const std::string& path)
     Sha256 hash;
     bool failed = false;
     for (;;) {
-        ssize_t got = read_some(fd, piece.get(), file_piece_bytes);
+        ssize_t got = read_retrying(fd, piece.get(), file_piece_bytes);
         if (got < 0) {
             // A folder (EISDIR) or a device fault.
             failed = true;

@@ -1,5 +1,7 @@
 #include "orvex/whole_file.h"
 
+#include "orvex/fd_io.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -22,10 +24,7 @@ bool read_whole_file(const std::string& path, std::string* text, bool* opened)
     char piece[65536];
     int failure = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, piece, sizeof piece);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t got = read_retrying(fd, piece, sizeof piece);
         if (got < 0) {
             failure = errno;
         }

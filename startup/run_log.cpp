@@ -1,5 +1,7 @@
 #include "startup/run_log.h"
 
+#include "orvex/fd_io.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -21,23 +23,6 @@ void close_if_open(int& fd)
     if (fd >= 0) {
         close(fd);
         fd = -1;
-    }
-}
-
-// Writes the whole chunk to the terminal side; on a failure the rest of this
-// chunk is dropped there (the log file still gets it).
-void write_all(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
     }
 }
 
@@ -94,8 +79,10 @@ struct RunLog::Impl {
                 return;
             }
             const std::size_t size = static_cast<std::size_t>(got);
+            // On a failure the rest of this chunk is dropped on the terminal
+            // side; the log file still gets it.
             if (pipe.saved >= 0) {
-                write_all(pipe.saved, buffer, size);
+                (void)orvex::write_whole(pipe.saved, buffer, size);
             }
             std::lock_guard<std::mutex> lock(mutex);
             std::fwrite(buffer, 1, size, file);

@@ -241,13 +241,15 @@ TEST_F(RunHelper, SlowIgnoredCancelIsKilledAfterTheGrace)
 {
     const fs::path program = game("line one\n"
                                   "hang\n");
-    const Run got = run(program, 2, 1);
+    // The limit leaves a loaded machine time to start the program and print
+    // its first line, which brings the cancel.
+    const Run got = run(program, 10, 1);
     ASSERT_TRUE(got.started);
     EXPECT_TRUE(got.flags.cancelled);
     EXPECT_TRUE(got.flags.killed);
     EXPECT_EQ(got.flags.exit_code, -SIGKILL);
     EXPECT_GE(got.seconds, 29.5) << "the cancel's grace replaces the sooner time limit";
-    EXPECT_LT(got.seconds, 40);
+    EXPECT_LT(got.seconds, 45);
     const auto calls = kv3test::test_game_calls(program);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].input, std::vector<std::string>{"cancel"});

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <grp.h>
 #include <string>
@@ -51,6 +52,21 @@ protected:
     }
 
     static std::string read(const std::string& file) { return read_file(file); }
+
+    // Every regular file under `folder` (links not followed), by its name
+    // relative to it, with its bytes.
+    static std::map<std::string, std::string> files_under(const std::string& folder)
+    {
+        std::map<std::string, std::string> files;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file()) {
+                files[it->path().lexically_relative(folder).string()] = read_file(it->path());
+            }
+        }
+        return files;
+    }
 
     std::optional<kv3test::TempFolder> temp_;
     std::filesystem::path root_;

@@ -1,0 +1,15 @@
+#ifndef ORVEX_BYTE_STREAM_H
+#define ORVEX_BYTE_STREAM_H
+
+#include <functional>
+
+namespace orvex {
+
+// A source of bytes read in pieces: called with a destination and a count,
+// it writes at most that many bytes and returns how many it wrote; 0 is the
+// end of the data, a negative value an error.
+using ByteStream = std::function<long(unsigned char*, unsigned long)>;
+
+} // namespace orvex
+
+#endif

@@ -1,0 +1,18 @@
+// For the archive reader and its tests only.
+#ifndef ORVEX_PRIVATE_ISO_RESERVED_FIELDS_H
+#define ORVEX_PRIVATE_ISO_RESERVED_FIELDS_H
+
+#include "orvex/byte_stream.h"
+
+namespace orvex {
+
+// The image stream with the unused and reserved bytes of its primary volume
+// descriptors (within its first 64 KiB) served as zero: byte 7, 72 to 79, 88
+// to 119, 882 and 1395 to 2047 of each. Some disc makers leave stray bytes
+// there, and libarchive then refuses the image. The first 64 KiB are read at
+// once; an error of the source while they are read ends them early.
+ByteStream reserved_fields_cleared(ByteStream source);
+
+} // namespace orvex
+
+#endif

@@ -1,0 +1,71 @@
+#include "tests/support/hostile_archive.h"
+
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest.h>
+
+namespace kv3test {
+
+namespace {
+
+const char* kind_word(Hostile kind)
+{
+    switch (kind) {
+    case Hostile::dot_dot:
+        return "dot-dot";
+    case Hostile::absolute:
+        return "absolute";
+    case Hostile::backslash:
+        return "backslash";
+    case Hostile::link_then_file:
+        return "link-then-file";
+    case Hostile::hard_link:
+        return "hard-link";
+    }
+    return "";
+}
+
+} // namespace
+
+const std::vector<Hostile>& hostile_kinds()
+{
+    static const std::vector<Hostile> kinds = {Hostile::dot_dot, Hostile::absolute, Hostile::backslash,
+                                               Hostile::link_then_file, Hostile::hard_link};
+    return kinds;
+}
+
+bool make_hostile_archive(Hostile kind, const std::filesystem::path& out, const std::string& aim)
+{
+    return make_hostile_archives({{kind, out}}, aim);
+}
+
+bool make_hostile_archives(const std::vector<std::pair<Hostile, std::filesystem::path>>& archives,
+                           const std::string& aim)
+{
+    std::vector<std::string> args = {"python3", std::string(KV3_TEST_TOOLS) + "/hostile_archive.py", aim};
+    for (const auto& [kind, out] : archives) {
+        args.push_back(std::string(kind_word(kind)) + ":" + out.string());
+    }
+    const int code = run_program(args);
+    EXPECT_EQ(code, 0) << "hostile archives aiming at " << aim;
+    return code == 0;
+}
+
+std::vector<std::string> hostile_entry_names(Hostile kind, const std::string& aim)
+{
+    switch (kind) {
+    case Hostile::dot_dot:
+        return {"ok.txt", "../escaped.txt", "sub/../../escaped-deep.txt"};
+    case Hostile::absolute:
+        return {"ok.txt", aim + "/escaped.txt"};
+    case Hostile::backslash:
+        return {"ok.txt", "..\\escaped.txt", "sub\\..\\..\\escaped-deep.txt"};
+    case Hostile::link_then_file:
+        return {"ok.txt", "link", "link/escaped.txt"};
+    case Hostile::hard_link:
+        return {"ok.txt", "stolen"};
+    }
+    return {};
+}
+
+} // namespace kv3test

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Writes an archive whose entries try to reach outside the folder it is
+unpacked into, for the tests of everything that unpacks.
+
+usage: hostile_archive.py AIM KIND:OUT [KIND:OUT ...]
+
+AIM   where the hostile entries point
+KIND  dot-dot         "../escaped.txt" and "sub/../../escaped-deep.txt"
+      absolute        AIM + "/escaped.txt" (AIM an absolute folder)
+      backslash       the dot-dot names with backslashes between their parts
+      link-then-file  a symbolic link "link" to AIM, then a file "link/escaped.txt"
+      hard-link       a hard link "stolen" to AIM (tar only)
+OUT   the archive to write; a zip when it ends in .zip, else a tar
+
+Every archive begins with the harmless file "ok.txt".
+"""
+import io
+import stat
+import sys
+import tarfile
+import zipfile
+
+OK = ("ok.txt", b"ok\n")
+ESCAPED = b"escaped\n"
+
+
+def entries(kind, aim):
+    """(name, kind, data or link target) in archive order."""
+    if kind == "dot-dot":
+        return [("../escaped.txt", "file", ESCAPED), ("sub/../../escaped-deep.txt", "file", ESCAPED)]
+    if kind == "absolute":
+        return [(aim.rstrip("/") + "/escaped.txt", "file", ESCAPED)]
+    if kind == "backslash":
+        return [("..\\escaped.txt", "file", ESCAPED), ("sub\\..\\..\\escaped-deep.txt", "file", ESCAPED)]
+    if kind == "link-then-file":
+        return [("link", "symlink", aim), ("link/escaped.txt", "file", ESCAPED)]
+    if kind == "hard-link":
+        return [("stolen", "hardlink", aim)]
+    raise SystemExit("unknown kind " + kind)
+
+
+def write_zip(out, items):
+    with zipfile.ZipFile(out, "w") as archive:
+        for name, what, data in items:
+            info = zipfile.ZipInfo(name)
+            info.create_system = 3
+            if what == "file":
+                info.external_attr = (stat.S_IFREG | 0o644) << 16
+                archive.writestr(info, data)
+            elif what == "symlink":
+                info.external_attr = (stat.S_IFLNK | 0o777) << 16
+                archive.writestr(info, data.encode())
+            else:
+                raise SystemExit("a zip cannot hold a " + what)
+
+
+def write_tar(out, items):
+    with tarfile.open(out, "w", format=tarfile.PAX_FORMAT) as archive:
+        for name, what, data in items:
+            info = tarfile.TarInfo(name)
+            if what == "file":
+                info.size = len(data)
+                archive.addfile(info, io.BytesIO(data))
+                continue
+            info.type = tarfile.SYMTYPE if what == "symlink" else tarfile.LNKTYPE
+            info.linkname = data
+            archive.addfile(info)
+
+
+def main():
+    if len(sys.argv) < 3:
+        raise SystemExit(__doc__)
+    aim = sys.argv[1]
+    for wanted in sys.argv[2:]:
+        kind, _, out = wanted.partition(":")
+        items = [(OK[0], "file", OK[1])] + entries(kind, aim)
+        if out.endswith(".zip"):
+            write_zip(out, items)
+        else:
+            write_tar(out, items)
+
+
+if __name__ == "__main__":
+    main()
