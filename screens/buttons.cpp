@@ -19,16 +19,16 @@ Launcher::Button& Launcher::add_button(int id, const std::string& place, const s
 
 void Launcher::add_go_pair(int id, const std::string& label)
 {
-    add_button(37, "go", "CHANGE FOLDER", "", true);
+    add_button(id_place_picker, "go", "CHANGE FOLDER", "", true);
     add_button(id, "go", label, "", true).style = "amber";
     build_focus = static_cast<int>(buttons.size()) - 1;
-    add_button(12, "go", "BACK", "", true);
+    add_button(id_back, "go", "BACK", "", true);
 }
 
 void Launcher::add_tabs()
 {
-    add_button(200, "tabs", "SETTINGS", "", true).style = page_notes_shown ? "flat tab" : "flat tab current";
-    add_button(201, "tabs", "WHAT'S NEW", "", true).style = page_notes_shown ? "flat tab current" : "flat tab";
+    add_button(id_page_settings, "tabs", "SETTINGS", "", true).style = page_notes_shown ? "flat tab" : "flat tab current";
+    add_button(id_page_whats_new, "tabs", "WHAT'S NEW", "", true).style = page_notes_shown ? "flat tab current" : "flat tab";
 }
 
 void Launcher::add_page_panel(const std::string& title, const std::string& first, const std::string& second)

@@ -71,13 +71,13 @@ Launcher::FilesCard Launcher::files_card(int game) const
             }
             items.push_back(name + "'s game files");
             if (files.id == 0) {
-                files.id = 220 + u;
+                files.id = id_set_up_base + u;
                 files.label = "SET UP " + name;
             }
         } else {
             items.push_back(name);
             if (files.id == 0) {
-                files.id = 210 + u;
+                files.id = id_get_base + u;
                 files.label = "GET " + name;
             }
         }
@@ -87,7 +87,7 @@ Launcher::FilesCard Launcher::files_card(int game) const
         (has_original_sources(game) || !originals_problems[i].empty())) {
         items.push_back(game == 2 ? "Korvath (1989)'s game files" : "its game files");
         if (files.id == 0) {
-            files.id = 230 + game;
+            files.id = id_game_files_base + game;
             files.label = "GET GAME FILES";
         }
     }
@@ -123,7 +123,7 @@ void Launcher::apply_files_card(Card& card, int game)
 void Launcher::fill_download_card(Card& card, int game)
 {
     const ReleaseCheck& check = release_checks[static_cast<std::size_t>(game)];
-    card.id = 110 + game;
+    card.id = id_install_base + game;
     card.game = -1;
     if (check.state == 2) {
         set_lines(card, {"Coming soon"});
@@ -171,7 +171,7 @@ void Launcher::fill_original_card(Card& card, int game, bool found, const std::s
         set_lines(card, {"Not found yet:", "PLAY finds your game"});
     }
     add_update_line(card, game);
-    card.id = game + 1;
+    card.id = game == 1 ? id_play_expansion : id_play_main;
     card.game = game;
     apply_files_card(card, game);
 }
@@ -209,7 +209,7 @@ void Launcher::fill_kv1_card(Card& card, int game)
     }
     set_lines(card, {first, second});
     add_update_line(card, game);
-    card.id = 4;
+    card.id = id_play_kv1;
     card.game = 2;
     card.enabled = !job_running();
     take_files_card(card, game);
@@ -246,7 +246,7 @@ void Launcher::fill_installed_card(Card& card, int game)
     }
     set_lines(card, std::move(lines));
     add_update_line(card, game);
-    card.id = 150 + game;
+    card.id = id_play_catalog_base + game;
     card.game = game;
     card.enabled = !job_running();
 
@@ -254,7 +254,7 @@ void Launcher::fill_installed_card(Card& card, int game)
     if (files == 0) {
         return;
     }
-    if (files != 230 + game) {
+    if (files != id_game_files_base + game) {
         set_lines(card, {"Not ready", card.missing});
         add_update_line(card, game);
     } else if (card.lines.size() > 1) {

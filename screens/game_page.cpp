@@ -96,7 +96,7 @@ void Launcher::add_own_panel(const std::string& title)
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(page_game)).key;
     add_page_panel(title, capitalise(version_line(record_tags[i]) + "installed by the launcher"),
                    (std::filesystem::path(games_folder_for(page_game)) / key).string());
-    add_row_button(182, "UNINSTALL", "");
+    add_row_button(id_open_uninstall, "UNINSTALL", "");
 }
 
 void Launcher::add_linked_panel(const std::string& title, const std::string& state)
@@ -107,9 +107,9 @@ void Launcher::add_linked_panel(const std::string& title, const std::string& sta
         first += " \u00b7 " + removals[i].words;
     }
     add_page_panel(title, first, shown_program(linked_programs[i]));
-    add_row_button(181, "UNLINK", "");
+    add_row_button(id_unlink, "UNLINK", "");
     if (removals[i].kind != 0) {
-        add_row_button(185, "UNINSTALL", "UNINSTALL LINKED");
+        add_row_button(id_open_uninstall_linked, "UNINSTALL", "UNINSTALL LINKED");
     }
 }
 
@@ -126,16 +126,16 @@ void Launcher::build_game_page()
 
     if (page_uninstall) {
         const std::string unlinked = unlinked_install(game);
-        add_button(241, "plates", "UNINSTALL", !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
+        add_button(id_uninstall, "plates", "UNINSTALL", !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
         if (!unlinked.empty()) {
-            add_button(242, "plates", "UNINSTALL AND REMOVE GAME FILES",
+            add_button(id_uninstall_remove, "plates", "UNINSTALL AND REMOVE GAME FILES",
                        "Your pilots, saves, settings and mods still stay", true);
         }
-        add_button(12, "foot", "KEEP IT", "", true).name = "KEEP IT";
+        add_button(id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
         return;
     }
     if (page_notes_shown) {
-        add_button(12, "foot", "BACK", "", true);
+        add_button(id_back, "foot", "BACK", "", true);
         add_tabs();
         return;
     }
@@ -144,7 +144,7 @@ void Launcher::build_game_page()
     if (files.shown) {
         add_page_panel("GAME FILES", files.first, files.second);
         if (item_available(game)) {
-            add_row_button(183, "CHANGE", "GAME FILES");
+            add_row_button(id_change_files, "CHANGE", "GAME FILES");
         }
     }
 
@@ -172,7 +172,7 @@ void Launcher::build_game_page()
         if (check.state == 3) {
             add_page_panel("INSTALLED GAME", "Not installed",
                            "Version " + upgrades::update::version_of_tag(check.tag) + " is available");
-            add_row_button(110 + game, "DOWNLOAD", "");
+            add_row_button(id_install_base + game, "DOWNLOAD", "");
             buttons.back().style = "amber";
         } else {
             add_page_panel("INSTALLED GAME", "Not installed", "");
@@ -182,12 +182,12 @@ void Launcher::build_game_page()
     }
 
     if (install_kinds[i] != install_beside) {
-        add_button(180, "links", linked_programs[i].empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
+        add_button(id_link_copy, "links", linked_programs[i].empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
                    !job_running())
             .style = "flat";
-        add_button(130, "links", "INSTALL FROM A DOWNLOADED FILE", "", !job_running()).style = "flat";
+        add_button(id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", !job_running()).style = "flat";
     }
-    add_button(12, "foot", "BACK", "", true);
+    add_button(id_back, "foot", "BACK", "", true);
     add_tabs();
 }
 

@@ -177,11 +177,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         }
         std::uint64_t size = 0;
         if (row.game < 0) {
-            const upgrades::update::Asset* package =
-                launcher_verdict ? upgrades::update::launcher_asset(launcher_verdict->release,
-                                                                    upgrades::update::this_platform())
-                                 : nullptr;
-            size = package != nullptr ? package->size : 0;
+            size = launcher_package_size();
         } else if (in_run(row.game)) {
             size = release_checks[static_cast<std::size_t>(row.game)].asset_size;
         }
@@ -202,6 +198,14 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
     default:
         return "";
     }
+}
+
+std::uint64_t Launcher::launcher_package_size() const
+{
+    const upgrades::update::Asset* package =
+        launcher_verdict ? upgrades::update::launcher_asset(launcher_verdict->release, upgrades::update::this_platform())
+                         : nullptr;
+    return package != nullptr ? package->size : 0;
 }
 
 std::string Launcher::expansion_line() const

@@ -91,6 +91,71 @@ public:
         needs = 9,
     };
 
+    // What a press does: the fixed ids, and the base of each game-indexed
+    // range (base + the game's index, a copies row, or an UPDATE ALL row).
+    // Picker purposes reuse the id of the press that asked for the picker.
+    enum ActionId : int {
+        id_play_main = 1,
+        id_play_expansion = 2,
+        id_quit = 3,
+        id_play_kv1 = 4,
+        id_find_game = 10,
+        id_game_files_picked = 11,  // only a picker's purpose: the game's files
+        id_back = 12,
+        id_patch_picker = 13,
+        id_add_from_disc = 20,
+        id_install_found = 30,
+        id_cancel = 31,
+        id_notes_ok = 32,
+        id_pick_file_or_disc = 33,
+        id_pick_file = 34,
+        id_pick_folder = 35,
+        id_play_without_music = 36,
+        id_place_picker = 37,
+        id_download_here = 38,
+        id_install_needs = 39,
+        id_data_folder = 40,
+        id_move_elsewhere = 41,
+        id_move_back = 42,
+        id_move = 43,
+        id_remove_old_copy = 44,
+        id_keep_old_copy = 45,
+        id_bottom_row = 49,
+        id_launcher_update_line = 50,
+        id_update_launcher = 78,
+        id_update_all = 79,
+        id_update_go = 80,
+        id_update_back = 81,
+        id_box_close_button = 82,
+        id_box_close = 83,
+        id_vulkan_try_again = 90,
+        id_install_base = 110,
+        id_update_base = 120,
+        id_install_from_file = 130,
+        id_add_anyway = 131,
+        id_play_catalog_base = 150,
+        id_copy_row_base = 160,
+        id_copies_pick_file = 168,
+        id_page_base = 170,
+        id_link_copy = 180,
+        id_unlink = 181,
+        id_open_uninstall = 182,
+        id_change_files = 183,
+        id_open_uninstall_linked = 185,
+        id_page_settings = 200,
+        id_page_whats_new = 201,
+        id_get_base = 210,
+        id_set_up_base = 220,
+        id_game_files_base = 230,
+        id_download_originals = 240,
+        id_uninstall = 241,
+        id_uninstall_remove = 242,
+        id_close_panel = 243,
+        id_tick_base = 250,
+    };
+    // The copies screen presses at most this many rows.
+    static constexpr int pressable_copies = 4;
+
     // What a background job is (Work::kind); finishing a job applies its
     // result by it. 0 is a record that no starter has given a kind yet.
     enum JobKind : int {
@@ -270,6 +335,9 @@ public:
         std::make_shared<upgrades::update::Verdict>(upgrades::update::Verdict{2, {}, "Could not check for updates", {}});
     std::vector<std::string> launcher_update_notes;
     bool launcher_update = false;  // one more UPDATE ALL row
+    // The size of the launcher package the verdict offers for this
+    // computer; 0 when none is offered.
+    std::uint64_t launcher_package_size() const;
 
     // per game
     std::array<ReleaseCheck, max_games> release_checks{};
@@ -777,7 +845,85 @@ public:
     // The main game's notes shown once per release: the first "notes once"
     // of its status's notes.
     std::vector<std::string> main_notes_once;
+
+    // ---- the action dispatcher (dispatcher.cpp) ----
+
+    // Why a job-starting press is refused while a job exists; logs "what"
+    // as the job that was not started.
+    bool job_refused(const char* what) const;
+    // The Korvath 1 program cannot set up its 1989 game: offers its update
+    // or says so.
+    void kv1r_too_old();
+    // The press's own work, after its sound; `activate` dispatches here.
+    void dispatch(int id);
+    bool dispatch_game_ids(int id);
+    void dispatch_page(int id);
+    void dispatch_fixed(int id);
+    void back_by_screen();
+    void close_update_all();
+    void unlink_page_game();
+    void notice(const std::string& text);
+    void problem(const std::string& text);
+
+    // The select sounds played; a run reads it in its tests and logs.
+    std::uint64_t select_sounds = 0;
+    // The screen a confirm was opened from (1 the find screen, else notes).
+    int confirm_from = 0;
+    // For a catalog game's find screen, what the player may pick.
+    std::string find_pick_words;
+    // The notes screen stands before a PLAY, which goes on after OK; those
+    // notes are the expansion's.
+    bool notes_then_play = false;
+    bool notes_for_expansion = false;
+    // An expansion copy found by the search and not taken yet.
+    std::string qm_offered;
+    // The needs question installs only the needed games, not the asking one.
+    bool needs_only = false;
+    // The games to install one after another.
+    std::vector<int> install_queue;
+    // UPDATE LAUNCHER was pressed after UPDATE ALL ended.
+    bool launcher_anyway = false;
+    // The launcher update the update screen shows and UPDATE downloads.
+    std::shared_ptr<upgrades::update::Verdict> chosen_update;
+    // Where the move question moves the data folder, and the folder a move
+    // left behind.
+    std::string move_to;
+    std::string old_data_folder;
+    // The original files' fetch was started from a card.
+    bool originals_on_card = false;
+
+    // Stand-ins until the operations they name are built; each leaves the
+    // launcher's state as it is.
+    bool look_again_if_gone(int game);
+    void start_catalog_game(int game, bool after_files);
+    void play();
+    void play_expansion();
+    void start_game(bool expansion);
+    void check_program(int game, int press);
+    void not_served_here(int game, int press);
+    void search();
+    void kit_install();
+    void install_found();
+    void start_move();
+    void remove_old_copy();
+    void update_job();
+    void start_update_all();
+    void update_all_next();
+    void uninstall_go(bool with_files);
+    void install_file_go();
+    void ask_move_data(const std::string& usual);
+    void ask_install_place(int game);
+    void install_game_now(int game);
+    void install_next_queued();
+    std::vector<JobMeter::Item> needs_parts(int game);
+    void update_notes();
 };
+
+namespace games {
+// Stand-in: makes the game's folder in a picked place; false with the
+// reason when it cannot.
+bool make_game_folder(const std::string& place, int game, std::string& error);
+} // namespace games
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.
 std::string launcher_title();

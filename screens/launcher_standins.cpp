@@ -1,20 +1,12 @@
 // Stand-ins for the screens' actions, the games' status asks, the catalog
 // and the background checks, under the names they will have. Each keeps the
-// launcher's state as it is, except activate, which plays the press sound.
+// launcher's state as it is.
 #include "screens/launcher.h"
 
 #include "ui/menu_sounds.h"
 
 namespace sdlfe {
 
-// Every press sounds, except the per-game ids 110 + i and 120 + i, which
-// the dispatcher keeps silent.
-void Launcher::activate(int id)
-{
-    if (id < 110 || id >= 130) {
-        play_menu_sound(sounds, 1);
-    }
-}
 void Launcher::picked(int, const std::string&) { build_screen(); }
 void Launcher::finish_work() {}
 void Launcher::job_tick() {}
@@ -39,7 +31,6 @@ void Launcher::open_game_page(int game)
 }
 void Launcher::found_texts() {}
 std::vector<std::string> Launcher::expansion_lines() { return {}; }
-void Launcher::open_launcher_update() { screen = ScreenKind::update; }
 void Launcher::check_for_updates() {}
 void Launcher::open_kit_files(int game, bool)
 {
@@ -59,6 +50,32 @@ void Launcher::open_update_all()
         update_all_rows.push_back(UpdateAllRow{});
     }
 }
+
+bool Launcher::look_again_if_gone(int) { return false; }
+void Launcher::start_catalog_game(int, bool) {}
+void Launcher::play() {}
+void Launcher::play_expansion() {}
+void Launcher::start_game(bool) {}
+void Launcher::check_program(int, int) {}
+void Launcher::not_served_here(int, int) {}
+void Launcher::search() {}
+void Launcher::kit_install() {}
+void Launcher::install_found() {}
+void Launcher::start_move() {}
+void Launcher::remove_old_copy() {}
+void Launcher::update_job() {}
+void Launcher::start_update_all() {}
+void Launcher::update_all_next() {}
+void Launcher::uninstall_go(bool) {}
+void Launcher::install_file_go() {}
+void Launcher::ask_move_data(const std::string&) {}
+void Launcher::ask_install_place(int) {}
+void Launcher::install_game_now(int) {}
+void Launcher::install_next_queued() {}
+std::vector<JobMeter::Item> Launcher::needs_parts(int) { return {}; }
+void Launcher::update_notes() {}
+
+bool games::make_game_folder(const std::string&, int, std::string&) { return true; }
 
 } // namespace sdlfe
 

@@ -53,8 +53,8 @@ void Launcher::build_main_screen()
 
     const bool busy = job_running() || update_all_state != 0;
     const UpdateButton update = update_button_label(checking_updates, update_all_count(), busy);
-    add_button(49, "row", update.text, "", update.enabled).style = update.style;
-    add_button(3, "row", "QUIT", "", true).style = "flat";
+    add_button(id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
+    add_button(id_quit, "row", "QUIT", "", true).style = "flat";
 
     if (update_all_state == 0) {
         // With the box closed the focus stays where the player leaves it.
@@ -69,19 +69,19 @@ void Launcher::build_main_screen()
         for (std::size_t k = 0; k < update_all_rows.size(); ++k) {
             const UpdateAllRow& row = update_all_rows[k];
             const std::string sub = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
-            Button& tick = add_button(250 + static_cast<int>(k), "ticks", row.name, sub, !game_running(row.game));
+            Button& tick = add_button(id_tick_base + static_cast<int>(k), "ticks", row.name, sub, !game_running(row.game));
             tick.style = row.ticked ? "tick ticked" : "tick";
             tick.name = (row.ticked ? "[x] " : "[ ] ") + row.name;
             tick.state = update_all_row_state(row);
             any_ticked = any_ticked || (row.ticked && !row.running);
         }
-        add_button(79, "box", "UPDATE ALL", "", any_ticked).style = "amber";
+        add_button(id_update_all, "box", "UPDATE ALL", "", any_ticked).style = "amber";
         if (any_ticked) {
             chosen = static_cast<int>(buttons.size()) - 1;
         }
-        add_button(82, "box", "CANCEL", "", true).style = "flat";
+        add_button(id_box_close_button, "box", "CANCEL", "", true).style = "flat";
     } else if (update_all_state == 2) {
-        add_button(82, "box", "CANCEL", "", true).style = "flat";
+        add_button(id_box_close_button, "box", "CANCEL", "", true).style = "flat";
         chosen = static_cast<int>(buttons.size()) - 1;
     } else if (update_all_state == 3) {
         bool launcher_waits = false;
@@ -89,11 +89,11 @@ void Launcher::build_main_screen()
             launcher_waits = launcher_waits || (row.game < 0 && row.state == 1);
         }
         if (launcher_waits) {
-            add_button(78, "box", "UPDATE LAUNCHER", "", true).style = "amber";
+            add_button(id_update_launcher, "box", "UPDATE LAUNCHER", "", true).style = "amber";
             chosen = static_cast<int>(buttons.size()) - 1;
-            add_button(83, "box", "CLOSE", "", true).style = "flat";
+            add_button(id_box_close, "box", "CLOSE", "", true).style = "flat";
         } else {
-            add_button(83, "box", "CLOSE", "", true).style = "amber";
+            add_button(id_box_close, "box", "CLOSE", "", true).style = "amber";
             chosen = static_cast<int>(buttons.size()) - 1;
         }
     }
@@ -164,7 +164,7 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
             shown.lines.push_back(UiLine{"", "amber", 0});
         }
         shown.lines[0] = UiLine{"Getting its game files...", "amber", 0};
-        Button& cancel = add_button(31, place, "CANCEL", "", true);
+        Button& cancel = add_button(id_cancel, place, "CANCEL", "", true);
         cancel.style = "amber";
         cancel.name = card.title + " CANCEL";
     } else {
@@ -183,7 +183,7 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
         if (split) {
             const auto at = static_cast<std::size_t>(card.game);
             Button& update = add_button(
-                120 + card.game, place,
+                id_update_base + card.game, place,
                 "UPDATE TO " + upgrades::update::version_of_tag(release_checks[at].tag), "",
                 !job_running() && !update_started[at]);
             update.style = "seg";
@@ -192,7 +192,7 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
     }
 
     if (!card.dim && (!programs[i].empty() || release_checks[i].state != 0)) {
-        Button& gear = add_button(170 + game, place, "", "", !job_running());
+        Button& gear = add_button(id_page_base + game, place, "", "", !job_running());
         gear.style = "gear";
         gear.name = card.title + " SETTINGS";
     }

@@ -2,7 +2,7 @@
 #include "screens/launcher.h"
 
 #include "games/program_files.h"
-#include "upgrades/standins.h"
+#include "upgrades/run_games.h"
 
 namespace sdlfe {
 

@@ -326,12 +326,12 @@ void dropped_file(Launcher& launcher, const std::string& path)
     int purpose = -1;
     if (launcher.screen == Screen::find || launcher.screen == Screen::copies ||
         (launcher.screen == Screen::confirm && launcher.confirm_kind == Confirm::found)) {
-        purpose = 11;
+        purpose = Launcher::id_game_files_picked;
     } else if ((launcher.screen == Screen::confirm && launcher.confirm_kind == Confirm::no_music) ||
                (launcher.screen == Screen::notes && launcher.notes_layout().disc_y >= 0)) {
-        purpose = 20;
+        purpose = Launcher::id_add_from_disc;
     } else if (launcher.screen == Screen::game_page && !launcher.page_uninstall) {
-        purpose = 180;
+        purpose = Launcher::id_link_copy;
     }
     std::printf("kv3: launcher: dropped: %s%s\n", path.c_str(), purpose < 0 ? " (nothing asked for here)" : "");
     if (purpose >= 0) {

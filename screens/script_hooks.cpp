@@ -11,16 +11,8 @@ namespace sdlfe {
 
 namespace {
 
-// Launcher::activate ids the hooks press.
-constexpr int play_main = 1;
-constexpr int play_expansion = 2;
-constexpr int play_kv1 = 4;
-constexpr int move_data = 43;
-constexpr int update_launcher = 78;
-constexpr int update_all_box = 79;
-constexpr int install_from_file = 130;
 // Launcher::picked purpose: the folder the data folder moves to.
-constexpr int pick_data_folder = 41;
+constexpr int pick_data_folder = Launcher::id_move_elsewhere;
 
 constexpr int expansion_game = 1;
 constexpr int kv1_game = 2;
@@ -76,7 +68,7 @@ void press_kv1(Launcher& launcher, const char* pick)
         // only found by the search) is accepted without a player.
         launcher.found_accept = true;
     }
-    launcher.activate(play_kv1);
+    launcher.activate(Launcher::id_play_kv1);
     if (pick != nullptr && launcher.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
         launcher.kit_look(pick);
     }
@@ -94,13 +86,13 @@ void play_expansion_on_start(Launcher& launcher)
 {
     if (!launcher.expansion_folder.empty()) {
         launcher.notes_accept = true;
-        launcher.activate(play_expansion);
+        launcher.activate(Launcher::id_play_expansion);
         launcher.play_pressed = true;
         launcher.quit = launcher.running[expansion_game].process == nullptr;
     } else if (launcher.expansion_copy_found && env_set("KV3_LAUNCHER_GO")) {
         launcher.play_expansion_when_ready = true;
         launcher.play_pressed = true;
-        launcher.activate(play_expansion);
+        launcher.activate(Launcher::id_play_expansion);
     } else {
         launcher.quit = true;
     }
@@ -113,7 +105,7 @@ void pick_and_play(Launcher& launcher)
     if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() && launcher.expansion_folder.empty() &&
         pick != nullptr) {
         launcher.play_expansion_when_ready = true;
-        launcher.activate(play_expansion);
+        launcher.activate(Launcher::id_play_expansion);
         launcher.play_pressed = true;
         expansion_pressed = true;
     }
@@ -149,7 +141,7 @@ void run_start_hooks(Launcher& launcher)
 {
     if (launcher.options.launcher_play) {
         launcher.notes_accept = true;
-        launcher.activate(play_main);
+        launcher.activate(Launcher::id_play_main);
     }
     if (!env_set("KV3_LAUNCHER_NAV_LATE")) {
         launcher.navigate_words(env("KV3_LAUNCHER_NAV"));
@@ -167,7 +159,7 @@ void run_start_hooks(Launcher& launcher)
         launcher.picked(pick_data_folder, move_to);
         if (launcher.screen == Launcher::ScreenKind::confirm &&
             launcher.confirm_kind == Launcher::ConfirmKind::move_data) {
-            launcher.activate(move_data);
+            launcher.activate(Launcher::id_move);
         }
     }
     if (const char* add = env("KV3_LAUNCHER_ADD")) {
@@ -201,16 +193,16 @@ void run_update_all_hooks(Launcher& launcher)
             }
             launcher.build_screen();
             log_line("kv3: launcher: pressed UPDATE ALL (the box's)\n");
-            launcher.activate(update_all_box);
+            launcher.activate(Launcher::id_update_all);
         }
     }
     if (env_set("KV3_LAUNCHER_UPDATE_LAUNCHER") && launcher.update_all_state == 3 &&
         !launcher.update_launcher_pressed) {
         for (const Launcher::Button& button : launcher.buttons) {
-            if (button.id == update_launcher && button.enabled) {
+            if (button.id == Launcher::id_update_launcher && button.enabled) {
                 launcher.update_launcher_pressed = true;
                 log_line("kv3: launcher: pressed UPDATE LAUNCHER\n");
-                launcher.activate(update_launcher);
+                launcher.activate(Launcher::id_update_launcher);
                 break;
             }
         }
@@ -271,7 +263,7 @@ void run_pass_hooks(Launcher& launcher)
     if (env_set("KV3_LAUNCHER_INSTALL_FILE") && !launcher.install_file_done &&
         launcher.screen == Launcher::ScreenKind::main && launcher.work == nullptr) {
         launcher.install_file_done = true;
-        launcher.activate(install_from_file);
+        launcher.activate(Launcher::id_install_from_file);
     }
     if (launcher.end_when_idle && !picker_pending(launcher) && launcher.work == nullptr && !game_running(launcher) &&
         !launcher.later_asks_pending()) {

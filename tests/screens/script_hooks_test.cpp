@@ -50,8 +50,9 @@ protected:
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        // Five buttons; the second and the fourth take no presses.
-        launcher.buttons = {button(10, "play", true), button(11, "data", false), button(12, "", true, "HELP"),
+        // Five buttons; the second and the fourth take no presses, HELP does
+        // nothing when pressed.
+        launcher.buttons = {button(10, "play", true), button(11, "data", false), button(5, "", true, "HELP"),
                             button(13, "play", false), button(14, "quit", true)};
     }
     ~ScriptHooks() override

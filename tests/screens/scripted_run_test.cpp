@@ -100,7 +100,7 @@ TEST_F(ScriptedRun, PressOfAMissingButtonNeverPressesAndTheFrameLimitEndsTheRun)
 {
     const std::string log =
         run({"--launcher-play"}, {{"KV3_LAUNCHER_FRAMES", "8"}, {"KV3_LAUNCHER_PRESS", "no such button"},
-                                  {"KV3_LAUNCHER_NAV", "next,press,back"}});
+                                  {"KV3_LAUNCHER_NAV", "next,press"}});
     EXPECT_EQ(log.find("pressed"), std::string::npos) << log;
     EXPECT_EQ(count_of(log, "first frame shown"), 1u) << log;
     EXPECT_NE(log.find("kv3: launcher: 8 frames, "), std::string::npos) << log;
@@ -112,7 +112,7 @@ TEST_F(ScriptedRun, NavigationAndPressesReachTheMainScreensButtons)
     // focus passes over the cards to the update row and QUIT.
     const std::string log = run({}, {{"KV3_LAUNCHER_FRAMES", "8"},
                                      {"KV3_LAUNCHER_PRESS", "QUIT"},
-                                     {"KV3_LAUNCHER_NAV", "next,next,back"}});
+                                     {"KV3_LAUNCHER_NAV", "next,next"}});
     EXPECT_NE(log.find("kv3: launcher: screen main: KORVATH 3, QUILLMOOR, "), std::string::npos) << log;
     EXPECT_NE(log.find(", CHECK FOR UPDATES, QUIT\n"), std::string::npos) << log;
     EXPECT_NE(log.find("kv3: launcher: focus CHECK FOR UPDATES\nkv3: launcher: focus QUIT\n"), std::string::npos)
@@ -126,8 +126,8 @@ TEST_F(ScriptedRun, ThePointerFindsQuitAtEveryWindowSize)
     for (const char* size : {"854x480", "1708x960"}) {
         const std::string log = run({"--window", size}, {{"KV3_LAUNCHER_FRAMES", "24"},
                                                          {"KV3_LAUNCHER_NOVSYNC", "1"},
-                                                         {"KV3_LAUNCHER_MOUSE", "move 780,454;click 780,454;move 10,10;move 10,10"}});
-        EXPECT_NE(log.find("kv3: launcher: mouse: click 780,454, over QUIT\n"
+                                                         {"KV3_LAUNCHER_MOUSE", "move 780,454;move 780,454;move 10,10;move 10,10"}});
+        EXPECT_NE(log.find("kv3: launcher: mouse: move 780,454, over QUIT\n"
                            "kv3: launcher: mouse: move 10,10, over QUIT\n"
                            "kv3: launcher: mouse: move 10,10, over nothing\n"),
                   std::string::npos)
