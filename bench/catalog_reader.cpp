@@ -7,6 +7,7 @@
 // The two sides take turns, one read each (a read includes freeing what it
 // made), many rounds; the medians count. The last line is the catalog
 // reader's time over the JSON reader's at 256 KB.
+#include "bench/bench_support.h"
 #include "bench/hex_digest.h"
 #include "startup/json_reader.h"
 #include "upgrades/catalog_reader.h"
@@ -114,12 +115,6 @@ std::string catalog_of_size(std::size_t bytes)
     return out;
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 struct Times {
     double ours = 0;  // microseconds per read
     double peer = 0;
@@ -155,8 +150,8 @@ bool measure(const std::string& text, Times& times)
         }
         peer.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    times.ours = median(ours);
-    times.peer = median(peer);
+    times.ours = bench::median(ours);
+    times.peer = bench::median(peer);
     return true;
 }
 

@@ -6,6 +6,7 @@
 //
 //   bench_job_callbacks [MiB]     (default 1024)
 
+#include "bench/bench_support.h"
 #include "net/download.h"
 #include "screens/work.h"
 
@@ -72,12 +73,6 @@ double time_job(const std::string& url, const fs::path& out, std::uint64_t size,
     return ok ? took : -1;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,8 +125,8 @@ int main(int argc, char** argv)
         job_times.push_back(job);
         std::printf("round %d: empty callbacks %.3f s, job callbacks %.3f s\n", round + 1, empty, job);
     }
-    const double empty_median = median(empty_times);
-    const double job_median = median(job_times);
+    const double empty_median = bench::median(empty_times);
+    const double job_median = bench::median(job_times);
     std::printf("download %llu MiB: empty callbacks %.3f s (%.0f MiB/s), job callbacks %.3f s (%.0f MiB/s), "
                 "%lld progress reads\n",
                 static_cast<unsigned long long>(mib), empty_median, mib / empty_median, job_median,

@@ -9,6 +9,7 @@
 // file's end. The peer's output goes to /dev/null. Each side runs several
 // times, alternating; the medians count.
 
+#include "bench/bench_support.h"
 #include "screens/launcher.h"
 
 #include <algorithm>
@@ -95,28 +96,18 @@ double timed(const fs::path& log, bool ours)
 {
     const Clock::time_point start = Clock::now();
     const bool ok = ours ? run_ours(log) : run_peer(log);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = bench::seconds_since(start);
     return ok ? seconds : -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    std::string pattern = base + "/kv3-bench-log-tail-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const fs::path top = bench::work_folder(argc, argv, "log-tail");
+    if (top.empty()) {
         return 1;
     }
-    const fs::path top = pattern;
     const fs::path log = top / "kv3.log";
     int result = 0;
     std::vector<double> ours;
@@ -140,8 +131,8 @@ int main(int argc, char** argv)
     if (result != 0) {
         return result;
     }
-    const double ours_median = median(ours);
-    const double peer_median = median(peer);
+    const double ours_median = bench::median(ours);
+    const double peer_median = bench::median(peer);
     std::printf("log_tail of 1 GiB, last %d lines: %.3f ms (median of %d)\n", kCount, ours_median * 1e3, kRounds);
     std::printf("tail -n %d of it:              %.3f ms (median of %d)\n", kCount, peer_median * 1e3, kRounds);
     std::printf("log tail: %.2f x tail\n", ours_median / peer_median);

@@ -10,6 +10,7 @@
 // continue one paragraph, and an ordinary body of headings, items and links
 // as the yardstick.
 
+#include "bench/bench_support.h"
 #include "upgrades/note_lines.h"
 
 #include <algorithm>
@@ -56,12 +57,6 @@ double milliseconds(const std::string& body)
     return ms;
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -83,8 +78,8 @@ int main()
             small_ms.push_back(milliseconds(small));
             big_ms.push_back(milliseconds(big));
         }
-        const double one = median(small_ms);
-        const double two = median(big_ms);
+        const double one = bench::median(small_ms);
+        const double two = bench::median(big_ms);
         std::printf("%-24s 1 MB %7.2f ms   2 MB %7.2f ms   %.2f x\n", shape.name, one, two, two / one);
         if (shape.make != ordinary) {
             worst_one = std::max(worst_one, one);

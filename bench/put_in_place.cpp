@@ -11,6 +11,7 @@
 //   mv -t TARGET/.orvex-old TARGET/e*  &&  mv -t TARGET STAGE/e*  &&  sync -f TARGET
 // Each side runs several times, alternating; the medians count.
 
+#include "bench/bench_support.h"
 #include "orvex/put_in_place.h"
 
 #include <algorithm>
@@ -123,28 +124,18 @@ double timed(const fs::path& target, std::uint64_t size, bool ours)
     ::sync();
     const Clock::time_point start = Clock::now();
     const bool ok = ours ? run_ours(target) : run_peer(target);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = bench::seconds_since(start);
     return ok ? seconds : -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = argc > 1 ? argv[1] : (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    std::string pattern = base + "/kv3-bench-put-in-place-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const fs::path top = bench::work_folder(argc, argv, "put-in-place");
+    if (top.empty()) {
         return 1;
     }
-    const fs::path top = pattern;
     const fs::path target = top / "game";
     constexpr std::uint64_t small = 4ull << 20;
     constexpr std::uint64_t big = 4ull << 30;
@@ -172,9 +163,9 @@ int main(int argc, char** argv)
     if (code != 0) {
         return code;
     }
-    const double small_s = median(ours_small);
-    const double big_s = median(ours_big);
-    const double peer_s = median(peer_big);
+    const double small_s = bench::median(ours_small);
+    const double big_s = bench::median(ours_big);
+    const double peer_s = bench::median(peer_big);
     std::printf("ours, 200 x 4 MiB: %.4f s (median of %d)\n", small_s, kRounds);
     std::printf("ours, 200 x 4 GiB: %.4f s\n", big_s);
     std::printf("mv -t twice + sync -f, 200 x 4 GiB: %.4f s\n", peer_s);
