@@ -33,8 +33,7 @@ constexpr bench::Band bands[] = {
 
 bool run_peer(const std::string& from, const std::string& to)
 {
-    // The folders go in as arguments of their own, never into the script.
-    return bench::run_silently({"sh", "-c", "cp -r \"$1\" \"$2\" && diff -r \"$1\" \"$2\"", "sh", from, to});
+    return bench::run_silently({"cp", "-r", from, to}) && bench::run_silently({"diff", "-r", from, to});
 }
 
 bool run_ours(const std::string& from, const std::string& to, const std::string& usual)
