@@ -54,6 +54,21 @@ bool is_empty_folder(const std::string& folder)
     return !error && empty;
 }
 
+// XDG_DATA_HOME, else ~/.local/share by HOME alone: without either there is
+// no default place (the kit's own lookup would ask the user database too).
+std::string data_home()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data != '\0') {
+        return data;
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return std::string(home) + "/.local/share";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string default_games_folder(bool hidden)
@@ -64,7 +79,7 @@ std::string default_games_folder(bool hidden)
     if (hidden) {
         return {};
     }
-    const std::string home = orvex::data_home();
+    const std::string home = data_home();
     return home.empty() ? std::string() : home + "/Hexfall/games";
 }
 
