@@ -2,6 +2,7 @@
 
 #include "net/sums_line.h"
 #include "net/trusted_keys.h"
+#include "orvex/fd_io.h"
 #include "orvex/game_records.h"
 #include "orvex/portable.h"
 #include "orvex/sha256.h"
@@ -15,9 +16,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sdlfe::games {
 
@@ -38,46 +43,56 @@ bool printable(std::string_view text)
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
 
 std::string program_stamp(const std::string& file)
 {
     // Spelled in two parts so that this program carries no stamp of its own.
     const std::string marker = std::string("KV3-PROGRAM") + "-VERSION:";
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-    if (!in) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return {};
     }
-    const auto block = std::make_unique<char[]>(block_size);
-    std::string window;
+    // Each block is read in right behind the tail kept from the one before,
+    // so a stamp across the boundary is whole, and no byte is copied twice.
+    const auto buffer = std::make_unique<char[]>(kept_tail + block_size);
+    std::size_t held = 0;
+    std::string stamp;
     for (;;) {
-        const std::size_t got = std::fread(block.get(), 1, block_size, in.get());
-        if (got == 0) {
-            return {};
+        const ssize_t got = orvex::read_retrying(fd, buffer.get() + held, block_size);
+        if (got <= 0) {
+            break;
         }
-        window.append(block.get(), got);
-        std::size_t at = window.find(marker);
-        while (at != std::string::npos) {
-            const std::size_t start = at + marker.size();
-            const std::size_t end = window.find('\0', start);
-            if (end == std::string::npos) {
+        const std::size_t size = held + static_cast<std::size_t>(got);
+        const char* const window = buffer.get();
+        const char* const window_end = window + size;
+        const char* at = window;
+        while (at < window_end) {
+            const void* found = ::memmem(at, static_cast<std::size_t>(window_end - at), marker.data(), marker.size());
+            if (found == nullptr) {
+                break;
+            }
+            const char* const start = static_cast<const char*>(found) + marker.size();
+            const void* nul = std::memchr(start, '\0', static_cast<std::size_t>(window_end - start));
+            if (nul == nullptr) {
                 // The rest comes with the next block, inside the kept tail.
                 break;
             }
-            const std::string_view candidate(window.data() + start, end - start);
+            const std::string_view candidate(start, static_cast<std::size_t>(static_cast<const char*>(nul) - start));
             if (!candidate.empty() && candidate.size() <= longest_stamp && printable(candidate)) {
-                return std::string(candidate);
+                stamp = candidate;
+                break;
             }
-            at = window.find(marker, at + 1);
+            at = static_cast<const char*>(found) + 1;
         }
-        if (window.size() > kept_tail) {
-            window.erase(0, window.size() - kept_tail);
+        if (!stamp.empty()) {
+            break;
         }
+        held = std::min(size, kept_tail);
+        std::memmove(buffer.get(), window_end - held, held);
     }
+    ::close(fd);
+    return stamp;
 }
 
 int platform_check() { return 0; }
