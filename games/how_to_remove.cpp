@@ -1,9 +1,8 @@
 #include "games/how_to_remove.h"
 
+#include "games/program_files.h"
 #include "orvex/game_records.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace sdlfe::games {
@@ -11,18 +10,6 @@ namespace sdlfe::games {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool ends_with(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 // The Windows uninstaller of a folder: an unins*.exe with its .dat beside it;
 // of several, the greatest path (the newest install's).
@@ -32,7 +19,7 @@ std::string windows_uninstaller(const fs::path& folder)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path entry = it->path();
-        const std::string name = lower(entry.filename().string());
+        const std::string name = lower_case(entry.filename().string());
         if (name.rfind("unins", 0) != 0 || !ends_with(name, ".exe")) {
             continue;
         }
@@ -62,11 +49,11 @@ Removal how_to_remove(const std::string& program, upgrades::update::Game game)
 
     const fs::path contents = folder.parent_path();
     const fs::path bundle = contents.parent_path();
-    if (ends_with(lower(real.string()), ".appimage")) {
+    if (ends_with(lower_case(real.string()), ".appimage")) {
         removal.kind = 2;
         owner = real;
     } else if (folder.filename() == "MacOS" && contents.filename() == "Contents" &&
-               lower(bundle.extension().string()) == ".app") {
+               lower_case(bundle.extension().string()) == ".app") {
         removal.kind = 2;
         owner = bundle;
     } else {

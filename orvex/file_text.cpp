@@ -1,6 +1,7 @@
 #include "orvex/file_text.h"
 
 #include "orvex/fd_io.h"
+#include "orvex/file_steps.h"
 #include "orvex/whole_file.h"
 
 #include <fcntl.h>
@@ -26,6 +27,10 @@ bool replace_file_text(const std::string& path, std::string_view text, const std
     const bool had_old = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // Only a leftover of our own can stand under the temporary name.
     ::unlink(temp.c_str());
+    if (const int refused = file_step(FileStep::write, temp); refused != 0) {
+        errno = refused;
+        return fail(temp);
+    }
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (failed != nullptr) {
@@ -43,6 +48,10 @@ bool replace_file_text(const std::string& path, std::string_view text, const std
         return fail(temp);
     }
     std::error_code ec;
+    if (const int refused = file_step(FileStep::rename, temp); refused != 0) {
+        errno = refused;
+        return fail(path);
+    }
     if (!rename_part_into_place(temp, path, ec)) {
         return fail(path);
     }

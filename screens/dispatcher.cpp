@@ -2,6 +2,7 @@
 // press or a press an action makes for itself arrives here as an action id.
 #include "screens/launcher.h"
 
+#include "games/games_folder.h"
 #include "games/kv3_cfg.h"
 #include "games/write_folders.h"
 #include "startup/vulkan_check.h"

@@ -919,12 +919,6 @@ public:
     void update_notes();
 };
 
-namespace games {
-// Stand-in: makes the game's folder in a picked place; false with the
-// reason when it cannot.
-bool make_game_folder(const std::string& place, int game, std::string& error);
-} // namespace games
-
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.
 std::string launcher_title();
 

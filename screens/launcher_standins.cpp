@@ -75,8 +75,6 @@ void Launcher::install_next_queued() {}
 std::vector<JobMeter::Item> Launcher::needs_parts(int) { return {}; }
 void Launcher::update_notes() {}
 
-bool games::make_game_folder(const std::string&, int, std::string&) { return true; }
-
 } // namespace sdlfe
 
 namespace sdlfe {

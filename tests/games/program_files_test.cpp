@@ -1,10 +1,20 @@
 #include "games/program_files.h"
 
+#include "net/trusted_keys.h"
+#include "orvex/sha256.h"
+#include "tests/orvex/folder_fixture.h"
+#include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_key.h"
+#include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +94,228 @@ TEST(KitKey, ByTheGamesPlace)
     for (const auto& [game, key] : cases) {
         EXPECT_EQ(std::string(sdlfe::games::kit_key(game)), key) << game;
     }
+}
+
+namespace fs = std::filesystem;
+using test_support::FolderTest;
+
+class ProgramFiles : public FolderTest {};
+
+TEST_F(ProgramFiles, TheProgramIsFoundInItsPlacesInOrder)
+{
+    const std::string p = upgrades::update::game_row(0).program;
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::string found;  // relative to the folder; "" none
+    };
+    const Case cases[] = {
+        {"plain folder first", {p, "usr/bin/" + p, "squashfs-root/usr/bin/" + p}, p},
+        {"an extracted AppImage's tree", {"usr/bin/" + p, "squashfs-root/usr/bin/" + p}, "usr/bin/" + p},
+        {"squashfs-root", {"squashfs-root/usr/bin/" + p, "Korvath.app/Contents/MacOS/" + p}, "squashfs-root/usr/bin/" + p},
+        {"an app bundle", {"Korvath.app/Contents/MacOS/" + p}, "Korvath.app/Contents/MacOS/" + p},
+        {"a bundle written in capitals is not one", {"Korvath.APP/Contents/MacOS/" + p}, ""},
+        {"a folder under the program's name is not it", {p + "/file"}, ""},
+        {"another program", {"other"}, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = path("case" + std::to_string(n++));
+        fs::create_directories(folder);
+        for (const std::string& file : c.files) {
+            write(fs::path(folder).filename().string() + "/" + file, "x");
+        }
+        EXPECT_EQ(sdlfe::games::find_program(folder, 0), c.found.empty() ? "" : folder + "/" + c.found) << c.what;
+    }
+    write("file", "x");
+    EXPECT_EQ(sdlfe::games::find_program(path("file"), 0), "");
+    EXPECT_EQ(sdlfe::games::find_program(path("missing"), 0), "");
+    EXPECT_EQ(sdlfe::games::find_program("", 0), "");
+}
+
+// The SHA256SUMS beside a picked file comes from whoever handed the file
+// over: a match counts only when the list carries the release's signature.
+class PickedFile : public FolderTest {
+protected:
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        upgrades::update::clear_key_changes();
+        upgrades::update::add_keys({trusted.public_hex()});
+    }
+    void TearDown() override
+    {
+        upgrades::update::clear_key_changes();
+        FolderTest::TearDown();
+    }
+    kv3test::TestKey trusted;
+    kv3test::TestKey stranger;
+};
+
+TEST_F(PickedFile, StatesAndWords)
+{
+    const std::string package = "kv3-linux.tar.xz";
+    const std::string data = "the package";
+    const std::string digest = orvex::sha256_hex(data.data(), data.size());
+    const std::string other = std::string(64, 'a');
+    const std::string damaged = "That file arrived damaged, or is not this release's file. Nothing was installed.";
+    enum class Sig { trusted, stranger, none, garbage };
+    struct Case {
+        const char* what;
+        std::optional<std::string> sums;  // no SHA256SUMS when empty
+        Sig sig;
+        int state;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"signed match", digest + "  " + package + "\n", Sig::trusted, 0, package + " checked: it is the release's file."},
+        {"signed mismatch", other + "  " + package + "\n", Sig::trusted, 2, damaged},
+        {"unsigned match", digest + "  " + package + "\n", Sig::none, 1,
+         "It can't be checked: its SHA256SUMS is not signed. Put the SHA256SUMS.sig file from the same release page "
+         "beside it."},
+        {"another key's signature", digest + "  " + package + "\n", Sig::stranger, 1,
+         "It can't be checked: its SHA256SUMS is not signed by the games' makers."},
+        {"a signature file without a signature", digest + "  " + package + "\n", Sig::garbage, 1,
+         "It can't be checked: its SHA256SUMS is not signed by the games' makers."},
+        {"no line for the file", digest + "  other.zip\n", Sig::trusted, 1,
+         "It is not a file of this release, so it can't be checked."},
+        {"no SHA256SUMS", std::nullopt, Sig::none, 1,
+         "It can't be checked: put the SHA256SUMS file from the same release page beside it."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = "case" + std::to_string(n++);
+        write(folder + "/" + package, data);
+        if (c.sums) {
+            write(folder + "/SHA256SUMS", *c.sums);
+            if (c.sig == Sig::trusted || c.sig == Sig::stranger) {
+                write(folder + "/SHA256SUMS.sig", (c.sig == Sig::trusted ? trusted : stranger).sign(*c.sums) + "\n");
+            } else if (c.sig == Sig::garbage) {
+                write(folder + "/SHA256SUMS.sig", "not a signature\n");
+            }
+        }
+        const sdlfe::games::FileCheck check = sdlfe::games::check_picked_file(path(folder + "/" + package));
+        EXPECT_EQ(check.state, c.state) << c.what;
+        EXPECT_EQ(check.words, c.words) << c.what;
+        EXPECT_EQ(check.sha256, digest) << c.what;
+    }
+}
+
+TEST_F(PickedFile, AnUppercaseLineMatchesAndAnUnreadableFileDoesNot)
+{
+    const std::string data = "the package";
+    std::string upper = orvex::sha256_hex(data.data(), data.size());
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const std::string sums = upper + " *pkg.zip\n";
+    write("up/pkg.zip", data);
+    write("up/SHA256SUMS", sums);
+    write("up/SHA256SUMS.sig", trusted.sign(sums));
+    EXPECT_EQ(sdlfe::games::check_picked_file(path("up/pkg.zip")).state, 0);
+    // A folder under the file's name cannot be read: it is not the file.
+    fs::create_directories(path("up/dir.zip"));
+    const std::string dir_sums = upper + "  dir.zip\n";
+    write("dir/SHA256SUMS", dir_sums);
+    write("dir/SHA256SUMS.sig", trusted.sign(dir_sums));
+    fs::create_directories(path("dir/dir.zip"));
+    const sdlfe::games::FileCheck check = sdlfe::games::check_picked_file(path("dir/dir.zip"));
+    EXPECT_EQ(check.state, 2);
+    EXPECT_EQ(check.sha256, "");
+    EXPECT_EQ(check.words, "That file arrived damaged, or is not this release's file. Nothing was installed.");
+}
+
+// A release may ship portable.txt on purpose (its own list names it);
+// otherwise a stray one beside the new program is removed, unless the
+// launcher itself runs portable.
+TEST_F(ProgramFiles, APortableMarkerStaysOnlyWhenThePackageListsIt)
+{
+    const std::string digest(64, 'a');
+    struct Case {
+        const char* what;
+        std::string program;  // relative to the staged copy
+        std::string list;     // the package's own rewrought-files.sha256; "" none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"stray", "kv3", "", false},
+        {"listed", "kv3", digest + "  kv3\n" + digest + "  portable.txt\n", true},
+        {"listed in the AppImage tree", "usr/bin/kv3", digest + "  usr/bin/portable.txt\n", true},
+        {"listed elsewhere only", "usr/bin/kv3", digest + "  portable.txt\n", false},
+        {"a list that does not parse", "kv3", "portable.txt\n", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string staged = "staged" + std::to_string(n++);
+        write(staged + "/" + c.program, "x");
+        write(staged + "/" + fs::path(c.program).parent_path().string() + "/portable.txt", "");
+        if (!c.list.empty()) {
+            write(staged + "/rewrought-files.sha256", c.list);
+        }
+        const fs::path marker = fs::path(path(staged + "/" + c.program)).parent_path() / "portable.txt";
+        sdlfe::games::drop_portable_marker(path(staged + "/" + c.program), path(staged));
+        EXPECT_EQ(fs::exists(marker), c.kept) << c.what;
+    }
+    // No marker: nothing to do, nothing fails.
+    write("bare/kv3", "x");
+    sdlfe::games::drop_portable_marker(path("bare/kv3"), path("bare"));
+    EXPECT_TRUE(fs::exists(path("bare/kv3")));
+}
+
+TEST_F(ProgramFiles, MadeExecutableForEveryone)
+{
+    write("kv3", "x");
+    ::chmod(path("kv3").c_str(), 0640);
+    sdlfe::games::make_executable(path("kv3"));
+    struct stat after {};
+    ASSERT_EQ(::stat(path("kv3").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0751u);
+    sdlfe::games::make_executable("");
+    sdlfe::games::make_executable(path("missing"));
+}
+
+TEST(OwnAppImage, APlainPrefixOfAppdir)
+{
+    using Value = std::optional<std::string>;
+    struct Case {
+        Value appimage;
+        Value appdir;
+        const char* path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{}, "/tmp/.mount_x", "/tmp/.mount_x/usr/bin/kv3", false},
+        {"/a/L.AppImage", {}, "/anything", true},
+        {"/a/L.AppImage", "", "/anything", true},
+        {"/a/L.AppImage", "/tmp/.mount_x", "/tmp/.mount_x/usr/bin/kv3", true},
+        {"/a/L.AppImage", "/tmp/.mount_x", "/tmp/.mount_xy/kv3", true},  // no separator needed
+        {"/a/L.AppImage", "/tmp/.mount_x", "/home/p/kv3", false},
+    };
+    for (const Case& c : cases) {
+        kv3test::EnvVar appimage("APPIMAGE", c.appimage);
+        kv3test::EnvVar appdir("APPDIR", c.appdir);
+        EXPECT_EQ(sdlfe::games::inside_own_appimage(c.path), c.inside) << c.path;
+    }
+}
+
+TEST(GamesTexts, SuffixHostAndCase)
+{
+    EXPECT_TRUE(sdlfe::games::ends_with("kv3.AppImage", ".AppImage"));
+    EXPECT_TRUE(sdlfe::games::ends_with("x", ""));
+    EXPECT_FALSE(sdlfe::games::ends_with("kv3.appimage", ".AppImage"));
+    EXPECT_FALSE(sdlfe::games::ends_with("e", ".exe"));
+    const std::vector<std::pair<std::string, std::string>> hosts = {
+        {"https://example.org/a/b", "example.org"},
+        {"http://127.0.0.1:8080", "127.0.0.1:8080"},
+        {"example.org/a", "example.org"},
+        {"example.org", "example.org"},
+        {"", ""},
+    };
+    for (const auto& [address, host] : hosts) {
+        EXPECT_EQ(sdlfe::games::url_host(address), host) << address;
+    }
+    EXPECT_EQ(sdlfe::games::lower_case("Korvath.APP"), "korvath.app");
+    EXPECT_EQ(sdlfe::games::game_name(0), upgrades::update::game_row(0).name);
 }
 
 } // namespace
