@@ -37,8 +37,13 @@ bool put_back_carry(const std::string& games_folder, int game, std::string* erro
     const fs::path dest = fs::path(games_folder) / key;
     const fs::path aside = fs::path(games_folder) / ("." + key + ".old");
     std::error_code ec;
-    if (holds_copy_of(dest.string(), game) || !fs::is_directory(fs::symlink_status(aside, ec)) ||
-        !holds_copy_of(aside.string(), game)) {
+    if (holds_copy_of(dest.string(), game)) {
+        // A carry stopped after its last rename: the copy in place is no
+        // work folder, so its staging marker goes.
+        orvex::step_remove(dest / work_marker, ec);
+        return true;
+    }
+    if (!fs::is_directory(fs::symlink_status(aside, ec)) || !holds_copy_of(aside.string(), game)) {
         return true;
     }
     if (is_empty_real_folder(dest)) {

@@ -118,11 +118,12 @@ void finish_clean_up(const fs::path& folder, const fs::path& part, const fs::pat
 }
 
 // The swap is through when everything planned in has left the staged copy
-// and the player's entries have left the installed one.
+// for the folder and the player's entries have left the installed one. A
+// staged copy that went away by other hands does not count as moved in.
 bool swap_through(const fs::path& folder, const fs::path& part, const fs::path& old, const Plan& plan)
 {
     for (const fs::path& name : plan.in) {
-        if (orvex::name_taken(part / name)) {
+        if (orvex::name_taken(part / name) || !orvex::name_taken(folder / name)) {
             return false;
         }
     }
@@ -219,10 +220,6 @@ bool swap_in(const fs::path& folder, int game, std::string* error)
             plan.out.push_back(name);
         }
     }
-    plan.in = move_list(part);
-    if (!plan.in.empty() && plan.in.front() == record_name) {
-        std::rotate(plan.in.begin(), plan.in.begin() + 1, plan.in.end());
-    }
     for (const fs::path& name : folder_entries(part)) {
         if (is_kept_name(name)) {
             set_error(error, "the new copy holds " + name.string() +
@@ -233,6 +230,10 @@ bool swap_in(const fs::path& folder, int game, std::string* error)
     // The player's entries land in the new copy's own folders.
     for (const fs::path& path : plan.across) {
         fs::create_directories(part / path.parent_path(), ec);
+    }
+    plan.in = move_list(part);
+    if (!plan.in.empty() && plan.in.front() == record_name) {
+        std::rotate(plan.in.begin(), plan.in.begin() + 1, plan.in.end());
     }
 
     fs::create_directory(old, ec);
