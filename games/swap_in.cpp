@@ -21,13 +21,6 @@ namespace {
 constexpr const char* record_name = "rewrought-game.txt";
 constexpr const char* journal_head = "# the launcher's swap: moves planned before the first\n";
 
-void set_error(std::string* error, const std::string& text)
-{
-    if (error != nullptr) {
-        *error = text;
-    }
-}
-
 const char* key_of(int game)
 {
     return upgrades::update::game_row(game).key;
@@ -187,12 +180,11 @@ bool swap_in(const fs::path& folder, int game, std::string* error)
             return false;
         }
     }
+    // A put-back runs before every install; what it left holds entries that
+    // are not to be mixed with this swap's.
     if (orvex::name_taken(old)) {
-        put_back_swap(folder, game);
-        if (orvex::name_taken(old)) {
-            set_error(error, old.string() + " is in the way");
-            return false;
-        }
+        set_error(error, old.string() + " is in the way");
+        return false;
     }
 
     Plan plan;

@@ -18,13 +18,6 @@ namespace sdlfe::games {
 
 namespace {
 
-void set_error(std::string* error, const std::string& text)
-{
-    if (error != nullptr) {
-        *error = text;
-    }
-}
-
 bool is_real_folder(const fs::path& path)
 {
     std::error_code ec;

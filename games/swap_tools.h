@@ -14,6 +14,14 @@ namespace sdlfe::games {
 // The marker that makes a folder one of the launcher's work folders.
 inline constexpr const char* work_marker = ".rewrought-staging";
 
+// Puts `text` in `*error` when an error text is asked for (not null).
+inline void set_error(std::string* error, const std::string& text)
+{
+    if (error != nullptr) {
+        *error = text;
+    }
+}
+
 // Removes a work folder an earlier try left at `folder`, but only a real
 // folder that holds `marker`. True when nothing is in the way now; else
 // false with `error` set (may be null).
