@@ -337,6 +337,12 @@ void put_back_swap(const fs::path& folder, int game)
         remove_work_folder(part);
     }
     const fs::path gone = folder / ".rewrought-gone";
+    // What a removal stopped between its marker and the folder left.
+    for (const fs::path& work : {part, old, gone}) {
+        if (fs::is_directory(fs::symlink_status(work, ec)) && fs::is_empty(work, ec) && !ec) {
+            orvex::step_remove(work, ec);
+        }
+    }
     if (fs::is_regular_file(fs::status(gone / work_marker, ec))) {
         if (!remove_work_folder(gone)) {
             std::printf("kv3: launcher: games: %s: %s could not all go yet (a program of it still running?)\n",

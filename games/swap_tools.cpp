@@ -81,7 +81,9 @@ bool clear_leftover(const fs::path& folder, const std::string& marker, std::stri
     if (ec || !fs::exists(status)) {
         return true;
     }
-    if (fs::is_directory(status) && orvex::name_taken(folder / marker)) {
+    // An empty folder is what a removal stopped between the marker and the
+    // folder itself leaves: nothing is lost with it.
+    if (fs::is_directory(status) && (orvex::name_taken(folder / marker) || fs::is_empty(folder, ec))) {
         if (!orvex::step_remove_all(folder, ec)) {
             set_error(error, "an earlier try's " + folder.string() + " could not be removed (" + ec.message() + ")");
             return false;

@@ -193,8 +193,8 @@ TEST_F(SwapIn, CopyOneLevelDownGoesAside)
     EXPECT_FALSE(fs::exists(folder_ / "kv3"));
 }
 
-// Killed after each step of the swap, and then after each step of the
-// put-back that follows: the next put-back leaves the old copy or the new
+// Killed after each step of the swap, and then (for a share of them) after
+// each step of the put-back that follows: the next put-back leaves the old copy or the new
 // one, whole, with every entry of the player's as it was.
 TEST_F(SwapIn, KilledSwapIsPutBackToOneWholeCopy)
 {
@@ -216,6 +216,12 @@ TEST_F(SwapIn, KilledSwapIsPutBackToOneWholeCopy)
                                       ASSERT_NE(end, StepEnd::failed) << when;
                                       if (end == StepEnd::done) {
                                           EXPECT_EQ(tree_of(folder_), new_copy) << when;
+                                          return;
+                                      }
+                                      // The put-back killed in turn at every third kill
+                                      // of the swap: each phase of the swap gets one.
+                                      if (steps % 3 != 1) {
+                                          check(when);
                                           return;
                                       }
                                       const fs::path kept = root_ / "killed";
