@@ -246,6 +246,39 @@ TEST_F(SwapIn, KilledSwapIsPutBackToOneWholeCopy)
     EXPECT_TRUE(saw_old);
 }
 
+// Without a journal nothing is taken out of the folder: only entries with no
+// namesake there go back, and `.rewrought-old` stays while it holds any.
+TEST_F(SwapIn, StoppedSwapWithoutJournalTakesNothingOut)
+{
+    write("game/rewrought-game-folder.txt", "# a game's folder\ngame=kv3\n");
+    write("game/kv3.bin", "which copy's, nobody can tell");
+    write("game/notes.txt", "the player's notes");
+    write("game/.rewrought-old/.rewrought-staging", "");
+    write("game/.rewrought-old/rewrought-game.txt", record("v1"));
+    write("game/.rewrought-old/kv3.bin", "old program");
+    sdlfe::games::put_back_swap(folder_, kv3);
+    EXPECT_EQ(read_file(folder_ / "rewrought-game.txt"), record("v1"));
+    EXPECT_EQ(read_file(folder_ / "kv3.bin"), "which copy's, nobody can tell");
+    EXPECT_EQ(read_file(folder_ / "notes.txt"), "the player's notes");
+    EXPECT_EQ(read_file(folder_ / ".rewrought-old" / "kv3.bin"), "old program");
+}
+
+// The games discovery puts a stopped swap back only in a folder that names
+// the game.
+TEST_F(SwapIn, PutBackInFolderOnlyForTheGamesFolder)
+{
+    make_game();
+    const Tree old_copy = old_tree();
+    ASSERT_EQ(kv3test::run_killed_after(4, [&] { return sdlfe::games::swap_in(folder_, kv3, nullptr); }),
+              StepEnd::killed);
+    const Tree stopped = tree_of(folder_);
+    sdlfe::games::put_back_swap_in_folder("", kv3);
+    sdlfe::games::put_back_swap_in_folder(folder_.string(), 2);
+    EXPECT_EQ(tree_of(folder_), stopped);
+    sdlfe::games::put_back_swap_in_folder(folder_.string(), kv3);
+    EXPECT_EQ(tree_of(folder_), old_copy) << describe(tree_of(folder_));
+}
+
 // The old copy's files that cannot go (a read-only folder, as an
 // unprivileged user) do not fail the update; the next put-back tries again
 // and says so.
