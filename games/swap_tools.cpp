@@ -9,6 +9,7 @@
 #include "orvex/sums_format.h"
 
 #include <algorithm>
+#include <future>
 #include <set>
 #include <system_error>
 
@@ -234,8 +235,8 @@ bool copy_verified(const fs::path& source, const fs::path& target, std::string* 
     }
     bool same = false;
     if (fs::is_symlink(status)) {
-        // A link goes over as the link it is: following it would copy
-        // (or refuse) whatever it points at.
+        // A link goes over as the link it is: following it would copy (or
+        // refuse) whatever it points at.
         const fs::path to = fs::read_symlink(source, ec);
         if (!ec) {
             fs::create_symlink(to, part, ec);
@@ -246,6 +247,10 @@ bool copy_verified(const fs::path& source, const fs::path& target, std::string* 
         }
         same = fs::read_symlink(part, ec) == to && !ec;
     } else {
+        // The original is hashed while it is copied: the check then costs
+        // one more read, of the copy.
+        std::future<std::map<std::string, std::string>> source_sums =
+            std::async(std::launch::async, [source] { return hash_tree(source); });
         if (fs::is_directory(status)) {
             const orvex::CopyResult copied = orvex::copy_folder(source.string(), part.string(), {}, {});
             if (!copied.ok) {
@@ -257,7 +262,7 @@ bool copy_verified(const fs::path& source, const fs::path& target, std::string* 
             orvex::step_remove_all(part, ec);
             return false;
         }
-        same = hash_tree(source) == hash_tree(part);
+        same = hash_tree(part) == source_sums.get();
     }
     if (!same) {
         orvex::step_remove_all(part, ec);
