@@ -9,9 +9,12 @@
 #include "orvex/sums_format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <set>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -215,10 +218,32 @@ std::map<std::string, std::string> hash_tree(const fs::path& top)
         sums[""] = orvex::sha256_file(top.string());
         return sums;
     }
+    std::vector<std::pair<std::string, fs::path>> files;
     for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_regular_file(ec) && !it->is_symlink(ec)) {
-            sums[it->path().lexically_relative(top).generic_string()] = orvex::sha256_file(it->path().string());
+            files.emplace_back(it->path().lexically_relative(top).generic_string(), it->path());
         }
+    }
+    // A carried folder is mostly big files: a few of them at once keep the
+    // check close to the cost of reading them.
+    std::vector<std::string> digests(files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            digests[i] = orvex::sha256_file(files[i].second.string());
+        }
+    };
+    const unsigned helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 4) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers && i + 1 < files.size(); ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        sums[files[i].first] = digests[i];
     }
     return sums;
 }

@@ -430,3 +430,25 @@ TEST_F(Carry, AsideCopyComesBackBeforeTheNextCarry)
 }
 
 } // namespace
+
+namespace {
+
+// Many files are hashed at once; the answer is the walk's, links passed over.
+TEST_F(SwapIn, HashTreeOfAFileAndOfAFolder)
+{
+    write("tree/one.txt", "abc");
+    for (int i = 0; i < 20; ++i) {
+        write("tree/deep/f" + std::to_string(i), std::string(i, 'x'));
+    }
+    std::error_code ec;
+    fs::create_symlink(root_ / "tree" / "one.txt", root_ / "tree" / "link.txt", ec);
+    const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    EXPECT_EQ(sdlfe::games::hash_tree(root_ / "tree" / "one.txt"), (std::map<std::string, std::string>{{"", abc}}));
+    const auto sums = sdlfe::games::hash_tree(root_ / "tree");
+    EXPECT_EQ(sums.size(), 21u);
+    EXPECT_EQ(sums.at("one.txt"), abc);
+    EXPECT_EQ(sums.at("deep/f0"), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sums.count("link.txt"), 0u);
+}
+
+} // namespace
