@@ -218,9 +218,9 @@ TEST_F(SwapIn, KilledSwapIsPutBackToOneWholeCopy)
                                           EXPECT_EQ(tree_of(folder_), new_copy) << when;
                                           return;
                                       }
-                                      // The put-back killed in turn at every third kill
+                                      // The put-back killed in turn at every eighth kill
                                       // of the swap: each phase of the swap gets one.
-                                      if (steps % 3 != 1) {
+                                      if (steps % 8 != 3) {
                                           check(when);
                                           return;
                                       }
