@@ -41,16 +41,6 @@ bool write_text(const fs::path& path, const std::string& text)
     return ::close(fd) == 0 && ok;
 }
 
-bool sparse_file(const fs::path& path, std::uint64_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    const bool sized = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-    return ::close(fd) == 0 && sized;
-}
-
 // The game's folder with its copy and a new one staged, 200 entries each.
 bool make_swap_layout(const fs::path& folder, std::uint64_t size)
 {
@@ -62,7 +52,7 @@ bool make_swap_layout(const fs::path& folder, std::uint64_t size)
     for (int i = 0; i < kEntries; ++i) {
         const std::string name = "e" + std::to_string(i) + ".bin";
         sums += std::string(64, 'a') + "  " + name + "\n";
-        if (!sparse_file(folder / name, size) || !sparse_file(part / name, size)) {
+        if (!bench::sparse_file(folder / name, size) || !bench::sparse_file(part / name, size)) {
             return false;
         }
     }
