@@ -46,8 +46,9 @@ std::vector<std::filesystem::path> folder_inventory(const std::filesystem::path&
 
 // The player's entries inside the folders the copy in `copy` ships: the
 // files, links and whole folders there that its file list does not name
-// (relative paths with "/" between their parts, parents before children
-// never both). Empty without a usable file list.
+// (relative paths with "/" between their parts; a folder that holds nothing
+// listed is named whole, never with its contents). Empty without a usable
+// file list.
 std::vector<std::string> unlisted_in_shipped(const std::filesystem::path& copy);
 
 // The entry names of a folder in listing order; none when it cannot be
