@@ -89,6 +89,17 @@ inline bool write_noise_file(const std::filesystem::path& path, std::uint64_t si
     return ::close(fd) == 0 && ok;
 }
 
+// A file of `size` bytes that takes no room (a hole), replaced when there.
+inline bool sparse_file(const std::filesystem::path& path, std::uint64_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool sized = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    return ::close(fd) == 0 && sized;
+}
+
 // A fresh folder for the benchmark's files under `base`; empty (with a
 // message) when it cannot be made. Made new, never a guessable name that
 // could be someone else's, or a link to it.

@@ -47,16 +47,6 @@ std::string entry_name(int i)
     return name;
 }
 
-bool sparse_file(const fs::path& path, std::uint64_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    const bool sized = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-    return ::close(fd) == 0 && sized;
-}
-
 // A target with its old copy and its inner stage with the new one.
 bool make_layout(const fs::path& target, std::uint64_t size)
 {
@@ -69,11 +59,11 @@ bool make_layout(const fs::path& target, std::uint64_t size)
         return false;
     }
     for (int i = 0; i < kEntries; ++i) {
-        if (!sparse_file(target / entry_name(i), size) || !sparse_file(stage / entry_name(i), size)) {
+        if (!bench::sparse_file(target / entry_name(i), size) || !bench::sparse_file(stage / entry_name(i), size)) {
             return false;
         }
     }
-    return sparse_file(target / kMark, 0) && sparse_file(stage / kMark, 0);
+    return bench::sparse_file(target / kMark, 0) && bench::sparse_file(stage / kMark, 0);
 }
 
 bool run(const std::vector<std::string>& args)

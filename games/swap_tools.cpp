@@ -1,0 +1,306 @@
+#include "games/swap_tools.h"
+
+#include "games/games_folder.h"
+#include "orvex/copy_folder.h"
+#include "orvex/file_steps.h"
+#include "orvex/game_records.h"
+#include "orvex/path_kind.h"
+#include "orvex/sha256.h"
+#include "orvex/sums_format.h"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::games {
+
+namespace {
+
+bool is_real_folder(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec));
+}
+
+// The copy's file list, when it parses and names at least one file.
+bool usable_list(const fs::path& copy, std::vector<orvex::SumsEntry>& entries)
+{
+    return orvex::read_sums(orvex::read_small_file((copy / "rewrought-files.sha256").string()), &entries) &&
+           !entries.empty();
+}
+
+std::string first_component(const std::string& path)
+{
+    return path.substr(0, path.find('/'));
+}
+
+// The folder's and the kit's own files: never kept, never carried.
+bool folder_own_file(const std::string& name)
+{
+    static const char* const own[] = {"rewrought-game.txt",     "rewrought-game-folder.txt", "rewrought-games.txt",
+                                      "rewrought-files.sha256", ".DS_Store",                 work_marker};
+    for (const char* one : own) {
+        if (name == one) {
+            return true;
+        }
+    }
+    return name.rfind("orvex-", 0) == 0 && fs::path(name).extension() == ".txt";
+}
+
+void collect_unlisted(const fs::path& copy, const std::string& at, const std::set<std::string>& listed,
+                      std::vector<std::string>& out)
+{
+    std::vector<std::string> names;
+    for (const fs::path& name : folder_entries(copy / at)) {
+        names.push_back(name.string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string path = at + "/" + name;
+        if (listed.count(path) != 0) {
+            continue;
+        }
+        const auto under = listed.lower_bound(path + "/");
+        const bool holds_listed = under != listed.end() && under->rfind(path + "/", 0) == 0;
+        if (holds_listed && is_real_folder(copy / path)) {
+            collect_unlisted(copy, path, listed, out);
+        } else if (!holds_listed) {
+            out.push_back(path);
+        }
+    }
+}
+
+} // namespace
+
+bool clear_leftover(const fs::path& folder, const std::string& marker, std::string* error)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (ec || !fs::exists(status)) {
+        return true;
+    }
+    // An empty folder is what a removal stopped between the marker and the
+    // folder itself leaves: nothing is lost with it.
+    if (fs::is_directory(status) && (orvex::name_taken(folder / marker) || fs::is_empty(folder, ec))) {
+        if (!orvex::step_remove_all(folder, ec)) {
+            set_error(error, "an earlier try's " + folder.string() + " could not be removed (" + ec.message() + ")");
+            return false;
+        }
+        return true;
+    }
+    set_error(error, folder.string() + " is in the way and is not the launcher's: move it and try again");
+    return false;
+}
+
+bool clear_staging(const std::string& folder)
+{
+    return clear_leftover(folder, work_marker, nullptr);
+}
+
+bool remove_work_folder(const fs::path& folder)
+{
+    bool all_gone = true;
+    for (const fs::path& name : folder_entries(folder)) {
+        if (name == work_marker) {
+            continue;
+        }
+        std::error_code ec;
+        orvex::step_remove_all(folder / name, ec);
+        if (orvex::name_taken(folder / name)) {
+            all_gone = false;
+        }
+    }
+    if (!all_gone) {
+        return false;
+    }
+    std::error_code ec;
+    orvex::step_remove(folder / work_marker, ec);
+    orvex::step_remove(folder, ec);
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    return ec || !fs::exists(status);
+}
+
+std::vector<fs::path> move_list(const fs::path& folder)
+{
+    std::vector<fs::path> names;
+    if (orvex::path_exists(folder / "rewrought-game.txt")) {
+        names.emplace_back("rewrought-game.txt");
+    }
+    for (const fs::path& name : folder_entries(folder)) {
+        if (!is_kept_name(name) && name != "rewrought-game.txt" && name != work_marker) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::vector<fs::path> folder_inventory(const fs::path& copy, const fs::path& other)
+{
+    std::vector<orvex::SumsEntry> entries;
+    const bool listed = usable_list(copy, entries);
+    std::set<std::string> program;
+    for (const orvex::SumsEntry& entry : entries) {
+        program.insert(first_component(entry.name));
+    }
+    std::vector<fs::path> kept;
+    for (const fs::path& name : folder_entries(copy)) {
+        const std::string text = name.string();
+        if (folder_own_file(text)) {
+            continue;
+        }
+        if (text == "install" || text == "music" || text == "video") {
+            kept.push_back(name);
+        } else if (listed ? program.count(text) == 0 : !orvex::path_exists(other / name)) {
+            kept.push_back(name);
+        }
+    }
+    return kept;
+}
+
+std::vector<std::string> unlisted_in_shipped(const fs::path& copy)
+{
+    std::vector<orvex::SumsEntry> entries;
+    std::vector<std::string> out;
+    if (!usable_list(copy, entries)) {
+        return out;
+    }
+    std::set<std::string> listed;
+    std::set<std::string> tops;
+    for (const orvex::SumsEntry& entry : entries) {
+        listed.insert(entry.name);
+        if (entry.name.find('/') != std::string::npos) {
+            tops.insert(first_component(entry.name));
+        }
+    }
+    for (const std::string& top : tops) {
+        if (!is_kept_name(top) && is_real_folder(copy / top)) {
+            collect_unlisted(copy, top, listed, out);
+        }
+    }
+    return out;
+}
+
+std::vector<fs::path> folder_entries(const fs::path& folder)
+{
+    std::vector<fs::path> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        names.push_back(it->path().filename());
+    }
+    return names;
+}
+
+bool place_is_free(const fs::path& top, const fs::path& path)
+{
+    fs::path at = top;
+    for (const fs::path& step : path.parent_path()) {
+        at /= step;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+            return false;
+        }
+    }
+    return !orvex::name_taken(top / path);
+}
+
+std::map<std::string, std::string> hash_tree(const fs::path& top)
+{
+    std::map<std::string, std::string> sums;
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(top, ec))) {
+        sums[""] = orvex::sha256_file(top.string());
+        return sums;
+    }
+    std::vector<std::pair<std::string, fs::path>> files;
+    for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) {
+            files.emplace_back(it->path().lexically_relative(top).generic_string(), it->path());
+        }
+    }
+    // A carried folder is mostly big files: a few of them at once keep the
+    // check close to the cost of reading them.
+    std::vector<std::string> digests(files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            digests[i] = orvex::sha256_file(files[i].second.string());
+        }
+    };
+    const unsigned helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 4) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers && i + 1 < files.size(); ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        sums[files[i].first] = digests[i];
+    }
+    return sums;
+}
+
+bool copy_verified(const fs::path& source, const fs::path& target, std::string* error)
+{
+    const fs::path part = target.parent_path() / (target.filename().string() + ".part");
+    std::error_code ec;
+    orvex::step_remove_all(part, ec);
+    const fs::file_status status = fs::symlink_status(source, ec);
+    if (const int refused = orvex::file_step(orvex::FileStep::write, part); refused != 0) {
+        set_error(error, std::error_code(refused, std::generic_category()).message());
+        return false;
+    }
+    bool same = false;
+    if (fs::is_symlink(status)) {
+        // A link goes over as the link it is: following it would copy (or
+        // refuse) whatever it points at.
+        const fs::path to = fs::read_symlink(source, ec);
+        if (!ec) {
+            fs::create_symlink(to, part, ec);
+        }
+        if (ec) {
+            set_error(error, ec.message());
+            return false;
+        }
+        same = fs::read_symlink(part, ec) == to && !ec;
+    } else {
+        // The original is hashed while it is copied: the check then costs
+        // one more read, of the copy.
+        std::future<std::map<std::string, std::string>> source_sums =
+            std::async(std::launch::async, [source] { return hash_tree(source); });
+        if (fs::is_directory(status)) {
+            const orvex::CopyResult copied = orvex::copy_folder(source.string(), part.string(), {}, {});
+            if (!copied.ok) {
+                set_error(error, copied.no_room ? "there is not room for it" : copied.message);
+                return false;
+            }
+        } else if (!fs::copy_file(source, part, fs::copy_options::none, ec)) {
+            set_error(error, ec ? ec.message() : "the copy was not made");
+            orvex::step_remove_all(part, ec);
+            return false;
+        }
+        same = hash_tree(part) == source_sums.get();
+    }
+    if (!same) {
+        orvex::step_remove_all(part, ec);
+        set_error(error, "the copy did not match the original");
+        return false;
+    }
+    if (!orvex::step_rename(part, target, ec)) {
+        set_error(error, ec.message());
+        std::error_code ignored;
+        orvex::step_remove_all(part, ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace sdlfe::games

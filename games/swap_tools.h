@@ -1,0 +1,74 @@
+// The small tools the swap, the carry, the removal of a copy and the games
+// discovery share: work folders, what a copy keeps as its own, checked
+// copies.
+#ifndef GAMES_SWAP_TOOLS_H
+#define GAMES_SWAP_TOOLS_H
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sdlfe::games {
+
+// The marker that makes a folder one of the launcher's work folders.
+inline constexpr const char* work_marker = ".rewrought-staging";
+
+// Puts `text` in `*error` when an error text is asked for (not null).
+inline void set_error(std::string* error, const std::string& text)
+{
+    if (error != nullptr) {
+        *error = text;
+    }
+}
+
+// Removes a work folder an earlier try left at `folder`, but only a real
+// folder that holds `marker`. True when nothing is in the way now; else
+// false with `error` set (may be null).
+bool clear_leftover(const std::filesystem::path& folder, const std::string& marker, std::string* error);
+
+// clear_leftover with the staging marker, its error text dropped.
+bool clear_staging(const std::string& folder);
+
+// Removes a work folder, its marker last, so that a removal cut short still
+// carries it. True when the folder is gone.
+bool remove_work_folder(const std::filesystem::path& folder);
+
+// The names a swap moves out of or into `folder`, in that order: the install
+// record first, then every entry but the folder's own names and the work
+// markers.
+std::vector<std::filesystem::path> move_list(const std::filesystem::path& folder);
+
+// The entries of the copy in `copy` that it keeps as its own (the player's)
+// when the new copy in `other` replaces it, in listing order.
+std::vector<std::filesystem::path> folder_inventory(const std::filesystem::path& copy,
+                                                    const std::filesystem::path& other);
+
+// The player's entries inside the folders the copy in `copy` ships: the
+// files, links and whole folders there that its file list does not name
+// (relative paths with "/" between their parts; a folder that holds nothing
+// listed is named whole, never with its contents). Empty without a usable
+// file list.
+std::vector<std::string> unlisted_in_shipped(const std::filesystem::path& copy);
+
+// The entry names of a folder in listing order; none when it cannot be
+// listed.
+std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder);
+
+// Nothing stands at `path` inside `top`, and nothing on the way to it is
+// other than a folder: a player's entry can be put there.
+bool place_is_free(const std::filesystem::path& top, const std::filesystem::path& path);
+
+// Relative path to the SHA-256 of each regular file below `top`; one entry
+// with an empty path for a single file. Links are neither followed nor
+// hashed.
+std::map<std::string, std::string> hash_tree(const std::filesystem::path& top);
+
+// Copies `source` (a file or a folder) to `target` through "<target>.part"
+// and checks it by hashing both. True when `target` holds the checked copy;
+// else false with `error` set (may be null) and no part left.
+bool copy_verified(const std::filesystem::path& source, const std::filesystem::path& target, std::string* error);
+
+} // namespace sdlfe::games
+
+#endif
