@@ -1,10 +1,8 @@
 #include "orvex/signature.h"
 
-#include "tests/support/hex_text.h"
+#include "tests/support/test_key.h"
 
 #include <gtest/gtest.h>
-
-#include <sodium.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +11,7 @@
 
 namespace {
 
-using kv3test::to_hex;
+using kv3test::TestKey;
 
 std::string upper(std::string text)
 {
@@ -21,29 +19,6 @@ std::string upper(std::string text)
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
-
-// A key pair made for this run only; nothing secret is kept anywhere else.
-struct TestKey {
-    TestKey()
-    {
-        EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(public_key, secret_key);
-        public_hex = to_hex(public_key, sizeof public_key);
-    }
-    ~TestKey() { sodium_memzero(secret_key, sizeof secret_key); }
-
-    std::string sign(const std::string& text) const
-    {
-        unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()),
-                             text.size(), secret_key);
-        return to_hex(signature, sizeof signature);
-    }
-
-    unsigned char public_key[crypto_sign_PUBLICKEYBYTES] = {};
-    unsigned char secret_key[crypto_sign_SECRETKEYBYTES] = {};
-    std::string public_hex;
-};
 
 const std::string sums = "0123abcd  kv3-linux.tar.xz\nfedc9876  kv3-windows.zip\n";
 
@@ -54,7 +29,7 @@ TEST(SigningKey, FindsTheKeyThatSigned)
     const TestKey stranger;
     const std::string by_first = first.sign(sums);
     const std::string by_second = second.sign(sums);
-    const std::vector<std::string> both = {first.public_hex, second.public_hex};
+    const std::vector<std::string> both = {first.public_hex(), second.public_hex()};
 
     struct Case {
         const char* what;
@@ -64,22 +39,22 @@ TEST(SigningKey, FindsTheKeyThatSigned)
         std::string expected;
     };
     const Case cases[] = {
-        {"one line, no line feed", sums, by_first, both, first.public_hex},
-        {"ends with a line feed", sums, by_second + "\n", both, second.public_hex},
-        {"signature in capitals", sums, upper(by_first), both, first.public_hex},
+        {"one line, no line feed", sums, by_first, both, first.public_hex()},
+        {"ends with a line feed", sums, by_second + "\n", both, second.public_hex()},
+        {"signature in capitals", sums, upper(by_first), both, first.public_hex()},
         {"key in capitals is returned as written", sums, by_first,
-         {upper(first.public_hex)}, upper(first.public_hex)},
+         {upper(first.public_hex())}, upper(first.public_hex())},
         {"leading blanks and CR LF line ends", sums, "made by the release job\r\n  \t" + by_first + "\r\n",
-         both, first.public_hex},
+         both, first.public_hex()},
         {"comment line before the signature", sums, "signed by the release robot\n" + by_second,
-         both, second.public_hex},
+         both, second.public_hex()},
         {"first line wins over key order", sums, by_second + "\n" + by_first + "\n",
-         {first.public_hex, second.public_hex}, second.public_hex},
+         {first.public_hex(), second.public_hex()}, second.public_hex()},
         {"line by an unknown key is passed over", sums, stranger.sign(sums) + "\n" + by_first, both,
-         first.public_hex},
+         first.public_hex()},
         {"invalid key in the list is skipped", sums, by_first,
-         {first.public_hex.substr(1), "zz" + first.public_hex.substr(2), first.public_hex},
-         first.public_hex},
+         {first.public_hex().substr(1), "zz" + first.public_hex().substr(2), first.public_hex()},
+         first.public_hex()},
         {"127 digits", sums, by_first.substr(1), both, ""},
         {"129 digits", sums, by_first + "0", both, ""},
         {"one letter outside a to f", sums, "g" + by_first.substr(1), both, ""},
@@ -88,7 +63,7 @@ TEST(SigningKey, FindsTheKeyThatSigned)
          by_first, both, ""},
         {"signed by nobody trusted", sums, stranger.sign(sums), both, ""},
         {"empty key list", sums, by_first, {}, ""},
-        {"every key 63 digits", sums, by_first, {first.public_hex.substr(0, 63)}, ""},
+        {"every key 63 digits", sums, by_first, {first.public_hex().substr(0, 63)}, ""},
         {"empty signature file", sums, "", both, ""},
     };
     for (const Case& c : cases) {
@@ -105,10 +80,10 @@ TEST(SigningKey, SignatureFileOfMoreThan4096BytesIsRefusedWhole)
 
     const std::string at_limit = padded_to(4096);
     ASSERT_EQ(at_limit.size(), 4096u);
-    EXPECT_EQ(orvex::signing_key(sums, at_limit, {key.public_hex}), key.public_hex);
+    EXPECT_EQ(orvex::signing_key(sums, at_limit, {key.public_hex()}), key.public_hex());
 
     const std::string over_limit = padded_to(4097);
-    EXPECT_EQ(orvex::signing_key(sums, over_limit, {key.public_hex}), "");
+    EXPECT_EQ(orvex::signing_key(sums, over_limit, {key.public_hex()}), "");
 }
 
 TEST(ParseKey, AcceptsExactly64HexDigitsOfEitherCase)
