@@ -3,11 +3,14 @@
 #include "screen_fixture.h"
 #include "screens/work.h"
 #include "tests/support/env_var.h"
+#include "tests/support/temp_folder.h"
 
 #include <SDL3/SDL_timer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -113,6 +116,28 @@ TEST_F(CatalogStep, NextFetchTimeFromTheVariableElseTheSetting)
         // The setting's default of hours, far more than the variable's seconds.
         EXPECT_GT(sdlfe::next_catalog_fetch_time(), SDL_GetTicks() + 3600u * 1000u) << ignored;
     }
+}
+
+TEST_F(CatalogStep, AFetchRunsOnItsOwnThreadOnlyWithACacheAndIsJoinedByTheStep)
+{
+    kv3test::TempFolder temp;
+    kv3test::EnvVar url("KV3_CATALOG_URL", "file://" + (temp.path() / "none/games.json").string());
+    launcher.start_catalog_fetch("the start");
+    EXPECT_FALSE(launcher.catalog_fetch_running);  // no write folder, no cache
+
+    launcher.catalog_store.write_dir = temp.path().string();
+    launcher.start_catalog_fetch("the start");
+    ASSERT_TRUE(launcher.catalog_fetch_running);
+    EXPECT_GE(launcher.next_catalog_fetch, SDL_GetTicks() + 4000);
+    launcher.start_catalog_fetch("CHECK FOR UPDATES");  // one at a time: nothing happens
+    for (int i = 0; i < 500 && !launcher.catalog_fetch_done.load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(launcher.catalog_fetch_done.load());
+    sdlfe::catalog_step(launcher);
+    EXPECT_FALSE(launcher.catalog_fetch_running);
+    EXPECT_FALSE(launcher.catalog_fetch_thread.joinable());
+    EXPECT_FALSE(launcher.catalog_waits);
 }
 
 } // namespace
