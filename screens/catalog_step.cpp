@@ -85,7 +85,8 @@ void catalog_step(Launcher& launcher)
             launcher.catalog_waits = launcher.catalog_fetch_newer.load();
         }
     }
-    if (!launcher.catalog_fetch_running && launcher.next_catalog_fetch != 0 && SDL_GetTicks() >= launcher.next_catalog_fetch) {
+    if (!launcher.catalog_fetch_running && launcher.next_catalog_fetch != 0 &&
+        SDL_GetTicks() >= launcher.next_catalog_fetch) {
         launcher.start_catalog_fetch("every few hours");
         if (!launcher.catalog_fetch_running) {
             // A fetch that cannot start now is tried again a period later,
