@@ -21,7 +21,7 @@ bool in_table(std::size_t game) { return game < max_games && game < upgrades::up
 // A newer catalog is put in use; the games it brings are looked for.
 void take_newer_catalog(Launcher& launcher)
 {
-    launcher.newer_waits = false;
+    launcher.catalog_waits = false;
     launcher.catalog_wait_reason.clear();
     const std::size_t old_count = upgrades::update::game_count();
     const bool taken = launcher.catalog_store.take_fetched();
@@ -76,27 +76,28 @@ std::string catalog_waits_for(const Launcher& launcher)
 
 void catalog_step(Launcher& launcher)
 {
-    if (launcher.fetch_running && launcher.fetch_done) {
+    if (launcher.catalog_fetch_running && launcher.catalog_fetch_done.load()) {
         if (launcher.catalog_fetch_thread.joinable()) {
             launcher.catalog_fetch_thread.join();
         }
-        launcher.fetch_running = false;
-        if (!launcher.newer_waits) {
-            launcher.newer_waits = launcher.newer_fetched;
+        launcher.catalog_fetch_running = false;
+        if (!launcher.catalog_waits) {
+            launcher.catalog_waits = launcher.catalog_fetch_newer.load();
         }
     }
-    if (!launcher.fetch_running && launcher.next_fetch_ms != 0 && SDL_GetTicks() >= launcher.next_fetch_ms) {
+    if (!launcher.catalog_fetch_running && launcher.next_catalog_fetch != 0 &&
+        SDL_GetTicks() >= launcher.next_catalog_fetch) {
         launcher.start_catalog_fetch("every few hours");
-        if (!launcher.fetch_running) {
+        if (!launcher.catalog_fetch_running) {
             // A fetch that cannot start now is tried again a period later,
             // not on every pass.
-            launcher.next_fetch_ms = next_catalog_fetch_time();
+            launcher.next_catalog_fetch = next_catalog_fetch_time();
         }
     }
-    if (!launcher.fetch_running && !launcher.newer_waits) {
+    if (!launcher.catalog_fetch_running && !launcher.catalog_waits) {
         launcher.send_counts(true);
     }
-    if (!launcher.newer_waits) {
+    if (!launcher.catalog_waits) {
         return;
     }
     const std::string reason = catalog_waits_for(launcher);

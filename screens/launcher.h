@@ -3,7 +3,7 @@
 
 #include "games/game_status.h"
 #include "games/how_to_remove.h"
-#include "screens/catalog_store.h"
+#include "upgrades/catalog_store.h"
 #include "net/job_meter.h"
 #include "net/release_records.h"
 #include "startup/launcher_options.h"
@@ -416,11 +416,16 @@ public:
     std::array<RunningGame, max_games> running{};
 
     // catalog
-    bool fetch_running = false;
-    bool fetch_done = false;
-    bool newer_fetched = false;
-    bool newer_waits = false;
-    std::uint64_t next_fetch_ms = 0;
+    // No player is at this run: --hidden, or --launcher-shot with a file.
+    bool check_run = false;
+    // A fetch thread was started and not yet joined.
+    bool catalog_fetch_running = false;
+    // Written by the fetch thread: its result, then, as its last step, done.
+    std::atomic<bool> catalog_fetch_done{false};
+    std::atomic<bool> catalog_fetch_newer{false};
+    // A newer cached catalog waits to be put in use.
+    bool catalog_waits = false;
+    std::uint64_t next_catalog_fetch = 0;
     // --- catalog fetch thread (begin) ---
     std::thread catalog_fetch_thread;
     // --- catalog fetch thread (end) ---

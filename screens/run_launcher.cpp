@@ -4,7 +4,6 @@
 #include "games/kv3_cfg.h"
 #include "games/program_files.h"
 #include "screens/catalog_step.h"
-#include "screens/catalog_store.h"
 #include "screens/launcher.h"
 #include "screens/sample_screens.h"
 #include "screens/waiting_work.h"
@@ -12,12 +11,14 @@
 #include "screens/window_handover.h"
 #include "startup/program_paths.h"
 #include "startup/settings.h"
+#include "startup/version.h"
 #include "startup/vulkan_check.h"
 #include "ui/frame_pacing.h"
 #include "ui/launcher_fonts.h"
 #include "ui/pass_wait.h"
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
+#include "upgrades/catalog_cache.h"
 #include "upgrades/launcher_records.h"
 #include "upgrades/run_games.h"
 
@@ -134,7 +135,7 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
     if (!launcher.ui.init(assets, fonts.title, fonts.body)) {
         std::fprintf(stderr, "kv3: launcher: its screens cannot be set up (RmlUi)\n");
     }
-    launcher.ui.set_art_folder(options.write_dir.empty() ? "" : options.write_dir + "/catalog");
+    launcher.ui.set_art_folder(catalog_cache_folder(launcher.catalog_store));
     const double font_ms = ms_since(font_start);
     const std::uint64_t statuses_start = SDL_GetTicksNS();
     launcher.at_start = false;
@@ -157,15 +158,14 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
     launcher.start_games_check();
     launcher.start_self_check();
     queue_start_counts(launcher);
-    const bool quiet = options.hidden || !options.shot_file.empty();
     const char* catalog_start = std::getenv("KV3_CATALOG_START");
-    if ((!quiet && setting(SettingId::catalog_at_start) != 0) ||
+    if ((!launcher.check_run && setting(SettingId::catalog_at_start) != 0) ||
         (catalog_start != nullptr && std::string(catalog_start) == "late")) {
         launcher.start_catalog_fetch("the start");
     } else {
-        launcher.next_fetch_ms = next_catalog_fetch_time();
+        launcher.next_catalog_fetch = next_catalog_fetch_time();
     }
-    launcher.send_counts(!launcher.fetch_running);
+    launcher.send_counts(!launcher.catalog_fetch_running);
     std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
                 font_ms, statuses_ms);
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
@@ -631,20 +631,18 @@ LauncherExit run_launcher(const LauncherOptions& given)
         options.window_height = static_cast<std::int32_t>(setting(SettingId::window_height));
     }
     const std::string default_games = games::default_games_folder(options.hidden);
+    const bool check_run = options.hidden || !options.shot_file.empty();
     CatalogStore store;
-    store.write_folder = options.write_dir;
-    store.version = "v2.4.1";
-    store.assets = assets;
-    store.game_folder = [write_folder = options.write_dir, default_games](const std::string& key) {
+    store.write_dir = options.write_dir;
+    store.launcher_version = launcher_version_text;
+    store.assets_folder = assets;
+    store.kept_reason = [write_folder = options.write_dir, default_games](const std::string& key) {
         return game_place_here(write_folder, default_games, key);
     };
-    store.load_at_start(options.hidden || !options.shot_file.empty());
+    store.load_at_start(check_run);
     auto launcher = std::make_unique<Launcher>(options);
-    launcher->catalog_store.write_folder = std::move(store.write_folder);
-    launcher->catalog_store.version = std::move(store.version);
-    launcher->catalog_store.assets = std::move(store.assets);
-    launcher->catalog_store.game_folder = std::move(store.game_folder);
-    launcher->catalog_store.quiet = store.quiet;
+    launcher->catalog_store = store;
+    launcher->check_run = check_run;
     launcher->default_games = default_games;
     launcher->start_ns = SDL_GetTicksNS();
     const bool notes_wait = set_up(*launcher, assets, vulkan);

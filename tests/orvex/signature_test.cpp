@@ -1,11 +1,8 @@
 #include "orvex/signature.h"
 
-#include "tests/support/hex_text.h"
 #include "tests/support/test_key.h"
 
 #include <gtest/gtest.h>
-
-#include <sodium.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +11,7 @@
 
 namespace {
 
-using kv3test::to_hex;
+using kv3test::TestKey;
 
 std::string upper(std::string text)
 {
@@ -22,8 +19,6 @@ std::string upper(std::string text)
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
-
-using kv3test::TestKey;
 
 const std::string sums = "0123abcd  kv3-linux.tar.xz\nfedc9876  kv3-windows.zip\n";
 

@@ -3,11 +3,14 @@
 #include "screen_fixture.h"
 #include "screens/work.h"
 #include "tests/support/env_var.h"
+#include "tests/support/temp_folder.h"
 
 #include <SDL3/SDL_timer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -53,45 +56,45 @@ TEST_F(CatalogStep, ANewerCatalogWaitsForTheFirstReasonThatHolds)
 
 TEST_F(CatalogStep, AWaitingCatalogIsLoggedOnceAndTakenBackOnTheMainScreen)
 {
-    launcher.fetch_running = true;
-    launcher.fetch_done = true;
-    launcher.newer_fetched = true;
+    launcher.catalog_fetch_running = true;
+    launcher.catalog_fetch_done = true;
+    launcher.catalog_fetch_newer = true;
     launcher.screen = Launcher::ScreenKind::data;
     ::testing::internal::CaptureStdout();
     sdlfe::catalog_step(launcher);
     sdlfe::catalog_step(launcher);
     const std::string while_open = ::testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(launcher.fetch_running);
-    EXPECT_TRUE(launcher.newer_waits);
+    EXPECT_FALSE(launcher.catalog_fetch_running);
+    EXPECT_TRUE(launcher.catalog_waits);
     EXPECT_EQ(while_open, "kv3: launcher: catalog: a newer one waits: another screen is open\n");
 
     launcher.screen = Launcher::ScreenKind::main;
     ::testing::internal::CaptureStdout();
     sdlfe::catalog_step(launcher);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(launcher.newer_waits);
+    EXPECT_FALSE(launcher.catalog_waits);
     EXPECT_EQ(launcher.catalog_wait_reason, "");
 }
 
 TEST_F(CatalogStep, AFetchThatFoundNothingNewerLeavesNothingWaiting)
 {
-    launcher.fetch_running = true;
-    launcher.fetch_done = true;
-    launcher.newer_fetched = false;
+    launcher.catalog_fetch_running = true;
+    launcher.catalog_fetch_done = true;
+    launcher.catalog_fetch_newer = false;
     sdlfe::catalog_step(launcher);
-    EXPECT_FALSE(launcher.fetch_running);
-    EXPECT_FALSE(launcher.newer_waits);
+    EXPECT_FALSE(launcher.catalog_fetch_running);
+    EXPECT_FALSE(launcher.catalog_waits);
 }
 
 TEST_F(CatalogStep, ADueFetchThatCannotStartIsArmedAgainNotRetriedEveryPass)
 {
     kv3test::EnvVar every("KV3_CATALOG_EVERY_S", std::string("5"));
     SDL_Delay(2);
-    launcher.next_fetch_ms = 1;  // due: the clock is past it
+    launcher.next_catalog_fetch = 1;  // due: the clock is past it
     ASSERT_GE(SDL_GetTicks(), 1u);
     sdlfe::catalog_step(launcher);
-    EXPECT_FALSE(launcher.fetch_running);
-    EXPECT_GE(launcher.next_fetch_ms, SDL_GetTicks() + 4000);
+    EXPECT_FALSE(launcher.catalog_fetch_running);
+    EXPECT_GE(launcher.next_catalog_fetch, SDL_GetTicks() + 4000);
 }
 
 TEST_F(CatalogStep, NextFetchTimeFromTheVariableElseTheSetting)
@@ -113,6 +116,28 @@ TEST_F(CatalogStep, NextFetchTimeFromTheVariableElseTheSetting)
         // The setting's default of hours, far more than the variable's seconds.
         EXPECT_GT(sdlfe::next_catalog_fetch_time(), SDL_GetTicks() + 3600u * 1000u) << ignored;
     }
+}
+
+TEST_F(CatalogStep, AFetchRunsOnItsOwnThreadOnlyWithACacheAndIsJoinedByTheStep)
+{
+    kv3test::TempFolder temp;
+    kv3test::EnvVar url("KV3_CATALOG_URL", "file://" + (temp.path() / "none/games.json").string());
+    launcher.start_catalog_fetch("the start");
+    EXPECT_FALSE(launcher.catalog_fetch_running);  // no write folder, no cache
+
+    launcher.catalog_store.write_dir = temp.path().string();
+    launcher.start_catalog_fetch("the start");
+    ASSERT_TRUE(launcher.catalog_fetch_running);
+    EXPECT_GE(launcher.next_catalog_fetch, SDL_GetTicks() + 4000);
+    launcher.start_catalog_fetch("CHECK FOR UPDATES");  // one at a time: nothing happens
+    for (int i = 0; i < 500 && !launcher.catalog_fetch_done.load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(launcher.catalog_fetch_done.load());
+    sdlfe::catalog_step(launcher);
+    EXPECT_FALSE(launcher.catalog_fetch_running);
+    EXPECT_FALSE(launcher.catalog_fetch_thread.joinable());
+    EXPECT_FALSE(launcher.catalog_waits);
 }
 
 } // namespace

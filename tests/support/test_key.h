@@ -1,9 +1,6 @@
 #ifndef TESTS_SUPPORT_TEST_KEY_H
 #define TESTS_SUPPORT_TEST_KEY_H
 
-#include "tests/support/hex_text.h"
-
-#include <gtest/gtest.h>
 #include <sodium.h>
 
 #include <string>
@@ -12,27 +9,19 @@ namespace kv3test {
 
 // An Ed25519 key pair made for this test run only; nothing secret is kept
 // anywhere else.
-struct TestKey {
-    TestKey()
-    {
-        EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(public_key, secret_key);
-    }
-    ~TestKey() { sodium_memzero(secret_key, sizeof secret_key); }
+class TestKey {
+public:
+    TestKey();
+    ~TestKey();
     TestKey(const TestKey&) = delete;
     TestKey& operator=(const TestKey&) = delete;
 
-    std::string public_hex() const { return to_hex(public_key, sizeof public_key); }
+    // The public key as 64 lower-case hexadecimal digits.
+    std::string public_hex() const;
+    // The signature of `text` as 128 lower-case hexadecimal digits, no line end.
+    std::string sign(const std::string& text) const;
 
-    // The detached signature of the text, as 128 hexadecimal digits.
-    std::string sign(const std::string& text) const
-    {
-        unsigned char signature[crypto_sign_BYTES] = {};
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                             secret_key);
-        return to_hex(signature, sizeof signature);
-    }
-
+private:
     unsigned char public_key[crypto_sign_PUBLICKEYBYTES] = {};
     unsigned char secret_key[crypto_sign_SECRETKEYBYTES] = {};
 };
