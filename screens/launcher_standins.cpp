@@ -78,14 +78,3 @@ void Launcher::update_notes() {}
 bool games::make_game_folder(const std::string&, int, std::string&) { return true; }
 
 } // namespace sdlfe
-
-namespace sdlfe {
-
-// Stand-in: the launcher's own releases are not asked yet, so the verdict is
-// that of no answers: they could not be checked.
-upgrades::update::Verdict check_launcher_update(const std::string& version)
-{
-    return upgrades::update::judge_here(version, {});
-}
-
-} // namespace sdlfe
