@@ -3,6 +3,7 @@
 #include "net/trusted_keys.h"
 #include "orvex/sha256.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/test_key.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -15,41 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kv3test::TestKey;
+
 using sdlfe::CheckedDownload;
 using sdlfe::DownloadCode;
 using upgrades::update::Asset;
 using upgrades::update::Release;
-
-std::string to_hex(const unsigned char* bytes, std::size_t size)
-{
-    std::string hex(size * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
-    hex.pop_back();
-    return hex;
-}
-
-// An Ed25519 key pair made for this test run only.
-struct TestKey {
-    TestKey()
-    {
-        EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(public_key, secret_key);
-    }
-    ~TestKey() { sodium_memzero(secret_key, sizeof secret_key); }
-
-    std::string public_hex() const { return to_hex(public_key, sizeof public_key); }
-
-    std::string sign(const std::string& text) const
-    {
-        unsigned char signature[crypto_sign_BYTES] = {};
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                             secret_key);
-        return to_hex(signature, sizeof signature) + "\n";
-    }
-
-    unsigned char public_key[crypto_sign_PUBLICKEYBYTES] = {};
-    unsigned char secret_key[crypto_sign_SECRETKEYBYTES] = {};
-};
 
 std::string digest_of(const std::string& data)
 {
