@@ -19,18 +19,9 @@ void Launcher::find_expansion_install() {}
 void Launcher::check_expansion_contents() {}
 void Launcher::check_kv3_contents() {}
 void Launcher::take_later_asks(bool) {}
-void Launcher::start_games_check() {}
-void Launcher::start_self_check() {}
-void Launcher::take_games_check() {}
 void Launcher::send_counts(bool) {}
-void Launcher::open_game_page(int game)
-{
-    screen = ScreenKind::game_page;
-    page_game = game;
-}
 void Launcher::found_texts() {}
 std::vector<std::string> Launcher::expansion_lines() { return {}; }
-void Launcher::check_for_updates() {}
 void Launcher::open_kit_files(int game, bool)
 {
     screen = ScreenKind::find;
@@ -50,6 +41,7 @@ void Launcher::open_update_all()
     }
 }
 
+// Until the games folder's own checks land, no copy is ever found gone.
 bool Launcher::look_again_if_gone(int) { return false; }
 void Launcher::start_catalog_game(int, bool) {}
 void Launcher::play() {}
@@ -72,6 +64,5 @@ void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::install_next_queued() {}
 std::vector<JobMeter::Item> Launcher::needs_parts(int) { return {}; }
-void Launcher::update_notes() {}
 
 } // namespace sdlfe
