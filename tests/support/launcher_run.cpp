@@ -3,6 +3,8 @@
 #include "tests/support/file_text.h"
 #include "tests/support/run_program.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +31,17 @@ LauncherOutcome run_launcher_in(const std::filesystem::path& folder, const std::
         {"PATH", "/usr/bin:/bin"},
     };
     add_launcher_run_env(vars);
+    // A run with a player asks the release lists: here they are an empty
+    // local list, so that no run reaches past this machine and every game
+    // is judged the same, at once.
+    const bool check_run = std::find(args.begin(), args.end(), "--hidden") != args.end() ||
+                           std::find(args.begin(), args.end(), "--launcher-shot") != args.end();
+    if (!check_run) {
+        const std::filesystem::path releases = folder / "releases.json";
+        write_file(releases, "[]");
+        vars["KV3_GAMES_API"] = "file://" + releases.string();
+        vars["KV3_UPDATE_API"] = "file://" + releases.string();
+    }
     for (const auto& [key, value] : env) {
         vars[key] = value;
     }
