@@ -279,7 +279,8 @@ void Launcher::updates_summary()
     std::string unchecked;
     for (std::size_t i = 0; i < table_count(); ++i) {
         if (!beside_launcher(static_cast<int>(i)) && install_kinds[i] != install_none && game_checks[i].state == 1) {
-            unchecked += (unchecked.empty() ? "" : ", ") + std::string(upgrades::update::game_row(static_cast<int>(i)).name);
+            const std::string name = upgrades::update::game_row(static_cast<int>(i)).name;
+            unchecked += (unchecked.empty() ? "" : ", ") + name;
         }
     }
     if (self_state == 2) {

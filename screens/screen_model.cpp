@@ -512,10 +512,11 @@ std::vector<UiLine> Launcher::page_notes(int game) const
 {
     using upgrades::update::version_of_tag;
     const auto i = static_cast<std::size_t>(game);
-    const upgrades::update::GameVerdict check = i < max_games ? game_checks[i] : upgrades::update::GameVerdict{};
-    const std::vector<upgrades::update::Note> releases = i < max_games ? game_notes[i] : std::vector<upgrades::update::Note>{};
+    static const std::vector<upgrades::update::Note> no_notes;
+    const int state = i < max_games ? game_checks[i].state : 0;
+    const std::vector<upgrades::update::Note>& releases = i < max_games ? game_notes[i] : no_notes;
     const std::string installed = installed_version(game);
-    const std::string newest = check.state == 3 || check.state == 4 ? check.release.tag : "";
+    const std::string newest = state == 3 || state == 4 ? game_checks[i].release.tag : "";
     std::vector<upgrades::update::Note> chosen = upgrades::update::notes_between(releases, installed, newest);
     if (chosen.empty() && installed.empty() && !releases.empty()) {
         chosen.push_back(releases.front());
@@ -524,7 +525,7 @@ std::vector<UiLine> Launcher::page_notes(int game) const
     std::vector<UiLine> lines;
     if (chosen.empty()) {
         if (releases.empty()) {
-            const bool judged = check.state >= 2 && check.state <= 4;
+            const bool judged = state >= 2 && state <= 4;
             lines.push_back(UiLine{judged ? "No release notes yet." : "Notes need a connection.", "text", 0});
         } else {
             lines.push_back(UiLine{"No notes for version " + version_of_tag(installed) + ".", "text", 0});

@@ -243,7 +243,8 @@ void press_hook(Launcher& launcher)
 void nav_late_hook(Launcher& launcher)
 {
     const char* late = env("KV3_LAUNCHER_NAV_LATE");
-    if (late == nullptr || launcher.games_check != nullptr || launcher.self_check != nullptr || launcher.nav_late_done) {
+    if (late == nullptr || launcher.games_check != nullptr || launcher.self_check != nullptr ||
+        launcher.nav_late_done) {
         return;
     }
     std::fflush(stdout);
