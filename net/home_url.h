@@ -3,7 +3,7 @@
 
 #include "net/catalog_records.h"
 #include "net/release_records.h"
-#include "net/standins.h"
+#include "net/user_agent.h"
 
 #include <string>
 #include <vector>

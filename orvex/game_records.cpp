@@ -47,19 +47,40 @@ std::string read_small_file(const std::string& path)
     return text;
 }
 
-std::string own_program_path()
+namespace {
+
+std::string own_exe()
 {
     std::error_code ec;
     const fs::path target = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || target.empty()) {
-        return {};
-    }
-    const std::string exe = target.string();
+    return ec ? std::string() : target.string();
+}
+
+std::string appimage_of(const std::string& exe)
+{
     const std::string appimage = environment("APPIMAGE");
     const std::string appdir = environment("APPDIR");
-    if (!appimage.empty() && !appdir.empty() && exe.rfind(appdir + "/", 0) == 0) {
+    if (!exe.empty() && !appimage.empty() && !appdir.empty() && exe.rfind(appdir + "/", 0) == 0) {
+        return appimage;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string running_appimage() { return appimage_of(own_exe()); }
+
+std::string own_program_path()
+{
+    const std::string exe = own_exe();
+    if (exe.empty()) {
+        return {};
+    }
+    const std::string appimage = appimage_of(exe);
+    if (!appimage.empty()) {
         // The unpacked copy goes when the AppImage ends; the AppImage is
         // what the player has.
+        std::error_code ec;
         return fs::is_regular_file(appimage, ec) ? appimage : "";
     }
     return exe;

@@ -14,6 +14,12 @@ std::string record_value(const std::string& text, const std::string& key);
 // A file's whole content as bytes; empty when it cannot be opened.
 std::string read_small_file(const std::string& path);
 
+// The AppImage this process runs from: APPIMAGE, but only when the target
+// of /proc/self/exe lies inside the AppImage's unpacked folder (APPDIR).
+// Empty otherwise: an APPIMAGE passed on from another program's AppImage
+// never names this program. Whether the file is there is not looked at.
+std::string running_appimage();
+
 // The running program's file: the target of /proc/self/exe, or, when that
 // lies inside an unpacked AppImage (APPDIR), the AppImage file itself (empty
 // when APPIMAGE names no regular file). Empty when it cannot be told.

@@ -42,6 +42,14 @@ bool version_parts(const std::string& text, std::vector<std::uint32_t>* parts)
 
 }  // namespace
 
+std::string strip_v(const std::string& text)
+{
+    if (text.size() >= 2 && text[0] == 'v' && is_digit(text[1])) {
+        return text.substr(1);
+    }
+    return text;
+}
+
 std::string version_in_tag(const std::string& tag)
 {
     const std::size_t v = tag.find_last_of("vV");

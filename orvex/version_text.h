@@ -5,6 +5,10 @@
 
 namespace orvex {
 
+// "v2.4.1" -> "2.4.1": a leading "v" goes only when a digit follows it;
+// "version", "v", "V1" and "" come back unchanged.
+std::string strip_v(const std::string& text);
+
 // The version part of a release tag: the run of digits and dots after the
 // tag's last 'v' or 'V' (or at its start when it has none), trailing dots
 // removed. "kv3-v1.2.3-beta" gives "1.2.3", "release-1.2" gives "". The

@@ -73,14 +73,3 @@ std::vector<JobMeter::Item> Launcher::needs_parts(int) { return {}; }
 void Launcher::update_notes() {}
 
 } // namespace sdlfe
-
-namespace sdlfe {
-
-// Stand-in: the launcher's own releases are not asked yet, so the verdict is
-// that of no answers: they could not be checked.
-upgrades::update::Verdict check_launcher_update(const std::string& version)
-{
-    return upgrades::update::judge_here(version, {});
-}
-
-} // namespace sdlfe

@@ -2,14 +2,13 @@
 
 #include "screens/launcher.h"
 #include "startup/version.h"
+#include "upgrades/launcher_update.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace sdlfe {
-
-upgrades::update::Verdict check_launcher_update(const std::string& version);
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The launcher's entry: settles the command line, the write folder, the run
 // log and the crash handler, then runs the launcher.
+#include "games/update_cleanup.h"
 #include "orvex/code_page.h"
 #include "orvex/portable.h"
 #include "startup/command_line.h"
@@ -14,7 +15,6 @@
 #include "startup/write_folder.h"
 #include "ui/run_launcher.h"
 #include "upgrades/appimage_environment.h"
-#include "upgrades/update_cleanup.h"
 
 #include <SDL3/SDL.h>
 

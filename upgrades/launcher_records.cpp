@@ -1,6 +1,7 @@
 #include "upgrades/launcher_records.h"
 
-#include "startup/version.h"
+#include "orvex/control_bytes.h"
+#include "orvex/file_text.h"
 #include "upgrades/versions.h"
 
 #include <filesystem>
@@ -42,7 +43,17 @@ void write_version(const fs::path& path, const std::string& version)
 
 } // namespace
 
-std::string launcher_version() { return upgrades::update::strip_v(launcher_version_text); }
+void write_launcher_updated(const std::string& write_folder, const std::string& from, const std::string& to,
+                            bool first_home)
+{
+    if (write_folder.empty() || orvex::has_control_byte(from) || orvex::has_control_byte(to)) {
+        return;
+    }
+    orvex::replace_file_text((fs::path(write_folder) / updated_file).string(),
+                             "# The launcher's own update, reported once by the new launcher (docs/launcher.md, "
+                             "Counts)\nfrom=" + from + "\nto=" + to + "\nsrc=" + (first_home ? "github" : "mirror") +
+                                 "\n");
+}
 
 bool read_launcher_updated(const std::string& write_folder, std::string& from, std::string& to, bool& first_home)
 {

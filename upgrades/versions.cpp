@@ -11,14 +11,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-std::string strip_v(const std::string& text)
-{
-    if (text.size() >= 2 && text[0] == 'v' && is_digit(text[1])) {
-        return text.substr(1);
-    }
-    return text;
-}
-
 std::vector<std::int64_t> version_numbers(const std::string& text)
 {
     std::vector<std::int64_t> numbers;

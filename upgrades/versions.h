@@ -1,6 +1,8 @@
 #ifndef UPGRADES_VERSIONS_H
 #define UPGRADES_VERSIONS_H
 
+#include "orvex/version_text.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@
 namespace upgrades::update {
 
 // "v2.4.1" -> "2.4.1"; "version", "v", "V1" and "" come back unchanged.
-std::string strip_v(const std::string& text);
+using orvex::strip_v;
 
 // The number parts of a version text: from its first digit up to a "-",
 // split at ".", ending at the first piece that is not all digits.

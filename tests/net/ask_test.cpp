@@ -2,7 +2,7 @@
 
 #include "net/closing.h"
 #include "net/curl_program.h"
-#include "net/standins.h"
+#include "net/user_agent.h"
 #include "tests/net/net_fixture.h"
 
 #include <gmock/gmock.h>

@@ -15,12 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kv3test::TestKey;
+
 using sdlfe::CheckedDownload;
 using sdlfe::DownloadCode;
 using upgrades::update::Asset;
 using upgrades::update::Release;
-
-using kv3test::TestKey;
 
 std::string digest_of(const std::string& data)
 {

@@ -34,6 +34,27 @@ TEST(LauncherRecords, UpdateNoteIsReadOnceAndRemoved)
     EXPECT_FALSE(sdlfe::read_launcher_updated("", from, to, first_home));
 }
 
+TEST(LauncherRecords, UpdateNoteWrittenForTheNextStart)
+{
+    kv3test::TempFolder folder;
+    const std::string at = folder.path().string();
+    for (const bool github : {true, false}) {
+        sdlfe::write_launcher_updated(at, "2.4.1", "2.5.0", github);
+        EXPECT_EQ(kv3test::read_file(folder.path() / "launcher-updated.txt"),
+                  std::string("# The launcher's own update, reported once by the new launcher (docs/launcher.md, "
+                              "Counts)\nfrom=2.4.1\nto=2.5.0\nsrc=") +
+                      (github ? "github" : "mirror") + "\n");
+        std::string from;
+        std::string to;
+        bool first_home = !github;
+        ASSERT_TRUE(sdlfe::read_launcher_updated(at, from, to, first_home));
+        EXPECT_EQ(first_home, github);
+    }
+    // A tag from a release list cannot forge a line of the note.
+    sdlfe::write_launcher_updated(at, "2.4.1", "2.5.0\nsrc=github", false);
+    EXPECT_FALSE(fs::exists(folder.path() / "launcher-updated.txt"));
+}
+
 TEST(LauncherRecords, UpdateNoteSourceAndMissingTarget)
 {
     struct Case {

@@ -1,0 +1,69 @@
+#include "orvex/private_temp.h"
+
+#include "orvex/code_page.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace orvex {
+
+namespace {
+
+void set_error(std::string* error, const std::string& text)
+{
+    if (error != nullptr) {
+        *error = text;
+    }
+}
+
+} // namespace
+
+std::string private_temp_base(bool make, std::string* error)
+{
+    set_error(error, "");
+    const std::string temp = temp_folder(error);
+    if (temp.empty()) {
+        return {};
+    }
+    const uid_t user = geteuid();
+    std::string base = temp;
+    if (base.back() != '/') {
+        base += '/';
+    }
+    base += "kv3launcher-" + std::to_string(user);
+    if (make && mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
+        set_error(error, base + " could not be made (" + std::strerror(errno) + ")");
+        return {};
+    }
+    struct stat info = {};
+    if (lstat(base.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            set_error(error, base + " cannot be looked at (" + std::strerror(errno) + ")");
+        }
+        return {};
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        set_error(error, base + " is not a folder (a link or a file stands there): it is not used");
+        return {};
+    }
+    if (info.st_uid != user) {
+        set_error(error, base + " belongs to another user: it is not used");
+        return {};
+    }
+    if ((info.st_mode & 077) != 0 && chmod(base.c_str(), 0700) != 0) {
+        set_error(error, base + " is open to other users and could not be closed (" + std::strerror(errno) + ")");
+        return {};
+    }
+    return base;
+}
+
+std::string private_temp_folder(const std::string& name, bool make, std::string* error)
+{
+    const std::string base = private_temp_base(make, error);
+    return base.empty() ? std::string() : base + "/" + name;
+}
+
+} // namespace orvex

@@ -1,0 +1,25 @@
+// The launcher's own work folders under the shared temporary folder. A
+// fixed name there could be made first by another user, as a folder they
+// can write in or as a link to somewhere else; so every work folder lives
+// under one base that belongs to this user alone.
+#ifndef ORVEX_PRIVATE_TEMP_H
+#define ORVEX_PRIVATE_TEMP_H
+
+#include <string>
+
+namespace orvex {
+
+// "<temp folder>/kv3launcher-<user id>": a real folder (not a link) owned
+// by this user, with no rights for anyone else (a base of ours with wider
+// rights is narrowed to 0700). With `make`, a missing base is made, mode
+// 0700. "" when there is none or it is refused; `error` (when not null)
+// then says why, and stays empty for a base that is simply not there yet.
+std::string private_temp_base(bool make, std::string* error);
+
+// `name` inside the private base (the folder itself is not made); "" when
+// private_temp_base gives none.
+std::string private_temp_folder(const std::string& name, bool make, std::string* error);
+
+}  // namespace orvex
+
+#endif
