@@ -208,7 +208,8 @@ bool unpack_appimage(const std::string& package, const fs::path& staging, const 
     fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::add, ec);
     const int seconds = static_cast<int>(own::setting(own::SettingId::linux_appimage_seconds));
     // The extractor may run for minutes: the player's cancel is asked for
-    // between its reads, at the unpacking's start.
+    // between its reads, at the unpacking's start, and a closing launcher
+    // does not wait for it.
     bool canceled = false;
     const auto go_on = [&]() {
         if (progress && !progress(0.0, "Unpacking")) {
@@ -220,7 +221,7 @@ bool unpack_appimage(const std::string& package, const fs::path& staging, const 
     int status = capture_ended;
     const int code =
         run_capture_in_folder({copy.string(), "--appimage-extract"}, staging.string(), seconds, output, &status,
-                              false, go_on);
+                              true, go_on);
     fs::remove(copy, ec);
     if (canceled) {
         set_error(error, "canceled");

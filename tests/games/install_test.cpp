@@ -61,6 +61,7 @@ protected:
 
     void TearDown() override
     {
+        sdlfe::retry_wait_steps = 50;
         upgrades::update::clear_key_changes();
         kv3test::NetTest::TearDown();
     }
