@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,6 +174,14 @@ TEST_F(Install, ReleaseFailures)
     done = install(games_.string(), other, false);
     EXPECT_EQ(done.message, "This release of Korvath 3 has no file for this computer.");
 
+    // A tag from the release list that would make the file name a path.
+    Release sly = rel;
+    sly.tag = "v1.2.0/../../x";
+    sly.assets.front().name = "Korvath3-v1.2.0/../../x-x86_64.AppImage";
+    done = install(games_.string(), sly, false);
+    EXPECT_EQ(done.message, "This release of Korvath 3 has no file for this computer.");
+    EXPECT_FALSE(fs::exists(tmp() / "x-x86_64.AppImage"));
+
     // A leftover staging folder: cleared with its marker, else in the way.
     write_file(games_ / ".incoming" / sdlfe::games::staging_marker, "being installed by the launcher\n");
     write_file(games_ / ".incoming" / "half.pak", "half");
@@ -183,6 +192,21 @@ TEST_F(Install, ReleaseFailures)
     EXPECT_EQ(done.message, "Nothing was installed: " + (games_ / ".incoming").string() +
                                 " is in the way and is not the launcher's: move it and try again.");
     EXPECT_EQ(read_file(games_ / ".incoming" / "foreign.txt"), "someone's");
+    EXPECT_FALSE(fs::exists(downloads()));
+}
+
+TEST_F(Install, CancelReachesTheUnpacking)
+{
+    const Release rel = release("v1.2.0", "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\nexec sleep 30\n");
+    const auto start = std::chrono::steady_clock::now();
+    // The answer to the stage report before the unpacking is not heard.
+    const Done done = install(games_.string(), rel, false, [](double, const std::string& text) {
+        return text.rfind("Installing", 0) != 0;
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(done.canceled);
+    EXPECT_EQ(done.message, "Nothing was installed: canceled.");
+    EXPECT_FALSE(fs::exists(games_ / ".incoming"));
     EXPECT_FALSE(fs::exists(downloads()));
 }
 
