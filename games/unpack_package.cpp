@@ -24,7 +24,10 @@ namespace sdlfe::games {
 
 namespace {
 
-constexpr std::size_t buffer_bytes = 1 << 20;
+// The reader hands data on in its own 64 KiB blocks; a larger buffer only
+// adds copying through memory that no longer fits the cache (a 1 MiB one
+// made the unpacking of large files twice as slow as bsdtar's).
+constexpr std::size_t buffer_bytes = 1 << 16;
 constexpr std::size_t kept_output_bytes = 4096;
 constexpr const char* marker_text = "being installed by the launcher\n";
 
