@@ -504,4 +504,25 @@ TEST_F(JobBodies, TheLauncherUpdateWithNothingToDownloadAppliesNothing)
     }
 }
 
+TEST_F(JobBodies, TheLauncherUpdateDownloadsIntoThePrivateFolder)
+{
+    sdlfe::Work work;
+    sdlfe::LauncherUpdateJob job;
+    job.release.tag = "v2.5.0";
+    upgrades::update::Asset asset;
+    asset.name = "KV3-Rewrought-2.5.0-x86_64.AppImage";
+    asset.url = "http://127.0.0.1:1/KV3-Rewrought-2.5.0-x86_64.AppImage";
+    asset.size = 10;
+    job.release.assets = {asset};
+    job.work = &work;
+    Reports reports;
+    kv3test::EnvVar tmp("TMPDIR", path(""));
+    const Result result = job(reports.report());
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(fs::is_directory(path("kv3launcher-" + std::to_string(::getuid()) + "/KV3-Rewrought-update")));
+    EXPECT_FALSE(fs::exists(path("KV3-Rewrought-update")));
+    EXPECT_EQ(fs::status(path("kv3launcher-" + std::to_string(::getuid()))).permissions() & fs::perms::all,
+              fs::perms::owner_all);
+}
+
 } // namespace
