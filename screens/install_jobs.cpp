@@ -8,6 +8,20 @@
 
 namespace sdlfe {
 
+namespace {
+
+// What the screens show of an install or a fetch.
+own::Result result_of(const games::Done& done)
+{
+    own::Result result;
+    result.ok = done.ok;
+    result.canceled = done.canceled;
+    result.message = done.message;
+    return result;
+}
+
+} // namespace
+
 own::Result InstallJob::operator()(const Work::Report& report) const
 {
     const games::Meter hooks = work != nullptr ? work->meter() : games::Meter{};
@@ -29,11 +43,7 @@ own::Result InstallJob::operator()(const Work::Report& report) const
             own_folder ? folder : (std::filesystem::path(folder) / upgrades::update::game_row(game).key).string();
         shared.handover = games::take_over_older_copy(copy, game, older_copy, repoint);
     }
-    own::Result result;
-    result.ok = shared.ok;
-    result.canceled = shared.canceled;
-    result.message = shared.message;
-    return result;
+    return result_of(shared);
 }
 
 own::Result FileInstallJob::operator()(const Work::Report& report) const
@@ -46,11 +56,7 @@ own::Result FileInstallJob::operator()(const Work::Report& report) const
     games::Done own_record;
     games::Done& shared = done ? *done : own_record;
     shared = games::install_file(games_folder, folder_for_game, file, sha256, release_progress(report));
-    own::Result result;
-    result.ok = shared.ok;
-    result.canceled = shared.canceled;
-    result.message = shared.message;
-    return result;
+    return result_of(shared);
 }
 
 own::Result OriginalsJob::operator()(const Work::Report& report) const
@@ -62,11 +68,7 @@ own::Result OriginalsJob::operator()(const Work::Report& report) const
     shared = games::get_original(program, sources, arguments, folder, release_progress(report),
                                  work != nullptr ? &hooks : nullptr, search_seconds, ask_shared);
     shared.game = game;
-    own::Result result;
-    result.ok = shared.ok;
-    result.canceled = shared.canceled;
-    result.message = shared.message;
-    return result;
+    return result_of(shared);
 }
 
 } // namespace sdlfe

@@ -23,19 +23,11 @@ Original source(const std::string& url, const std::string& note, std::uint64_t s
     return original;
 }
 
-// kv3 and qm with original sources, kv1 needing both, the rest without.
+// The fixed games: kv3, qm and kv1 (which needs both) with original
+// sources, the rest without.
 void publish(std::vector<Original> kv3_original, std::vector<Original> kv3_compact)
 {
-    using screentest::catalog_row;
-    upgrades::update::Catalog catalog;
-    catalog.games = {
-        catalog_row("kv3", "Korvath 3", "", "KORVATH 3", "K3", "", {}, 1),
-        catalog_row("qm", "Quillmoor", "", "QUILLMOOR", "QM", "", {"kv3"}, 2),
-        catalog_row("kv1", "Korvath 1 Rewoven", "kv1-", "KORVATH 1 REWOVEN", "K1", "", {"kv3", "qm"}, 3),
-        catalog_row("kv1r", "Korvath 1", "", "KORVATH 1", "K1R", "", {}, 4),
-        catalog_row("osr", "Osric", "", "OSRIC", "OS", "", {}, 5),
-        catalog_row("osrm", "Osric Mod", "", "OSRIC MOD", "OM", "", {}, 6),
-    };
+    upgrades::update::Catalog catalog = screentest::fixed_games_catalog();
     catalog.games[0].original = std::move(kv3_original);
     catalog.games[0].compact = std::move(kv3_compact);
     catalog.games[1].original = {source("https://qm.example/q.zip", "", 2000000)};
