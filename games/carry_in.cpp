@@ -33,7 +33,7 @@ bool put_back_carry(const std::string& games_folder, int game, std::string* erro
     if (holds_copy_of(dest.string(), game)) {
         // A carry stopped after its last rename: the copy in place is no
         // work folder, so its staging marker goes.
-        orvex::step_remove(dest / work_marker, ec);
+        orvex::step_remove(dest / staging_marker, ec);
         return true;
     }
     if (!fs::is_directory(fs::symlink_status(aside, ec)) || !holds_copy_of(aside.string(), game)) {
@@ -125,7 +125,7 @@ bool carry_into_new_copy(const std::string& games_folder, int game, const fs::pa
         return false;
     }
     std::error_code ignored;
-    orvex::step_remove(dest / work_marker, ignored);
+    orvex::step_remove(dest / staging_marker, ignored);
     if (installed) {
         orvex::step_remove_all(aside, ignored);
     }

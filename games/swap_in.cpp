@@ -80,7 +80,7 @@ bool read_journal(const std::string& text, Plan& plan)
 bool drop_emptied_old(const fs::path& old)
 {
     for (const fs::path& name : folder_entries(old)) {
-        if (name != work_marker) {
+        if (name != staging_marker) {
             std::printf("kv3: launcher: games: %s still holds what could not go back, so it stays\n", old.c_str());
             return false;
         }
@@ -229,7 +229,7 @@ bool swap_in(const fs::path& folder, int game, std::string* error)
     }
 
     fs::create_directory(old, ec);
-    const fs::path marker = old / work_marker;
+    const fs::path marker = old / staging_marker;
     if (ec || orvex::file_step(orvex::FileStep::write, marker) != 0 ||
         !orvex::replace_file_text(marker.string(), journal_text(plan))) {
         remove_work_folder(old);
@@ -292,7 +292,7 @@ void put_back_swap(const fs::path& folder, int game)
 {
     const fs::path part = folder / ".rewrought-part";
     const fs::path old = folder / ".rewrought-old";
-    const fs::path marker = old / work_marker;
+    const fs::path marker = old / staging_marker;
     std::error_code ec;
     const bool old_is_folder = fs::is_directory(fs::symlink_status(old, ec));
     if (old_is_folder && fs::is_regular_file(fs::status(marker, ec))) {
@@ -325,7 +325,7 @@ void put_back_swap(const fs::path& folder, int game)
         }
     } else if (old_is_folder) {
         // Made but stopped before its journal was in place: nothing moved.
-        const std::string half = std::string(work_marker) + ".part";
+        const std::string half = std::string(staging_marker) + ".part";
         const std::vector<fs::path> left = folder_entries(old);
         if (left.empty() || (left.size() == 1 && left.front() == half)) {
             orvex::step_remove_all(old, ec);
@@ -333,7 +333,7 @@ void put_back_swap(const fs::path& folder, int game)
     }
     // The staged copy goes only after the put-back, which reads what is left
     // in it.
-    if (fs::is_regular_file(fs::status(part / work_marker, ec)) && !orvex::name_taken(old)) {
+    if (fs::is_regular_file(fs::status(part / staging_marker, ec)) && !orvex::name_taken(old)) {
         remove_work_folder(part);
     }
     const fs::path gone = folder / ".rewrought-gone";
@@ -343,7 +343,7 @@ void put_back_swap(const fs::path& folder, int game)
             orvex::step_remove(work, ec);
         }
     }
-    if (fs::is_regular_file(fs::status(gone / work_marker, ec))) {
+    if (fs::is_regular_file(fs::status(gone / staging_marker, ec))) {
         if (!remove_work_folder(gone)) {
             std::printf("kv3: launcher: games: %s: %s could not all go yet (a program of it still running?)\n",
                         key_of(game), gone.c_str());

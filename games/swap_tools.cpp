@@ -44,7 +44,7 @@ std::string first_component(const std::string& path)
 bool folder_own_file(const std::string& name)
 {
     static const char* const own[] = {"rewrought-game.txt",     "rewrought-game-folder.txt", "rewrought-games.txt",
-                                      "rewrought-files.sha256", ".DS_Store",                 work_marker};
+                                      "rewrought-files.sha256", ".DS_Store",                 staging_marker};
     for (const char* one : own) {
         if (name == one) {
             return true;
@@ -78,36 +78,11 @@ void collect_unlisted(const fs::path& copy, const std::string& at, const std::se
 
 } // namespace
 
-bool clear_leftover(const fs::path& folder, const std::string& marker, std::string* error)
-{
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(folder, ec);
-    if (ec || !fs::exists(status)) {
-        return true;
-    }
-    // An empty folder is what a removal stopped between the marker and the
-    // folder itself leaves: nothing is lost with it.
-    if (fs::is_directory(status) && (orvex::name_taken(folder / marker) || fs::is_empty(folder, ec))) {
-        if (!orvex::step_remove_all(folder, ec)) {
-            set_error(error, "an earlier try's " + folder.string() + " could not be removed (" + ec.message() + ")");
-            return false;
-        }
-        return true;
-    }
-    set_error(error, folder.string() + " is in the way and is not the launcher's: move it and try again");
-    return false;
-}
-
-bool clear_staging(const std::string& folder)
-{
-    return clear_leftover(folder, work_marker, nullptr);
-}
-
 bool remove_work_folder(const fs::path& folder)
 {
     bool all_gone = true;
     for (const fs::path& name : folder_entries(folder)) {
-        if (name == work_marker) {
+        if (name == staging_marker) {
             continue;
         }
         std::error_code ec;
@@ -120,7 +95,7 @@ bool remove_work_folder(const fs::path& folder)
         return false;
     }
     std::error_code ec;
-    orvex::step_remove(folder / work_marker, ec);
+    orvex::step_remove(folder / staging_marker, ec);
     orvex::step_remove(folder, ec);
     const fs::file_status status = fs::symlink_status(folder, ec);
     return ec || !fs::exists(status);
@@ -133,7 +108,7 @@ std::vector<fs::path> move_list(const fs::path& folder)
         names.emplace_back("rewrought-game.txt");
     }
     for (const fs::path& name : folder_entries(folder)) {
-        if (!is_kept_name(name) && name != "rewrought-game.txt" && name != work_marker) {
+        if (!is_kept_name(name) && name != "rewrought-game.txt" && name != staging_marker) {
             names.push_back(name);
         }
     }

@@ -4,31 +4,14 @@
 #ifndef GAMES_SWAP_TOOLS_H
 #define GAMES_SWAP_TOOLS_H
 
+#include "games/work_folders.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace sdlfe::games {
-
-// The marker that makes a folder one of the launcher's work folders.
-inline constexpr const char* work_marker = ".rewrought-staging";
-
-// Puts `text` in `*error` when an error text is asked for (not null).
-inline void set_error(std::string* error, const std::string& text)
-{
-    if (error != nullptr) {
-        *error = text;
-    }
-}
-
-// Removes a work folder an earlier try left at `folder`, but only a real
-// folder that holds `marker`. True when nothing is in the way now; else
-// false with `error` set (may be null).
-bool clear_leftover(const std::filesystem::path& folder, const std::string& marker, std::string* error);
-
-// clear_leftover with the staging marker, its error text dropped.
-bool clear_staging(const std::string& folder);
 
 // Removes a work folder, its marker last, so that a removal cut short still
 // carries it. True when the folder is gone.

@@ -1,5 +1,7 @@
 #include "games/work_folders.h"
 
+#include "orvex/file_steps.h"
+#include "orvex/path_kind.h"
 #include "orvex/private_temp.h"
 
 #include <filesystem>
@@ -13,22 +15,19 @@ bool clear_leftover(const std::string& folder, const std::string& marker, std::s
 {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(folder, ec);
-    if (ec || status.type() == fs::file_type::not_found) {
+    if (ec || !fs::exists(status)) {
         return true;
     }
-    if (status.type() == fs::file_type::directory && fs::exists(fs::path(folder) / marker, ec)) {
-        fs::remove_all(folder, ec);
-        if (ec) {
-            if (error != nullptr) {
-                *error = "an earlier try's " + folder + " could not be removed (" + ec.message() + ")";
-            }
+    // An empty folder is what a removal stopped between the marker and the
+    // folder itself leaves: nothing is lost with it.
+    if (fs::is_directory(status) && (orvex::name_taken(fs::path(folder) / marker) || fs::is_empty(folder, ec))) {
+        if (!orvex::step_remove_all(folder, ec)) {
+            set_error(error, "an earlier try's " + folder + " could not be removed (" + ec.message() + ")");
             return false;
         }
         return true;
     }
-    if (error != nullptr) {
-        *error = folder + " is in the way and is not the launcher's: move it and try again";
-    }
+    set_error(error, folder + " is in the way and is not the launcher's: move it and try again");
     return false;
 }
 

@@ -17,8 +17,17 @@ inline constexpr const char* originals_download_name = "KV3-Rewrought-originals"
 // The originals folder's marker; only a folder carrying it is swept.
 inline constexpr const char* originals_marker = "rewrought-original-download.txt";
 
+// Puts `text` in `*error` when an error text is asked for (not null).
+inline void set_error(std::string* error, const std::string& text)
+{
+    if (error != nullptr) {
+        *error = text;
+    }
+}
+
 // Removes the leftover work folder `folder` with everything in it when it is
-// a real folder (not a link) holding the file `marker`. True when nothing is
+// a real folder (not a link) holding the file `marker`, or an empty one (what a
+// removal cut short between the marker and the folder leaves). True when nothing is
 // in the way now (also when nothing was there); false with `error` set when
 // something else stands there, which is left alone, or the removal failed.
 bool clear_leftover(const std::string& folder, const std::string& marker, std::string* error);
