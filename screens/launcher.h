@@ -440,6 +440,10 @@ public:
     // job
     Work* work = nullptr;
     std::unique_ptr<JobMeter> meter;
+    // The meter line last logged and when (seconds); a new meter logs its
+    // first line at once.
+    std::string meter_line_logged;
+    double meter_logged_at = 0;
     bool job_card = false;
     int job_card_panel = -1;
     int job_game = -1;  // the game an install job is for
@@ -676,6 +680,23 @@ public:
     void build_main_screen();
     void build_game_page();
     void build_other_screen();
+    // ---- job meter plans (meter_plans.cpp) ----
+
+    // One part of a job meter's plan.
+    using MeterItem = JobMeter::Item;
+    // Replaces the job meter by a new one with these parts and logs its plan.
+    void start_job_meter(const std::string& label, std::vector<MeterItem> items);
+    // Appends the parts of fetching and setting up the game's original
+    // files, from the first source its catalog row names; none without one.
+    void add_original_parts(int game, std::vector<MeterItem>& plan) const;
+    // The plan of installing the game with the games it still needs.
+    std::vector<MeterItem> needs_plan(int game) const;
+    // The game's original files will not be fetched: their parts stop
+    // counting in the running meter.
+    void leave_out_originals(int game, const std::string& reason);
+    // The part of the game's download, by its release check's package.
+    MeterItem game_meter_item(int game, const std::string& note) const;
+
     // A background job exists (running, or done and not yet collected).
     bool job_running() const { return work != nullptr; }
     // The game has a started process in its slot.
@@ -954,7 +975,6 @@ public:
     void ask_install_place(int game);
     void install_game_now(int game);
     void install_next_queued();
-    std::vector<JobMeter::Item> needs_parts(int game);
     void update_notes();
 };
 

@@ -69,7 +69,6 @@ void Launcher::ask_move_data(const std::string&) {}
 void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::install_next_queued() {}
-std::vector<JobMeter::Item> Launcher::needs_parts(int) { return {}; }
 void Launcher::update_notes() {}
 
 } // namespace sdlfe
