@@ -14,18 +14,6 @@ Done not_built(upgrades::update::Game game, const char* what)
 
 } // namespace
 
-Done install_release(const std::string&, upgrades::update::Game game, const upgrades::update::Release&,
-                     const StageProgress&, const Meter*, bool)
-{
-    return not_built(game, "installing a release");
-}
-
-Done install_file(const std::string&, const std::function<std::string(upgrades::update::Game)>&, const std::string&,
-                  const std::string&, const StageProgress&)
-{
-    return not_built(0, "installing from a file");
-}
-
 Done get_original(const std::string&, const std::vector<upgrades::update::CatalogGame::Original>&,
                   const std::vector<std::string>&, const std::string&, const StageProgress&, const Meter*, int, bool)
 {

@@ -1,7 +1,7 @@
 // Stand-ins, under the names and signatures they will have, for the
 // game-management operations the job bodies call and that are not built
-// yet: installing a release or a picked file, getting a game's original
-// files, handing an older copy over, and removing a copy. Each refuses
+// yet: getting a game's original files, handing an older copy over, and
+// removing a copy. Each refuses
 // without touching anything, in the words of a failed operation.
 #ifndef GAMES_STANDINS_H
 #define GAMES_STANDINS_H
@@ -12,22 +12,13 @@
 
 #include "games/done.h"
 #include "games/how_to_remove.h"
+#include "games/install.h"
 #include "games/meter.h"
 #include "net/catalog_records.h"
 #include "net/release_records.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe::games {
-
-// Progress of a fraction of the whole job and a stage text; false cancels.
-using StageProgress = std::function<bool(double, const std::string&)>;
-
-Done install_release(const std::string& folder, upgrades::update::Game game, const upgrades::update::Release& release,
-                     const StageProgress& progress, const Meter* meter, bool own_folder);
-
-Done install_file(const std::string& games_folder,
-                  const std::function<std::string(upgrades::update::Game)>& folder_for_game, const std::string& file,
-                  const std::string& sha256, const StageProgress& progress);
 
 Done get_original(const std::string& program, const std::vector<upgrades::update::CatalogGame::Original>& sources,
                   const std::vector<std::string>& arguments, const std::string& folder, const StageProgress& progress,

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "games/program_asks.h"
+#include "games/install.h"
 #include "games/standins.h"
 
 namespace sdlfe {
