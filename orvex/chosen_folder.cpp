@@ -1,6 +1,7 @@
 #include "orvex/chosen_folder.h"
 
 #include "orvex/file_text.h"
+#include "orvex/path_kind.h"
 #include "orvex/foreign_entries.h"
 #include "orvex/foreign_files.h"
 #include "orvex/game_folder_mark.h"
@@ -42,13 +43,6 @@ fs::path real_form(const fs::path& path)
     return without_trailing_separator(canonical.lexically_normal());
 }
 
-bool exists(const fs::path& path)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    return !error && fs::exists(status);
-}
-
 // A failed test counts as two different files.
 bool same_file(const fs::path& a, const fs::path& b)
 {
@@ -63,7 +57,7 @@ bool stands_in(const fs::path& path, const std::string& folder)
     }
     const fs::path normal = without_trailing_separator(fs::path(folder).lexically_normal());
     const fs::path parent = path.parent_path();
-    if (exists(parent) && exists(normal)) {
+    if (path_exists(parent) && path_exists(normal)) {
         return same_file(parent, normal);
     }
     return without_trailing_separator(parent.lexically_normal()) == normal;

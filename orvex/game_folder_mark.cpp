@@ -2,6 +2,7 @@
 
 #include "orvex/control_bytes.h"
 #include "orvex/file_text.h"
+#include "orvex/path_kind.h"
 #include "orvex/shared_original.h"
 
 #include <filesystem>
@@ -19,14 +20,6 @@ bool is_regular(const fs::path& path)
 {
     std::error_code error;
     return fs::is_regular_file(path, error);
-}
-
-// A status that cannot be read counts as nothing there.
-bool exists(const fs::path& path)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    return !error && fs::exists(status);
 }
 
 // An emptiness test that fails counts as not empty.
@@ -83,14 +76,14 @@ bool claim_game_folder(const std::string& folder, const std::string& key, std::s
         message = folder + " is another game's folder: pick another";
         return false;
     }
-    if (exists(place) && !is_empty_folder(place)) {
+    if (path_exists(place) && !is_empty_folder(place)) {
         message = folder + " holds files that are not this game's: pick an empty folder";
         return false;
     }
     std::error_code error;
     fs::create_directories(place, error);
     const fs::path games_mark = place / kGamesMarkName;
-    if (!exists(games_mark)) {
+    if (!path_exists(games_mark)) {
         if (!fs::is_directory(place, error)) {
             message = "the folder " + folder + " could not be made";
             return false;
