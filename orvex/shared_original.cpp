@@ -3,11 +3,11 @@
 #include "orvex/ascii_lower.h"
 #include "orvex/control_bytes.h"
 #include "orvex/fd_io.h"
+#include "orvex/local_date.h"
 #include "orvex/file_text.h"
 #include "orvex/relative_path.h"
 #include "orvex/text_lines.h"
 
-#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -45,18 +45,6 @@ std::uint64_t size_value(std::string_view text)
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return value;
-}
-
-std::string utc_time_text()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    if (now == static_cast<std::time_t>(-1) || ::gmtime_r(&now, &utc) == nullptr) {
-        return {};
-    }
-    char text[32] = {};
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return std::string(text, length);
 }
 
 } // namespace
