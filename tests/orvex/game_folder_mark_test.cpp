@@ -1,6 +1,7 @@
 #include "orvex/game_folder_mark.h"
 
 #include "games/games_folder.h"
+#include "orvex/file_text.h"
 #include "tests/orvex/folder_fixture.h"
 #include "tests/support/kill_at_step.h"
 
@@ -131,15 +132,19 @@ TEST_F(GameFolderMark, WhatCannotBeMadeOrWrittenIsSaidAndWhatWasMadeStays)
     EXPECT_EQ(files_under(path("half")), (Files{{"rewrought-games.txt", kit_games}}));
 }
 
-TEST_F(GameFolderMark, MarksAndPlantedLinksAreNeverFollowed)
+TEST_F(GameFolderMark, TextFilesAndMarksNeverFollowAPlantedLink)
 {
     write("elsewhere", "keep");
     fs::create_directories(path("game"));
-    fs::create_symlink(path("elsewhere"), path("game/rewrought-games.txt.part"));
-    std::string message;
-    ASSERT_TRUE(orvex::claim_game_folder(path("game"), "kv3", message)) << message;
+    fs::create_symlink(path("elsewhere"), path("game/under-part.txt.part"));
+    fs::create_symlink(path("elsewhere"), path("game/under-name.txt"));
+    EXPECT_TRUE(orvex::write_text_file(path("game/under-part.txt"), "new\n"));
+    EXPECT_TRUE(orvex::write_text_file(path("game/under-name.txt"), "new\n"));
     EXPECT_EQ(read(path("elsewhere")), "keep");
-    EXPECT_EQ(read(path("game/rewrought-games.txt")), kit_games);
+    EXPECT_EQ(files_under(path("game")),
+              (Files{{"under-part.txt", "new\n"}, {"under-name.txt", "new\n"}}));
+    EXPECT_FALSE(orvex::write_text_file(path("missing/file.txt"), "x"));
+    EXPECT_FALSE(fs::exists(path("missing")));
 
     // A FIFO as the mark is no regular file and is never waited on.
     fs::create_directories(path("fifo"));
