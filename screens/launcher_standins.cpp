@@ -20,14 +20,12 @@ void Launcher::check_expansion_contents() {}
 void Launcher::check_kv3_contents() {}
 void Launcher::take_later_asks(bool) {}
 void Launcher::send_counts(bool) {}
-void Launcher::found_texts() {}
 std::vector<std::string> Launcher::expansion_lines() { return {}; }
 void Launcher::open_kit_files(int game, bool)
 {
     screen = ScreenKind::find;
     files_game = game;
 }
-void Launcher::find_copies() {}
 void Launcher::open_game_files(int game) { open_kit_files(game, true); }
 void Launcher::add_from_disc(const std::string&) {}
 void Launcher::look_at(const std::string&) {}
@@ -63,6 +61,5 @@ void Launcher::ask_move_data(const std::string&) {}
 void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::install_next_queued() {}
-std::vector<JobMeter::Item> Launcher::needs_parts(int) { return {}; }
 
 } // namespace sdlfe
