@@ -14,16 +14,6 @@ namespace fs = std::filesystem;
 
 namespace sdlfe::games {
 
-namespace {
-
-bool is_empty_real_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec)) && fs::is_empty(path, ec) && !ec;
-}
-
-} // namespace
-
 bool put_back_carry(const std::string& games_folder, int game, std::string* error)
 {
     const std::string key = upgrades::update::game_row(game).key;

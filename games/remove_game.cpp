@@ -17,12 +17,6 @@ namespace sdlfe::games {
 
 namespace {
 
-bool is_empty_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec)) && fs::is_empty(path, ec) && !ec;
-}
-
 bool contains(const std::vector<fs::path>& names, const fs::path& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -155,7 +149,7 @@ bool remove_from_games_folder(const fs::path& games, upgrades::update::Game game
     }
     std::vector<fs::path> kept;
     for (const fs::path& name : folder_inventory(copy, copy)) {
-        if (!is_empty_folder(copy / name)) {
+        if (!is_empty_real_folder(copy / name)) {
             kept.push_back(name);
         }
     }

@@ -413,7 +413,7 @@ void put_back_swap(const fs::path& folder, int game)
     const fs::path gone = folder / ".rewrought-gone";
     // What a removal stopped between its marker and the folder left.
     for (const fs::path& work : {part, old, gone}) {
-        if (fs::is_directory(fs::symlink_status(work, ec)) && fs::is_empty(work, ec) && !ec) {
+        if (is_empty_real_folder(work)) {
             orvex::step_remove(work, ec);
         }
     }

@@ -222,6 +222,12 @@ std::vector<std::string> unlisted_in_shipped(const fs::path& copy)
     return out;
 }
 
+bool is_empty_real_folder(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec)) && fs::is_empty(path, ec) && !ec;
+}
+
 std::vector<fs::path> folder_entries(const fs::path& folder)
 {
     std::vector<fs::path> names;

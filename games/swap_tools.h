@@ -54,6 +54,9 @@ std::vector<std::filesystem::path> folder_inventory(const std::filesystem::path&
 // file list.
 std::vector<std::string> unlisted_in_shipped(const std::filesystem::path& copy);
 
+// A folder (not a link to one) that holds nothing.
+bool is_empty_real_folder(const std::filesystem::path& path);
+
 // The entry names of a folder in listing order; none when it cannot be
 // listed.
 std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder);

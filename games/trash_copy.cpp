@@ -147,19 +147,15 @@ bool trash_copy(const std::string& program, upgrades::update::Game game, const R
         error = "it is not where it was";
         return false;
     }
+    if (now.kind == 1) {
+        error = "its uninstaller is for Windows";
+        return false;
+    }
     const fs::path target = now.target;
     if (const char* folder = std::getenv("KV3_LAUNCHER_TRASH")) {
-        if (now.kind == 1) {
-            error = "its uninstaller is for Windows";
-            return false;
-        }
         // A failed move shows below: the program is still there.
         rename_new(target, fs::path(folder) / target.filename());
     } else {
-        if (now.kind == 1) {
-            error = "its uninstaller is for Windows";
-            return false;
-        }
         const std::string home = data_home();
         if (home.empty()) {
             error = "there is no home folder";
