@@ -20,8 +20,8 @@ bool put_back_carry(const std::string& games_folder, int game, std::string* erro
     const fs::path dest = fs::path(games_folder) / key;
     const fs::path aside = fs::path(games_folder) / ("." + key + ".old");
     std::error_code ec;
-    // A removal of the player's entries' neighbours inside the copy, cut
-    // short, is put back (or finished) first.
+    // A removal inside the copy's folder (where the player's entries stay),
+    // cut short, is put back or finished first.
     if (fs::is_directory(fs::symlink_status(dest, ec))) {
         put_back_swap(dest, game);
     }

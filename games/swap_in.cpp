@@ -75,8 +75,6 @@ bool read_journal(const std::string& text, Plan& plan)
     return true;
 }
 
-// Removes `.rewrought-old` once nothing but its marker (the journal) is left
-// in it; else keeps it for the next put-back and says so.
 // Removes the folders below `folder` that hold nothing (a removal makes the
 // parents of the entries it moves before each move); false when something
 // else is below it.
@@ -97,6 +95,8 @@ bool prune_empty_folders(const fs::path& folder)
     return empty;
 }
 
+// Removes `.rewrought-old` once nothing but its marker (the journal) is left
+// in it; else keeps it for the next put-back and says so.
 bool drop_emptied_old(const fs::path& old)
 {
     for (const fs::path& name : folder_entries(old)) {
