@@ -12,15 +12,6 @@ namespace sdlfe {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool ends_with(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-} // namespace
-
 UpdateApplied apply_update(const std::string& file, const std::string& sha256)
 {
     UpdateApplied result;
@@ -35,7 +26,7 @@ UpdateApplied apply_update(const std::string& file, const std::string& sha256)
         result.message = "The downloaded file changed after it was checked, so nothing was installed. Try again.";
         return result;
     }
-    if (ends_with(orvex::ascii_lower(fs::path(file).filename().string()), ".zip")) {
+    if (orvex::ascii_lower(fs::path(file).filename().string()).ends_with(".zip")) {
         return apply_portable_update(file, launcher_folder().string());
     }
     const std::string target = update_target();

@@ -3,7 +3,6 @@
 #include "games/unpack_package.h"
 #include "games/update_journal.h"
 #include "games/work_folders.h"
-#include "orvex/control_bytes.h"
 #include "orvex/file_steps.h"
 #include "orvex/path_kind.h"
 
@@ -153,9 +152,6 @@ UpdateApplied apply_portable_update(const std::string& zip, const std::string& f
     for (const fs::path& rel : files) {
         const fs::path target = folder / rel;
         fs::path aside;
-        if (orvex::has_control_byte(rel.string())) {
-            return undo_update(moves, staging, folder, result, rel.string() + " has a control character in its name");
-        }
         if (orvex::name_taken(target) && !choose_aside(target, avoid, aside)) {
             return undo_update(moves, staging, folder, result,
                                rel.generic_string() + " could not be moved aside: no free name beside it");

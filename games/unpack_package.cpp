@@ -4,11 +4,11 @@
 #include "orvex/archive_reader.h"
 #include "orvex/ascii_lower.h"
 #include "orvex/fd_io.h"
+#include "orvex/relative_path.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <system_error>
@@ -22,36 +22,8 @@ namespace {
 
 constexpr std::size_t buffer_bytes = 1024 * 1024;
 
-bool ends_with(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The first part of an entry's name, up to its first '/'.
 std::string head_of(const std::string& name) { return name.substr(0, name.find('/')); }
-
-// A name stays inside the staging folder: relative, no drive or backslash,
-// and every part a real name.
-bool stays_inside(const std::string& name)
-{
-    if (name.find('\\') != std::string::npos || name.find(':') != std::string::npos) {
-        return false;
-    }
-    const fs::path path(name);
-    if (path.has_root_directory() || path.has_root_name()) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
 
 bool open_zip(orvex::ArchiveReader& reader, const std::string& package, std::string* error)
 {
@@ -151,7 +123,9 @@ bool unpack_zip(const std::string& package, const fs::path& staging, const Unpac
         if (name.empty() || entry.odd) {
             continue;
         }
-        if (!stays_inside(name)) {
+        // Relative, no drive, backslash or control byte, every part a real
+        // name: nothing can land outside the staging folder.
+        if (!orvex::is_plain_relative_path(name)) {
             set_error(error, "the zip names a file outside its folder (" + entry.name + "): not installed");
             return false;
         }
@@ -194,14 +168,14 @@ bool unpack_into(const std::string& package, const fs::path& staging, const Unpa
     }
     const std::string shown = fs::path(package).filename().string();
     const std::string lname = orvex::ascii_lower(shown);
-    if (ends_with(lname, ".zip")) {
+    if (lname.ends_with(".zip")) {
         if (!orvex::archives_supported()) {
             set_error(error, "this build cannot read zip files");
             return false;
         }
         return unpack_zip(package, staging, progress, error);
     }
-    if (ends_with(lname, ".appimage")) {
+    if (lname.ends_with(".appimage")) {
         return unpack_appimage(package, staging, progress, error);
     }
     set_error(error, "the launcher installs a game's .AppImage on Linux: " + shown);

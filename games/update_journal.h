@@ -23,7 +23,7 @@ struct JournalMove {
 };
 
 // Writes the journal in `folder` whole and flushed. Paths holding a control
-// byte cannot be journalled: the caller refuses them first.
+// byte cannot be journalled; the unpacking lets none through.
 bool write_update_journal(const std::filesystem::path& folder, const std::vector<JournalMove>& moves,
                           std::error_code& ec);
 

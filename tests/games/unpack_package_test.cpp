@@ -68,8 +68,9 @@ TEST_F(UnpackPackage, NamesOutsideTheFolderRefuseThePackage)
         EXPECT_FALSE(fs::exists(temp.path().parent_path() / "escaped.txt"));
         EXPECT_TRUE(fs::is_empty(aim));
     }
-    // Single-dot parts, empty parts and drive letters are refused too.
-    for (const char* name : {"a/./b", "a//b", "C:x"}) {
+    // Single-dot parts, empty parts, drive letters and control bytes are
+    // refused too.
+    for (const char* name : {"a/./b", "a//b", "C:x", "a\tb"}) {
         ASSERT_TRUE(make_zip(at("odd.zip"), {{"ok.txt", "ok"}, {name, "x"}}));
         std::string error;
         EXPECT_FALSE(sdlfe::games::unpack_package(at("odd.zip").string(), staging(), &error)) << name;
