@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -240,7 +241,7 @@ TEST_F(PortableUpdate, EveryFileMovesInTheProgramLastAndTheMarkerStays)
     EXPECT_EQ(moved_in, (std::vector<std::string>{"a.dat", "b/c.dat", "sub/portable.txt", "kv3launcher"}));
 }
 
-TEST_F(PortableUpdate, MovesGoInPathOrderWithTheProgramLast)
+TEST(LauncherLast, MovesGoInPathOrderWithTheProgramLast)
 {
     std::vector<fs::path> paths = {"kv3launcher", "b/c.dat", "sub/portable.txt", "a.dat"};
     std::sort(paths.begin(), paths.end(), sdlfe::launcher_last);
@@ -323,61 +324,53 @@ TEST_F(PortableUpdate, ATakenAsideNameMovesOnToTheNextNumber)
 }
 
 // A stop after any step of either road leaves, once the next start has
-// cleaned up, the old launcher or the new one, whole.
-TEST_F(PortableUpdate, AStopAtAnyStepLeavesTheOldOrTheNewCopy)
+// cleaned up, the old launcher or the new one, whole, with the new program
+// startable. `prepare` puts the old copy and the download back each time.
+void stop_at_each_step(const std::function<void()>& prepare, const std::string& file, const std::string& sha,
+                       const fs::path& folder, const Files& old_files, const Files& new_files,
+                       const std::string& program)
 {
     bool saw_old = false;
     bool saw_new = false;
-    const std::string sha = orvex::sha256_file(zip());
-    kv3test::kill_after_each_step([&] { make_copy(); },
-                                  [&] { return sdlfe::apply_update(zip(), sha).ok; },
+    kv3test::kill_after_each_step(prepare, [&] { return sdlfe::apply_update(file, sha).ok; },
                                   [&](int steps, StepEnd end) {
                                       const std::string when = "killed after " + std::to_string(steps);
                                       ASSERT_NE(end, StepEnd::failed) << when;
                                       testing::internal::CaptureStdout();
                                       sdlfe::clean_after_update();
                                       testing::internal::GetCapturedStdout();
-                                      const Files now = files_of(copy());
+                                      const Files now = files_of(folder);
                                       saw_old = saw_old || now == old_files;
                                       saw_new = saw_new || now == new_files;
                                       EXPECT_TRUE(now == old_files || now == new_files) << when;
                                       if (now == new_files) {
-                                          EXPECT_TRUE(executable(copy() / "kv3launcher")) << when;
+                                          EXPECT_TRUE(executable(folder / program)) << when;
                                       }
                                   });
     EXPECT_TRUE(saw_old);
     EXPECT_TRUE(saw_new);
 }
 
+TEST_F(PortableUpdate, AStopAtAnyStepLeavesTheOldOrTheNewCopy)
+{
+    stop_at_each_step([&] { make_copy(); }, zip(), orvex::sha256_file(zip()), copy(), old_files, new_files,
+                      "kv3launcher");
+}
+
 TEST_F(ApplyUpdate, AStopAtAnyStepOfTheAppImageRoadLeavesOneWholeProgram)
 {
     const fs::path program = at("opt/Launcher.AppImage");
     EnvVar given("KV3_UPDATE_TARGET", program.string());
-    bool saw_old = false;
-    bool saw_new = false;
-    kv3test::kill_after_each_step(
+    const std::string file = (downloads() / "Launcher-2.5.0.AppImage").string();
+    stop_at_each_step(
         [&] {
             std::error_code ec;
             fs::remove_all(at("opt"), ec);
             write_file(program, "old program");
-            download("Launcher-2.5.0.AppImage", "new program");
+            write_file(file, "new program");
         },
-        [&] { return sdlfe::apply_update((downloads() / "Launcher-2.5.0.AppImage").string(), sha_of("new program")).ok; },
-        [&](int steps, StepEnd end) {
-            const std::string when = "killed after " + std::to_string(steps);
-            ASSERT_NE(end, StepEnd::failed) << when;
-            testing::internal::CaptureStdout();
-            sdlfe::clean_after_update();
-            testing::internal::GetCapturedStdout();
-            const Files now = files_of(at("opt"));
-            saw_old = saw_old || now == Files{{"Launcher.AppImage", "old program"}};
-            saw_new = saw_new || now == Files{{"Launcher.AppImage", "new program"}};
-            EXPECT_TRUE(now == (Files{{"Launcher.AppImage", "old program"}}) ||
-                        now == (Files{{"Launcher.AppImage", "new program"}}))
-                << when;
-        });
-    EXPECT_TRUE(saw_old);
-    EXPECT_TRUE(saw_new);
+        file, sha_of("new program"), at("opt"), Files{{"Launcher.AppImage", "old program"}},
+        Files{{"Launcher.AppImage", "new program"}}, "Launcher.AppImage");
 }
 
 } // namespace

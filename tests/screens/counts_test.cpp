@@ -6,6 +6,7 @@
 #include "upgrades/run_games.h"
 
 #include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,6 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.running()) << server.error();
+        kv3test::write_file(temp.path() / "count", "counted\n");
         catalog_counts("https://counts.example/count");
     }
 
