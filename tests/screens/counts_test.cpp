@@ -8,11 +8,14 @@
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
+#include "tests/support/launcher_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +195,35 @@ TEST_F(Counts, AnUnansweredCountIsLoggedAndForgotten)
     });
     EXPECT_NE(log.find("kv3: launcher: counts: not sent ("), std::string::npos) << log;
     EXPECT_NE(log.find("): http://127.0.0.1:"), std::string::npos) << log;
+}
+
+// The whole launcher: its first start on a write folder is counted as an
+// install, in a check run only when KV3_COUNTS_TO asks for it.
+TEST_F(Counts, AFirstStartIsCountedInACheckRunOnlyWithKv3CountsTo)
+{
+    const std::map<std::string, std::string> hidden = {{"KV3_LAUNCHER_FRAMES", "3"}, {"KV3_LAUNCHER_MUTE", "1"}};
+    for (const char* run_folder : {"first", "second"}) {
+        std::filesystem::create_directories(temp.path() / run_folder / "write");
+    }
+    std::map<std::string, std::string> unset = hidden;
+    unset["KV3_COUNTS_TO"] = "";
+    kv3test::LauncherOutcome run = kv3test::run_launcher_in(temp.path() / "first", {"--hidden"}, unset);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("kv3: launcher: counts: install launcher  to 2.4.1 not sent (a check run)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(asked().empty());
+
+    std::map<std::string, std::string> given = hidden;
+    given["KV3_COUNTS_TO"] = server.url("/count");
+    given["KV3_DOWNLOAD_LOCAL_HTTP"] = "1";
+    run = kv3test::run_launcher_in(temp.path() / "second", {"--hidden"}, given);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(asked(), std::vector<std::string>{
+                           "/count?kind=install&game=launcher&from=&to=2.4.1&launcher=2.4.1&via=launcher&src=none"});
+    // The start that follows is neither an install nor an update.
+    run = kv3test::run_launcher_in(temp.path() / "second", {"--hidden"}, given);
+    EXPECT_EQ(asked().size(), 1u) << run.out;
 }
 
 } // namespace
