@@ -1,47 +1,62 @@
 #include "games/unpack_package.h"
 
+#include "games/program_files.h"
 #include "games/work_folders.h"
+#include "net/run_capture.h"
 #include "orvex/archive_reader.h"
-#include "orvex/ascii_lower.h"
 #include "orvex/fd_io.h"
+#include "orvex/file_steps.h"
 #include "orvex/relative_path.h"
+#include "startup/settings.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <system_error>
 #include <vector>
 
-namespace sdlfe::games {
-
 namespace fs = std::filesystem;
+
+namespace sdlfe::games {
 
 namespace {
 
-constexpr std::size_t buffer_bytes = 1024 * 1024;
+// The reader hands data on in its own 64 KiB blocks; a larger buffer only
+// adds copying through memory that no longer fits the cache (a 1 MiB one
+// made the unpacking of large files twice as slow as bsdtar's).
+constexpr std::size_t buffer_bytes = 1 << 16;
+constexpr std::size_t kept_output_bytes = 4096;
+constexpr const char* marker_text = "being installed by the launcher\n";
 
-// The first part of an entry's name, up to its first '/'.
-std::string head_of(const std::string& name) { return name.substr(0, name.find('/')); }
-
-bool open_zip(orvex::ArchiveReader& reader, const std::string& package, std::string* error)
+// Writes the staging marker new, never through a link. The file step lets a
+// test stop the process right before it.
+bool write_marker(const fs::path& staging)
 {
-    if (!reader.open_file(package)) {
-        set_error(error, "the zip could not be opened (" + reader.error + ")");
+    const fs::path marker = staging / staging_marker;
+    if (orvex::file_step(orvex::FileStep::write, marker) != 0) {
         return false;
     }
-    return true;
+    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = orvex::write_whole(fd, marker_text, std::strlen(marker_text));
+    return close(fd) == 0 && written;
 }
 
-// First pass: whether every entry lies in one top folder, so that level can
-// go before anything is written.
-bool one_top_folder(const std::string& package, bool& one_top, std::string* error)
+std::string head_of(const std::string& name)
 {
-    orvex::ArchiveReader reader;
-    if (!open_zip(reader, package, error)) {
-        return false;
-    }
+    return name.substr(0, name.find('/'));
+}
+
+// The first pass: whether every entry lies in one top folder. False with
+// `error` set when the zip cannot be read.
+bool read_layout(orvex::ArchiveReader& reader, bool& one_top, std::string* error)
+{
     orvex::ArchiveReader::Entry entry;
     std::string top;
     bool any = false;
@@ -52,8 +67,7 @@ bool one_top_folder(const std::string& package, bool& one_top, std::string* erro
             top = head;
             any = true;
         }
-        const std::size_t slash = entry.name.find('/');
-        const bool top_level_file = !entry.folder && (slash == std::string::npos || slash + 1 == entry.name.size());
+        const bool top_level_file = !entry.folder && entry.name.find('/') == std::string::npos;
         if (head != top || top_level_file) {
             one_top = false;
         }
@@ -69,14 +83,17 @@ bool one_top_folder(const std::string& package, bool& one_top, std::string* erro
     return true;
 }
 
-// Writes the current entry's data to `path`; a link in its place is never
-// followed.
-bool write_entry(orvex::ArchiveReader& reader, const fs::path& path, const std::string& shown,
-                 std::vector<unsigned char>& buffer, std::string* error)
+// Copies the current entry's data into `target`, made new; never follows a
+// link at its place.
+bool write_entry(orvex::ArchiveReader& reader, const fs::path& target, std::vector<unsigned char>& buffer,
+                 const std::string& name, std::string* error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    const int step = orvex::file_step(orvex::FileStep::write, target);
+    const int fd = step != 0 ? -1 : open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        set_error(error, "could not write " + path.string());
+        set_error(error, "could not write " + target.string());
         return false;
     }
     bool written = true;
@@ -87,28 +104,42 @@ bool write_entry(orvex::ArchiveReader& reader, const fs::path& path, const std::
             break;
         }
     }
-    written = ::close(fd) == 0 && written;
-    if (!written || got < 0 || !reader.error.empty()) {
-        set_error(error, "could not unpack " + shown + (reader.error.empty() ? "" : " (" + reader.error + ")"));
+    if (close(fd) != 0) {
+        written = false;
+    }
+    if (!written || got < 0) {
+        set_error(error, "could not unpack " + name + (reader.error.empty() ? "" : " (" + reader.error + ")"));
         return false;
     }
     return true;
 }
 
-bool unpack_zip(const std::string& package, const fs::path& staging, const UnpackProgress& progress,
+bool unpack_zip(const std::string& package, const fs::path& staging, const StageProgress& progress,
                 std::string* error)
 {
+    if (!orvex::archives_supported()) {
+        set_error(error, "this build cannot read zip files");
+        return false;
+    }
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(package, ec);
+    const double total = ec || size == 0 ? 1.0 : static_cast<double>(size);
     bool one_top = false;
-    if (!one_top_folder(package, one_top, error)) {
-        return false;
+    {
+        orvex::ArchiveReader reader;
+        if (!reader.open_file(package)) {
+            set_error(error, "the zip could not be opened (" + reader.error + ")");
+            return false;
+        }
+        if (!read_layout(reader, one_top, error)) {
+            return false;
+        }
     }
     orvex::ArchiveReader reader;
-    if (!open_zip(reader, package, error)) {
+    if (!reader.open_file(package)) {
+        set_error(error, "the zip could not be opened (" + reader.error + ")");
         return false;
     }
-    const double total = ec || size == 0 ? 1.0 : static_cast<double>(size);
     std::vector<unsigned char> buffer(buffer_bytes);
     orvex::ArchiveReader::Entry entry;
     while (reader.next(entry)) {
@@ -123,19 +154,19 @@ bool unpack_zip(const std::string& package, const fs::path& staging, const Unpac
         if (name.empty() || entry.odd) {
             continue;
         }
-        // Relative, no drive, backslash or control byte, every part a real
-        // name: nothing can land outside the staging folder.
+        // No root, drive, backslash, control byte, or ".", ".." or empty
+        // part: the name stays inside the staging folder and can be
+        // written to a list of names.
         if (!orvex::is_plain_relative_path(name)) {
             set_error(error, "the zip names a file outside its folder (" + entry.name + "): not installed");
             return false;
         }
-        const fs::path path = staging / name;
+        const fs::path target = staging / name;
         if (entry.folder) {
-            fs::create_directories(path, ec);
+            fs::create_directories(target, ec);
             continue;
         }
-        fs::create_directories(path.parent_path(), ec);
-        if (!write_entry(reader, path, entry.name, buffer, error)) {
+        if (!write_entry(reader, target, buffer, entry.name, error)) {
             return false;
         }
         if (progress && !progress(static_cast<double>(reader.packed_bytes_read()) / total, "Unpacking")) {
@@ -150,35 +181,70 @@ bool unpack_zip(const std::string& package, const fs::path& staging, const Unpac
     return true;
 }
 
+bool unpack_appimage(const std::string& package, const fs::path& staging, const StageProgress& progress,
+                     std::string* error)
+{
+    const fs::path copy = staging / "package.AppImage";
+    std::error_code ec;
+    fs::copy_file(package, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        set_error(error, "the AppImage could not be copied (" + ec.message() + ")");
+        return false;
+    }
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::add, ec);
+    const int seconds = static_cast<int>(own::setting(own::SettingId::linux_appimage_seconds));
+    // The extractor may run for minutes: the player's cancel is asked for
+    // between its reads, at the unpacking's start, and a closing launcher
+    // does not wait for it.
+    bool canceled = false;
+    const auto go_on = [&]() {
+        if (progress && !progress(0.0, "Unpacking")) {
+            canceled = true;
+        }
+        return !canceled;
+    };
+    std::string output;
+    int status = capture_ended;
+    const int code =
+        run_capture_in_folder({copy.string(), "--appimage-extract"}, staging.string(), seconds, output, &status,
+                              true, go_on);
+    fs::remove(copy, ec);
+    if (canceled) {
+        set_error(error, "canceled");
+        return false;
+    }
+    if (code == 0 && fs::is_directory(fs::symlink_status(staging / "squashfs-root", ec))) {
+        return true;
+    }
+    output.resize(std::min(output.size(), kept_output_bytes));
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
+        output.pop_back();
+    }
+    std::printf("kv3: launcher: games: --appimage-extract said: %s\n", output.c_str());
+    set_error(error, "the AppImage could not be unpacked");
+    return false;
+}
+
 } // namespace
 
-bool unpack_into(const std::string& package, const fs::path& staging, const UnpackProgress& progress,
+bool unpack_into(const std::string& package, const fs::path& staging, const StageProgress& progress,
                  std::string* error)
 {
     std::error_code ec;
     fs::create_directories(staging, ec);
-    {
-        std::ofstream marker(staging / staging_marker, std::ios::binary | std::ios::trunc);
-        marker << "being installed by the launcher\n";
-        marker.close();
-        if (!marker) {
-            set_error(error, "could not write in " + staging.string());
-            return false;
-        }
+    if (!write_marker(staging)) {
+        set_error(error, "could not write in " + staging.string());
+        return false;
     }
-    const std::string shown = fs::path(package).filename().string();
-    const std::string lname = orvex::ascii_lower(shown);
-    if (lname.ends_with(".zip")) {
-        if (!orvex::archives_supported()) {
-            set_error(error, "this build cannot read zip files");
-            return false;
-        }
+    const std::string name = fs::path(package).filename().string();
+    const std::string lname = lower_case(name);
+    if (ends_with(lname, ".zip")) {
         return unpack_zip(package, staging, progress, error);
     }
-    if (lname.ends_with(".appimage")) {
+    if (ends_with(lname, ".appimage")) {
         return unpack_appimage(package, staging, progress, error);
     }
-    set_error(error, "the launcher installs a game's .AppImage on Linux: " + shown);
+    set_error(error, "the launcher installs a game's .AppImage on Linux: " + name);
     return false;
 }
 
@@ -187,7 +253,7 @@ bool unpack_package(const std::string& package, const std::string& staging, std:
     if (!clear_leftover(staging, staging_marker, error)) {
         return false;
     }
-    return unpack_into(package, staging, nullptr, error);
+    return unpack_into(package, staging, StageProgress(), error);
 }
 
 } // namespace sdlfe::games

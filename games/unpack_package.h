@@ -1,5 +1,6 @@
-// Unpacking a downloaded or picked package into a staging folder that the
-// launcher marks as its own work.
+// Unpacking a game's package (a zip, or an AppImage through its own
+// extractor) into a staging folder that carries the launcher's marker, so
+// that whatever a stop leaves there can be cleared by the next try.
 #ifndef GAMES_UNPACK_PACKAGE_H
 #define GAMES_UNPACK_PACKAGE_H
 
@@ -9,28 +10,25 @@
 
 namespace sdlfe::games {
 
-// A fraction of the unpacking (0 to 1) and a stage text; false cancels.
-using UnpackProgress = std::function<bool(double fraction, const std::string& text)>;
+// A long step's progress: (fraction of the step, stage text) -> false to
+// cancel. May be empty.
+using StageProgress = std::function<bool(double fraction, const std::string& text)>;
 
-// Unpacks `package` into `staging` (made with its parents and marked with
-// ".rewrought-staging" before anything else is written). The kind goes by
-// the name's ending in any case: ".zip" or ".appimage". A zip whose entries
-// all lie in one top folder loses that level. Links and special entries are
-// skipped; a name that would land outside `staging` refuses the whole
-// package. False with `error` set (may be null); what was written stays for
-// the caller to clear.
-bool unpack_into(const std::string& package, const std::filesystem::path& staging, const UnpackProgress& progress,
+// Unpacks `package` into `staging` (made with its parents, marked with
+// ".rewrought-staging" before anything else is written). A zip whose
+// entries all lie in one top folder is unpacked without that level; an
+// entry that would land outside `staging` refuses the whole package; links
+// and special files are skipped. An AppImage runs its own extractor in
+// `staging`, which makes "squashfs-root". `progress` hears the zip's packed
+// bytes after each file and is asked while an extractor runs; false stops
+// with the error "canceled". False with `error` set; what was written stays
+// for the caller to clear.
+bool unpack_into(const std::string& package, const std::filesystem::path& staging, const StageProgress& progress,
                  std::string* error);
 
-// Clears a leftover staging folder by the rule of clear_leftover (false,
-// `error` set, when something else is in the way), then unpack_into without
+// Clears a leftover marked `staging` folder, then unpack_into without
 // progress.
 bool unpack_package(const std::string& package, const std::string& staging, std::string* error);
-
-// The AppImage branch of unpack_into: the AppImage's own extractor run in
-// `staging`.
-bool unpack_appimage(const std::string& package, const std::filesystem::path& staging,
-                     const UnpackProgress& progress, std::string* error);
 
 } // namespace sdlfe::games
 

@@ -27,7 +27,6 @@ void Launcher::open_game_page(int game)
     screen = ScreenKind::game_page;
     page_game = game;
 }
-void Launcher::found_texts() {}
 std::vector<std::string> Launcher::expansion_lines() { return {}; }
 void Launcher::check_for_updates() {}
 void Launcher::open_kit_files(int game, bool)
@@ -35,7 +34,6 @@ void Launcher::open_kit_files(int game, bool)
     screen = ScreenKind::find;
     files_game = game;
 }
-void Launcher::find_copies() {}
 void Launcher::open_game_files(int game) { open_kit_files(game, true); }
 void Launcher::add_from_disc(const std::string&) {}
 void Launcher::look_at(const std::string&) {}
@@ -70,7 +68,6 @@ void Launcher::ask_move_data(const std::string&) {}
 void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::install_next_queued() {}
-std::vector<JobMeter::Item> Launcher::needs_parts(int) { return {}; }
 void Launcher::update_notes() {}
 
 } // namespace sdlfe
