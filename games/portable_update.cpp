@@ -5,6 +5,7 @@
 #include "games/work_folders.h"
 #include "orvex/file_steps.h"
 #include "orvex/path_kind.h"
+#include "upgrades/update_leftovers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -206,7 +207,7 @@ UpdateApplied apply_portable_update(const std::string& zip, const std::string& f
 void recover_portable_update(const fs::path& folder)
 {
     // A write of the journal or the leftovers list that a stop cut short.
-    for (const char* name : {update_journal_name, ".launcher-update-old.txt"}) {
+    for (const char* name : {update_journal_name, update_leftovers_name}) {
         std::error_code ec;
         if (fs::symlink_status(folder / (std::string(name) + ".part"), ec).type() == fs::file_type::regular) {
             fs::remove(folder / (std::string(name) + ".part"), ec);

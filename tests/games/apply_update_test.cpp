@@ -274,8 +274,8 @@ TEST_F(PortableUpdate, AHostileOrProgramlessZipChangesNothing)
 
 TEST_F(PortableUpdate, AFailedMoveIsUndoneExactly)
 {
-    // Five moves: a.dat, b/c.dat, portable.txt is kept, sub/portable.txt, then
-    // kv3launcher; add one more so that the third is the one that fails.
+    // Five moves in this order: a.dat, b/c.dat, c.dat, sub/portable.txt and
+    // kv3launcher. The third fails.
     ASSERT_TRUE(kv3test::make_zip(zip(), {{"kv3launcher", "new program"},
                                           {"a.dat", "new a"},
                                           {"b/c.dat", "new c"},
