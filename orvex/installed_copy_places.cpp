@@ -1,6 +1,7 @@
 #include "orvex/installed_copy_places.h"
 
 #include "orvex/ascii_lower.h"
+#include "orvex/path_kind.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,12 +32,6 @@ std::string environment(const char* name, bool* set = nullptr)
 bool contains(const std::vector<std::string>& list, const std::string& text)
 {
     return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-bool is_folder(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::status(path, ec));
 }
 
 std::vector<std::string> wine_prefixes(const std::string& home)

@@ -23,18 +23,6 @@ namespace {
 
 constexpr const char* kTargetName = "install";
 
-bool is_real_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec));
-}
-
-bool is_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::status(path, ec));
-}
-
 NeedsResult failed(const std::string& message, bool other_setup = false)
 {
     NeedsResult result;
