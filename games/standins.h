@@ -1,7 +1,6 @@
 // Stand-ins, under the names and signatures they will have, for the
 // game-management operations the job bodies call and that are not built
-// yet: getting a game's original files, handing an older copy over, and
-// removing a copy. Each refuses
+// yet: handing an older copy over, and removing a copy. Each refuses
 // without touching anything, in the words of a failed operation.
 #ifndef GAMES_STANDINS_H
 #define GAMES_STANDINS_H
@@ -19,10 +18,6 @@
 #include "upgrades/run_games.h"
 
 namespace sdlfe::games {
-
-Done get_original(const std::string& program, const std::vector<upgrades::update::CatalogGame::Original>& sources,
-                  const std::vector<std::string>& arguments, const std::string& folder, const StageProgress& progress,
-                  const Meter* meter, int search_seconds, bool ask_shared);
 
 HandOver take_over_older_copy(const std::string& copy, upgrades::update::Game game, const std::string& older,
                               const std::function<void(const std::string&, const std::string&)>& install_moved);

@@ -5,6 +5,7 @@
 
 #include "games/program_asks.h"
 #include "games/install.h"
+#include "games/original_files.h"
 #include "games/standins.h"
 
 namespace sdlfe {
