@@ -114,7 +114,9 @@ std::optional<Done> own_copy(const std::string& program, const std::vector<std::
         return stopped();
     }
     orvex::SetupMessage search;
-    const bool searched = kit_setup(program, {"--search"}, search_seconds, search_progress(progress), search, {});
+    // A done line without ok is a failed search too: its summary says why.
+    const bool searched =
+        kit_setup(program, {"--search"}, search_seconds, search_progress(progress), search, {}) && search.ok;
     if (search.cancelled) {
         return stopped();
     }
