@@ -156,7 +156,7 @@ std::optional<Done> own_copy(const std::string& program, const std::vector<std::
     return std::nullopt;
 }
 
-// The game looks at looks at the checked download and installs it; the
+// The game looks at the checked download and installs it; the
 // download is cleared whatever the answer.
 Done set_up_download(const std::string& program, const std::string& file, const std::string& work,
                      const std::vector<std::string>& arguments, const std::string& folder,
