@@ -1,0 +1,187 @@
+// Finding each game's copy: the launcher's install records, a program given
+// beside it, a picked folder, a stopped carry, and a copy that goes away
+// while the launcher runs.
+#include "screen_fixture.h"
+
+#include "games/kv3_cfg.h"
+#include "tests/support/env_var.h"
+#include "tests/support/temp_folder.h"
+#include "upgrades/install_marker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sdlfe::Launcher;
+
+constexpr int kv1r = 3;
+
+class FindGames : public screentest::ScreenTest {
+protected:
+    FindGames()
+    {
+        games = temp.path() / "games";
+        fs::create_directories(temp.path() / "w");
+        launcher.options.write_dir = (temp.path() / "w").string();
+        launcher.options.hidden = true;
+        launcher.games_folder = games.string();
+    }
+
+    // The launcher's copy of kv1r at tag in `folder`; gives its program.
+    std::string install_copy(const fs::path& folder, const std::string& tag) const
+    {
+        fs::create_directories(folder);
+        upgrades::update::InstallMarker marker{"kv1r", tag, "kv1r.zip", std::string(64, 'a'), "github"};
+        std::ofstream(folder / "rewrought-game.txt") << upgrades::update::install_marker_text(marker);
+        std::ofstream(folder / "kv1r") << "program";
+        return (folder / "kv1r").string();
+    }
+
+    // What find_game logged.
+    std::string find(int game, bool again)
+    {
+        testing::internal::CaptureStdout();
+        launcher.find_game(game, again);
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    kv3test::TempFolder temp;
+    fs::path games;
+};
+
+TEST_F(FindGames, KindsByWhatIsThere)
+{
+    const std::string program = install_copy(games / "kv1r", "v1.2.0");
+
+    // A program given beside the launcher wins; the record is still read.
+    launcher.programs[kv1r] = "/given/kv1r";
+    launcher.programs_given[kv1r] = true;
+    EXPECT_NE(find(kv1r, false).find("kv3: launcher: games: kv1r: beside this program\n"), std::string::npos);
+    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_beside);
+    EXPECT_TRUE(launcher.records_found[kv1r]);
+    EXPECT_EQ(launcher.records[kv1r].tag, "v1.2.0");
+    EXPECT_EQ(launcher.programs[kv1r], "/given/kv1r");
+
+    launcher.programs_given[kv1r] = false;
+    EXPECT_NE(find(kv1r, false).find("kv3: launcher: games: kv1r: installed v1.2.0 (github) at " + program + "\n"),
+              std::string::npos);
+    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_record);
+    EXPECT_EQ(launcher.programs[kv1r], program);
+    EXPECT_EQ(launcher.installed_version(kv1r), "v1.2.0");
+
+    // A link to a file that is gone links nothing.
+    sdlfe::set_cfg_key(launcher.options.write_dir, "link_kv1r", (temp.path() / "gone").string());
+    fs::remove_all(games / "kv1r");
+    const std::string log = find(kv1r, false);
+    EXPECT_NE(log.find("kv3: launcher: games: kv1r: the linked " + (temp.path() / "gone").string() +
+                       " is gone or not this game's now\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("kv3: launcher: games: kv1r: not installed\n"), std::string::npos);
+    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_none);
+    EXPECT_EQ(launcher.programs[kv1r], "");
+    EXPECT_EQ(launcher.installed_version(kv1r), "");
+}
+
+TEST_F(FindGames, APickedFolderIsTheGamesFolderEvenBeforeACopyIsThere)
+{
+    install_copy(games / "kv1r", "v1.2.0");
+    launcher.picked_folders[kv1r] = (temp.path() / "picked").string();
+    EXPECT_EQ(launcher.games_folder_for(kv1r), (temp.path() / "picked").string());
+    find(kv1r, false);
+    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_none);
+
+    // The family folder is used once it holds the copy; until then the
+    // older games folder's copy stays in use.
+    launcher.picked_folders[kv1r].clear();
+    launcher.family_folders[kv1r] = (temp.path() / "family" / "Korvath 1").string();
+    EXPECT_EQ(launcher.games_folder_for(kv1r), games.string());
+    install_copy(temp.path() / "family" / "Korvath 1", "v1.3.0");
+    EXPECT_EQ(launcher.games_folder_for(kv1r), launcher.family_folders[kv1r]);
+}
+
+TEST_F(FindGames, AStoppedCarryIsPutBackBeforeTheGameIsLookedFor)
+{
+    install_copy(games / ".kv1r.old", "v1.2.0");
+    const std::string log = find(kv1r, false);
+    EXPECT_NE(log.find("a stopped update's"), std::string::npos) << log;
+    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_record);
+    EXPECT_EQ(launcher.programs[kv1r], (games / "kv1r" / "kv1r").string());
+    EXPECT_FALSE(fs::exists(games / ".kv1r.old"));
+}
+
+TEST_F(FindGames, AfterAChangeTheReleaseCheckIsJudgedAgain)
+{
+    install_copy(games / "kv1r", "v1.2.0");
+    launcher.originals_busy[kv1r] = true;
+    launcher.originals_problems[kv1r] = "stopped";
+    const std::pair<std::string, int> cases[] = {{"v1.2.0", 4}, {"v1.3.0", 3}, {"v1.1.0", 4}};
+    for (const auto& [tag, state] : cases) {
+        launcher.release_checks[kv1r].state = 3;
+        launcher.release_checks[kv1r].tag = tag;
+        find(kv1r, true);
+        EXPECT_EQ(launcher.release_checks[kv1r].state, state) << tag;
+    }
+    EXPECT_FALSE(launcher.originals_busy[kv1r]);
+    EXPECT_EQ(launcher.originals_problems[kv1r], "");
+    // A check that could not run stays as it is.
+    launcher.release_checks[kv1r].state = 1;
+    find(kv1r, true);
+    EXPECT_EQ(launcher.release_checks[kv1r].state, 1);
+}
+
+TEST_F(FindGames, ACopyDeletedWhileTheLauncherRuns)
+{
+    const std::string family = (temp.path() / "family" / "Korvath 1").string();
+    launcher.family_folders[kv1r] = family;
+    const std::string in_family = install_copy(family, "v1.3.0");
+    const std::string in_games = install_copy(games / "kv1r", "v1.2.0");
+    find(kv1r, false);
+    ASSERT_EQ(launcher.programs[kv1r], in_family);
+    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+
+    // The other copy here is used now.
+    fs::remove(in_family);
+    EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
+    EXPECT_EQ(launcher.programs[kv1r], in_games);
+    EXPECT_EQ(launcher.status, "Korvath 1's copy at " + in_family + " is gone: the other copy here is used now.");
+    EXPECT_FALSE(launcher.status_good);
+
+    // Then none is left.
+    fs::remove(in_games);
+    EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
+    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_none);
+    EXPECT_EQ(launcher.status, "Korvath 1 was removed outside the launcher: it is not installed now.");
+    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+
+    // A given program is never looked for again.
+    launcher.programs[kv1r] = (temp.path() / "given").string();
+    launcher.programs_given[kv1r] = true;
+    launcher.install_kinds[kv1r] = Launcher::install_beside;
+    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+}
+
+TEST_F(FindGames, StartUpReadsThePickedFoldersAndTheGivenPrograms)
+{
+    kv3test::EnvVar games_dir("KV3_GAMES_DIR", games.string());
+    const std::string picked = (temp.path() / "picked").string();
+    sdlfe::set_cfg_key(launcher.options.write_dir, "games_kv1r", picked);
+    install_copy(fs::path(picked), "v1.2.0");
+    launcher.options.osr_program = (temp.path() / "osr").string();
+    launcher.find_games();
+    EXPECT_EQ(launcher.games_folder, games.string());
+    EXPECT_EQ(launcher.picked_folders[kv1r], picked);
+    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_record);
+    EXPECT_EQ(launcher.install_kinds[4], Launcher::install_beside);
+    EXPECT_TRUE(launcher.programs_given[4]);
+    EXPECT_EQ(launcher.install_kinds[0], Launcher::install_none);
+}
+
+} // namespace
