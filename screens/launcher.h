@@ -707,11 +707,11 @@ public:
     // Every game's release check could not reach its server.
     bool offline = false;
 
-    // ---- per-game state beside statuses, install_kinds, record_tags and
+    // ---- per-game state beside statuses, install_kinds, records and
     // linked_versions (status_answered says that a game's status holds an
     // answer; kv3_install and expansion_folder are the found original
-    // installs). Discovery fills these; until it runs they say "nothing
-    // installed, not answered", except the programs given at start. ----
+    // installs). Discovery (find_games.cpp) fills these; until it runs they
+    // say "nothing installed, not answered". ----
 
     // The game's program in use; for the six fixed games first the program
     // given at start.
