@@ -6,6 +6,7 @@
 #include "games/kv3_cfg.h"
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_game.h"
 #include "upgrades/install_marker.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,29 @@ TEST_F(FindGames, StartUpReadsThePickedFoldersAndTheGivenPrograms)
     EXPECT_EQ(launcher.install_kinds[4], Launcher::install_beside);
     EXPECT_TRUE(launcher.programs_given[4]);
     EXPECT_EQ(launcher.install_kinds[0], Launcher::install_none);
+}
+
+// Enabled once the copies of a game are judged by their stamps for real
+// (copy_version): a stand-in finds no version yet.
+TEST_F(FindGames, DISABLED_ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)
+{
+    constexpr int osr = 4;
+    const fs::path folder = games / "osr";
+    fs::create_directories(folder);
+    upgrades::update::InstallMarker marker{"osr", "1.2.0", "osr.zip", std::string(64, 'a'), "github"};
+    std::ofstream(folder / "rewrought-game.txt") << upgrades::update::install_marker_text(marker);
+    std::ofstream(folder / "osr") << "program";
+    const std::pair<std::string, Launcher::InstallKind> cases[] = {{"1.3.0", Launcher::install_linked},
+                                                                   {"1.2.0", Launcher::install_record}};
+    for (const auto& [version, kind] : cases) {
+        const fs::path linked = temp.path() / ("linked-" + version) / "osr";
+        kv3test::make_test_game(linked, "", version);
+        sdlfe::set_cfg_key(launcher.options.write_dir, "link_osr", linked.string());
+        find(osr, false);
+        EXPECT_EQ(launcher.linked_versions[osr], version);
+        EXPECT_EQ(launcher.install_kinds[osr], kind) << version;
+        EXPECT_EQ(launcher.programs[osr], kind == Launcher::install_linked ? linked.string() : (folder / "osr").string());
+    }
 }
 
 } // namespace
