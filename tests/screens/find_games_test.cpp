@@ -185,6 +185,43 @@ TEST_F(FindGames, StartUpReadsThePickedFoldersAndTheGivenPrograms)
     EXPECT_EQ(launcher.install_kinds[0], Launcher::install_none);
 }
 
+TEST_F(FindGames, TheLaunchersOwnCopyOfTheOriginalFiles)
+{
+    const fs::path write_dir = launcher.options.write_dir;
+    const std::string own = screentest::own_main_game_files(launcher, write_dir);
+    EXPECT_EQ(launcher.unlinked_install(0), own);
+    EXPECT_EQ(launcher.unlinked_install(2), "");
+
+    // Linked and installed at once, given beside the launcher, or played by
+    // kv1 too: no copy of its own to remove.
+    launcher.linked_programs[0] = "/linked/kv3";
+    EXPECT_EQ(launcher.unlinked_install(0), "");
+    launcher.records_found[0] = false;
+    EXPECT_EQ(launcher.unlinked_install(0), own);
+    launcher.programs_given[0] = true;
+    EXPECT_EQ(launcher.unlinked_install(0), "");
+    launcher.programs_given[0] = false;
+    launcher.programs[2] = "/kv1";
+    EXPECT_EQ(launcher.unlinked_install(0), "");
+    launcher.programs[2].clear();
+
+    // An unlinked copy that still exists keeps its files to itself.
+    sdlfe::set_cfg_key(write_dir.string(), "unlinked_kv3", (temp.path() / "old-kv3").string());
+    EXPECT_EQ(launcher.unlinked_install(0), own);
+    std::ofstream(temp.path() / "old-kv3") << "x";
+    EXPECT_EQ(launcher.unlinked_install(0), "");
+    fs::remove(temp.path() / "old-kv3");
+
+    // Only a folder the launcher made: its marker file, in a place of its own.
+    fs::remove(fs::path(own) / "kv3-install.txt");
+    EXPECT_EQ(launcher.unlinked_install(0), "");
+    std::ofstream(fs::path(own) / "kv3-install.txt") << "x";
+    launcher.options.write_dir = (temp.path() / "elsewhere").string();
+    EXPECT_EQ(launcher.unlinked_install(0), "");
+    launcher.picked_folders[0] = write_dir.string();
+    EXPECT_EQ(launcher.unlinked_install(0), own);
+}
+
 // Enabled once the copies of a game are judged by their stamps for real
 // (copy_version): a stand-in finds no version yet.
 TEST_F(FindGames, DISABLED_ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)
