@@ -1,13 +1,10 @@
 // Stand-ins, under the names they will have, for finding and judging the
-// other copies of a game and the hand-over from the launcher's older copy.
-// They find nothing and hand nothing over.
+// other copies of a game. They find nothing.
 #ifndef GAMES_FOUND_COPIES_STANDINS_H
 #define GAMES_FOUND_COPIES_STANDINS_H
 
-#include "games/done.h"
 #include "upgrades/run_games.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,11 +22,6 @@ std::string copy_version(const std::string& program, upgrades::update::Game game
 
 // The copies the family's records name, newest first: none here.
 std::vector<FoundCopy> read_family_records(int i, const std::string& write_folder, bool search);
-
-// The new copy taking over from the older one: here the older copy stays.
-HandOver take_over_older_copy(const std::string& new_copy, upgrades::update::Game game,
-                              const std::string& older,
-                              const std::function<void(const std::string&, const std::string&)>& moved_install);
 
 } // namespace sdlfe::games
 

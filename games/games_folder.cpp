@@ -5,6 +5,7 @@
 #include "orvex/family_root.h"
 #include "orvex/file_text.h"
 #include "orvex/foreign_entries.h"
+#include "orvex/game_folder_mark.h"
 #include "orvex/game_records.h"
 #include "orvex/older_family_folder.h"
 #include "orvex/path_kind.h"
@@ -263,8 +264,7 @@ bool folder_fits(const std::string& folder, int i, std::string& message)
 
 bool folder_names_game(const std::string& folder, int i)
 {
-    const std::string text = orvex::read_small_file(in(folder, game_marker));
-    return text.find("game=" + key_of(i) + "\n") != std::string::npos;
+    return orvex::is_game_folder_of(folder, key_of(i));
 }
 
 bool holds_copy_of(const std::string& folder, int i)

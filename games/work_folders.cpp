@@ -4,6 +4,10 @@
 #include "orvex/path_kind.h"
 #include "orvex/private_temp.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -34,5 +38,27 @@ bool clear_leftover(const std::string& folder, const std::string& marker, std::s
 bool clear_staging(const std::string& folder) { return clear_leftover(folder, staging_marker, nullptr); }
 
 std::string originals_temp_folder() { return orvex::private_temp_folder(originals_download_name, true, nullptr); }
+
+std::string games_temp_folder(std::string* error)
+{
+    std::string why;
+    const std::string folder = orvex::private_temp_folder(games_download_name, true, &why);
+    if (folder.empty()) {
+        set_error(error, why.empty() ? std::string("there is no temporary folder to download into") : why);
+        return {};
+    }
+    // The base is ours alone, so only this user can have put something here;
+    // still, a link is never followed into.
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        set_error(error, folder + " could not be made (" + std::strerror(errno) + ")");
+        return {};
+    }
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+        set_error(error, folder + " is not a folder (a link or a file stands there): it is not used");
+        return {};
+    }
+    return folder;
+}
 
 } // namespace sdlfe::games

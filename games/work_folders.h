@@ -40,6 +40,12 @@ bool clear_staging(const std::string& folder);
 // there is no private base (another user's folder or a link in its place).
 std::string originals_temp_folder();
 
+// Where release packages of the games are downloaded: the games folder
+// inside the private temporary base, made (mode 0700) when missing. "" with
+// `error` set when there is no private base or a link or a file stands in
+// its place.
+std::string games_temp_folder(std::string* error);
+
 } // namespace sdlfe::games
 
 #endif

@@ -63,7 +63,8 @@ constexpr std::size_t kept_tail_bytes = 3 << 20;
 // How long what is left in the pipe is read once the program has ended.
 constexpr unsigned rest_ms = 2000;
 
-int watch(Watched& child, int limit_seconds, std::string& output, int* status, bool watch_closing)
+int watch(Watched& child, int limit_seconds, std::string& output, int* status, bool watch_closing,
+          const std::function<bool()>& go_on)
 {
     if (status != nullptr) {
         *status = capture_ended;
@@ -80,7 +81,7 @@ int watch(Watched& child, int limit_seconds, std::string& output, int* status, b
             output += kept.text();
             return exit_code;
         }
-        if (SDL_GetTicks() >= deadline || (watch_closing && launcher_closing.load())) {
+        if (SDL_GetTicks() >= deadline || (watch_closing && launcher_closing.load()) || (go_on && !go_on())) {
             child.kill_and_wait();
             if (status != nullptr) {
                 *status = capture_killed;
@@ -134,18 +135,18 @@ int run_capture(const std::vector<std::string>& args, int limit_seconds, std::st
         return not_started(status);
     }
     SdlChild child(process);
-    return watch(child, limit_seconds, output, status, watch_closing);
+    return watch(child, limit_seconds, output, status, watch_closing, {});
 }
 
 int run_capture_in_folder(const std::vector<std::string>& args, const std::string& folder, int limit_seconds,
-                          std::string& output, int* status, bool watch_closing)
+                          std::string& output, int* status, bool watch_closing, const std::function<bool()>& go_on)
 {
     std::unique_ptr<orvex::FolderProcess> process = create_process_in_folder(args, folder);
     if (!process) {
         return not_started(status);
     }
     FolderChild child(std::move(process));
-    return watch(child, limit_seconds, output, status, watch_closing);
+    return watch(child, limit_seconds, output, status, watch_closing, go_on);
 }
 
 } // namespace sdlfe

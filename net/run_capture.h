@@ -1,6 +1,7 @@
 #ifndef NET_RUN_CAPTURE_H
 #define NET_RUN_CAPTURE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,11 @@ int run_capture(const std::vector<std::string>& args, int limit_seconds, std::st
                 bool watch_closing);
 
 // The same for a program that must run in a working folder of its own.
+// `go_on` (may be empty) is asked between reads; false kills the program as
+// the time limit would.
 int run_capture_in_folder(const std::vector<std::string>& args, const std::string& folder, int limit_seconds,
-                          std::string& output, int* status, bool watch_closing);
+                          std::string& output, int* status, bool watch_closing,
+                          const std::function<bool()>& go_on = {});
 
 } // namespace sdlfe
 

@@ -58,4 +58,9 @@ bool replace_file_text(const std::string& path, std::string_view text, const std
     return true;
 }
 
+bool write_text_file(const std::string& path, std::string_view text)
+{
+    return replace_file_text(path, text);
+}
+
 } // namespace orvex

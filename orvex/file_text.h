@@ -17,6 +17,13 @@ namespace orvex {
 bool replace_file_text(const std::string& path, std::string_view text, const std::string& temp_suffix = ".part",
                        std::string* failed = nullptr);
 
+// Writes a small text file whole (a mark, a note) through "<path>.part", as
+// replace_file_text does: a link planted under either name is never
+// followed, and after a crash the file is the old one or the new one. The
+// folder must exist. False when the file could not be written or put in
+// place; `path` is then as it was.
+bool write_text_file(const std::string& path, std::string_view text);
+
 } // namespace orvex
 
 #endif

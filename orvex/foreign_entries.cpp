@@ -34,15 +34,19 @@ std::string foreign_entries(const std::string& folder, const std::string& skip,
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         const fs::path name = it->path().filename();
         std::string text;
-        if (path_text(name, text) &&
-            (own_name(text) || std::find(allowed.begin(), allowed.end(), text) != allowed.end())) {
+        if (!path_text(name, text)) {
+            return "(a name outside this program's code page)";
+        }
+        if (own_name(text) || std::find(allowed.begin(), allowed.end(), text) != allowed.end() ||
+            (!skip.empty() && text == skip)) {
             continue;
         }
+        // An absolute own entry stands for itself.
         std::error_code same_error;
-        if (!skip.empty() && fs::equivalent(it->path(), skip, same_error)) {
+        if (!skip.empty() && fs::equivalent(it->path(), fs::path(folder) / skip, same_error)) {
             continue;
         }
-        return path_text_or(name, "(a name outside this program's code page)");
+        return text;
     }
     if (error && unreadable != nullptr) {
         *unreadable = true;

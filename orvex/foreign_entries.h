@@ -11,7 +11,8 @@ namespace orvex {
 // The first entry of `folder` (in listing order) that is none of ".DS_Store",
 // "rewrought-game.txt", "rewrought-games.txt", "rewrought-game-folder.txt", a
 // name "orvex-...txt" of 6 or more bytes, one of `allowed` (exact, letter case
-// counts) or the entry that is the same file as `skip` (empty: none); empty
+// counts), the entry named `skip` or the same file as `folder`/`skip` (an
+// absolute `skip` stands for itself; empty: none); empty
 // when there is none. *unreadable (when given) tells whether the folder could
 // not be listed; a name without a text comes back as "(a name outside this
 // program's code page)".

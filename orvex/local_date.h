@@ -9,6 +9,10 @@ namespace orvex {
 // empty when the clock cannot be read.
 std::string local_date_text();
 
+// Now in UTC, as "%Y-%m-%dT%H:%M:%SZ" (such as "2026-12-13T04:47:23Z");
+// empty when the clock cannot be read.
+std::string utc_time_text();
+
 } // namespace orvex
 
 #endif

@@ -561,8 +561,7 @@ void Launcher::dispatch_fixed(int id)
             }
             break;
         }
-        meter = std::make_unique<JobMeter>(upgrades::update::catalog_game(upgrades::update::to_game(h)).name,
-                                           needs_parts(h));
+        start_job_meter(upgrades::update::catalog_game(upgrades::update::to_game(h)).name, needs_plan(h));
         install_queue = needs;
         if (!needs_only) {
             install_queue.push_back(h);
@@ -624,9 +623,7 @@ void Launcher::dispatch_fixed(int id)
         launcher_anyway = true;
         update_all_state = 2;
         if (meter == nullptr) {
-            meter = std::make_unique<JobMeter>(
-                "The Hexfall launcher",
-                std::vector<JobMeter::Item>{{"launcher", "the launcher's update", launcher_package_size()}});
+            start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", launcher_package_size()}});
         }
         update_all_next();
         break;

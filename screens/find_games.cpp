@@ -6,6 +6,7 @@
 #include "games/found_copies_standins.h"
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
+#include "games/standins.h"
 #include "games/swap_in.h"
 #include "games/write_folders.h"
 #include "orvex/path_kind.h"

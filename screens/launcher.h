@@ -1,6 +1,7 @@
 #ifndef SCREENS_LAUNCHER_H
 #define SCREENS_LAUNCHER_H
 
+#include "games/game_messages.h"
 #include "games/game_status.h"
 #include "games/how_to_remove.h"
 #include "upgrades/catalog_store.h"
@@ -305,12 +306,6 @@ public:
     // Where the game keeps its player data and its program record; empty
     // for none.
     std::string game_write_folder(int game) const;
-    // What every call of the game's program gets on its command line:
-    // "--write-dir" for the main game and the expansion, the "--with" pairs
-    // for the others; nothing for a negative index.
-    std::vector<std::string> program_arguments(int game) const;
-    // The list with program_arguments appended; -1 is the selected main game.
-    std::vector<std::string> add_program_arguments(std::vector<std::string> list, int game) const;
     // The program of kv3, qm or kv1 may be asked: it carries our version
     // stamp, or it is the linked AppImage whose version is known. Other
     // games are always asked.
@@ -472,6 +467,10 @@ public:
     // job
     Work* work = nullptr;
     std::unique_ptr<JobMeter> meter;
+    // The meter line last logged and when (seconds); a new meter logs its
+    // first line at once.
+    std::string meter_line_logged;
+    double meter_logged_at = 0;
     bool job_card = false;
     int job_card_panel = -1;
     int job_game = -1;  // the game an install job is for
@@ -539,10 +538,12 @@ public:
     // The event watch of the window run: redraws during a live resize.
     static bool on_window_event(void* launcher, SDL_Event* event);
 
-    // The screens, actions, games and checks that the run loop drives.
-    // Until their own code lands these are stand-ins (launcher_standins.cpp)
-    // that keep the state as it is.
+    // Builds the current screen's buttons, focus and panels anew from the
+    // launcher's state.
     void build_screen();
+    // The actions, games and checks that the run loop drives. Those not
+    // built yet are stand-ins (launcher_standins.cpp) that keep the state
+    // as it is.
     void activate(int id);
     void navigate(int direction);
     void picked(int purpose, const std::string& path);
@@ -589,6 +590,8 @@ public:
     std::optional<PickerTaken> take_picker_answer();
     // The window lost the focus while a picker is wanted: the dialog took it.
     void picker_focus_lost();
+    // The found confirm's text and found_folder, where the game files go;
+    // logs that folder.
     void found_texts();
     // The expansion's notes for the screen; the result, when given, gets
     // whether its files are ready, the sentence to show and the folder.
@@ -598,7 +601,21 @@ public:
     void open_launcher_update();
     void check_for_updates();
     void open_kit_files(int game, bool ask);
+    // The copies list anew: asked of the selected main game's program when
+    // it serves setup and play, else empty.
     void find_copies();
+    // Asks the selected main game's program "--copies" on this thread (at
+    // most copies_seconds) and lists each copy as it comes; a failed ask
+    // keeps what it listed and logs why.
+    void find_copies_served();
+    static constexpr int copies_seconds = 60;
+    // Rewrites, for one move (from, to), the paths inside `from` in the
+    // config files of a game; reports nothing.
+    using Repoint = std::function<void(const std::string& from, const std::string& to)>;
+    // The game's repoint function: the write folder's kv3.cfg and, for the
+    // expansion, that of its write folder when known. It holds the paths, so
+    // it may run on the job thread.
+    Repoint repoint(int game) const;
     void open_game_files(int game);
     void add_from_disc(const std::string& path);
     void look_at(const std::string& path);
@@ -626,6 +643,12 @@ public:
     std::string found_name;
     std::string pick_other_text;
     std::string found_description;
+    // Where the found files go when set (a picked place, or the game's own
+    // games folder); found_texts adds "install" to it.
+    std::string main_place_folder;
+    // The answer a catalog game's look left, shared with its job; null
+    // before the first look.
+    std::shared_ptr<orvex::SetupMessage> kit_found;
     // the start time, SDL_GetTicksNS right after construction
     std::uint64_t start_ns = 0;
 
@@ -686,6 +709,23 @@ public:
     void build_main_screen();
     void build_game_page();
     void build_other_screen();
+    // ---- job meter plans (meter_plans.cpp) ----
+
+    // One part of a job meter's plan.
+    using MeterItem = JobMeter::Item;
+    // Replaces the job meter by a new one with these parts and logs its plan.
+    void start_job_meter(const std::string& label, std::vector<MeterItem> items);
+    // Appends the parts of fetching and setting up the game's original
+    // files, from the first source its catalog row names; none without one.
+    void add_original_parts(int game, std::vector<MeterItem>& plan) const;
+    // The plan of installing the game with the games it still needs.
+    std::vector<MeterItem> needs_plan(int game) const;
+    // The game's original files will not be fetched: their parts stop
+    // counting in the running meter.
+    void leave_out_originals(int game, const std::string& reason);
+    // The part of the game's download, by its release check's package.
+    MeterItem game_meter_item(int game, const std::string& note) const;
+
     // A background job exists (running, or done and not yet collected).
     bool job_running() const { return work != nullptr; }
     // The game has a started process in its slot.
@@ -764,6 +804,14 @@ public:
     // "--with" and KITKEY=FOLDER for each game this one needs whose files
     // are known, in the order of its needs.
     std::vector<std::string> with_arguments(int game) const;
+    // What every call of the game's program gets after its own options:
+    // "--write-dir" and the game's write folder for the main game and the
+    // expansion (nothing without a folder), with_arguments for the others,
+    // nothing for a negative index.
+    std::vector<std::string> program_arguments(int game) const;
+    // The list with program_arguments of the game appended; -1 is the
+    // selected main game.
+    std::vector<std::string>& add_program_arguments(std::vector<std::string>& list, int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
     // The index names a game of this run's games table.
@@ -910,9 +958,6 @@ public:
     void hand_over_older_copy(int game, const std::string& copy, const std::string& chosen);
     void find_linked_copy(int game);
     void after_game_found(int game);
-    // Stand-in: the function that rewrites kv3.cfg's paths when the game's
-    // "install" folder moved; it rewrites nothing yet.
-    std::function<void(const std::string&, const std::string&)> repoint(int game);
     // Keeps the launcher's own update verdict.
     void take_self_check(const upgrades::update::Verdict& verdict);
     // After CHECK FOR UPDATES, once every check is back: the summary line.
@@ -993,7 +1038,6 @@ public:
     void ask_install_place(int game);
     void install_game_now(int game);
     void install_next_queued();
-    std::vector<JobMeter::Item> needs_parts(int game);
     void update_notes();
 };
 

@@ -16,23 +16,17 @@ void Launcher::start_games_check() {}
 void Launcher::start_self_check() {}
 void Launcher::take_games_check() {}
 void Launcher::send_counts(bool) {}
-std::function<void(const std::string&, const std::string&)> Launcher::repoint(int)
-{
-    return [](const std::string&, const std::string&) {};
-}
 void Launcher::open_game_page(int game)
 {
     screen = ScreenKind::game_page;
     page_game = game;
 }
-void Launcher::found_texts() {}
 void Launcher::check_for_updates() {}
 void Launcher::open_kit_files(int game, bool)
 {
     screen = ScreenKind::find;
     files_game = game;
 }
-void Launcher::find_copies() {}
 void Launcher::open_game_files(int game) { open_kit_files(game, true); }
 void Launcher::add_from_disc(const std::string&) {}
 void Launcher::look_at(const std::string&) {}
@@ -66,7 +60,6 @@ void Launcher::ask_move_data(const std::string&) {}
 void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::install_next_queued() {}
-std::vector<JobMeter::Item> Launcher::needs_parts(int) { return {}; }
 void Launcher::update_notes() {}
 
 } // namespace sdlfe

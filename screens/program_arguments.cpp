@@ -27,4 +27,24 @@ std::vector<std::string> Launcher::with_arguments(int game) const
     return arguments;
 }
 
+std::vector<std::string> Launcher::program_arguments(int game) const
+{
+    if (game == 0 || game == 1) {
+        const std::string& folder = game == 0 ? options.write_dir : expansion_write_folder();
+        if (folder.empty()) {
+            return {};
+        }
+        return {"--write-dir", folder};
+    }
+    return game > 1 ? with_arguments(game) : std::vector<std::string>{};
+}
+
+std::vector<std::string>& Launcher::add_program_arguments(std::vector<std::string>& list, int game) const
+{
+    for (std::string& argument : program_arguments(game == -1 ? selected_game : game)) {
+        list.push_back(std::move(argument));
+    }
+    return list;
+}
+
 } // namespace sdlfe

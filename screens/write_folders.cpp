@@ -71,29 +71,6 @@ std::string Launcher::game_write_folder(int game) const
     }
 }
 
-std::vector<std::string> Launcher::program_arguments(int game) const
-{
-    if (game < 0) {
-        return {};
-    }
-    if (game <= 1) {
-        const std::string folder = game == 0 ? options.write_dir : expansion_write_folder();
-        if (folder.empty()) {
-            return {};
-        }
-        return {"--write-dir", folder};
-    }
-    return with_arguments(game);
-}
-
-std::vector<std::string> Launcher::add_program_arguments(std::vector<std::string> list, int game) const
-{
-    for (std::string& argument : program_arguments(game == -1 ? (selected_game == 1 ? 1 : 0) : game)) {
-        list.push_back(std::move(argument));
-    }
-    return list;
-}
-
 bool Launcher::may_ask_status(int game) const
 {
     if (game > 2) {

@@ -3,6 +3,7 @@
 #include "games/swap_tools.h"
 #include "tests/orvex/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -289,7 +290,7 @@ TEST_F(SwapIn, GoneThatCannotGoIsLoggedLater)
     write("game/rewrought-files.sha256", sums({"kv3.bin", "data/x.bin", "data/locked/z.bin", "saves/default.sav"}));
     const Tree expected = new_tree();
     if (::geteuid() == 0) {
-        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + root_.string() + "'").c_str()), 0);
+        ASSERT_EQ(kv3test::run_program({"chown", "-R", "65534:65534", root_.string()}), 0);
     }
     ::chmod((folder_ / "data" / "locked").c_str(), 0555);
     const std::string log = (root_ / "log.txt").string();

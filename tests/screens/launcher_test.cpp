@@ -64,6 +64,12 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
         {S::find, C::none, -1, 6, 6},
         {S::find, C::none, -1, -1, 1},
         {S::notes, C::none, -1, -1, 1},
+        {S::data, C::none, -1, -1, 1},
+        {S::copies, C::none, -1, 6, 6},
+        {S::copies, C::none, -1, -1, 1},
+        {S::confirm, C::none, -1, -1, 1},
+        {S::confirm, C::move_data, -1, -1, 1},
+        {S::confirm, C::old_copy, -1, 6, 6},
         {S::confirm, C::vulkan, -1, 6, -1},
         {S::confirm, C::from_someone, -1, 6, -1},
         {S::confirm, C::place, -1, 6, 4},
@@ -76,6 +82,9 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
         {S::work, C::none, Launcher::job_install, 6, 3},
         {S::work, C::none, Launcher::job_uninstall, 6, 5},
         {S::work, C::none, Launcher::job_look, 6, 6},
+        {S::work, C::none, Launcher::job_none, -1, 1},
+        {S::work, C::none, Launcher::job_kit_look, 6, 6},
+        {S::work, C::none, Launcher::job_original_files, -1, 1},
         {S::game_page, C::none, -1, 6, 5},
     };
     for (const Case& c : cases) {

@@ -53,8 +53,8 @@ inline upgrades::update::CatalogGame catalog_row(const std::string& key, const s
     return row;
 }
 
-// The six fixed games and one more, as this run's games table.
-inline void publish_games()
+// The six fixed games and one more.
+inline upgrades::update::Catalog fixed_games_catalog()
 {
     using screentest::catalog_row;
     upgrades::update::Catalog catalog;
@@ -67,8 +67,11 @@ inline void publish_games()
         catalog_row("osrm", "Osric Mod", "", "OSRIC MOD", "OM", "", {}, 6),
         catalog_row("vdr", "Vedra and the Very Long Name", "", "VEDRA AND THE VERY VERY LONG NAME", "VD", "", {}, 7),
     };
-    upgrades::update::publish_run_games(catalog);
+    return catalog;
 }
+
+// The games above as this run's games table.
+inline void publish_games() { upgrades::update::publish_run_games(fixed_games_catalog()); }
 
 // Every game of the table removed from the catalog: a run that shows no
 // game (a table always holds the six fixed ones).

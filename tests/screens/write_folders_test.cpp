@@ -85,12 +85,19 @@ TEST_F(WriteFolders, ProgramArgumentsByGame)
     EXPECT_EQ(launcher.program_arguments(0), (Texts{"--write-dir", "/w"}));
     EXPECT_EQ(launcher.program_arguments(1), (Texts{"--write-dir", "/q"}));
     EXPECT_EQ(launcher.program_arguments(-1), Texts{});
-    EXPECT_EQ(launcher.add_program_arguments({"--status"}, -1), (Texts{"--status", "--write-dir", "/w"}));
+    Texts list{"--status"};
+    EXPECT_EQ(launcher.add_program_arguments(list, -1), (Texts{"--status", "--write-dir", "/w"}));
     launcher.selected_game = 1;
-    EXPECT_EQ(launcher.add_program_arguments({"--status"}, -1), (Texts{"--status", "--write-dir", "/q"}));
-    EXPECT_EQ(launcher.add_program_arguments({"--status"}, 0), (Texts{"--status", "--write-dir", "/w"}));
+    list = {"--status"};
+    EXPECT_EQ(launcher.add_program_arguments(list, -1), (Texts{"--status", "--write-dir", "/q"}));
+    list = {"--status"};
+    EXPECT_EQ(launcher.add_program_arguments(list, 0), (Texts{"--status", "--write-dir", "/w"}));
+    // No folder, no "--write-dir" alone.
     launcher.options.write_dir.clear();
     EXPECT_EQ(launcher.program_arguments(0), Texts{});
+    const kv3test::EnvVar nowhere("KV3_USUAL_FOLDER", "");
+    launcher.options.qm_write_dir.clear();
+    EXPECT_EQ(launcher.program_arguments(1), Texts{});
 
     // kv1 needs the main game and the expansion, in that order; a needed
     // game without known files adds nothing.

@@ -21,6 +21,16 @@ const char* kind_word(Hostile kind)
         return "link-then-file";
     case Hostile::hard_link:
         return "hard-link";
+    case Hostile::drive:
+        return "drive";
+    case Hostile::dot_part:
+        return "dot-part";
+    case Hostile::empty_part:
+        return "empty-part";
+    case Hostile::link_then_same:
+        return "link-then-same";
+    case Hostile::fifo:
+        return "fifo";
     }
     return "";
 }
@@ -64,6 +74,16 @@ std::vector<std::string> hostile_entry_names(Hostile kind, const std::string& ai
         return {"ok.txt", "link", "link/escaped.txt"};
     case Hostile::hard_link:
         return {"ok.txt", "stolen"};
+    case Hostile::drive:
+        return {"ok.txt", "C:escaped.txt"};
+    case Hostile::dot_part:
+        return {"ok.txt", "sub/./escaped.txt"};
+    case Hostile::empty_part:
+        return {"ok.txt", "sub//escaped.txt"};
+    case Hostile::link_then_same:
+        return {"ok.txt", "link", "link"};
+    case Hostile::fifo:
+        return {"ok.txt", "pipe"};
     }
     return {};
 }

@@ -17,9 +17,15 @@ enum class Hostile {
     backslash,       // the dot_dot names with '\' between their parts
     link_then_file,  // a symbolic link "link" to `aim`, then "link/escaped.txt"
     hard_link,       // a hard link "stolen" to `aim` (a tar only)
+    drive,           // "C:escaped.txt"
+    dot_part,        // "sub/./escaped.txt"
+    empty_part,      // "sub//escaped.txt"
+    link_then_same,  // a symbolic link "link" to `aim`, then a file "link"
+    fifo,            // a FIFO "pipe" (a zip only)
 };
 
-// Every kind, for tables of cases.
+// The first five kinds, which every archive reader is tested against; the
+// others matter to what unpacks a game's package.
 const std::vector<Hostile>& hostile_kinds();
 
 // Writes the archive at `out`: a zip when its name ends in ".zip", else a

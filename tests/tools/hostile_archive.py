@@ -10,6 +10,11 @@ KIND  dot-dot         "../escaped.txt" and "sub/../../escaped-deep.txt"
       backslash       the dot-dot names with backslashes between their parts
       link-then-file  a symbolic link "link" to AIM, then a file "link/escaped.txt"
       hard-link       a hard link "stolen" to AIM (tar only)
+      drive           "C:escaped.txt", a drive letter and colon
+      dot-part        "sub/./escaped.txt", a single-dot part
+      empty-part      "sub//escaped.txt", an empty part
+      link-then-same  a symbolic link "link" to AIM, then a file named "link"
+      fifo            a FIFO "pipe" (zip only)
 OUT   the archive to write; a zip when it ends in .zip, else a tar
 
 Every archive begins with the harmless file "ok.txt".
@@ -18,6 +23,7 @@ import io
 import stat
 import sys
 import tarfile
+import warnings
 import zipfile
 
 OK = ("ok.txt", b"ok\n")
@@ -36,10 +42,26 @@ def entries(kind, aim):
         return [("link", "symlink", aim), ("link/escaped.txt", "file", ESCAPED)]
     if kind == "hard-link":
         return [("stolen", "hardlink", aim)]
+    if kind == "drive":
+        return [("C:escaped.txt", "file", ESCAPED)]
+    if kind == "dot-part":
+        return [("sub/./escaped.txt", "file", ESCAPED)]
+    if kind == "empty-part":
+        return [("sub//escaped.txt", "file", ESCAPED)]
+    if kind == "link-then-same":
+        return [("link", "symlink", aim), ("link", "file", ESCAPED)]
+    if kind == "fifo":
+        return [("pipe", "fifo", b"")]
     raise SystemExit("unknown kind " + kind)
 
 
 def write_zip(out, items):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # a repeated name is the point of some kinds
+        write_zip_entries(out, items)
+
+
+def write_zip_entries(out, items):
     with zipfile.ZipFile(out, "w") as archive:
         for name, what, data in items:
             info = zipfile.ZipInfo(name)
@@ -50,6 +72,9 @@ def write_zip(out, items):
             elif what == "symlink":
                 info.external_attr = (stat.S_IFLNK | 0o777) << 16
                 archive.writestr(info, data.encode())
+            elif what == "fifo":
+                info.external_attr = (stat.S_IFIFO | 0o644) << 16
+                archive.writestr(info, b"")
             else:
                 raise SystemExit("a zip cannot hold a " + what)
 

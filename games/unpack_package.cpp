@@ -1,0 +1,276 @@
+#include "games/unpack_package.h"
+
+#include "games/program_files.h"
+#include "games/work_folders.h"
+#include "net/run_capture.h"
+#include "orvex/archive_reader.h"
+#include "orvex/fd_io.h"
+#include "orvex/file_steps.h"
+#include "startup/settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::games {
+
+namespace {
+
+// The reader hands data on in its own 64 KiB blocks; a larger buffer only
+// adds copying through memory that no longer fits the cache (a 1 MiB one
+// made the unpacking of large files twice as slow as bsdtar's).
+constexpr std::size_t buffer_bytes = 1 << 16;
+constexpr std::size_t kept_output_bytes = 4096;
+constexpr const char* marker_text = "being installed by the launcher\n";
+
+// Writes the staging marker new, never through a link. The file step lets a
+// test stop the process right before it.
+bool write_marker(const fs::path& staging)
+{
+    const fs::path marker = staging / staging_marker;
+    if (orvex::file_step(orvex::FileStep::write, marker) != 0) {
+        return false;
+    }
+    const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = orvex::write_whole(fd, marker_text, std::strlen(marker_text));
+    return close(fd) == 0 && written;
+}
+
+// The entry's name as a path that stays inside the staging folder: no root,
+// no drive, no backslash or colon, and no ".", ".." or empty part.
+bool plain_inside(const std::string& name)
+{
+    if (name.find_first_of("\\:") != std::string::npos || fs::path(name).has_root_path()) {
+        return false;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find('/', start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (end == std::string::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+std::string head_of(const std::string& name)
+{
+    return name.substr(0, name.find('/'));
+}
+
+// The first pass: whether every entry lies in one top folder. False with
+// `error` set when the zip cannot be read.
+bool read_layout(orvex::ArchiveReader& reader, bool& one_top, std::string* error)
+{
+    orvex::ArchiveReader::Entry entry;
+    std::string top;
+    bool any = false;
+    one_top = true;
+    while (reader.next(entry)) {
+        const std::string head = head_of(entry.name);
+        if (!any) {
+            top = head;
+            any = true;
+        }
+        const bool top_level_file = !entry.folder && entry.name.find('/') == std::string::npos;
+        if (head != top || top_level_file) {
+            one_top = false;
+        }
+    }
+    if (!reader.error.empty()) {
+        set_error(error, "the zip could not be read (" + reader.error + ")");
+        return false;
+    }
+    if (!any) {
+        set_error(error, "the zip is empty");
+        return false;
+    }
+    return true;
+}
+
+// Copies the current entry's data into `target`, made new; never follows a
+// link at its place.
+bool write_entry(orvex::ArchiveReader& reader, const fs::path& target, std::vector<unsigned char>& buffer,
+                 const std::string& name, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    const int step = orvex::file_step(orvex::FileStep::write, target);
+    const int fd = step != 0 ? -1 : open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        set_error(error, "could not write " + target.string());
+        return false;
+    }
+    bool written = true;
+    std::int64_t got = 0;
+    while ((got = reader.read(buffer.data(), buffer.size())) > 0) {
+        if (!orvex::write_whole(fd, buffer.data(), static_cast<std::size_t>(got))) {
+            written = false;
+            break;
+        }
+    }
+    if (close(fd) != 0) {
+        written = false;
+    }
+    if (!written || got < 0) {
+        set_error(error, "could not unpack " + name + (reader.error.empty() ? "" : " (" + reader.error + ")"));
+        return false;
+    }
+    return true;
+}
+
+bool unpack_zip(const std::string& package, const fs::path& staging, const StageProgress& progress,
+                std::string* error)
+{
+    if (!orvex::archives_supported()) {
+        set_error(error, "this build cannot read zip files");
+        return false;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(package, ec);
+    const double total = ec || size == 0 ? 1.0 : static_cast<double>(size);
+    bool one_top = false;
+    {
+        orvex::ArchiveReader reader;
+        if (!reader.open_file(package)) {
+            set_error(error, "the zip could not be opened (" + reader.error + ")");
+            return false;
+        }
+        if (!read_layout(reader, one_top, error)) {
+            return false;
+        }
+    }
+    orvex::ArchiveReader reader;
+    if (!reader.open_file(package)) {
+        set_error(error, "the zip could not be opened (" + reader.error + ")");
+        return false;
+    }
+    std::vector<unsigned char> buffer(buffer_bytes);
+    orvex::ArchiveReader::Entry entry;
+    while (reader.next(entry)) {
+        std::string name = entry.name;
+        if (one_top) {
+            const std::size_t slash = name.find('/');
+            name = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+        }
+        while (!name.empty() && name.back() == '/') {
+            name.pop_back();
+        }
+        if (name.empty() || entry.odd) {
+            continue;
+        }
+        if (!plain_inside(name)) {
+            set_error(error, "the zip names a file outside its folder (" + entry.name + "): not installed");
+            return false;
+        }
+        const fs::path target = staging / name;
+        if (entry.folder) {
+            fs::create_directories(target, ec);
+            continue;
+        }
+        if (!write_entry(reader, target, buffer, entry.name, error)) {
+            return false;
+        }
+        if (progress && !progress(static_cast<double>(reader.packed_bytes_read()) / total, "Unpacking")) {
+            set_error(error, "canceled");
+            return false;
+        }
+    }
+    if (!reader.error.empty()) {
+        set_error(error, "the zip could not be read (" + reader.error + ")");
+        return false;
+    }
+    return true;
+}
+
+bool unpack_appimage(const std::string& package, const fs::path& staging, const StageProgress& progress,
+                     std::string* error)
+{
+    const fs::path copy = staging / "package.AppImage";
+    std::error_code ec;
+    fs::copy_file(package, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        set_error(error, "the AppImage could not be copied (" + ec.message() + ")");
+        return false;
+    }
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::add, ec);
+    const int seconds = static_cast<int>(own::setting(own::SettingId::linux_appimage_seconds));
+    // The extractor may run for minutes: the player's cancel is asked for
+    // between its reads, at the unpacking's start, and a closing launcher
+    // does not wait for it.
+    bool canceled = false;
+    const auto go_on = [&]() {
+        if (progress && !progress(0.0, "Unpacking")) {
+            canceled = true;
+        }
+        return !canceled;
+    };
+    std::string output;
+    int status = capture_ended;
+    const int code =
+        run_capture_in_folder({copy.string(), "--appimage-extract"}, staging.string(), seconds, output, &status,
+                              true, go_on);
+    fs::remove(copy, ec);
+    if (canceled) {
+        set_error(error, "canceled");
+        return false;
+    }
+    if (code == 0 && fs::is_directory(fs::symlink_status(staging / "squashfs-root", ec))) {
+        return true;
+    }
+    output.resize(std::min(output.size(), kept_output_bytes));
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
+        output.pop_back();
+    }
+    std::printf("kv3: launcher: games: --appimage-extract said: %s\n", output.c_str());
+    set_error(error, "the AppImage could not be unpacked");
+    return false;
+}
+
+} // namespace
+
+bool unpack_into(const std::string& package, const fs::path& staging, const StageProgress& progress,
+                 std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(staging, ec);
+    if (!write_marker(staging)) {
+        set_error(error, "could not write in " + staging.string());
+        return false;
+    }
+    const std::string name = fs::path(package).filename().string();
+    const std::string lname = lower_case(name);
+    if (ends_with(lname, ".zip")) {
+        return unpack_zip(package, staging, progress, error);
+    }
+    if (ends_with(lname, ".appimage")) {
+        return unpack_appimage(package, staging, progress, error);
+    }
+    set_error(error, "the launcher installs a game's .AppImage on Linux: " + name);
+    return false;
+}
+
+bool unpack_package(const std::string& package, const std::string& staging, std::string* error)
+{
+    if (!clear_leftover(staging, staging_marker, error)) {
+        return false;
+    }
+    return unpack_into(package, staging, StageProgress(), error);
+}
+
+} // namespace sdlfe::games

@@ -1,0 +1,112 @@
+#include "screens/launcher.h"
+
+#include <cstdio>
+
+#include "games/program_files.h"
+#include "upgrades/run_games.h"
+
+namespace sdlfe {
+
+namespace {
+
+// How a plan names where a source's files come from: its note when the
+// catalog gives one, else the host of its address, else the address whole.
+std::string source_host_text(const upgrades::update::CatalogGame::Original& source)
+{
+    if (!source.note.empty()) {
+        return source.note;
+    }
+    if (source.url.find("://") == std::string::npos) {
+        return source.url;
+    }
+    return games::url_host(source.url);
+}
+
+} // namespace
+
+void Launcher::start_job_meter(const std::string& label, std::vector<MeterItem> items)
+{
+    std::string list;
+    for (const MeterItem& item : items) {
+        if (!list.empty()) {
+            list += ", ";
+        }
+        list += item.name;
+        if (item.size > 0) {
+            list += " " + megabytes_text(item.size);
+        }
+    }
+    meter = std::make_unique<JobMeter>(label, std::move(items));
+    meter_line_logged.clear();
+    meter_logged_at = 0;
+    std::printf("kv3: launcher: job: %s: %s (%s in all)\n", label.c_str(), list.c_str(),
+                megabytes_text(meter->total_bytes()).c_str());
+}
+
+void Launcher::add_original_parts(int game, std::vector<MeterItem>& plan) const
+{
+    if (!game_of_run(game)) {
+        return;
+    }
+    const upgrades::update::CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));
+    const std::vector<upgrades::update::CatalogGame::Original>& sources =
+        !row.original.empty() ? row.original : row.compact;
+    if (sources.empty()) {
+        return;
+    }
+    const upgrades::update::CatalogGame::Original& first = sources.front();
+    plan.push_back(MeterItem{"original:" + row.key, "the original game files from " + source_host_text(first),
+                             first.size, false});
+    plan.push_back(MeterItem{"setup:" + row.key, "setting up", 0, true});
+}
+
+std::vector<Launcher::MeterItem> Launcher::needs_plan(int game) const
+{
+    std::vector<MeterItem> plan;
+    for (const int need : needs) {
+        if (!game_of_run(need)) {
+            continue;
+        }
+        plan.push_back(game_meter_item(need, upgrades::update::catalog_game(upgrades::update::to_game(need)).name));
+        if (game_files_folder(need).empty()) {
+            add_original_parts(need, plan);
+        }
+    }
+    // Only the needs are installed: the game itself is there already.
+    if (needs_only || !game_of_run(game)) {
+        return plan;
+    }
+    plan.push_back(game_meter_item(game, upgrades::update::catalog_game(upgrades::update::to_game(game)).name));
+    if (!records_found[static_cast<std::size_t>(game)]) {
+        add_original_parts(game, plan);
+    }
+    return plan;
+}
+
+void Launcher::leave_out_originals(int game, const std::string& reason)
+{
+    if (!meter || !game_of_run(game)) {
+        return;
+    }
+    const std::string key = upgrades::update::catalog_game(upgrades::update::to_game(game)).key;
+    if (!meter->counted("original:" + key)) {
+        return;
+    }
+    meter->leave_out("original:" + key, reason);
+    meter->leave_out("setup:" + key, reason);
+    std::printf("kv3: launcher: job: original:%s left out: %s (%s in all)\n", key.c_str(), reason.c_str(),
+                megabytes_text(meter->total_bytes()).c_str());
+}
+
+Launcher::MeterItem Launcher::game_meter_item(int game, const std::string& note) const
+{
+    MeterItem item;
+    item.text = note;
+    if (game_of_run(game)) {
+        item.name = "game:" + upgrades::update::catalog_game(upgrades::update::to_game(game)).key;
+        item.size = release_checks[static_cast<std::size_t>(game)].asset_size;
+    }
+    return item;
+}
+
+} // namespace sdlfe
