@@ -3,10 +3,10 @@
 // the truth; the per-game state is rebuilt from them and never saved.
 #include "screens/launcher.h"
 
-#include "games/found_copies_standins.h"
+#include "games/found_copies.h"
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
-#include "games/standins.h"
+#include "games/older_copy.h"
 #include "games/swap_in.h"
 #include "games/write_folders.h"
 #include "orvex/path_kind.h"

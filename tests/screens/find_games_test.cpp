@@ -222,9 +222,7 @@ TEST_F(FindGames, TheLaunchersOwnCopyOfTheOriginalFiles)
     EXPECT_EQ(launcher.unlinked_install(0), own);
 }
 
-// Enabled once the copies of a game are judged by their stamps for real
-// (copy_version): a stand-in finds no version yet.
-TEST_F(FindGames, DISABLED_ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)
+TEST_F(FindGames, ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)
 {
     constexpr int osr = 4;
     const fs::path folder = games / "osr";
@@ -243,6 +241,48 @@ TEST_F(FindGames, DISABLED_ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)
         EXPECT_EQ(launcher.install_kinds[osr], kind) << version;
         EXPECT_EQ(launcher.programs[osr], kind == Launcher::install_linked ? linked.string() : (folder / "osr").string());
     }
+}
+
+// A copy in the family folder: a hidden or screenshot run does not look
+// there; a normal run links it (written as link_osr) in place of a link to a
+// deleted file; a copy the player unlinked is never linked again.
+TEST_F(FindGames, ACopyInTheFamilyFolder)
+{
+    constexpr int osr = 4;
+    const kv3test::EnvVar home("HOME", (temp.path() / "home").string());
+    const kv3test::EnvVar data("XDG_DATA_HOME", (temp.path() / "data").string());
+    const fs::path family = temp.path() / "home" / "Hexfall" / "Osric";
+    fs::create_directories(family);
+    std::ofstream(family / "rewrought-game-folder.txt") << "# a game's folder\ngame=osr\n";
+    const std::string program = (family / "osr").string();
+    kv3test::make_test_game(program, "", "1.3.0");
+    const std::string& write_dir = launcher.options.write_dir;
+    const std::string gone = (temp.path() / "gone" / "osr").string();
+    sdlfe::set_cfg_key(write_dir, "link_osr", gone);
+
+    for (const bool hidden : {true, false}) {
+        launcher.options.hidden = hidden;
+        launcher.options.shot_file = hidden ? "" : (temp.path() / "shot.bmp").string();
+        find(osr, false);
+        EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_none) << hidden;
+        EXPECT_EQ(sdlfe::read_cfg_key(write_dir, "link_osr"), gone) << hidden;
+    }
+
+    launcher.options.shot_file.clear();
+    const std::string log = find(osr, false);
+    EXPECT_NE(log.find("kv3: launcher: games: osr: found " + program + " (the family folder), linked\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_linked);
+    EXPECT_EQ(launcher.programs[osr], program);
+    EXPECT_EQ(launcher.linked_versions[osr], "1.3.0");
+    EXPECT_EQ(sdlfe::read_cfg_key(write_dir, "link_osr"), program);
+
+    sdlfe::set_cfg_key(write_dir, "link_osr", gone);
+    sdlfe::set_cfg_key(write_dir, "unlinked_osr", program);
+    find(osr, false);
+    EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_none);
+    EXPECT_EQ(launcher.programs[osr], "");
 }
 
 } // namespace
