@@ -47,9 +47,9 @@ TEST(StartStatuses, SixSlowGamesAreCollectedTogetherAndKv1Later)
                           &art, &font, &statuses),
               3);
     // Six asks of a second each, at once: from the start to the statuses
-    // collected, well under the six seconds of asking them one by one. (The
-    // batch alone is held to two seconds in the status asks' own test; a
-    // whole run on a busy machine adds its start to that.)
+    // collected, under the six seconds of asking them one by one. (The
+    // batch alone is timed in the status asks' own test; a whole run on a
+    // busy machine adds its start to that.)
     EXPECT_LT(art + font + statuses, 5000) << log;
     const std::size_t kv1_asked = log.find("kv3: launcher: games: kv1: status asked on its own thread");
     ASSERT_NE(kv1_asked, std::string::npos) << log;

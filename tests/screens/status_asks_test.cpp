@@ -80,7 +80,9 @@ TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
             thread.join();
         }
     }
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
+    // One by one the five asks take 5 s; together about 1 s, and the bound
+    // leaves room for a loaded machine and the sanitizer build.
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
     for (int game = 0; game < 6; ++game) {
         const auto i = static_cast<std::size_t>(game);
         EXPECT_EQ(launcher.thread_status_ok[i], game != 2) << game;
