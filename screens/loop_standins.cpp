@@ -13,11 +13,6 @@ bool Launcher::get_original(int) { return false; }
 
 namespace sdlfe {
 
-bool Launcher::ask_later(int game, int, bool)
-{
-    return game >= 0 && static_cast<std::size_t>(game) < max_games && !programs[static_cast<std::size_t>(game)].empty();
-}
-void Launcher::find_game(int, bool) {}
 void Launcher::take_self_check(const upgrades::update::Verdict& verdict)
 {
     *launcher_verdict = verdict;
