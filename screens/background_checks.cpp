@@ -83,6 +83,15 @@ std::uint64_t Launcher::package_size(int game) const
     return package != nullptr ? package->size : 0;
 }
 
+void Launcher::judge_check_again(int game)
+{
+    upgrades::update::GameVerdict& check = game_checks[static_cast<std::size_t>(game)];
+    if ((check.state == 3 || check.state == 4) && !check.release.tag.empty()) {
+        const std::string installed = installed_version(game);
+        check.state = !installed.empty() && upgrades::update::compare_tags(check.release.tag, installed) <= 0 ? 4 : 3;
+    }
+}
+
 void Launcher::start_games_check()
 {
     if (!whats_new_loaded) {
@@ -158,12 +167,8 @@ void Launcher::take_games_check()
         }
         check = result;
         write_whats_new(game, result.notes);
-        if ((check.state == 3 || check.state == 4) && !check.release.tag.empty()) {
-            // The game may have been installed or updated while its check ran.
-            const std::string installed = installed_version(game);
-            check.state =
-                !installed.empty() && upgrades::update::compare_tags(check.release.tag, installed) <= 0 ? 4 : 3;
-        }
+        // The game may have been installed or updated while its check ran.
+        judge_check_again(game);
         std::printf("kv3: launcher: games: %s: %s\n", upgrades::update::game_row(game).key, check.message.c_str());
     }
     bool any_checked = false;

@@ -392,14 +392,14 @@ void Launcher::dispatch_fixed(int id)
         } else if (programs[1].empty()) {
         } else if (!expansion_folder.empty()) {
             play_expansion();
-        } else if (!qm_offered.empty()) {
+        } else if (!expansion_offered.empty()) {
             selected_game = 1;
             if (env("KV3_LAUNCHER_GO") != nullptr) {
                 found_accept = notes_accept = true;
             }
             files_from_button = false;
             status.clear();
-            look_at(qm_offered);
+            look_at(expansion_offered);
         } else if (status_read(1) && statuses[1].setup > 0) {
             selected_game = 1;
             files_from_button = false;

@@ -219,7 +219,7 @@ void Launcher::fill_installed_card(Card& card, int game)
 {
     const auto i = static_cast<std::size_t>(game);
     const orvex::GameStatus& status = statuses[i];
-    const std::string version = records_found[i] ? upgrades::update::version_of_tag(record_tags[i]) : status.version;
+    const std::string version = records_found[i] ? upgrades::update::version_of_tag(records[i].tag) : status.version;
     const std::string with_version = version.empty() ? "" : " \u00b7 " + version;
 
     std::vector<std::string> lines;

@@ -94,7 +94,7 @@ void Launcher::add_own_panel(const std::string& title)
 {
     const auto i = static_cast<std::size_t>(page_game);
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(page_game)).key;
-    add_page_panel(title, capitalise(version_line(record_tags[i]) + "installed by the launcher"),
+    add_page_panel(title, capitalise(version_line(records[i].tag) + "installed by the launcher"),
                    (std::filesystem::path(games_folder_for(page_game)) / key).string());
     add_row_button(id_open_uninstall, "UNINSTALL", "");
 }

@@ -221,42 +221,6 @@ std::string Launcher::expansion_line() const
     return line;
 }
 
-std::string Launcher::installed_version(int game) const
-{
-    if (!in_run(game)) {
-        return "";
-    }
-    const auto i = static_cast<std::size_t>(game);
-    switch (install_kinds[i]) {
-    case install_record:
-        return record_tags[i];
-    case install_linked:
-        return linked_versions[i];
-    default:
-        return "";
-    }
-}
-
-std::string Launcher::games_folder_for(int game) const
-{
-    if (!in_run(game)) {
-        return "";
-    }
-    // Without a folder of its own the game goes to this run's games folder.
-    const std::string& own = games_folders[static_cast<std::size_t>(game)];
-    return own.empty() ? default_games : own;
-}
-
-std::string Launcher::selected_write_folder() const
-{
-    return selected_game == 1 ? expansion_write_folder : options.write_dir;
-}
-
-std::string Launcher::unlinked_install(int game) const
-{
-    return game == 0 || game == 1 ? unlinked_installs[static_cast<std::size_t>(game)] : "";
-}
-
 std::string launcher_title()
 {
     const std::string version = upgrades::update::strip_v(launcher_version_text);

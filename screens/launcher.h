@@ -16,6 +16,7 @@
 #include "ui/pickers.h"
 #include "ui/ui_model.h"
 #include "upgrades/game_verdict.h"
+#include "upgrades/install_marker.h"
 #include "upgrades/platform.h"
 #include "upgrades/run_games.h"
 #include "upgrades/verdict.h"
@@ -215,11 +216,12 @@ public:
     };
 
     // The main game's original install as the launcher found it.
-    struct FoundInstall {
+    struct OriginalInstall {
         bool found = false;
         std::string folder;
-        std::string version;
-        bool offer = false;  // the launcher offers to copy it
+        std::string version;     // its files' data version, "unknown" or empty
+        std::string found_text;  // "Found ... at ...." for the screens
+        bool offer = false;      // the launcher offers to copy it
     };
 
     // What a game counts as installed by: 0 nothing known, 1 the program
@@ -283,8 +285,28 @@ public:
     std::string expansion_line() const;
     std::string installed_version(int game) const;
     std::string games_folder_for(int game) const;
-    std::string selected_write_folder() const;
     std::string unlinked_install(int game) const;
+
+    // ---- write folders and program arguments (write_folders.cpp) ----
+
+    // The expansion's write folder: KV3_QM_WRITE_DIR, else worked out from
+    // its usual folder once and kept; empty while none can be named.
+    std::string expansion_write_folder() const;
+    // The write folder of the main game the setup screens work on.
+    std::string selected_write_folder() const;
+    // Where the game keeps its player data and its program record; empty
+    // for none.
+    std::string game_write_folder(int game) const;
+    // The program of kv3, qm or kv1 may be asked: it carries our version
+    // stamp, or it is the linked AppImage whose version is known. Other
+    // games are always asked.
+    bool may_ask_status(int game) const;
+    // The main game's or the expansion's status answered for a program
+    // that sets its files up, and names this folder (any folder when empty).
+    bool status_covers(int game, const std::string& folder) const;
+    // The expansion's write folder once worked out; KV3_QM_WRITE_DIR (in
+    // the options) goes first.
+    mutable std::string expansion_write_kept;
 
     // counts
     std::vector<std::thread> count_threads;
@@ -347,14 +369,14 @@ public:
     std::array<std::vector<upgrades::update::Note>, max_games> game_notes{};
     // The size of the game's package in its checked release; 0 unknown.
     std::uint64_t package_size(int game) const;
+    // Judges the game's kept release check again by its installed version
+    // (installed or updated since); a check that could not run stays.
+    void judge_check_again(int game);
     std::array<orvex::GameStatus, max_games> statuses{};
     std::array<InstallKind, max_games> install_kinds{};
-    std::array<std::string, max_games> record_tags{};
+    // The launcher's install record of the game, read with records_found.
+    std::array<upgrades::update::InstallMarker, max_games> records{};
     std::array<std::string, max_games> linked_versions{};
-    // Stand-ins until the games folders are found for real: the folder that
-    // holds each game's copy and each game's unlinked original install.
-    std::array<std::string, max_games> games_folders{};
-    std::array<std::string, max_games> unlinked_installs{};
 
     // the games whose find screen, page and needs question are current
     int files_game = -1;
@@ -365,10 +387,11 @@ public:
     // the main game and its expansion
     int selected_game = 0;  // 0 the main game, 1 the expansion
     std::string expansion_folder;
-    std::string expansion_write_folder;
+    // A folder the expansion's search found and did not set up.
+    std::string expansion_offered;
     bool expansion_no_music = false;
     bool expansion_low_sounds = false;
-    FoundInstall kv3_install;
+    OriginalInstall kv3_install;
     bool kv3_no_music = false;
     bool kv3_no_movies = false;
 
@@ -409,8 +432,14 @@ public:
     std::array<orvex::GameStatus, max_games> thread_status{};
     std::array<bool, max_games> thread_status_ok{};
     std::array<std::string, max_games> thread_reason{};
-    // Each game's pending ask on a detached thread; empty when none.
+    // Each game's pending ask on a detached thread; empty when none. The
+    // press to go on with once it answered (0 none), and whether to offer
+    // the game's setup when it fails.
     std::array<std::shared_ptr<LaterAsk>, max_games> later_ask{};
+    std::array<int, max_games> pending_press{};
+    std::array<bool, max_games> offer_setup{};
+    // The start-up batch: every refresh starts its game's status thread.
+    bool asks_in_parallel = false;
     // How long the end of a run gives unfinished later asks: this many
     // looks, this far apart.
     int later_ask_looks = 100;
@@ -492,8 +521,6 @@ public:
     // background checks and asks that the hooks wait for
     bool games_check_taken = false;  // the first games check came back
     std::array<bool, max_games> status_answered{};
-    // a copy of the expansion was found that is not set up yet
-    bool expansion_copy_found = false;
 
 private:
     std::string fit_text(const std::string& text, int size, int width, int lines, const char* place) const;
@@ -544,14 +571,22 @@ public:
     void find_expansion_install();
     void check_expansion_contents();
     void check_kv3_contents();
-    void take_later_asks(bool per_pass);
+    // Takes the later asks that answered: at start (act false) only their
+    // answers, in every pass also the press or the setup they wait for.
+    void take_later_asks(bool act);
     // True while a detached status ask has not finished.
     bool later_asks_pending() const;
     void start_games_check();
     void start_self_check();
     void take_games_check();
     void start_catalog_fetch(const char* reason);
-    void send_counts(bool allowed);
+    // Sends the pending counts, unless none is pending or, without `force`,
+    // the catalog in use names no counting address yet.
+    void send_counts(bool force);
+    // Decides on one count and starts its thread; a count not sent is
+    // logged with why and forgotten.
+    void count_update(const std::string& kind, const std::string& game, const std::string& from,
+                      const std::string& to, const std::string& src, const std::string& via);
     void open_game_page(int game);
     // A file picker for `purpose` with these filters (null for none); the
     // run loop shows its notice frame and then opens it.
@@ -567,7 +602,11 @@ public:
     // The found confirm's text and found_folder, where the game files go;
     // logs that folder.
     void found_texts();
-    std::vector<std::string> expansion_lines();
+    // The expansion's notes for the screen; the result, when given, gets
+    // whether its files are ready, the sentence to show and the folder.
+    std::vector<std::string> expansion_lines(own::Result* result = nullptr);
+    // The note with the first mention of the folder cut to 440 pixels.
+    std::string with_short_folder(const std::string& note, const std::string& folder) const;
     void open_launcher_update();
     void check_for_updates();
     void open_kit_files(int game, bool ask);
@@ -601,8 +640,6 @@ public:
 
     // the result of the Vulkan check at start
     int vulkan_result = 0;
-    // on from construction until the set-up has collected the statuses
-    bool at_start = true;
     // a picker is wanted and its answer not yet taken (a copy of the
     // picker's own flag, written by the picker calls above)
     bool picker_open = false;
@@ -731,11 +768,11 @@ public:
     // seen.txt could not be read (other than missing): it is not rewritten.
     bool seen_unreadable = false;
 
-    // ---- per-game state beside statuses, install_kinds, record_tags and
+    // ---- per-game state beside statuses, install_kinds, records and
     // linked_versions (status_answered says that a game's status holds an
     // answer; kv3_install and expansion_folder are the found original
-    // installs). Discovery fills these; until it runs they say "nothing
-    // installed, not answered", except the programs given at start. ----
+    // installs). Discovery (find_games.cpp) fills these; until it runs they
+    // say "nothing installed, not answered". ----
 
     // The game's program in use; for the six fixed games first the program
     // given at start.
@@ -872,6 +909,9 @@ public:
     // The default games folder of this run (KV3_GAMES_DIR, else the data
     // home's), which the catalog store's place function looks in.
     std::string default_games;
+    // The launcher's games folder: the default one after the move from its
+    // older place.
+    std::string games_folder;
     // Per game: why its status has no answer (empty when it answered), and
     // that its status was asked in the current pass.
     std::array<std::string, max_games> status_reasons{};
@@ -893,6 +933,17 @@ public:
     // The version to show for a program: 0 the main game, 1 the expansion,
     // 2 Korvath 1; empty when there is none.
     std::string program_version(int which) const;
+    // A program file's version stamp, read again only when the file's
+    // path, size or change time differ from the last read: a stamp is
+    // searched through the whole file, and programs are large.
+    std::string program_stamp_of(const std::string& program) const;
+    struct KeptStamp {
+        std::uint64_t size = 0;
+        std::int64_t changed_s = 0;
+        std::int64_t changed_ns = 0;
+        std::string stamp;
+    };
+    mutable std::map<std::string, KeptStamp> kept_stamps;
     // Starts the game's install or update, or first asks for its needs or
     // a place.
     void install_or_update(int game);
@@ -905,12 +956,32 @@ public:
     // did not answer.
     void log_status(int game) const;
     // Asks the game's status again on a detached thread; false when the game
-    // has no program.
+    // has no program. A press to go on with and the offer of its setup are
+    // kept, also when an ask is pending already.
     bool ask_later(int game, int press = 0, bool offer = false);
-    // Finds that game's copy and asks its status again.
-    void find_game(int game, bool flag);
-    // The main game's notes lines kept beside its original install.
-    std::vector<std::string> kv3_note_lines;
+    // Asks the game's status now, or on its status thread in the start-up
+    // batch; nothing while a later ask is pending.
+    void kit_refresh(int game);
+    // kit_refresh unless the status was read in this pass, a later ask is
+    // pending or the last ask failed.
+    void refresh_when_needed(int game);
+    // The folder of the 1989 game's files that kv1 is started with, by its
+    // status.
+    std::string kv1_folder_by_status() const;
+    // The main game still has its movies to convert before its first run.
+    bool movies_pending();
+    // Finds that game's copy, sets its install kind and program, logs it
+    // and asks its status again; `again` after a change in this run.
+    void find_game(int game, bool again);
+    // Steps of find_game: the launcher's copy right in the game's folder
+    // takes over from its older copy; the linked copy from kv3.cfg or the
+    // family's records; what a change in this run updates beside.
+    void hand_over_older_copy(int game, const std::string& copy, const std::string& chosen);
+    void find_linked_copy(int game);
+    void after_game_found(int game);
+    // The main game's note lines for the screen: the notes after the
+    // once-per-release ones, then those.
+    std::vector<std::string> main_note_lines;
     // The main game's notes shown once per release: the first "notes once"
     // of its status's notes.
     std::vector<std::string> main_notes_once;
@@ -944,8 +1015,6 @@ public:
     // notes are the expansion's.
     bool notes_then_play = false;
     bool notes_for_expansion = false;
-    // An expansion copy found by the search and not taken yet.
-    std::string qm_offered;
     // The needs question installs only the needed games, not the asking one.
     bool needs_only = false;
     // The games to install one after another.
@@ -961,9 +1030,11 @@ public:
     // The original files' fetch was started from a card.
     bool originals_on_card = false;
 
+    // The game's copy in use is gone from the disk: looks for it again and
+    // says so in the status line. False when nothing changed.
+    bool look_again_if_gone(int game);
     // Stand-ins until the operations they name are built; each leaves the
     // launcher's state as it is.
-    bool look_again_if_gone(int game);
     void start_catalog_game(int game, bool after_files);
     void play();
     void play_expansion();

@@ -12,15 +12,6 @@ void Launcher::finish_work() {}
 void Launcher::job_tick() {}
 void Launcher::watch_games() {}
 void Launcher::show_vulkan_problem() {}
-// Discovery proper is still to come: only the programs given at start are known.
-void Launcher::find_games() { take_given_programs(); }
-void Launcher::find_kv3_install() {}
-void Launcher::find_expansion_install() {}
-void Launcher::check_expansion_contents() {}
-void Launcher::check_kv3_contents() {}
-void Launcher::take_later_asks(bool) {}
-void Launcher::send_counts(bool) {}
-std::vector<std::string> Launcher::expansion_lines() { return {}; }
 void Launcher::open_kit_files(int game, bool)
 {
     screen = ScreenKind::find;
@@ -39,8 +30,6 @@ void Launcher::open_update_all()
     }
 }
 
-// Until the games folder's own checks land, no copy is ever found gone.
-bool Launcher::look_again_if_gone(int) { return false; }
 void Launcher::start_catalog_game(int, bool) {}
 void Launcher::play() {}
 void Launcher::play_expansion() {}

@@ -128,7 +128,9 @@ void queue_start_counts(Launcher& launcher)
 bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vulkan)
 {
     const LauncherOptions& options = launcher.options;
+    launcher.asks_in_parallel = true;
     launcher.find_games();
+    launcher.asks_in_parallel = false;
     const std::uint64_t font_start = SDL_GetTicksNS();
     const double art_ms = ms_since(launcher.start_ns);
     const LauncherFonts fonts = choose_launcher_fonts(assets);
@@ -138,7 +140,6 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
     launcher.ui.set_art_folder(catalog_cache_folder(launcher.catalog_store));
     const double font_ms = ms_since(font_start);
     const std::uint64_t statuses_start = SDL_GetTicksNS();
-    launcher.at_start = false;
     take_status_threads(launcher);
     launcher.find_kv3_install();
     const double statuses_ms = ms_since(statuses_start);
@@ -173,7 +174,7 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
     // Nothing above reads the Vulkan answer; the screens after it do.
     launcher.vulkan_result = vulkan.get();
     std::fflush(stdout);
-    return options.install.empty() && !launcher.kv3_note_lines.empty();
+    return options.install.empty() && !launcher.main_note_lines.empty();
 }
 
 LauncherExit screenshot_run(Launcher& launcher)

@@ -89,7 +89,7 @@ void play_expansion_on_start(Launcher& launcher)
         launcher.activate(Launcher::id_play_expansion);
         launcher.play_pressed = true;
         launcher.quit = launcher.running[expansion_game].process == nullptr;
-    } else if (launcher.expansion_copy_found && env_set("KV3_LAUNCHER_GO")) {
+    } else if (!launcher.expansion_offered.empty() && env_set("KV3_LAUNCHER_GO")) {
         launcher.play_expansion_when_ready = true;
         launcher.play_pressed = true;
         launcher.activate(Launcher::id_play_expansion);

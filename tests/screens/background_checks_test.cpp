@@ -100,7 +100,7 @@ TEST_F(Checks, StatesAreJudgedAgainAgainstTheVersionInstalledAtTheTake)
     for (const Case& c : cases) {
         launcher.game_checks[4] = {};
         launcher.install_kinds[4] = static_cast<Launcher::InstallKind>(c.install_kind);
-        launcher.record_tags[4] = c.installed;
+        launcher.records[4].tag = c.installed;
         launcher.linked_versions[4] = c.installed;
         GameVerdict result = screentest::checked(c.result, "osr-v1.2.0");
         result.message = "said";

@@ -225,7 +225,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"Korvath 1 too old for its 1989 game",
          [](Launcher& l) {
              l.kv1_program_known = true;
-             l.kv3_install = {true, "/kv3", "1.2", false};
+             l.kv3_install = {true, "/kv3", "1.2", "", false};
              l.expansion_folder = "/qm";
              l.status_answered[2] = true;
              l.program_versions[2] = "v0.9";

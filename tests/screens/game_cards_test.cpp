@@ -96,7 +96,7 @@ TEST_F(GameCards, AReadyGameWithAnUpdateOutSaysBoth)
 
     // The launcher's own install record names the version.
     launcher.records_found[4] = true;
-    launcher.record_tags[4] = "osr-v1.1.5";
+    launcher.records[4].tag = "osr-v1.1.5";
     EXPECT_EQ(cards()[4].lines[0], "Ready \u00b7 1.1.5");
 
     // A program given beside the launcher is never offered an update.

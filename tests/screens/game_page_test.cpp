@@ -76,8 +76,8 @@ TEST_F(GamePage, OwnCopyWithALinkedOneBesideIt)
 {
     launcher.install_kinds[kv1r] = Launcher::install_record;
     launcher.records_found[kv1r] = true;
-    launcher.record_tags[kv1r] = "v1.2.0";
-    launcher.games_folders[kv1r] = "/games";
+    launcher.records[kv1r].tag = "v1.2.0";
+    launcher.picked_folders[kv1r] = "/games";
     launcher.linked_programs[kv1r] = make("plain/kv1r");
     launcher.linked_versions[kv1r] = "v1.1";
     EXPECT_EQ(build(kv1r), joined({"182 r1 UNINSTALL (flat)", "181 r2 UNLINK (flat)"}, links_and_foot));
@@ -90,7 +90,7 @@ TEST_F(GamePage, OwnCopyWithALinkedOneBesideIt)
     EXPECT_EQ(launcher.focus, -1);
 
     // An unknown version is left out and the state starts the line.
-    launcher.record_tags[kv1r] = "unknown";
+    launcher.records[kv1r].tag = "unknown";
     launcher.linked_versions[kv1r] = "unknown";
     build(kv1r);
     EXPECT_EQ(launcher.game_panels[1].lines[0].text, "Installed by the launcher");
@@ -105,7 +105,7 @@ TEST_F(GamePage, LinkedCopyInAnAppBundleShowsTheBundle)
     launcher.linked_programs[kv1r] = make("Korvath 1.app/Contents/MacOS/kv1r");
     launcher.linked_versions[kv1r] = "unknown";
     launcher.records_found[kv1r] = true;
-    launcher.games_folders[kv1r] = "/games";
+    launcher.picked_folders[kv1r] = "/games";
     EXPECT_EQ(build(kv1r), joined({"181 r1 UNLINK (flat)", "185 r1 UNINSTALL (flat) =UNINSTALL LINKED",
                                    "182 r2 UNINSTALL (flat)"},
                                   links_and_foot));
@@ -169,10 +169,7 @@ TEST_F(GamePage, UninstallQuestion)
     };
     launcher.page_uninstall = true;
     for (const Case& c : cases) {
-        launcher.unlinked_installs = {};
-        if (c.game < 2) {
-            launcher.unlinked_installs[static_cast<std::size_t>(c.game)] = c.unlinked;
-        }
+        screentest::own_main_game_files(launcher, c.game == 0 && !c.unlinked.empty() ? temp.path() : fs::path());
         EXPECT_EQ(build(c.game), c.buttons) << c.game;
         EXPECT_TRUE(launcher.game_panels.empty());
     }

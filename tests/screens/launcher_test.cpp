@@ -237,30 +237,25 @@ TEST_F(LauncherQueries, ExpansionLineNamesWhatItLacks)
 TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
 {
     launcher.install_kinds[2] = Launcher::install_record;
-    launcher.record_tags[2] = "kv1-v1.2.0";
+    launcher.records[2].tag = "kv1-v1.2.0";
     launcher.install_kinds[3] = Launcher::install_linked;
     launcher.linked_versions[3] = "0.9";
-    launcher.record_tags[4] = "v3.0.0";
+    launcher.records[4].tag = "v3.0.0";
     EXPECT_EQ(launcher.installed_version(2), "kv1-v1.2.0");
     EXPECT_EQ(launcher.installed_version(3), "0.9");
     EXPECT_EQ(launcher.installed_version(4), "");
     EXPECT_EQ(launcher.installed_version(-1), "");
     EXPECT_EQ(launcher.installed_version(10), "");
 
-    launcher.unlinked_installs[0] = "/old/kv3";
-    launcher.unlinked_installs[2] = "/old/kv1";
-    EXPECT_EQ(launcher.unlinked_install(0), "/old/kv3");
-    EXPECT_EQ(launcher.unlinked_install(2), "");
-
     launcher.options.write_dir = "/data/kv3";
-    launcher.expansion_write_folder = "/data/qm";
+    launcher.options.qm_write_dir = "/data/qm";
     EXPECT_EQ(launcher.selected_write_folder(), "/data/kv3");
     launcher.selected_game = 1;
     EXPECT_EQ(launcher.selected_write_folder(), "/data/qm");
 
     // A game without a folder of its own goes to the run's games folder.
-    launcher.default_games = "/data/games";
-    launcher.games_folders[1] = "/picked/qm";
+    launcher.games_folder = "/data/games";
+    launcher.picked_folders[1] = "/picked/qm";
     EXPECT_EQ(launcher.games_folder_for(0), "/data/games");
     EXPECT_EQ(launcher.games_folder_for(1), "/picked/qm");
     EXPECT_EQ(launcher.games_folder_for(-1), "");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,25 @@ inline upgrades::update::GameVerdict checked(int state, const std::string& tag, 
 }
 
 // A launcher measured with the fixed advances, over the games above.
+// Makes <write_dir>/install the launcher's own copy of the main game's
+// original files, beside the launcher's install of the game, so that
+// unlinked_install(0) names it; an empty write_dir takes that copy away.
+inline std::string own_main_game_files(sdlfe::Launcher& launcher, const std::filesystem::path& write_dir)
+{
+    launcher.records_found[0] = !write_dir.empty();
+    launcher.kv3_install = {};
+    if (write_dir.empty()) {
+        return "";
+    }
+    const std::filesystem::path folder = write_dir / "install";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "kv3-install.txt") << "x\n";
+    launcher.options.write_dir = write_dir.string();
+    launcher.kv3_install.found = true;
+    launcher.kv3_install.folder = folder.string();
+    return folder.string();
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
     ScreenTest() : launcher(sdlfe::LauncherOptions{})

@@ -1,5 +1,7 @@
 #include "screen_fixture.h"
 
+#include "tests/support/temp_folder.h"
+
 #include "upgrades/versions.h"
 
 #include <gtest/gtest.h>
@@ -562,7 +564,8 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
     launcher.screen = S::game_page;
     launcher.page_game = 0;
     launcher.page_uninstall = true;
-    launcher.games_folders[0] = "/g";
+    launcher.picked_folders[0] = "/g";
+    kv3test::TempFolder temp;
     struct Case {
         bool knows;
         bool by_uninstaller;
@@ -579,12 +582,12 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
          {"Moves /g/kv3/uninstall to the trash", "Korvath 1 Rewoven plays these game files too, so they stay.",
           "Your other copy, pilots, saves, settings and mods stay."}},
         {false, false, "/old/kv3", "/bin/kv1", false,
-         {"Removes /g/kv3", "Its game files: /old/kv3", "Your pilots, saves, settings and mods stay."}},
+         {"Removes /g/kv3", "Its game files: <own>", "Your pilots, saves, settings and mods stay."}},
     };
     for (const Case& c : cases) {
         launcher.page_knows_removal = c.knows;
         launcher.removals[0] = {c.by_uninstaller ? 1 : 2, "/g/kv3/uninstall", ""};
-        launcher.unlinked_installs[0] = c.unlinked;
+        const std::string own = screentest::own_main_game_files(launcher, c.unlinked.empty() ? std::filesystem::path() : temp.path());
         launcher.options.kv1_program = c.kv1_program;
         launcher.other_copy[0] = c.other_copy;
         launcher.other_copy_folders[0] = "/other";
@@ -596,7 +599,13 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
             texts.push_back(line.text);
             EXPECT_EQ(line.kind, texts.size() == 1 ? "" : "dim");
         }
-        EXPECT_EQ(texts, c.lines);
+        std::vector<std::string> want = c.lines;
+        for (std::string& line : want) {
+            if (line == "Its game files: <own>") {
+                line = "Its game files: " + own;
+            }
+        }
+        EXPECT_EQ(texts, want);
         EXPECT_TRUE(model.page_notes.empty());
     }
 
@@ -654,7 +663,7 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
         launcher.game_notes[2] = c.list;
         launcher.game_checks[2] = screentest::checked(c.check, c.newest);
         launcher.install_kinds[2] = c.installed.empty() ? Launcher::install_none : Launcher::install_record;
-        launcher.record_tags[2] = c.installed;
+        launcher.records[2].tag = c.installed;
         const UiModel model = launcher.model();
         EXPECT_EQ(model.variant, "notes") << c.name;
         EXPECT_EQ(model.page_notes, c.lines) << c.name;

@@ -392,7 +392,7 @@ TEST_F(ScriptHooks, QmStartEndsWithNothingToPlay)
         launcher.options.launcher_qm = true;
         launcher.quit = false;
         launcher.play_expansion_when_ready = false;
-        launcher.expansion_copy_found = c.copy_found;
+        launcher.expansion_offered = c.copy_found ? "/found/qm" : "";
         sdlfe::run_start_hooks(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.copy_found << c.go;
         EXPECT_EQ(launcher.play_expansion_when_ready, c.when_ready) << c.copy_found << c.go;

@@ -29,7 +29,7 @@ protected:
     std::string open_qm_at(const std::string& tag)
     {
         launcher.install_kinds[1] = tag.empty() ? Launcher::install_none : Launcher::install_record;
-        launcher.record_tags[1] = tag;
+        launcher.records[1].tag = tag;
         testing::internal::CaptureStdout();
         launcher.open_game_page(1);
         return page_lines(testing::internal::GetCapturedStdout());
