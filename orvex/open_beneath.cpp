@@ -23,7 +23,13 @@ int step_down(int parent, const std::string& part, bool make_folders)
         return -1;
     }
     const int child = ::openat(parent, part.c_str(), kFolderFlags);
-    const int failed = errno;
+    int failed = errno;
+    // O_DIRECTORY makes a link fail as no folder; tell the two apart.
+    struct stat status {};
+    if (child < 0 && failed == ENOTDIR && ::fstatat(parent, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(status.st_mode)) {
+        failed = ELOOP;
+    }
     ::close(parent);
     errno = failed;
     return child;

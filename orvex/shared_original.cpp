@@ -211,10 +211,6 @@ std::string source_record_sha256(const std::string& folder)
     return {};
 }
 
-} // namespace orvex
-
-// ---- The shared copy ----
-
 namespace {
 
 constexpr std::string_view kSharedCopyMarkText =
