@@ -246,7 +246,7 @@ bool is_same_folder_as_any(const fs::path& folder, const std::vector<std::string
 
 } // namespace
 
-bool is_real_folder(const std::string& path)
+bool is_real_folder(const fs::path& path)
 {
     std::error_code ec;
     return fs::is_directory(fs::symlink_status(path, ec));
@@ -277,7 +277,7 @@ void scan_for_shared_source(SharedSearch& search, const std::string& folder, boo
             }
         }
         const fs::path install = game / "install";
-        if (!is_real_folder(install.string()) || is_same_folder_as_any(install, search.own_places) ||
+        if (!is_real_folder(install) || is_same_folder_as_any(install, search.own_places) ||
             is_same_folder_as_any(install, search.found)) {
             continue;
         }

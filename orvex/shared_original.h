@@ -7,6 +7,7 @@
 #define ORVEX_SHARED_ORIGINAL_H
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,7 +145,7 @@ bool check_copied_files(const std::string& from_folder, const std::string& to_fo
 bool mark_shared_copy(const std::string& folder, std::string& error);
 
 // A folder that is not a symbolic link; false when it cannot be told.
-bool is_real_folder(const std::string& path);
+bool is_real_folder(const std::filesystem::path& path);
 
 } // namespace orvex
 
