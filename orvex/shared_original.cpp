@@ -246,12 +246,6 @@ bool is_same_folder_as_any(const fs::path& folder, const std::vector<std::string
 
 } // namespace
 
-bool is_real_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec));
-}
-
 void scan_for_shared_source(SharedSearch& search, const std::string& folder, bool need_mark)
 {
     if (folder.empty() || !is_real_folder(folder)) {

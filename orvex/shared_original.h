@@ -144,9 +144,6 @@ bool check_copied_files(const std::string& from_folder, const std::string& to_fo
 // marked".
 bool mark_shared_copy(const std::string& folder, std::string& error);
 
-// A folder that is not a symbolic link; false when it cannot be told.
-bool is_real_folder(const std::filesystem::path& path);
-
 } // namespace orvex
 
 #endif
