@@ -12,8 +12,7 @@
 
 #include "bench/bench_support.h"
 
-// The test server's helper, compiled in here: benchmarks get no test support.
-#include "tests/support/http_server.cpp"
+#include "bench/support/local_server.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,15 +39,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write %s\n", served.c_str());
         return 1;
     }
-    setenv("KV3_DOWNLOAD_LOCAL_HTTP", "1", 1);
-    const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "tests" / "tools" / "http_server.py";
-    kv3test::HttpServer server(folder / "www", script);
-    if (!server.running()) {
-        std::fprintf(stderr, "test server: %s\n", server.error().c_str());
+    const auto server = bench::start_local_server(folder / "www");
+    if (!server) {
         return 1;
     }
     upgrades::update::CatalogGame::Original source;
-    source.url = server.url("/original.zip");
+    source.url = server->url("/original.zip");
     source.sha256 = orvex::sha256_file(served.string());
     source.name = "original.zip";
     source.size = size;
