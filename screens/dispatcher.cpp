@@ -227,7 +227,7 @@ void Launcher::dispatch_page(int id)
         break;
     case id_page_settings:
     case id_page_whats_new:
-        page_notes_shown = id == id_page_whats_new;
+        page_whats_new = id == id_page_whats_new;
         build_screen();
         break;
     case id_uninstall:
@@ -606,13 +606,13 @@ void Launcher::dispatch_fixed(int id)
         }
         if (update_all_count() > 0) {
             open_update_all();
-        } else if (!checking_updates) {
+        } else if (!updates_asked) {
             check_for_updates();
         }
         break;
     case id_launcher_update_line:
         if (launcher_update && work == nullptr) {
-            chosen_update = launcher_verdict;
+            chosen_update = launcher_update;
             open_launcher_update();
         }
         break;
@@ -680,7 +680,7 @@ void Launcher::dispatch_fixed(int id)
 void Launcher::kv1r_too_old()
 {
     const std::string stamp = program_versions[2].empty() ? "(unknown)" : program_versions[2];
-    const bool offered = release_checks[2].state == 3;
+    const bool offered = game_checks[2].state == 3;
     log_line("kv3: launcher: Korvath 1 Rewoven %s cannot be given its Korvath (1989): %s\n", stamp,
              offered ? "its update offered" : "said");
     if (offered && work == nullptr) {

@@ -208,7 +208,6 @@ void Launcher::find_linked_copy(int game)
 
 void Launcher::after_game_found(int game)
 {
-    const auto i = static_cast<std::size_t>(game);
     if (game == 0) {
         program_versions[0] = program_version(0);
         find_kv3_install();
@@ -227,11 +226,7 @@ void Launcher::after_game_found(int game)
             program_versions[2].clear();
         }
     }
-    ReleaseCheck& check = release_checks[i];
-    if ((check.state == 3 || check.state == 4) && !check.tag.empty()) {
-        const std::string installed = installed_version(game);
-        check.state = !installed.empty() && upgrades::update::compare_tags(check.tag, installed) < 1 ? 4 : 3;
-    }
+    judge_check_again(game);
 }
 
 bool Launcher::look_again_if_gone(int game)

@@ -134,7 +134,7 @@ void Launcher::build_game_page()
         add_button(id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
         return;
     }
-    if (page_notes_shown) {
+    if (page_whats_new) {
         add_button(id_back, "foot", "BACK", "", true);
         add_tabs();
         return;
@@ -168,10 +168,10 @@ void Launcher::build_game_page()
         }
         break;
     default: {
-        const ReleaseCheck& check = release_checks[i];
+        const upgrades::update::GameVerdict& check = game_checks[i];
         if (check.state == 3) {
             add_page_panel("INSTALLED GAME", "Not installed",
-                           "Version " + upgrades::update::version_of_tag(check.tag) + " is available");
+                           "Version " + upgrades::update::version_of_tag(check.release.tag) + " is available");
             add_row_button(id_install_base + game, "DOWNLOAD", "");
             buttons.back().style = "amber";
         } else {

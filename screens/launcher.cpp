@@ -179,7 +179,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         if (row.game < 0) {
             size = launcher_package_size();
         } else if (in_run(row.game)) {
-            size = release_checks[static_cast<std::size_t>(row.game)].asset_size;
+            size = package_size(row.game);
         }
         if (size == 0) {
             return "downloading";
@@ -203,7 +203,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
 std::uint64_t Launcher::launcher_package_size() const
 {
     const upgrades::update::Asset* package =
-        launcher_verdict ? upgrades::update::launcher_asset(launcher_verdict->release, upgrades::update::this_platform())
+        launcher_update ? upgrades::update::launcher_asset(launcher_update->release, upgrades::update::this_platform())
                          : nullptr;
     return package != nullptr ? package->size : 0;
 }

@@ -215,15 +215,6 @@ public:
         std::string via;
     };
 
-    // A game's release check: 0 not judged yet, 1 failed, 2 nothing for this
-    // computer, 3 installable or newer, 4 newest.
-    struct ReleaseCheck {
-        int state = 0;
-        std::string tag;                 // the chosen release
-        std::uint64_t asset_size = 0;    // its download for this computer, 0 unknown
-        upgrades::update::Platform platform = upgrades::update::this_platform();
-    };
-
     // The main game's original install as the launcher found it.
     struct OriginalInstall {
         bool found = false;
@@ -356,17 +347,31 @@ public:
     long frame_limit = frame_limit_from_environment();
 
     // the launcher's own update
-    std::shared_ptr<upgrades::update::Verdict> launcher_verdict =
-        std::make_shared<upgrades::update::Verdict>(upgrades::update::Verdict{2, {}, "Could not check for updates", {}});
-    std::vector<std::string> launcher_update_notes;
-    bool launcher_update = false;  // one more UPDATE ALL row
-    // The size of the launcher package the verdict offers for this
+    // The last self-check verdict taken: its state (0 an update is out, 1
+    // the newest, 2 could not check) and its message.
+    int self_state = 2;
+    std::string self_message;
+    // The latest verdict that offered a newer launcher; a later verdict of
+    // another state leaves it. Null while none did (one more UPDATE ALL row
+    // when set).
+    std::shared_ptr<upgrades::update::Verdict> launcher_update;
+    // The lines of the launcher update screen's notes.
+    std::vector<std::string> launcher_notes_lines;
+    // The size of the launcher package the known update offers for this
     // computer; 0 when none is offered.
     std::uint64_t launcher_package_size() const;
 
     // per game
-    std::array<ReleaseCheck, max_games> release_checks{};
-    std::array<std::vector<upgrades::update::Release>, max_games> release_lists{};
+    // The last release check taken for each game: 0 not judged yet, 1 could
+    // not check, 2 nothing for this computer, 3 installable or newer, 4 newest.
+    std::array<upgrades::update::GameVerdict, max_games> game_checks{};
+    // The notes last written to (or read from) each game's whats-new file.
+    std::array<std::vector<upgrades::update::Note>, max_games> game_notes{};
+    // The size of the game's package in its checked release; 0 unknown.
+    std::uint64_t package_size(int game) const;
+    // Judges the game's kept release check again by its installed version
+    // (installed or updated since); a check that could not run stays.
+    void judge_check_again(int game);
     std::array<orvex::GameStatus, max_games> statuses{};
     std::array<InstallKind, max_games> install_kinds{};
     // The launcher's install record of the game, read with records_found.
@@ -406,7 +411,7 @@ public:
     bool page_uninstall = false;
     bool page_knows_removal = false;
     std::array<games::Removal, max_games> removals{};
-    bool page_notes_shown = false;
+    bool page_whats_new = false;
     std::array<bool, max_games> other_copy{};
     std::array<std::string, max_games> other_copy_folders{};
 
@@ -514,9 +519,7 @@ public:
     bool fetched_without_press = false;
 
     // background checks and asks that the hooks wait for
-    bool games_check_running = false;
     bool games_check_taken = false;  // the first games check came back
-    bool self_check_pending = false; // a self-check record exists
     std::array<bool, max_games> status_answered{};
 
 private:
@@ -643,7 +646,7 @@ public:
     // sample screens: where the find screen was opened from a hook, and
     // whether the UPDATE ALL box opens once the checks are back
     bool from_hook = false;
-    bool open_box_when_back = false;
+    bool open_update_box = false;
     // the found copy: its game's name, the pick-other text and its
     // description, which found_texts turns into the confirm's texts
     std::string found_name;
@@ -748,10 +751,22 @@ public:
     bool pointer_mode = false;
     // The game whose page a find screen goes back to, -1 for none.
     int return_page = -1;
-    // CHECK FOR UPDATES is running.
-    bool checking_updates = false;
-    // Every game's release check could not reach its server.
+    // CHECK FOR UPDATES is under way: its summary is still due.
+    bool updates_asked = false;
+    // No checked game's release list could be asked.
     bool offline = false;
+    // The notice shown while offline with no game's program known.
+    std::string no_internet_notice;
+    // The whats-new files were read into game_notes (once a run).
+    bool whats_new_loaded = false;
+    // KV3_LAUNCHER_GAME_INSTALL was acted on (once a run).
+    bool game_install_done = false;
+    // seen.txt: per game key, the version whose notes were last offered;
+    // read once a run, at the first seen_version.
+    std::map<std::string, std::string> seen_versions;
+    bool seen_loaded = false;
+    // seen.txt could not be read (other than missing): it is not rewritten.
+    bool seen_unreadable = false;
 
     // ---- per-game state beside statuses, install_kinds, records and
     // linked_versions (status_answered says that a game's status holds an
@@ -964,10 +979,6 @@ public:
     void hand_over_older_copy(int game, const std::string& copy, const std::string& chosen);
     void find_linked_copy(int game);
     void after_game_found(int game);
-    // Keeps the launcher's own update verdict.
-    void take_self_check(const upgrades::update::Verdict& verdict);
-    // After CHECK FOR UPDATES, once every check is back: the summary line.
-    void updates_summary();
     // The main game's note lines for the screen: the notes after the
     // once-per-release ones, then those.
     std::vector<std::string> main_note_lines;
@@ -1045,6 +1056,30 @@ public:
     void install_game_now(int game);
     void install_next_queued();
     void update_notes();
+
+    // ---- the background checks (background_checks.cpp) and the
+    // whats-new files (whats_new.cpp) ----
+
+    // The game's program was found at start, beside the launcher or through
+    // its variable: its releases are never checked.
+    bool beside_launcher(int game) const;
+    // Takes the self check's verdict: its state and message, and a newer
+    // launcher when it offers one.
+    void take_self_check(const upgrades::update::Verdict& verdict);
+    // After CHECK FOR UPDATES, once every check is back: the summary line.
+    void updates_summary();
+    // Keeps no_internet_notice true to the offline state.
+    void no_internet_text();
+    // The write folder's "whats-new" folder.
+    std::string whats_new_folder() const;
+    // Keeps the game's notes and writes its whats-new file; an empty list or
+    // the notes already kept change nothing.
+    void write_whats_new(int game, const std::vector<upgrades::update::Note>& notes);
+    // The version whose notes were last offered for the key (inserted empty
+    // when none); reads seen.txt at the first call of a run.
+    std::string& seen_version(const std::string& key);
+    // Writes seen_versions to seen.txt.
+    void write_seen();
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

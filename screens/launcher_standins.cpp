@@ -12,15 +12,6 @@ void Launcher::finish_work() {}
 void Launcher::job_tick() {}
 void Launcher::watch_games() {}
 void Launcher::show_vulkan_problem() {}
-void Launcher::start_games_check() {}
-void Launcher::start_self_check() {}
-void Launcher::take_games_check() {}
-void Launcher::open_game_page(int game)
-{
-    screen = ScreenKind::game_page;
-    page_game = game;
-}
-void Launcher::check_for_updates() {}
 void Launcher::open_kit_files(int game, bool)
 {
     screen = ScreenKind::find;
@@ -59,6 +50,5 @@ void Launcher::ask_move_data(const std::string&) {}
 void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::install_next_queued() {}
-void Launcher::update_notes() {}
 
 } // namespace sdlfe

@@ -10,14 +10,3 @@ void Launcher::check_needs(int, bool) {}
 bool Launcher::get_original(int) { return false; }
 
 } // namespace sdlfe
-
-namespace sdlfe {
-
-void Launcher::take_self_check(const upgrades::update::Verdict& verdict)
-{
-    *launcher_verdict = verdict;
-    launcher_update = verdict.state == 0;
-}
-void Launcher::updates_summary() {}
-
-} // namespace sdlfe

@@ -426,7 +426,7 @@ void handle_event(Launcher& launcher, SDL_Event& event)
         break;
     case SDL_EVENT_KEY_DOWN:
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN: {
-        if (launcher.screen == Screen::game_page && launcher.page_notes_shown && !launcher.page_uninstall) {
+        if (launcher.screen == Screen::game_page && launcher.page_whats_new && !launcher.page_uninstall) {
             const float lines = notes_scroll_lines(event);
             if (lines != 0) {
                 launcher.ui.scroll_notes(lines);
@@ -452,7 +452,6 @@ void take_self_check_result(Launcher& launcher)
     }
     const upgrades::update::Verdict verdict = launcher.self_check->verdict;
     launcher.self_check.reset();
-    launcher.self_check_pending = false;
     launcher.take_self_check(verdict);
     if (launcher.screen == Launcher::ScreenKind::main) {
         launcher.build_screen();

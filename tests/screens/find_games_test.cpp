@@ -125,17 +125,17 @@ TEST_F(FindGames, AfterAChangeTheReleaseCheckIsJudgedAgain)
     launcher.originals_problems[kv1r] = "stopped";
     const std::pair<std::string, int> cases[] = {{"v1.2.0", 4}, {"v1.3.0", 3}, {"v1.1.0", 4}};
     for (const auto& [tag, state] : cases) {
-        launcher.release_checks[kv1r].state = 3;
-        launcher.release_checks[kv1r].tag = tag;
+        launcher.game_checks[kv1r].state = 3;
+        launcher.game_checks[kv1r].release.tag = tag;
         find(kv1r, true);
-        EXPECT_EQ(launcher.release_checks[kv1r].state, state) << tag;
+        EXPECT_EQ(launcher.game_checks[kv1r].state, state) << tag;
     }
     EXPECT_FALSE(launcher.originals_busy[kv1r]);
     EXPECT_EQ(launcher.originals_problems[kv1r], "");
     // A check that could not run stays as it is.
-    launcher.release_checks[kv1r].state = 1;
+    launcher.game_checks[kv1r].state = 1;
     find(kv1r, true);
-    EXPECT_EQ(launcher.release_checks[kv1r].state, 1);
+    EXPECT_EQ(launcher.game_checks[kv1r].state, 1);
 }
 
 TEST_F(FindGames, ACopyDeletedWhileTheLauncherRuns)

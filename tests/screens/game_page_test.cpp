@@ -135,14 +135,14 @@ TEST_F(GamePage, ProgramBesideTheLauncherHasNoLinksAndNoUninstall)
 TEST_F(GamePage, NotInstalledOffersTheReleaseTheCheckFound)
 {
     launcher.programs[kv1r].clear();
-    launcher.release_checks[kv1r] = {3, "v1.3.1", 0};
+    launcher.game_checks[kv1r] = screentest::checked(3, "v1.3.1");
     EXPECT_EQ(build(kv1r), joined({"113 r0 DOWNLOAD (amber)", "180 links LINK A COPY ALREADY INSTALLED (flat)",
                                    "130 links INSTALL FROM A DOWNLOADED FILE (flat)"},
                                   foot_and_tabs));
     EXPECT_EQ(panels(), (Texts{"INSTALLED GAME: Not installed | Version 1.3.1 is available (r0)"}));
 
     for (const int state : {0, 1, 2, 4}) {
-        launcher.release_checks[kv1r].state = state;
+        launcher.game_checks[kv1r].state = state;
         EXPECT_EQ(build(kv1r), joined({"180 links LINK A COPY ALREADY INSTALLED (flat)",
                                        "130 links INSTALL FROM A DOWNLOADED FILE (flat)"},
                                       foot_and_tabs))
@@ -177,7 +177,7 @@ TEST_F(GamePage, UninstallQuestion)
 
 TEST_F(GamePage, WhatsNewTabHasBackAndTheTabsOnly)
 {
-    launcher.page_notes_shown = true;
+    launcher.page_whats_new = true;
     launcher.install_kinds[kv1r] = Launcher::install_record;
     EXPECT_EQ(build(kv1r), (Texts{"12 foot BACK", "200 tabs SETTINGS (flat tab)",
                                   "201 tabs WHAT'S NEW (flat tab current)"}));

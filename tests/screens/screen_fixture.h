@@ -3,6 +3,8 @@
 
 #include "screens/launcher.h"
 #include "ui/text_fit.h"
+#include "upgrades/game_assets.h"
+#include "upgrades/game_verdict.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,21 @@ inline orvex::GameStatus status_of(int files_state, const std::string& files_whe
     status.note = note;
     status.version = version;
     return status;
+}
+
+// A release check of the game in `state` that chose the release `tag`; with
+// a size, the release holds the game's package of that size for this
+// computer.
+inline upgrades::update::GameVerdict checked(int state, const std::string& tag, int game = 0, std::uint64_t size = 0)
+{
+    upgrades::update::GameVerdict verdict;
+    verdict.state = state;
+    verdict.release.tag = tag;
+    if (size > 0) {
+        verdict.release.assets.push_back(
+            {upgrades::update::first_asset_name(game, tag, verdict.platform), "https://example.test/package", size});
+    }
+    return verdict;
 }
 
 // A launcher measured with the fixed advances, over the games above.

@@ -379,7 +379,7 @@ TEST_F(ScreenModel, PlaceConfirmNamesTheGameAndItsFolder)
     launcher.screen = S::confirm;
     launcher.confirm_kind = C::place;
     launcher.place_game = 2;
-    launcher.release_checks[2].tag = "kv1-v1.4.0";
+    launcher.game_checks[2].release.tag = "kv1-v1.4.0";
     launcher.default_places[2] = "/home/p/Hexfall/games";
     launcher.place_notes[2] = "it needs 2 GB";
     launcher.status = "Pick a place";
@@ -527,11 +527,12 @@ TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
 TEST_F(ScreenModel, LauncherUpdateScreen)
 {
     launcher.screen = S::update;
-    launcher.launcher_verdict->release.tag = "v2.5.0";
-    launcher.launcher_update_notes = {"Faster downloads", "Fixes"};
+    launcher.chosen_update = std::make_shared<upgrades::update::Verdict>();
+    launcher.chosen_update->release.tag = "v2.5.0";
+    launcher.launcher_notes_lines = {"Faster downloads", "Fixes"};
     UiModel model = launcher.model();
     EXPECT_EQ(model.title, "HEXFALL LAUNCHER 2.5.0");
-    EXPECT_EQ(model.notes, launcher.launcher_update_notes);
+    EXPECT_EQ(model.notes, launcher.launcher_notes_lines);
     EXPECT_EQ(model.words, "Update the launcher to 2.5.0? Your games, mods, pilots, saves and settings are kept.");
     EXPECT_EQ(model.status_kind, "good");
 
@@ -540,7 +541,7 @@ TEST_F(ScreenModel, LauncherUpdateScreen)
     EXPECT_EQ(model.words, "Could not download it");
     EXPECT_EQ(model.status_kind, "bad");
 
-    launcher.launcher_verdict.reset();
+    launcher.chosen_update.reset();
     EXPECT_EQ(launcher.model().title, "HEXFALL LAUNCHER ");
 }
 
@@ -608,7 +609,7 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
         EXPECT_TRUE(model.page_notes.empty());
     }
 
-    launcher.page_notes_shown = true;
+    launcher.page_whats_new = true;
     launcher.status = words(40, "pagestt");
     UiModel model = launcher.model();
     EXPECT_TRUE(model.page_notes.empty());
@@ -624,16 +625,16 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
 {
     launcher.screen = S::game_page;
     launcher.page_game = 2;
-    launcher.page_notes_shown = true;
+    launcher.page_whats_new = true;
     using Lines = std::vector<sdlfe::UiLine>;
-    const std::vector<upgrades::update::Release> releases = {
-        {"kv1-v1.2.0", "## New\nFaster.", 0, 0, {}, {}, 0, {}, 0},
-        {"kv1-v1.1.0", "", 0, 0, {}, {}, 0, {}, 0},
-        {"kv1-v1.0.0", "First.", 0, 0, {}, {}, 0, {}, 0},
+    const std::vector<upgrades::update::Note> releases = {
+        {"kv1-v1.2.0", "## New\nFaster."},
+        {"kv1-v1.1.0", ""},
+        {"kv1-v1.0.0", "First."},
     };
     struct Case {
         std::string name;
-        std::vector<upgrades::update::Release> list;
+        std::vector<upgrades::update::Note> list;
         int check;
         std::string newest;
         std::string installed;
@@ -659,8 +660,8 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
          {{"VERSION 1.2.0 (INSTALLED)", "version", 0}, {"New", "heading", 0}, {"Faster.", "text", 0}}},
     };
     for (const Case& c : cases) {
-        launcher.release_lists[2] = c.list;
-        launcher.release_checks[2] = {c.check, c.newest, 0};
+        launcher.game_notes[2] = c.list;
+        launcher.game_checks[2] = screentest::checked(c.check, c.newest);
         launcher.install_kinds[2] = c.installed.empty() ? Launcher::install_none : Launcher::install_record;
         launcher.records[2].tag = c.installed;
         const UiModel model = launcher.model();
@@ -673,14 +674,14 @@ TEST_F(ScreenModel, WhatsNewIsWrittenOnceWhileItStaysTheSame)
 {
     launcher.screen = S::game_page;
     launcher.page_game = 3;
-    launcher.page_notes_shown = true;
-    launcher.release_lists[3] = {{"v7.7.1", "Only once, please.", 0, 0, {}, {}, 0, {}, 0}};
+    launcher.page_whats_new = true;
+    launcher.game_notes[3] = {{"v7.7.1", "Only once, please."}};
 
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 4; ++frame) {
         launcher.model();
     }
-    launcher.release_lists[3][0].body = "Now different.";
+    launcher.game_notes[3][0].body = "Now different.";
     launcher.model();
     launcher.model();
     const std::string out = testing::internal::GetCapturedStdout();
