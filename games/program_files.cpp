@@ -1,5 +1,7 @@
 #include "games/program_files.h"
 
+#include "games/find_bytes.h"
+
 #include "net/sums_line.h"
 #include "net/trusted_keys.h"
 #include "orvex/fd_io.h"
@@ -28,7 +30,9 @@ namespace sdlfe::games {
 
 namespace {
 
-constexpr std::size_t block_size = 1u << 20;
+// Small enough to stay in the CPU's cache between the read that fills it and
+// the search that follows: the search then costs little beside the read.
+constexpr std::size_t block_size = 128u << 10;
 constexpr std::size_t kept_tail = 256;
 constexpr std::size_t longest_stamp = 63;
 
@@ -68,22 +72,29 @@ std::string program_stamp(const std::string& file)
         const char* const window_end = window + size;
         const char* at = window;
         while (at < window_end) {
-            const void* found = ::memmem(at, static_cast<std::size_t>(window_end - at), marker.data(), marker.size());
-            if (found == nullptr) {
+            const std::size_t place =
+                find_bytes(std::string_view(at, static_cast<std::size_t>(window_end - at)), marker);
+            if (place == std::string_view::npos) {
                 break;
             }
-            const char* const start = static_cast<const char*>(found) + marker.size();
-            const void* nul = std::memchr(start, '\0', static_cast<std::size_t>(window_end - start));
-            if (nul == nullptr) {
+            const char* const found = at + place;
+            const char* const start = found + marker.size();
+            // A NUL further on than the longest stamp would end no stamp: a
+            // file of markers without one costs no more than any other.
+            const auto left = static_cast<std::size_t>(window_end - start);
+            const void* nul = std::memchr(start, '\0', std::min(left, longest_stamp + 1));
+            if (nul == nullptr && left <= longest_stamp) {
                 // The rest comes with the next block, inside the kept tail.
                 break;
             }
-            const std::string_view candidate(start, static_cast<std::size_t>(static_cast<const char*>(nul) - start));
-            if (!candidate.empty() && candidate.size() <= longest_stamp && printable(candidate)) {
-                stamp = candidate;
-                break;
+            if (nul != nullptr) {
+                const std::string_view candidate(start, static_cast<std::size_t>(static_cast<const char*>(nul) - start));
+                if (!candidate.empty() && printable(candidate)) {
+                    stamp = candidate;
+                    break;
+                }
             }
-            at = static_cast<const char*>(found) + 1;
+            at = found + 1;
         }
         if (!stamp.empty()) {
             break;

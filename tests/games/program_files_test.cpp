@@ -34,11 +34,24 @@ TEST(ProgramStamp, FirstValidStampOfTheFile)
     };
     const Case cases[] = {
         {"a stamp amid other bytes", "\x7f" "ELF junk" + stamped("v1.0.3") + "more", "v1.0.3"},
+        {"a stamp at the very start", stamped("v1.0.3") + "rest", "v1.0.3"},
+        {"a stamp whose NUL ends the file", "head" + stamped("v1.0.3"), "v1.0.3"},
         {"63 bytes are a stamp", stamped(std::string(63, 'a')), std::string(63, 'a')},
         {"64 bytes are not", stamped(std::string(64, 'a')), ""},
+        {"a too long one is skipped for the next one", stamped(std::string(64, 'a')) + stamped("v2"), "v2"},
         {"a blank is skipped for the next one", stamped("v1 0") + stamped("qm-v2.0.1"), "qm-v2.0.1"},
+        {"a control byte is skipped for the next one", stamped("v1\x01") + stamped("v2"), "v2"},
+        {"a byte above 0x7e is skipped for the next one", stamped("v1\x7f") + stamped("v2"), "v2"},
         {"an empty value is skipped", stamped("") + stamped("v3"), "v3"},
+        {"a marker inside a too long value", marker + std::string(50, 'a') + stamped("v4"), "v4"},
+        {"a marker cut short before a whole one", marker.substr(0, 19) + stamped("v5"), "v5"},
+        {"first and last byte without the middle", "K" + std::string(18, '-') + ":v0" + '\0' + stamped("v6"),
+         "v6"},
+        {"a doubled first byte", "K" + stamped("v7"), "v7"},
+        {"only the first valid one counts", stamped("v8") + stamped("v9"), "v8"},
         {"no NUL after the value", marker + "v1.0.3", ""},
+        {"a marker that ends the file", "head" + marker, ""},
+        {"a marker cut short at the end", "head" + marker.substr(0, 12), ""},
         {"no marker", std::string("v1.0.3") + '\0', ""},
         {"an empty file", "", ""},
     };
@@ -50,17 +63,31 @@ TEST(ProgramStamp, FirstValidStampOfTheFile)
     }
 }
 
-TEST(ProgramStamp, StampAcrossTheReadBlockBoundaryIsFound)
+TEST(ProgramStamp, StampAcrossAReadBlockBoundaryIsFound)
 {
+    // Blocks are read at multiples of their size: the stamp (and a rejected
+    // one before it) is put across each place a boundary may fall, cut after
+    // every one of its bytes.
     kv3test::TempFolder folder;
     const auto file = folder.path() / "big-program";
-    // The marker starts 10 bytes before the first 1 MiB block ends, so the
-    // value and its NUL come with the second block.
-    std::string bytes(1048576 - 10, 'x');
-    bytes += stamped("v1.2.3");
-    bytes += std::string(5000, 'y');
-    kv3test::write_file(file, bytes);
-    EXPECT_EQ(sdlfe::games::program_stamp(file.string()), "v1.2.3");
+    const std::string good = stamped("v1.2.3");
+    const std::string bad = stamped("v1 2");
+    for (const std::size_t boundary : {std::size_t{128} << 10, std::size_t{256} << 10, std::size_t{1} << 20}) {
+        for (std::size_t cut = 0; cut <= good.size(); ++cut) {
+            std::string bytes(boundary - cut, 'x');
+            bytes += good;
+            bytes += std::string(5000, 'y');
+            kv3test::write_file(file, bytes);
+            EXPECT_EQ(sdlfe::games::program_stamp(file.string()), "v1.2.3") << boundary << " less " << cut;
+        }
+        for (const std::size_t cut : {std::size_t{1}, std::size_t{10}, bad.size() - 1, bad.size()}) {
+            std::string bytes(boundary - cut, 'x');
+            bytes += bad + good;
+            kv3test::write_file(file, bytes);
+            EXPECT_EQ(sdlfe::games::program_stamp(file.string()), "v1.2.3") << "after a bad one, " << boundary
+                                                                             << " less " << cut;
+        }
+    }
 }
 
 TEST(ProgramStamp, MissingFileHasNone)
