@@ -537,11 +537,14 @@ TEST(FieldReader, FirstFaultStaysAndNumbersSaturate)
 }
 
 // find() goes on from the last member it found; whatever the order of the
-// look-ups and however keys repeat, it must give what a walk from the start
-// gives: the first member of the name.
+// look-ups and however keys repeat or share a bit of the mask, it must give
+// what a walk from the start gives: the first member of the name.
 TEST(FieldReader, FindGivesTheFirstMemberOfTheNameInAnyOrder)
 {
-    const std::vector<std::string> names = {"key", "name", "order", "state", "a", "ab", "ba", "abc", "cab", "zz"};
+    std::vector<std::string> names = {"key", "name", "order", "state", "a", "ab", "ba", "abc", "cab", "zz", ""};
+    for (int n = 0; n < 40; ++n) {
+        names.push_back("k" + std::to_string(n) + "_" + std::string(static_cast<std::size_t>(n % 3), 'x'));
+    }
     unsigned seed = 12345;
     const auto next_random = [&seed](std::size_t below) {
         seed = seed * 1103515245u + 12345u;
@@ -550,7 +553,7 @@ TEST(FieldReader, FindGivesTheFirstMemberOfTheNameInAnyOrder)
     for (int round = 0; round < 400; ++round) {
         JsonValue object;
         object.kind = JsonValue::object;
-        const std::size_t count = next_random(30);
+        const std::size_t count = next_random(50);
         for (std::size_t i = 0; i < count; ++i) {
             JsonMember member;
             member.key = names[next_random(names.size())];
@@ -560,7 +563,7 @@ TEST(FieldReader, FindGivesTheFirstMemberOfTheNameInAnyOrder)
         }
         FieldReader reader{&object, "x", nullptr};
         std::string asked;
-        for (int look = 0; look < 12; ++look) {
+        for (int look = 0; look < 40; ++look) {
             const std::string& name = names[next_random(names.size())];
             asked += name + " ";
             const JsonValue* expected = object.member(name);
