@@ -1,7 +1,6 @@
 #include "games/program_files.h"
 
 #include "games/find_bytes.h"
-
 #include "net/sums_line.h"
 #include "net/trusted_keys.h"
 #include "orvex/fd_io.h"
