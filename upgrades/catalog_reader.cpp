@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_set>
+#include <functional>
 #include <utility>
 
 namespace upgrades::update {
@@ -170,17 +170,81 @@ bool read_source_list(JsonValue& value, std::string_view list_name, bool local_f
     return true;
 }
 
+// The keys of the games kept so far, so that a catalog of many games is
+// checked for a key twice without comparing every pair: an open table of
+// places in the catalog's games, made once for the whole read rather than a
+// node a game.
+class GameKeys {
+public:
+    // Room for `most` games of `games`, which keeps its room while in use.
+    void reserve(const std::vector<CatalogGame>& games, std::size_t most)
+    {
+        games_ = &games;
+        std::size_t size = 16;
+        while (size < 2 * most) {
+            size *= 2;
+        }
+        places_.assign(size, 0);
+    }
+
+    bool contains(std::string_view key) const
+    {
+        for (std::size_t at = first_place(key);; at = (at + 1) & (places_.size() - 1)) {
+            if (places_[at] == 0) {
+                return false;
+            }
+            if ((*games_)[places_[at] - 1].key == key) {
+                return true;
+            }
+        }
+    }
+
+    // The game at `game` in the games, not there yet.
+    void insert(std::size_t game)
+    {
+        if (2 * (count_ + 1) > places_.size()) {
+            grow();
+        }
+        std::size_t at = first_place((*games_)[game].key);
+        while (places_[at] != 0) {
+            at = (at + 1) & (places_.size() - 1);
+        }
+        places_[at] = game + 1;
+        ++count_;
+    }
+
+private:
+    std::size_t first_place(std::string_view key) const
+    {
+        return std::hash<std::string_view>{}(key) & (places_.size() - 1);
+    }
+
+    void grow()
+    {
+        std::vector<std::size_t> old = std::move(places_);
+        places_.assign(std::max<std::size_t>(16, old.size() * 2), 0);
+        count_ = 0;
+        for (const std::size_t place : old) {
+            if (place != 0) {
+                insert(place - 1);
+            }
+        }
+    }
+
+    const std::vector<CatalogGame>* games_ = nullptr;
+    std::vector<std::size_t> places_ = std::vector<std::size_t>(16, 0);  // game index + 1, 0 empty
+    std::size_t count_ = 0;
+};
+
 // One read of a document: where its result and faults go.
 struct Reading {
     Catalog* catalog = nullptr;
     std::string* error = nullptr;
     std::vector<std::string>* warnings = nullptr;  // null: strict
     bool local_files = false;  // sources may be file:/// addresses (a test)
-    // The keys of the games kept so far, so that a catalog of many games is
-    // checked for a key twice without comparing every pair. They view the
-    // keys in the catalog's games, whose room is reserved before the first
-    // game: no game moves while these are in use.
-    std::unordered_set<std::string_view> keys = {};
+    // The keys of the games kept so far. The catalog's games have their room
+    // reserved before the first game: no game moves while these are in use.
+    GameKeys keys = {};
 
     // A piece's fault: the tolerant read leaves the piece out and warns with
     // the problem and `suffix`; the strict one refuses the document with the
@@ -550,7 +614,7 @@ bool read_catalog(std::string_view text, Catalog& catalog, std::string& error, s
         }
     }
     catalog.games.reserve(games->items.size());
-    reading.keys.reserve(games->items.size());
+    reading.keys.reserve(catalog.games, games->items.size());
     for (std::size_t i = 0; i < games->items.size(); ++i) {
         // Read in place: a game is a few dozen texts, not worth a move each.
         const bool kept = read_game(games->items[i], i, reading, catalog.games.emplace_back());
@@ -559,7 +623,7 @@ bool read_catalog(std::string_view text, Catalog& catalog, std::string& error, s
         // at the end.
         games->items[i] = JsonValue{};
         if (kept) {
-            reading.keys.insert(catalog.games.back().key);
+            reading.keys.insert(catalog.games.size() - 1);
             continue;
         }
         catalog.games.pop_back();
