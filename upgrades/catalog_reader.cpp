@@ -199,18 +199,14 @@ public:
         }
     }
 
-    // The game at `game` in the games, not there yet.
+    // The game at `game` in the games, not there yet; one of the `most`.
     void insert(std::size_t game)
     {
-        if (2 * (count_ + 1) > places_.size()) {
-            grow();
-        }
         std::size_t at = first_place((*games_)[game].key);
         while (places_[at] != 0) {
             at = (at + 1) & (places_.size() - 1);
         }
         places_[at] = game + 1;
-        ++count_;
     }
 
 private:
@@ -219,21 +215,8 @@ private:
         return std::hash<std::string_view>{}(key) & (places_.size() - 1);
     }
 
-    void grow()
-    {
-        std::vector<std::size_t> old = std::move(places_);
-        places_.assign(std::max<std::size_t>(16, old.size() * 2), 0);
-        count_ = 0;
-        for (const std::size_t place : old) {
-            if (place != 0) {
-                insert(place - 1);
-            }
-        }
-    }
-
     const std::vector<CatalogGame>* games_ = nullptr;
     std::vector<std::size_t> places_ = std::vector<std::size_t>(16, 0);  // game index + 1, 0 empty
-    std::size_t count_ = 0;
 };
 
 // One read of a document: where its result and faults go.

@@ -472,6 +472,29 @@ TEST(ReadCatalog, GamesAndFamiliesSortByOrderTiesKeepTheirPlace)
     }
 }
 
+// Many games: each needs the one before, and the last repeats a key from
+// the middle. Every need is found, and only the repeat is a key twice.
+TEST(ReadCatalog, KeysAmongManyGames)
+{
+    std::vector<std::string> games;
+    for (int i = 0; i < 60; ++i) {
+        const cattest::Members needs = {{"needs", i == 0 ? "[]" : list_of({quoted("g" + std::to_string(i - 1))})}};
+        games.push_back(game("g" + std::to_string(i), needs));
+    }
+    Catalog catalog;
+    std::string error;
+    ASSERT_TRUE(read_catalog(document({}, list_of(games)), catalog, error)) << error;
+    EXPECT_EQ(catalog.games.size(), 60u);
+
+    games.push_back(game("g17"));
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(read_catalog(document({}, list_of(games)), catalog, error));
+    EXPECT_EQ(error, "games[60] (g17): the key twice");
+    ASSERT_TRUE(read_catalog(document({}, list_of(games)), catalog, error, &warnings)) << error;
+    EXPECT_EQ(catalog.games.size(), 60u);
+    EXPECT_EQ(warnings, std::vector<std::string>{"games[60] (g17): the key twice"});
+}
+
 TEST(CatalogNames, TextTests)
 {
     for (const char* yes : {"1.2", "v10.0.3", "2.5rc", "0.0"}) {
