@@ -31,7 +31,7 @@ namespace {
 
 // Small enough to stay in the CPU's cache between the read that fills it and
 // the search that follows: the search then costs little beside the read.
-constexpr std::size_t block_size = 128u << 10;
+constexpr std::size_t block_size = 256u << 10;
 constexpr std::size_t kept_tail = 256;
 constexpr std::size_t longest_stamp = 63;
 

@@ -7,7 +7,7 @@ namespace sdlfe::games {
 
 // The version stamp a game's program carries ("KV3-PROGRAM-VERSION:" and 1
 // to 63 printable bytes up to a NUL): the first valid one in the file, or
-// empty when there is none or the file cannot be read. Reads in 128 KiB blocks
+// empty when there is none or the file cannot be read. Reads in 256 KiB blocks
 // and keeps only a short tail between them, so large programs cost little
 // memory.
 std::string program_stamp(const std::string& file);
