@@ -1,0 +1,120 @@
+// The work the dispatcher does itself: the move question, moving the data
+// folder, removing its old copy, a catalog game's install of found files,
+// and the launcher's own update.
+#include "screens/launcher.h"
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "games/write_folders.h"
+#include "orvex/data_move.h"
+#include "screens/job_bodies.h"
+#include "startup/write_folder.h"
+#include "upgrades/run_games.h"
+
+namespace sdlfe {
+
+std::string Launcher::selected_usual_folder() const
+{
+    return selected_game == 1 ? expansion_usual_folder() : own::usual_folder("Korvath 3").string();
+}
+
+Work& Launcher::new_job(JobKind kind)
+{
+    delete_work(work);
+    work = new_work();
+    work->kind = kind;
+    return *work;
+}
+
+void Launcher::ask_move_data(const std::string& destination)
+{
+    const orvex::DataDestinationCheck check =
+        orvex::check_data_destination(selected_write_folder(), destination, selected_usual_folder(), own::data_game());
+    if (!check.problem.empty()) {
+        status = check.problem;
+        status_good = false;
+        screen = ScreenKind::data;
+        build_screen();
+        return;
+    }
+    char sizes[96];
+    std::snprintf(sizes, sizeof sizes, "%.2f GB, %.1f GB free there", static_cast<double>(check.data_bytes) / 1e9,
+                  static_cast<double>(check.free_bytes) / 1e9);
+    move_to = destination;
+    confirm_text = "Move your data to " + destination + "?\n\n" + std::to_string(check.files) + " files, " + sizes +
+                   ". The old copy stays until you choose.";
+    confirm_kind = ConfirmKind::move_data;
+    screen = ScreenKind::confirm;
+    build_screen();
+}
+
+void Launcher::start_move()
+{
+    if (job_refused("MOVE")) {
+        return;
+    }
+    Work& job = new_job(job_move_data);
+    old_data_folder = selected_write_folder();
+    move_leftovers = std::make_shared<std::vector<std::string>>();
+    job.start("MOVING YOUR DATA", MoveJob{old_data_folder, move_to, selected_usual_folder(), move_leftovers});
+    screen = ScreenKind::work;
+    build_screen();
+}
+
+void Launcher::remove_old_copy()
+{
+    if (job_refused("REMOVE THE OLD COPY")) {
+        return;
+    }
+    Work& job = new_job(job_remove_old_copy);
+    job.start("REMOVING THE OLD COPY",
+              OldCopyRemovalJob{old_data_folder, selected_write_folder(), selected_usual_folder(), old_copy_files});
+    screen = ScreenKind::work;
+    build_screen();
+}
+
+void Launcher::kit_install()
+{
+    const int g = files_game;
+    if (!game_of_run(g) || static_cast<std::size_t>(g) >= max_games || job_refused("INSTALL")) {
+        return;
+    }
+    std::vector<std::string> words = {"--install", kit_found ? kit_found->where : std::string()};
+    if (!main_place_folder.empty()) {
+        words.push_back("--folder");
+        words.push_back(main_place_folder);
+    }
+    std::string title = "INSTALLING " + upgrades::update::catalog_game(upgrades::update::to_game(g)).name;
+    for (char& c : title) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    Work& job = new_job(job_kit_install);
+    job.start(title, KitInstallJob{programs[static_cast<std::size_t>(g)], std::move(words),
+                                   std::make_shared<orvex::SetupMessage>()});
+    screen = ScreenKind::work;
+    build_screen();
+}
+
+void Launcher::update_job()
+{
+    if (!chosen_update || job_refused("UPDATE")) {
+        return;
+    }
+    Work& job = new_job(job_launcher_update);
+    update_file = std::make_shared<std::string>();
+    update_from_first_home = std::make_shared<bool>(false);
+    // A row of UPDATE ALL may have started the meter with this part already.
+    if (!meter || !meter->counted("launcher")) {
+        start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", launcher_package_size()}});
+    }
+    job.part = "launcher";
+    job.start("DOWNLOADING THE UPDATE",
+              LauncherUpdateJob{chosen_update->release, update_file, update_from_first_home, &job});
+    screen = update_all_state == 2 ? ScreenKind::main : ScreenKind::work;
+    build_screen();
+}
+
+} // namespace sdlfe
