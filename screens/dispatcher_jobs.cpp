@@ -8,10 +8,14 @@
 #include <memory>
 #include <utility>
 
+#include "games/kv3_cfg.h"
+#include "games/program_asks.h"
 #include "games/write_folders.h"
 #include "orvex/data_move.h"
 #include "screens/job_bodies.h"
+#include "startup/settings.h"
 #include "startup/write_folder.h"
+#include "ui/picker_filters.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {
@@ -96,6 +100,64 @@ void Launcher::kit_install()
                                    std::make_shared<orvex::SetupMessage>()});
     screen = ScreenKind::work;
     build_screen();
+}
+
+void Launcher::search()
+{
+    const bool expansion = selected_game == 1;
+    if (expansion) {
+        options.qm_install = std::exchange(expansion_folder, std::string());
+        find_expansion_install();
+        if (!expansion_folder.empty() && !files_from_button) {
+            const std::string folder = expansion_folder;
+            use_expansion_copy(folder, "Found Quillmoor at " + folder + ".");
+            return;
+        }
+        if (expansion_folder.empty() && !qm_offered.empty()) {
+            look_at(qm_offered);
+            return;
+        }
+    } else {
+        find_kv3_install();
+    }
+    std::string candidate = expansion ? expansion_folder : std::string();
+    if (!expansion && kv3_install.found) {
+        if (kv3_install.offer) {
+            look_at(kv3_install.folder);
+            return;
+        }
+        if (!files_from_button) {
+            use_install_copy(kv3_install.folder, kv3_install.version,
+                             found_at_text(kv3_install.version, kv3_install.folder, false));
+            return;
+        }
+        candidate = kv3_install.folder;
+    }
+    if (files_from_button && !candidate.empty()) {
+        find_copies();
+        status.clear();
+        screen = ScreenKind::copies;
+        build_screen();
+        return;
+    }
+    if (selected_sets_up()) {
+        std::vector<std::string> words = {"--search"};
+        words = add_program_arguments(words, -1);
+        const int seconds = static_cast<int>(own::setting(own::SettingId::game_setup_search_seconds));
+        orvex::SetupMessage answer;
+        const bool answered = games::kit_setup(programs[expansion ? 1 : 0], words, seconds,
+                                               [](const orvex::SetupMessage&) { return true; }, answer, {});
+        if (answered && answer.ok && !answer.path.empty()) {
+            look_at(answer.path);
+            return;
+        }
+    }
+    notice(std::string(expansion ? "Quillmoor was not" : "Not") +
+           " found on this computer or in a disc drive. Pick it: a disc image, a download, or Korv3.exe.");
+    screen = ScreenKind::find;
+    build_screen();
+    const PickerFilters table = find_filters();
+    want_picker(id_game_files_picked, table.filters, table.count);
 }
 
 void Launcher::update_job()

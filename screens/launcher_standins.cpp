@@ -53,7 +53,6 @@ void Launcher::play_expansion() {}
 void Launcher::start_game(bool) {}
 void Launcher::check_program(int, int) {}
 void Launcher::not_served_here(int, int) {}
-void Launcher::search() {}
 void Launcher::install_found() {}
 void Launcher::start_update_all() {}
 void Launcher::update_all_next() {}
