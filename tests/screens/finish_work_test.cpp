@@ -119,6 +119,7 @@ TEST_F(FinishWork, ALookInPlaceUsesTheCopyWithoutAFoundConfirm)
 TEST_F(FinishWork, PickOtherPressesPickAFileOnceThenTheFoundConfirmWaits)
 {
     launcher.pick_other = true;
+    launcher.found_where = "/media/disc/";  // as the look at the picked place left it
     const std::string done_line = R"({"done": true, "ok": true, "words": "Korvath 3 1.2 is there."})";
     served_look(done_line, "first");
     EXPECT_FALSE(launcher.pick_other);

@@ -90,19 +90,19 @@ TEST_F(JobTick, EachMeterModeFeedsItsPart)
         const char* part;
         double fraction;
         std::uint64_t bytes;
-        std::uint64_t game_done;  // the game part's bytes after the tick
+        std::uint64_t game_done;  // the game part's bytes after the tick (a later stage completes it)
         double setup_fraction;    // the setup part's own fraction after it
         const char* stage;        // the meter's stage text after it
     };
     const Case cases[] = {
         {"none yet", 0, "game:kv3", 0.5, 5'000'000, 0, 0, ""},
         {"sized", 1, "game:kv3", 0.5, 12'000'000, 12'000'000, 0, ""},
-        {"unsized", 2, "game:kv3", 0.5, 0, 0, 0, "Unpacking"},
+        {"unsized", 2, "game:kv3", 0.5, 0, 40'000'000, 0, "Unpacking"},
         // A game's setup reports 0.6 to 1.0: below 0.6 is nothing yet.
-        {"setup at 0.3", 3, "setup:kv3", 0.3, 0, 0, 0, "Unpacking"},
-        {"setup at 0.6", 3, "setup:kv3", 0.6, 0, 0, 0, "Unpacking"},
-        {"setup at 0.8", 3, "setup:kv3", 0.8, 0, 0, 0.5, "Unpacking"},
-        {"setup at 1.0", 3, "setup:kv3", 1.0, 0, 0, 1, "Unpacking"},
+        {"setup at 0.3", 3, "setup:kv3", 0.3, 0, 40'000'000, 0, "Unpacking"},
+        {"setup at 0.6", 3, "setup:kv3", 0.6, 0, 40'000'000, 0, "Unpacking"},
+        {"setup at 0.8", 3, "setup:kv3", 0.8, 0, 40'000'000, 0.5, "Unpacking"},
+        {"setup at 1.0", 3, "setup:kv3", 1.0, 0, 40'000'000, 1, "Unpacking"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
