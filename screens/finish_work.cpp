@@ -45,6 +45,16 @@ std::string plate_of(const std::string& path)
     return name.empty() ? path : name;
 }
 
+// A job that did not do its work: its words on the screen the player can act
+// from, as news when it was cancelled.
+void show_stopped(Launcher& launcher, const own::Result& result, Launcher::ScreenKind where)
+{
+    launcher.status = result.message;
+    launcher.status_good = result.canceled;
+    launcher.screen = where;
+    launcher.build_screen();
+}
+
 } // namespace
 
 void Launcher::finish_work()
@@ -125,10 +135,7 @@ void Launcher::finish_work()
         if (result.ok) {
             play_after_setup(result.message);
         } else {
-            status = result.message;
-            status_good = result.canceled;
-            screen = ScreenKind::find;
-            build_screen();
+            show_stopped(*this, result, ScreenKind::find);
         }
         break;
     case job_original_files:
@@ -184,10 +191,7 @@ void Launcher::finish_look(const own::Result& result, bool served)
         return;
     }
     if (!result.ok) {
-        status = result.message;
-        status_good = result.canceled;
-        screen = ScreenKind::find;
-        build_screen();
+        show_stopped(*this, result, ScreenKind::find);
         return;
     }
     const int g = selected_game == 1 ? 1 : 0;
@@ -283,10 +287,7 @@ void Launcher::finish_disc(const own::Result& result, bool served)
 void Launcher::finish_move(const own::Result& result)
 {
     if (!result.ok) {
-        status = result.message;
-        status_good = result.canceled;
-        screen = ScreenKind::data;
-        build_screen();
+        show_stopped(*this, result, ScreenKind::data);
         return;
     }
     old_copy_files = move_leftovers ? *move_leftovers : std::vector<std::string>{};
@@ -423,10 +424,7 @@ void Launcher::finish_kit_look(const own::Result& result)
         return;
     }
     if (!result.message.empty() || !found_where.empty()) {
-        status = result.message;
-        screen = ScreenKind::find;
-        status_good = result.canceled;
-        build_screen();
+        show_stopped(*this, result, ScreenKind::find);
         return;
     }
     status = "Not found on this computer. Pick it: " + find_pick_words + ".";
