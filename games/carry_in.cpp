@@ -14,22 +14,26 @@ namespace fs = std::filesystem;
 
 namespace sdlfe::games {
 
-namespace {
-
-bool is_empty_real_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec)) && fs::is_empty(path, ec) && !ec;
-}
-
-} // namespace
-
 bool put_back_carry(const std::string& games_folder, int game, std::string* error)
 {
     const std::string key = upgrades::update::game_row(game).key;
     const fs::path dest = fs::path(games_folder) / key;
     const fs::path aside = fs::path(games_folder) / ("." + key + ".old");
     std::error_code ec;
+    // A removal inside the copy's folder (where the player's entries stay),
+    // cut short, is put back or finished first.
+    if (fs::is_directory(fs::symlink_status(dest, ec))) {
+        put_back_swap(dest, game);
+    }
+    // An aside copy marked as a work folder was on its way out (a removal,
+    // or an older copy handed over): it goes, never back; so does the empty
+    // folder such a removal leaves when stopped before its last step.
+    if (fs::is_directory(fs::symlink_status(aside, ec)) &&
+        (orvex::name_taken(aside / staging_marker) || is_empty_real_folder(aside)) && !remove_work_folder(aside)) {
+        set_error(error, "an earlier removal's " + aside.string() + " could not all go yet (" + first_left(aside) +
+                             " stayed): close the game and try again");
+        return false;
+    }
     if (holds_copy_of(dest.string(), game)) {
         // A carry stopped after its last rename: the copy in place is no
         // work folder, so its staging marker goes.

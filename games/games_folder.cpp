@@ -55,8 +55,10 @@ bool is_empty_folder(const std::string& folder)
     return !error && empty;
 }
 
-// XDG_DATA_HOME, else ~/.local/share by HOME alone: without either there is
-// no default place (the kit's own lookup would ask the user database too).
+} // namespace
+
+// Without XDG_DATA_HOME and HOME there is no default place: the kit's own
+// lookup would ask the user database too.
 std::string data_home()
 {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -69,8 +71,6 @@ std::string data_home()
     }
     return {};
 }
-
-} // namespace
 
 std::string default_games_folder(bool hidden)
 {

@@ -11,6 +11,10 @@
 // false with the words in `message`, the folder text in them as given.
 namespace sdlfe::games {
 
+// The data home of the games folder and the desktop trash: XDG_DATA_HOME
+// when set and not empty, else ~/.local/share by HOME; empty without either.
+std::string data_home();
+
 // Where the launcher's games go by default: KV3_GAMES_DIR when it is set
 // (even to an empty text); else nothing in a hidden run; else the "games"
 // folder in the data home's "Hexfall" folder (XDG_DATA_HOME, else

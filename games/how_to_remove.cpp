@@ -99,4 +99,31 @@ Removal how_to_remove(const std::string& program, upgrades::update::Game game)
     return removal;
 }
 
+std::string program_in(const std::string& path, upgrades::update::Game game)
+{
+    if (path.empty()) {
+        return "";
+    }
+    const upgrades::update::GameRow& row = upgrades::update::game_row(game);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) {
+        if (lower_case(fs::path(path).extension().string()) == ".app") {
+            const fs::path inside = fs::path(path) / "Contents" / "MacOS" / row.program;
+            std::error_code inside_ec;
+            return fs::is_regular_file(inside, inside_ec) ? inside.string() : "";
+        }
+        const std::string found = find_program(path, game);
+        return found.empty() ? find_program((fs::path(path) / row.key).string(), game) : found;
+    }
+    if (fs::is_regular_file(status)) {
+        const std::string name = lower_case(fs::path(path).filename().string());
+        if (name == lower_case(row.program) || ends_with(name, ".appimage")) {
+            return path;
+        }
+        return find_program(fs::path(path).parent_path().string(), game);
+    }
+    return "";
+}
+
 } // namespace sdlfe::games

@@ -21,6 +21,12 @@ struct Removal {
 // run's games table. Looks at the files on disk only.
 Removal how_to_remove(const std::string& program, upgrades::update::Game game);
 
+// The game's program inside what the player picked: an app bundle's
+// Contents/MacOS program, the program in a folder or in its <key> subfolder,
+// the picked file itself when it is the program or an AppImage, else the
+// program beside it. Empty when there is none.
+std::string program_in(const std::string& path, upgrades::update::Game game);
+
 } // namespace sdlfe::games
 
 #endif

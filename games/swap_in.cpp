@@ -75,10 +75,37 @@ bool read_journal(const std::string& text, Plan& plan)
     return true;
 }
 
+// Removes the folders below `folder` that hold nothing (a removal makes the
+// parents of the entries it moves before each move); false when something
+// else is below it.
+bool prune_empty_folders(const fs::path& folder)
+{
+    bool empty = true;
+    for (const fs::path& name : folder_entries(folder)) {
+        const fs::path path = folder / name;
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(path, ec)) && prune_empty_folders(path)) {
+            fs::remove(path, ec);
+            if (!ec) {
+                continue;
+            }
+        }
+        empty = false;
+    }
+    return empty;
+}
+
 // Removes `.rewrought-old` once nothing but its marker (the journal) is left
 // in it; else keeps it for the next put-back and says so.
 bool drop_emptied_old(const fs::path& old)
 {
+    for (const fs::path& name : folder_entries(old)) {
+        std::error_code ec;
+        if (name != staging_marker && fs::is_directory(fs::symlink_status(old / name, ec)) &&
+            prune_empty_folders(old / name)) {
+            fs::remove(old / name, ec);
+        }
+    }
     for (const fs::path& name : folder_entries(old)) {
         if (name != staging_marker) {
             std::printf("kv3: launcher: games: %s still holds what could not go back, so it stays\n", old.c_str());
@@ -152,6 +179,21 @@ void take_back(const fs::path& folder, const fs::path& part, const fs::path& old
     for (auto it = plan.out.rbegin(); it != plan.out.rend(); ++it) {
         rename_back(old / *it, folder / *it);
     }
+}
+
+// Makes `.rewrought-old` with the plan as its marker, before the first
+// move; removes what it made when that fails.
+bool write_journal(const fs::path& old, const Plan& plan)
+{
+    std::error_code ec;
+    fs::create_directory(old, ec);
+    const fs::path marker = old / staging_marker;
+    if (ec || orvex::file_step(orvex::FileStep::write, marker) != 0 ||
+        !orvex::replace_file_text(marker.string(), journal_text(plan))) {
+        remove_work_folder(old);
+        return false;
+    }
+    return true;
 }
 
 std::string system_text(const std::error_code& ec)
@@ -228,11 +270,7 @@ bool swap_in(const fs::path& folder, int game, std::string* error)
         std::rotate(plan.in.begin(), plan.in.begin() + 1, plan.in.end());
     }
 
-    fs::create_directory(old, ec);
-    const fs::path marker = old / staging_marker;
-    if (ec || orvex::file_step(orvex::FileStep::write, marker) != 0 ||
-        !orvex::replace_file_text(marker.string(), journal_text(plan))) {
-        remove_work_folder(old);
+    if (!write_journal(old, plan)) {
         set_error(error, folder.string() + " could not be written to");
         return false;
     }
@@ -276,6 +314,42 @@ bool swap_in(const fs::path& folder, int game, std::string* error)
     }
     finish_clean_up(folder, part, old);
     return true;
+}
+
+FolderRemoval remove_from_folder(const fs::path& folder, const std::vector<fs::path>& names, std::error_code& ec,
+                                 std::string& left)
+{
+    const fs::path old = folder / ".rewrought-old";
+    if (orvex::name_taken(old)) {
+        return FolderRemoval::in_the_way;
+    }
+    Plan plan;
+    plan.out = names;
+    if (!write_journal(old, plan)) {
+        return FolderRemoval::not_marked;
+    }
+    SwapMoves moves;
+    moves.folder = folder;
+    moves.part = folder / ".rewrought-part";
+    moves.old = old;
+    for (const fs::path& name : names) {
+        if (name.has_parent_path()) {
+            fs::create_directories(old / name.parent_path(), ec);
+        }
+        if (!orvex::step_rename(folder / name, old / name, ec)) {
+            undo_swap(moves);
+            return FolderRemoval::not_moved;
+        }
+        moves.moved_out.push_back(name);
+    }
+    const fs::path gone = folder / ".rewrought-gone";
+    std::error_code ignored;
+    const fs::path work = !orvex::name_taken(gone) && orvex::step_rename(old, gone, ignored) ? gone : old;
+    if (!remove_work_folder(work)) {
+        left = first_left(work);
+        return FolderRemoval::not_all_gone;
+    }
+    return FolderRemoval::done;
 }
 
 void undo_swap(const SwapMoves& moves)
@@ -339,7 +413,7 @@ void put_back_swap(const fs::path& folder, int game)
     const fs::path gone = folder / ".rewrought-gone";
     // What a removal stopped between its marker and the folder left.
     for (const fs::path& work : {part, old, gone}) {
-        if (fs::is_directory(fs::symlink_status(work, ec)) && fs::is_empty(work, ec) && !ec) {
+        if (is_empty_real_folder(work)) {
             orvex::step_remove(work, ec);
         }
     }

@@ -35,6 +35,23 @@ void undo_swap(const SwapMoves& moves);
 // journal in its `.rewrought-old`, and removes the work folders it left.
 void put_back_swap(const std::filesystem::path& folder, int game);
 
+// How a removal inside a folder ended.
+enum class FolderRemoval {
+    done,          // every named entry is gone
+    in_the_way,    // "<folder>/.rewrought-old" is there still: nothing was done
+    not_marked,    // the work folder and its journal could not be written: nothing was done
+    not_moved,     // an entry could not be moved out (the error says why): all moved back
+    not_all_gone,  // all moved out, but `left` (and what else stayed) could not be removed
+};
+
+// Takes the entries `names` (paths relative to `folder`, the install record
+// first) out of the folder. They are moved into its `.rewrought-old` under
+// the swap's journal, so that a stop at any moment is put back, or finished
+// once everything was moved, by put_back_swap; then that work folder goes.
+// What is not named, even inside a named entry's folder, is never touched.
+FolderRemoval remove_from_folder(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& names,
+                                 std::error_code& ec, std::string& left);
+
 // put_back_swap for a folder named by a text, when its
 // "rewrought-game-folder.txt" names the game.
 void put_back_swap_in_folder(const std::string& folder, int game);

@@ -8,8 +8,12 @@
 #include "orvex/sha256.h"
 #include "orvex/sums_format.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <future>
 #include <set>
 #include <system_error>
@@ -101,6 +105,57 @@ bool remove_work_folder(const fs::path& folder)
     return ec || !fs::exists(status);
 }
 
+bool move_aside_to_remove(const fs::path& folder, const fs::path& aside, std::error_code& ec)
+{
+    const fs::path marker = folder / staging_marker;
+    const bool marked_before = orvex::name_taken(marker);
+    if (const int refused = orvex::file_step(orvex::FileStep::write, marker); refused != 0) {
+        ec = std::error_code(refused, std::generic_category());
+        return false;
+    }
+    if (!marked_before) {
+        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            ec = std::error_code(errno, std::generic_category());
+            return false;
+        }
+        ::close(fd);
+    }
+    if (!orvex::step_rename(folder, aside, ec)) {
+        std::error_code ignored;
+        if (!marked_before) {
+            orvex::step_remove(marker, ignored);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool clear_aside(const fs::path& aside, std::string* error)
+{
+    const bool marked = is_real_folder(aside) && orvex::name_taken(aside / staging_marker);
+    return clear_leftover(aside.string(), marked ? staging_marker : "rewrought-game.txt", error);
+}
+
+std::string first_left(const fs::path& folder)
+{
+    std::error_code ec;
+    std::string first_folder;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() == staging_marker && it->path().parent_path() == folder) {
+            continue;
+        }
+        std::error_code kind_ec;
+        if (!it->is_directory(kind_ec) || it->is_symlink(kind_ec)) {
+            return it->path().string();
+        }
+        if (first_folder.empty()) {
+            first_folder = it->path().string();
+        }
+    }
+    return first_folder;
+}
+
 std::vector<fs::path> move_list(const fs::path& folder)
 {
     std::vector<fs::path> names;
@@ -113,6 +168,12 @@ std::vector<fs::path> move_list(const fs::path& folder)
         }
     }
     return names;
+}
+
+bool has_file_list(const fs::path& copy)
+{
+    std::vector<orvex::SumsEntry> entries;
+    return usable_list(copy, entries);
 }
 
 std::vector<fs::path> folder_inventory(const fs::path& copy, const fs::path& other)
@@ -159,6 +220,12 @@ std::vector<std::string> unlisted_in_shipped(const fs::path& copy)
         }
     }
     return out;
+}
+
+bool is_empty_real_folder(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec)) && fs::is_empty(path, ec) && !ec;
 }
 
 std::vector<fs::path> folder_entries(const fs::path& folder)

@@ -17,10 +17,30 @@ namespace sdlfe::games {
 // carries it. True when the folder is gone.
 bool remove_work_folder(const std::filesystem::path& folder);
 
+// Moves the copy in `folder` to `aside` for its removal, marked as a work
+// folder first: a stop after the rename is then finished by the next
+// put-back, never taken for an update's aside copy and put back. False with
+// `ec` set, and the folder as it was, when it could not be moved.
+bool move_aside_to_remove(const std::filesystem::path& folder, const std::filesystem::path& aside,
+                          std::error_code& ec);
+
+// Clears a leftover aside copy: one marked as a work folder, or one holding
+// an install record. False with `error` set when something else is there
+// or it could not go.
+bool clear_aside(const std::filesystem::path& aside, std::string* error);
+
+// The first thing left below `folder` (a file before the folders holding
+// it), for naming what a removal could not take; empty when nothing is.
+std::string first_left(const std::filesystem::path& folder);
+
 // The names a swap moves out of or into `folder`, in that order: the install
 // record first, then every entry but the folder's own names and the work
 // markers.
 std::vector<std::filesystem::path> move_list(const std::filesystem::path& folder);
+
+// The copy in `copy` has a file list that parses and names at least one
+// file: without one its files cannot be told from the player's.
+bool has_file_list(const std::filesystem::path& copy);
 
 // The entries of the copy in `copy` that it keeps as its own (the player's)
 // when the new copy in `other` replaces it, in listing order.
@@ -33,6 +53,9 @@ std::vector<std::filesystem::path> folder_inventory(const std::filesystem::path&
 // listed is named whole, never with its contents). Empty without a usable
 // file list.
 std::vector<std::string> unlisted_in_shipped(const std::filesystem::path& copy);
+
+// A folder (not a link to one) that holds nothing.
+bool is_empty_real_folder(const std::filesystem::path& path);
 
 // The entry names of a folder in listing order; none when it cannot be
 // listed.

@@ -5,6 +5,7 @@
 
 #include "games/program_asks.h"
 #include "games/install.h"
+#include "games/older_copy.h"
 #include "games/standins.h"
 
 namespace sdlfe {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "games/games_folder.h"
-#include "games/standins.h"
+#include "games/remove_game.h"
+#include "games/trash_copy.h"
 #include "orvex/file_steps.h"
 
 namespace sdlfe {

@@ -65,6 +65,11 @@ TEST_F(HowToRemove, JudgesTheCopyByWhatHoldsIt)
          "It is in one package with Korvath 3"},
         {"plain folder shared: the folder rule comes first", {"two/kv3", "two/kv1"}, "two/kv1", 2, 0, "",
          "It is in a folder of its own: delete that yourself"},
+        {"appimage beside another game's program is a package of its own",
+         {"mixed/Korvath3.AppImage", "mixed/kv3qm"}, "mixed/Korvath3.AppImage", 0, 2, "mixed/Korvath3.AppImage", ""},
+        {"uninstaller folder shared with a catalog game",
+         {"cat/kv3", "cat/vdr", "cat/unins000.exe", "cat/unins000.dat"}, "cat/kv3", 0, 0, "",
+         "It is in one package with Vendral Rewrought"},
         {"the launcher's own install", {"games/kv3/rewrought-game.txt", "games/kv3/bin/kv3.AppImage"},
          "games/kv3/bin/kv3.AppImage", 0, 0, "", ""},
         {"no program", {}, "", 0, 0, "", ""},
@@ -108,6 +113,39 @@ TEST_F(HowToRemove, LeavesAPackageThatHoldsThisLauncher)
         EXPECT_EQ(removal.kind, 0) << folder;
         EXPECT_EQ(removal.words, "It is in one package with this launcher") << folder;
         EXPECT_EQ(removal.target, "") << folder;
+    }
+}
+
+// The game's program inside what the player picked.
+TEST_F(HowToRemove, FindsTheProgramInWhatWasPicked)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::string picked;  // relative to the test folder; empty for none
+        std::string found;   // relative; empty for none
+    };
+    const std::vector<Case> cases = {
+        {"nothing picked", {}, "", ""},
+        {"app bundle", {"K3.APP/Contents/MacOS/kv3"}, "K3.APP", "K3.APP/Contents/MacOS/kv3"},
+        {"app bundle without the program", {"Other.app/Contents/MacOS/qm"}, "Other.app", ""},
+        {"folder", {"plain/kv3"}, "plain", "plain/kv3"},
+        {"folder's extracted AppImage", {"tree/usr/bin/kv3"}, "tree", "tree/usr/bin/kv3"},
+        {"folder holding the game's folder", {"games/kv3/kv3"}, "games", "games/kv3/kv3"},
+        {"the program itself, in capitals", {"loose/KV3"}, "loose/KV3", "loose/KV3"},
+        {"an AppImage of any name", {"apps/Korvath-3.appimage"}, "apps/Korvath-3.appimage",
+         "apps/Korvath-3.appimage"},
+        {"a file beside the program", {"beside/kv3", "beside/readme.txt"}, "beside/readme.txt", "beside/kv3"},
+        {"a file with nothing beside it", {"alone/readme.txt"}, "alone/readme.txt", ""},
+        {"missing", {}, "missing/kv3", ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& file : c.files) {
+            make(file);
+        }
+        const std::string picked = c.picked.empty() ? "" : (temp.path() / c.picked).string();
+        EXPECT_EQ(sdlfe::games::program_in(picked, 0), c.found.empty() ? "" : (temp.path() / c.found).string())
+            << c.name;
     }
 }
 
