@@ -6,6 +6,7 @@
 #include "orvex/archive_reader.h"
 #include "orvex/fd_io.h"
 #include "orvex/file_steps.h"
+#include "orvex/relative_path.h"
 #include "startup/settings.h"
 
 #include <fcntl.h>
@@ -45,27 +46,6 @@ bool write_marker(const fs::path& staging)
     }
     const bool written = orvex::write_whole(fd, marker_text, std::strlen(marker_text));
     return close(fd) == 0 && written;
-}
-
-// The entry's name as a path that stays inside the staging folder: no root,
-// no drive, no backslash or colon, and no ".", ".." or empty part.
-bool plain_inside(const std::string& name)
-{
-    if (name.find_first_of("\\:") != std::string::npos || fs::path(name).has_root_path()) {
-        return false;
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = name.find('/', start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        if (end == std::string::npos) {
-            return true;
-        }
-        start = end + 1;
-    }
 }
 
 std::string head_of(const std::string& name)
@@ -174,7 +154,10 @@ bool unpack_zip(const std::string& package, const fs::path& staging, const Stage
         if (name.empty() || entry.odd) {
             continue;
         }
-        if (!plain_inside(name)) {
+        // No root, drive, backslash, control byte, or ".", ".." or empty
+        // part: the name stays inside the staging folder and can be
+        // written to a list of names.
+        if (!orvex::is_plain_relative_path(name)) {
             set_error(error, "the zip names a file outside its folder (" + entry.name + "): not installed");
             return false;
         }

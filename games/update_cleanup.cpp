@@ -1,5 +1,7 @@
 #include "games/update_cleanup.h"
 
+#include "games/apply_update.h"
+#include "games/update_journal.h"
 #include "games/work_folders.h"
 #include "orvex/private_temp.h"
 #include "upgrades/launcher_update.h"
@@ -95,7 +97,7 @@ void clear_portable_leftovers(const fs::path& folder)
         }
     }
     write_update_leftovers(folder, kept);
-    games::clear_staging((folder / ".launcher-update").string());
+    games::clear_staging((folder / update_staging_name).string());
     if (removed > 0) {
         std::printf("kv3: launcher: update: %zu files the last update replaced, removed\n", removed);
     }
@@ -110,6 +112,7 @@ void clean_after_update()
     if (is_portable()) {
         const fs::path folder = launcher_folder();
         if (!folder.empty()) {
+            recover_portable_update(folder);
             clear_portable_leftovers(folder);
         }
     }

@@ -27,4 +27,16 @@ bool name_taken(const fs::path& path)
     return known(fs::symlink_status(path, ec).type());
 }
 
+bool is_folder(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::status(path, ec));
+}
+
+bool is_real_folder(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec));
+}
+
 } // namespace orvex

@@ -13,6 +13,12 @@ bool path_exists(const std::filesystem::path& path);
 // Something stands under the name itself, a broken link too.
 bool name_taken(const std::filesystem::path& path);
 
+// A folder is there, links followed.
+bool is_folder(const std::filesystem::path& path);
+
+// A folder stands under the name itself: a link to one does not count.
+bool is_real_folder(const std::filesystem::path& path);
+
 } // namespace orvex
 
 #endif

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <limits>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -78,25 +79,26 @@ int own_pid()
     return static_cast<int>(getpid());
 }
 
-namespace {
-
-bool pid_gone(int pid)
+bool process_exists(long long pid)
 {
-    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    // kill() with 0 or a negative number would ask about whole process
+    // groups; a number beyond pid_t's range would wrap to another process.
+    if (pid < 1 || pid > std::numeric_limits<pid_t>::max()) {
+        return false;
+    }
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
-
-} // namespace
 
 bool wait_pid_gone(int pid, unsigned limit_ms)
 {
-    // kill() with 0 or a negative number would ask about whole process
-    // groups, which could keep us waiting on processes nobody named.
+    // A number below 1 would ask about whole process groups, which could
+    // keep us waiting on processes nobody named.
     if (pid < 1) {
         return true;
     }
     const Uint64 end = SDL_GetTicks() + limit_ms;
     for (;;) {
-        if (pid_gone(pid)) {
+        if (!process_exists(pid)) {
             return true;
         }
         if (SDL_GetTicks() >= end) {

@@ -47,6 +47,11 @@ std::size_t read_some(SDL_IOStream* stream, void* buffer, std::size_t size, unsi
 
 int own_pid();
 
+// A process with this number exists: signal 0 reaches it, or is refused
+// because it belongs to someone else (EPERM). A number below 1 names no
+// single process: false.
+bool process_exists(long long pid);
+
 // True once no process with this number exists; false when limit_ms passed.
 // Checks at once, then every 20 ms. A process we may not signal still exists.
 // A number below 1 names no single process, so there is nothing to wait for.

@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::status(path, ec));
-}
-
 // The folders in `family`, links followed; a listing error ends the list.
 std::vector<fs::path> folders_in(const fs::path& family)
 {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "games/apply_update.h"
 #include "upgrades/launcher_update.h"
-#include "upgrades/standins.h"
 
 namespace sdlfe {
 

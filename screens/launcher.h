@@ -551,7 +551,13 @@ public:
     void start_self_check();
     void take_games_check();
     void start_catalog_fetch(const char* reason);
-    void send_counts(bool allowed);
+    // Sends the pending counts, unless none is pending or, without `force`,
+    // the catalog in use names no counting address yet.
+    void send_counts(bool force);
+    // Decides on one count and starts its thread; a count not sent is
+    // logged with why and forgotten.
+    void count_update(const std::string& kind, const std::string& game, const std::string& from,
+                      const std::string& to, const std::string& src, const std::string& via);
     void open_game_page(int game);
     // A file picker for `purpose` with these filters (null for none); the
     // run loop shows its notice frame and then opens it.

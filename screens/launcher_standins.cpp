@@ -20,7 +20,6 @@ void Launcher::take_later_asks(bool) {}
 void Launcher::start_games_check() {}
 void Launcher::start_self_check() {}
 void Launcher::take_games_check() {}
-void Launcher::send_counts(bool) {}
 void Launcher::open_game_page(int game)
 {
     screen = ScreenKind::game_page;

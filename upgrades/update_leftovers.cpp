@@ -13,12 +13,6 @@ namespace sdlfe {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-const char* const leftovers_file = ".launcher-update-old.txt";
-
-} // namespace
-
 void remove_old_downloads(const fs::path& folder, const std::optional<std::string>& marker)
 {
     std::error_code ec;
@@ -64,7 +58,7 @@ void write_update_leftovers(const fs::path& folder, const std::vector<std::strin
             text += path + "\n";
         }
     }
-    const fs::path file = folder / leftovers_file;
+    const fs::path file = folder / update_leftovers_name;
     if (text.empty()) {
         std::error_code ec;
         fs::remove(file, ec);
@@ -77,7 +71,7 @@ std::vector<std::string> read_update_leftovers(const fs::path& folder)
 {
     std::vector<std::string> paths;
     std::string text;
-    if (!orvex::read_whole_file((folder / leftovers_file).string(), &text)) {
+    if (!orvex::read_whole_file((folder / update_leftovers_name).string(), &text)) {
         return paths;
     }
     orvex::TextLines lines(text);

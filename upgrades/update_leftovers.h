@@ -11,6 +11,9 @@
 
 namespace sdlfe {
 
+// The list of a portable copy's replaced files that wait for the next start.
+inline constexpr const char* update_leftovers_name = ".launcher-update-old.txt";
+
 // Removes the regular files (links followed) of `folder` itself, not below
 // it, last written over an hour ago, and the folder when nothing else is
 // left. With a marker, a folder without that file is not touched, and the

@@ -2,13 +2,11 @@
 
 #include "games/work_folders.h"
 #include "net/download.h"
-#include "net/trusted_keys.h"
 #include "orvex/sha256.h"
-#include "tests/net/net_fixture.h"
+#include "tests/net/signed_release.h"
 #include "tests/orvex/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/run_program.h"
-#include "tests/support/test_key.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +47,11 @@ std::string appimage_of(const std::string& program, const std::string& stamp)
     return body;
 }
 
-class Install : public kv3test::NetTest {
+class Install : public kv3test::SignedReleaseTest {
 protected:
     void SetUp() override
     {
-        kv3test::NetTest::SetUp();
-        upgrades::update::clear_key_changes();
-        upgrades::update::add_keys({key_.public_hex()});
+        kv3test::SignedReleaseTest::SetUp();
         sdlfe::retry_wait_steps = 1;
         games_ = folder() / "games";
     }
@@ -63,8 +59,7 @@ protected:
     void TearDown() override
     {
         sdlfe::retry_wait_steps = 50;
-        upgrades::update::clear_key_changes();
-        kv3test::NetTest::TearDown();
+        kv3test::SignedReleaseTest::TearDown();
     }
 
     // A release of the main game whose Linux package is `package`, with a
@@ -72,19 +67,7 @@ protected:
     Release release(const std::string& tag, const std::string& package)
     {
         const std::string version = tag.substr(1);
-        const std::string name = "Korvath3-v" + version + "-x86_64.AppImage";
-        const std::string base = "rel-" + version;
-        write_file(served() / base / name, package);
-        const std::string sums = digest_of(package) + "  " + name + "\n";
-        write_file(served() / base / "SHA256SUMS", sums);
-        write_file(served() / base / "SHA256SUMS.sig", "signed by a test key\n" + key_.sign(sums) + "\n");
-        Release made;
-        made.tag = tag;
-        made.from_first_home = 1;
-        made.assets = {{name, server().url("/" + base + "/" + name), package.size()},
-                       {"SHA256SUMS", server().url("/" + base + "/SHA256SUMS"), sums.size()},
-                       {"SHA256SUMS.sig", server().url("/" + base + "/SHA256SUMS.sig"), 0}};
-        return made;
+        return signed_release(tag, "Korvath3-v" + version + "-x86_64.AppImage", package, package, "rel-" + version);
     }
 
     Done install(const std::string& folder, const Release& rel, bool own,
@@ -101,7 +84,6 @@ protected:
         return tmp() / ("kv3launcher-" + std::to_string(geteuid())) / sdlfe::games::games_download_name;
     }
 
-    kv3test::TestKey key_;
     fs::path games_;
     std::string log_;
 };

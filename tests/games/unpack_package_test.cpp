@@ -6,6 +6,7 @@
 #include "tests/support/hostile_archive.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/zip_maker.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,15 @@ TEST_F(Unpack, NamesOutsideTheFolderRefuseThePackage)
         EXPECT_FALSE(fs::exists(root_ / "escaped-deep.txt"));
         EXPECT_TRUE(sdlfe::games::clear_staging(staging_.string()));
         EXPECT_FALSE(fs::exists(staging_));
+    }
+    // A name with a control byte could not be written to a list of names
+    // (the launcher's own update journals its files, one name a line).
+    for (const char* name : {"a\tb", "a\nb"}) {
+        ASSERT_TRUE(kv3test::make_zip(root_ / "odd.zip", {{"ok.txt", "ok"}, {name, "x"}}));
+        std::string error;
+        EXPECT_FALSE(unpack(root_ / "odd.zip", error));
+        EXPECT_EQ(error, std::string("the zip names a file outside its folder (") + name + "): not installed");
+        EXPECT_TRUE(sdlfe::games::clear_staging(staging_.string()));
     }
 }
 

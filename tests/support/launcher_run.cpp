@@ -27,6 +27,10 @@ LauncherOutcome run_launcher_in(const std::filesystem::path& folder, const std::
         {"HOME", (folder / "home").string()},
         {"XDG_DATA_HOME", (folder / "data").string()},
         {"PATH", "/usr/bin:/bin"},
+        // The launcher's first start here is counted. Plain http outside a
+        // local test is refused before anything is asked, so no count leaves
+        // the machine; a test that wants them sets its own address.
+        {"KV3_COUNTS_TO", "http://127.0.0.1:9/count"},
     };
     add_launcher_run_env(vars);
     for (const auto& [key, value] : env) {

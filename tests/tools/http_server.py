@@ -27,7 +27,8 @@ Keys of a behaviour (all optional; {} means serve normally):
                        connection closes
 
 Each request is recorded as one JSON line in the --log file, written before
-the answer's body: {"n", "method", "path", "range", "status", "headers"}.
+the answer's body: {"n", "method", "path", "query", "range", "status",
+"headers"}; "query" is what follows the path's "?", or null.
 """
 
 import argparse
@@ -104,6 +105,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "n": number,
             "method": self.command,
             "path": path,
+            "query": self.path.split("?", 1)[1] if "?" in self.path else None,
             "range": range_header,
             "headers": {k.lower(): v for k, v in self.headers.items()},
         }

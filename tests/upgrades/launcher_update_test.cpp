@@ -5,9 +5,8 @@
 #include "upgrades/builtin_catalog.h"
 #include "upgrades/run_games.h"
 
-#include "tests/net/net_fixture.h"
+#include "tests/net/signed_release.h"
 #include "tests/support/env_var.h"
-#include "tests/support/test_key.h"
 #include "tests/upgrades/fresh_process.h"
 #include "tests/upgrades/host_lists.h"
 
@@ -38,39 +37,20 @@ std::vector<std::string> request_paths(const kv3test::HttpServer& server)
     return paths;
 }
 
-class LauncherUpdateTest : public kv3test::NetTest {
+class LauncherUpdateTest : public kv3test::SignedReleaseTest {
 protected:
     void SetUp() override
     {
-        kv3test::NetTest::SetUp();
-        upgrades::update::clear_key_changes();
-        upgrades::update::add_keys({key_.public_hex()});
+        kv3test::SignedReleaseTest::SetUp();
         folder_ = tmp() / "update";
     }
 
-    void TearDown() override
-    {
-        upgrades::update::clear_key_changes();
-        kv3test::NetTest::TearDown();
-    }
-
     // A release whose first home serves `served_package` as the launcher's
-    // package, listed in a SHA256SUMS (signed by the trusted key) with the
-    // digest of `listed_package`.
+    // package, listed in a signed SHA256SUMS with the digest of
+    // `listed_package`.
     Release release(const std::string& served_package, const std::string& listed_package)
     {
-        write_file(served() / package_name, served_package);
-        const std::string sums =
-            orvex::sha256_hex(listed_package.data(), listed_package.size()) + "  " + package_name + "\n";
-        write_file(served() / "SHA256SUMS", sums);
-        write_file(served() / "SHA256SUMS.sig", key_.sign(sums));
-        Release release;
-        release.tag = "v9.0.0";
-        release.from_first_home = 1;
-        release.assets = {{package_name, server().url("/" + package_name), served_package.size()},
-                          {"SHA256SUMS", server().url("/SHA256SUMS"), sums.size()},
-                          {"SHA256SUMS.sig", server().url("/SHA256SUMS.sig"), 129}};
-        return release;
+        return signed_release("v9.0.0", package_name, served_package, listed_package);
     }
 
     sdlfe::UpdateDownload download(const Release& release, const sdlfe::DownloadProgress& progress = nullptr)
@@ -81,7 +61,6 @@ protected:
         return result;
     }
 
-    kv3test::TestKey key_;
     fs::path folder_;
     std::string log_;
 };
