@@ -96,7 +96,10 @@ TEST_F(LauncherUpdateRun, ACancelAtTheLaunchersPartLeavesItUntouched)
 {
     const EnvVar cancel_at("KV3_LAUNCHER_CANCEL_AT", std::string("launcher"));
     const EnvVar no_restart("KV3_UPDATE_NO_RESTART", std::string("1"));
-    server().set_control(R"({"/)" + package_name + R"(": {"stall_after": 4}})");
+    // Enough bytes before the stall that the download's file holds some.
+    const std::string big(400'000, 'n');
+    launcher_->chosen_update->release = signed_release("v9.0.0", package_name, big, big);
+    server().set_control(R"({"/)" + package_name + R"(": {"stall_after": 200000}})");
     const std::string log = run();
     EXPECT_NE(log.find("kv3: launcher: CANCEL pressed during launcher\n"), std::string::npos) << log;
     EXPECT_EQ(read_file(target_), "old program");
