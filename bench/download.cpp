@@ -10,8 +10,7 @@
 
 #include "bench/bench_support.h"
 
-// The test server's helper, compiled in here: benchmarks get no test support.
-#include "tests/support/http_server.cpp"
+#include "bench/support/local_server.h"
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -101,14 +100,11 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
         for (std::uint64_t i = 0; i < mib; ++i) file.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    setenv("KV3_DOWNLOAD_LOCAL_HTTP", "1", 1);
-    fs::path const script = fs::path(__FILE__).parent_path().parent_path() / "tests" / "tools" / "http_server.py";
-    kv3test::HttpServer server(folder / "www", script);
-    if (!server.running()) {
-        std::fprintf(stderr, "test server: %s\n", server.error().c_str());
+    const auto server = bench::start_local_server(folder / "www");
+    if (!server) {
         return 1;
     }
-    std::string const url = server.url("/big.bin");
+    std::string const url = server->url("/big.bin");
 
     // Warm the page cache and the server once, then alternate the two.
     time_curl(url, folder / "warm.bin");

@@ -10,8 +10,7 @@
 #include "net/download.h"
 #include "screens/work.h"
 
-// The test server's helper, compiled in here: benchmarks get no test support.
-#include "tests/support/http_server.cpp"
+#include "bench/support/local_server.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,14 +96,11 @@ int main(int argc, char** argv)
             file.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
     }
-    setenv("KV3_DOWNLOAD_LOCAL_HTTP", "1", 1);
-    const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "tests" / "tools" / "http_server.py";
-    kv3test::HttpServer server(folder / "www", script);
-    if (!server.running()) {
-        std::fprintf(stderr, "test server: %s\n", server.error().c_str());
+    const auto server = bench::start_local_server(folder / "www");
+    if (!server) {
         return 1;
     }
-    const std::string url = server.url("/big.bin");
+    const std::string url = server->url("/big.bin");
     long long reads = 0;
 
     // Warm the page cache and the server once, then alternate the two.

@@ -26,11 +26,7 @@ namespace sdlfe::games {
 
 namespace {
 
-bool is_real_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec));
-}
+using orvex::is_real_folder;
 
 // The copy's file list, when it parses and names at least one file.
 bool usable_list(const fs::path& copy, std::vector<orvex::SumsEntry>& entries)

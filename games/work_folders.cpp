@@ -37,28 +37,44 @@ bool clear_leftover(const std::string& folder, const std::string& marker, std::s
 
 bool clear_staging(const std::string& folder) { return clear_leftover(folder, staging_marker, nullptr); }
 
-std::string originals_temp_folder() { return orvex::private_temp_folder(originals_download_name, true, nullptr); }
-
-std::string games_temp_folder(std::string* error)
+bool make_private_folder(const std::string& folder, std::string* error)
 {
-    std::string why;
-    const std::string folder = orvex::private_temp_folder(games_download_name, true, &why);
-    if (folder.empty()) {
-        set_error(error, why.empty() ? std::string("there is no temporary folder to download into") : why);
-        return {};
-    }
     // The base is ours alone, so only this user can have put something here;
     // still, a link is never followed into.
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         set_error(error, folder + " could not be made (" + std::strerror(errno) + ")");
-        return {};
+        return false;
     }
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(folder, ec))) {
         set_error(error, folder + " is not a folder (a link or a file stands there): it is not used");
-        return {};
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// `name` in the private base, which is made when missing; "" with `error`
+// set when there is none.
+std::string private_download_folder(const char* name, std::string* error)
+{
+    std::string why;
+    const std::string folder = orvex::private_temp_folder(name, true, &why);
+    if (folder.empty()) {
+        set_error(error, why.empty() ? std::string("there is no temporary folder to download into") : why);
     }
     return folder;
+}
+
+} // namespace
+
+std::string originals_temp_folder(std::string* error) { return private_download_folder(originals_download_name, error); }
+
+std::string games_temp_folder(std::string* error)
+{
+    const std::string folder = private_download_folder(games_download_name, error);
+    return !folder.empty() && make_private_folder(folder, error) ? folder : std::string();
 }
 
 } // namespace sdlfe::games

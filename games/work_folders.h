@@ -35,10 +35,16 @@ bool clear_leftover(const std::string& folder, const std::string& marker, std::s
 // clear_leftover with the staging marker, its error text dropped.
 bool clear_staging(const std::string& folder);
 
+// Makes `folder` (mode 0700) inside the private base when it is missing.
+// False with `error` set when it cannot be made or a link or a file stands
+// in its place.
+bool make_private_folder(const std::string& folder, std::string* error);
+
 // Where downloads of a game's original files are kept: the originals folder
-// inside the private temporary base, which is made when missing. "" when
-// there is no private base (another user's folder or a link in its place).
-std::string originals_temp_folder();
+// inside the private temporary base, which is made when missing (the folder
+// itself is not). "" with `error` (when not null) set when there is no
+// private base (another user's folder or a link in its place).
+std::string originals_temp_folder(std::string* error = nullptr);
 
 // Where release packages of the games are downloaded: the games folder
 // inside the private temporary base, made (mode 0700) when missing. "" with

@@ -1,5 +1,6 @@
 #include "games/write_folders.h"
 
+#include "games/program_files.h"
 #include "startup/write_folder.h"
 
 #include <cstdlib>
@@ -18,6 +19,11 @@ std::string expansion_usual_folder()
     }
     static const std::string folder = own::usual_folder("Quillmoor").string();
     return folder;
+}
+
+bool is_appimage(const std::string& program)
+{
+    return games::lower_case(std::filesystem::path(program).extension().string()) == ".appimage";
 }
 
 } // namespace sdlfe

@@ -10,6 +10,10 @@ namespace sdlfe {
 // folder of "Quillmoor", worked out once. Empty when there is none.
 std::string expansion_usual_folder();
 
+// The program file is an AppImage: its extension, in any letter case, is
+// ".appimage".
+bool is_appimage(const std::string& program);
+
 } // namespace sdlfe
 
 #endif

@@ -1,6 +1,7 @@
 #include "orvex/copy_folder.h"
 
 #include "orvex/fd_io.h"
+#include "orvex/file_handle.h"
 #include "orvex/free_space.h"
 #include "orvex/path_inside.h"
 #include "orvex/relative_path.h"
@@ -86,30 +87,6 @@ void scan_folder(Scan& scan, const fs::path& folder, const std::string& prefix, 
     }
     scan.walking.pop_back();
 }
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd(fd) {}
-    ~FileHandle()
-    {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd; }
-    bool is_open() const { return fd >= 0; }
-    // Closes now; false when the close reports a failure (a late write error).
-    bool close()
-    {
-        const int was = std::exchange(fd, -1);
-        return was < 0 || ::close(was) == 0;
-    }
-
-private:
-    int fd = -1;
-};
 
 // Moves up to one block from `in` to `out`, where the file systems allow it
 // inside the kernel (as cp does; on a busy disk copying through this process

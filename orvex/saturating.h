@@ -71,6 +71,16 @@ inline float float_saturated(double value)
     return static_cast<float>(value);
 }
 
+// A fraction for a progress bar from a number that came from outside (a
+// game program's answer): NaN and below 0 give 0, above 1 gives 1.
+inline double fraction_0_to_1(double value)
+{
+    if (std::isnan(value) || value < 0) {
+        return 0;
+    }
+    return value > 1 ? 1 : value;
+}
+
 } // namespace orvex
 
 #endif

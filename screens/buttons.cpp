@@ -27,8 +27,8 @@ void Launcher::add_go_pair(int id, const std::string& label)
 
 void Launcher::add_tabs()
 {
-    add_button(id_page_settings, "tabs", "SETTINGS", "", true).style = page_notes_shown ? "flat tab" : "flat tab current";
-    add_button(id_page_whats_new, "tabs", "WHAT'S NEW", "", true).style = page_notes_shown ? "flat tab current" : "flat tab";
+    add_button(id_page_settings, "tabs", "SETTINGS", "", true).style = page_whats_new ? "flat tab" : "flat tab current";
+    add_button(id_page_whats_new, "tabs", "WHAT'S NEW", "", true).style = page_whats_new ? "flat tab current" : "flat tab";
 }
 
 void Launcher::add_page_panel(const std::string& title, const std::string& first, const std::string& second)

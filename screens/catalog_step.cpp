@@ -34,6 +34,12 @@ void take_newer_catalog(Launcher& launcher)
             const std::string key = upgrades::update::game_row(static_cast<int>(game)).key;
             launcher.picked_folders[game] = read_cfg_key(launcher.options.write_dir, "games_" + key);
         }
+        // A program already known for the new game was given beside the
+        // launcher: its releases are not checked.
+        if (!launcher.programs[game].empty()) {
+            launcher.programs_given[game] = true;
+            launcher.install_kinds[game] = Launcher::install_beside;
+        }
         launcher.find_game(static_cast<int>(game), false);
     }
     launcher.start_games_check();
@@ -65,7 +71,7 @@ std::string catalog_waits_for(const Launcher& launcher)
     if (launcher.work != nullptr || update_all_queued || launcher.update_all_state == 2) {
         return "an install, an update or a setup is running";
     }
-    if (launcher.games_check_running) {
+    if (launcher.games_check != nullptr) {
         return "the games' releases are being asked";
     }
     if (launcher.screen != Launcher::ScreenKind::main) {

@@ -225,7 +225,7 @@ void Launcher::dispatch_page(int id)
         break;
     case id_page_settings:
     case id_page_whats_new:
-        page_notes_shown = id == id_page_whats_new;
+        page_whats_new = id == id_page_whats_new;
         build_screen();
         break;
     case id_uninstall:
@@ -390,14 +390,14 @@ void Launcher::dispatch_fixed(int id)
         } else if (programs[1].empty()) {
         } else if (!expansion_folder.empty()) {
             play_expansion();
-        } else if (!qm_offered.empty()) {
+        } else if (!expansion_offered.empty()) {
             selected_game = 1;
             if (env("KV3_LAUNCHER_GO") != nullptr) {
                 found_accept = notes_accept = true;
             }
             files_from_button = false;
             status.clear();
-            look_at(qm_offered);
+            look_at(expansion_offered);
         } else if (status_read(1) && statuses[1].setup > 0) {
             selected_game = 1;
             files_from_button = false;
@@ -604,13 +604,13 @@ void Launcher::dispatch_fixed(int id)
         }
         if (update_all_count() > 0) {
             open_update_all();
-        } else if (!checking_updates) {
+        } else if (!updates_asked) {
             check_for_updates();
         }
         break;
     case id_launcher_update_line:
         if (launcher_update && work == nullptr) {
-            chosen_update = launcher_verdict;
+            chosen_update = launcher_update;
             open_launcher_update();
         }
         break;
@@ -678,7 +678,7 @@ void Launcher::dispatch_fixed(int id)
 void Launcher::kv1r_too_old()
 {
     const std::string stamp = program_versions[2].empty() ? "(unknown)" : program_versions[2];
-    const bool offered = release_checks[2].state == 3;
+    const bool offered = game_checks[2].state == 3;
     log_line("kv3: launcher: Korvath 1 Rewoven %s cannot be given its Korvath (1989): %s\n", stamp,
              offered ? "its update offered" : "said");
     if (offered && work == nullptr) {

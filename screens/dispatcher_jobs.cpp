@@ -113,8 +113,8 @@ void Launcher::search()
             use_expansion_copy(folder, "Found Quillmoor at " + folder + ".");
             return;
         }
-        if (expansion_folder.empty() && !qm_offered.empty()) {
-            look_at(qm_offered);
+        if (expansion_folder.empty() && !expansion_offered.empty()) {
+            look_at(expansion_offered);
             return;
         }
     } else {
@@ -127,8 +127,7 @@ void Launcher::search()
             return;
         }
         if (!files_from_button) {
-            use_install_copy(kv3_install.folder, kv3_install.version,
-                             found_at_text(kv3_install.version, kv3_install.folder, false));
+            use_install_copy(kv3_install.folder, kv3_install.version, kv3_install.found_text);
             return;
         }
         candidate = kv3_install.folder;

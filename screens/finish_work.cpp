@@ -301,7 +301,6 @@ void Launcher::finish_move(const own::Result& result)
             set_cfg_key(options.write_dir, "qm_install", moved);
         }
         options.qm_write_dir = to;
-        expansion_write_folder = to;
         check_expansion_contents();
     } else {
         if (kv3_install.found) {
@@ -397,7 +396,7 @@ void Launcher::finish_uninstall(const own::Result& result)
                 set_cfg_key(options.write_dir, "install", "");
             } else if (g == 1) {
                 set_cfg_key(options.write_dir, "qm_install", "");
-                set_cfg_key(expansion_write_folder, "install", "");
+                set_cfg_key(expansion_write_folder(), "install", "");
             }
         }
         if (page_knows_removal && result.ok) {

@@ -11,9 +11,7 @@ void Launcher::found_texts()
 {
     confirm_text = found_description + " Your own files are only read, and may be deleted afterwards.";
     if (files_game < 0 || !main_place_folder.empty()) {
-        const std::string folder = !main_place_folder.empty() ? main_place_folder
-                                   : selected_game == 1      ? expansion_write_folder
-                                                             : options.write_dir;
+        const std::string folder = !main_place_folder.empty() ? main_place_folder : selected_write_folder();
         // Without a folder the files have nowhere to go: "/install" alone
         // would be the root of the file system.
         found_folder = folder.empty() ? std::string() : join_path(folder, "install");

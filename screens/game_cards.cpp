@@ -39,8 +39,8 @@ void log_entry(const std::string& name, const std::string& text)
 void Launcher::add_update_line(Card& card, int game)
 {
     const auto i = static_cast<std::size_t>(game);
-    if (!programs_given[i] && !programs[i].empty() && release_checks[i].state == 3) {
-        card.lines.push_back("Update " + upgrades::update::version_of_tag(release_checks[i].tag) + " is ready");
+    if (!programs_given[i] && !programs[i].empty() && game_checks[i].state == 3) {
+        card.lines.push_back("Update " + upgrades::update::version_of_tag(game_checks[i].release.tag) + " is ready");
     }
     card.keeps.resize(card.lines.size(), 0);
 }
@@ -122,7 +122,7 @@ void Launcher::apply_files_card(Card& card, int game)
 
 void Launcher::fill_download_card(Card& card, int game)
 {
-    const ReleaseCheck& check = release_checks[static_cast<std::size_t>(game)];
+    const upgrades::update::GameVerdict& check = game_checks[static_cast<std::size_t>(game)];
     card.id = id_install_base + game;
     card.game = -1;
     if (check.state == 2) {
@@ -219,7 +219,7 @@ void Launcher::fill_installed_card(Card& card, int game)
 {
     const auto i = static_cast<std::size_t>(game);
     const orvex::GameStatus& status = statuses[i];
-    const std::string version = records_found[i] ? upgrades::update::version_of_tag(record_tags[i]) : status.version;
+    const std::string version = records_found[i] ? upgrades::update::version_of_tag(records[i].tag) : status.version;
     const std::string with_version = version.empty() ? "" : " \u00b7 " + version;
 
     std::vector<std::string> lines;

@@ -94,7 +94,7 @@ void Launcher::add_own_panel(const std::string& title)
 {
     const auto i = static_cast<std::size_t>(page_game);
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(page_game)).key;
-    add_page_panel(title, capitalise(version_line(record_tags[i]) + "installed by the launcher"),
+    add_page_panel(title, capitalise(version_line(records[i].tag) + "installed by the launcher"),
                    (std::filesystem::path(games_folder_for(page_game)) / key).string());
     add_row_button(id_open_uninstall, "UNINSTALL", "");
 }
@@ -134,7 +134,7 @@ void Launcher::build_game_page()
         add_button(id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
         return;
     }
-    if (page_notes_shown) {
+    if (page_whats_new) {
         add_button(id_back, "foot", "BACK", "", true);
         add_tabs();
         return;
@@ -168,10 +168,10 @@ void Launcher::build_game_page()
         }
         break;
     default: {
-        const ReleaseCheck& check = release_checks[i];
+        const upgrades::update::GameVerdict& check = game_checks[i];
         if (check.state == 3) {
             add_page_panel("INSTALLED GAME", "Not installed",
-                           "Version " + upgrades::update::version_of_tag(check.tag) + " is available");
+                           "Version " + upgrades::update::version_of_tag(check.release.tag) + " is available");
             add_row_button(id_install_base + game, "DOWNLOAD", "");
             buttons.back().style = "amber";
         } else {

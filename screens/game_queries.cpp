@@ -82,7 +82,7 @@ bool Launcher::offers_update(int game) const
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    return !programs_given[i] && !programs[i].empty() && release_checks[i].state == 3;
+    return !programs_given[i] && !programs[i].empty() && game_checks[i].state == 3;
 }
 
 bool Launcher::selected_sets_up() const

@@ -6,7 +6,7 @@
 #include "games/program_asks.h"
 #include "games/install.h"
 #include "games/older_copy.h"
-#include "games/standins.h"
+#include "games/original_files.h"
 
 namespace sdlfe {
 

@@ -179,7 +179,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         if (row.game < 0) {
             size = launcher_package_size();
         } else if (in_run(row.game)) {
-            size = release_checks[static_cast<std::size_t>(row.game)].asset_size;
+            size = package_size(row.game);
         }
         if (size == 0) {
             return "downloading";
@@ -203,7 +203,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
 std::uint64_t Launcher::launcher_package_size() const
 {
     const upgrades::update::Asset* package =
-        launcher_verdict ? upgrades::update::launcher_asset(launcher_verdict->release, upgrades::update::this_platform())
+        launcher_update ? upgrades::update::launcher_asset(launcher_update->release, upgrades::update::this_platform())
                          : nullptr;
     return package != nullptr ? package->size : 0;
 }
@@ -219,42 +219,6 @@ std::string Launcher::expansion_line() const
         line += ". Low-quality sounds.";
     }
     return line;
-}
-
-std::string Launcher::installed_version(int game) const
-{
-    if (!in_run(game)) {
-        return "";
-    }
-    const auto i = static_cast<std::size_t>(game);
-    switch (install_kinds[i]) {
-    case install_record:
-        return record_tags[i];
-    case install_linked:
-        return linked_versions[i];
-    default:
-        return "";
-    }
-}
-
-std::string Launcher::games_folder_for(int game) const
-{
-    if (!in_run(game)) {
-        return "";
-    }
-    // Without a folder of its own the game goes to this run's games folder.
-    const std::string& own = games_folders[static_cast<std::size_t>(game)];
-    return own.empty() ? default_games : own;
-}
-
-std::string Launcher::selected_write_folder() const
-{
-    return selected_game == 1 ? expansion_write_folder : options.write_dir;
-}
-
-std::string Launcher::unlinked_install(int game) const
-{
-    return game == 0 || game == 1 ? unlinked_installs[static_cast<std::size_t>(game)] : "";
 }
 
 std::string launcher_title()

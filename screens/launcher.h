@@ -17,6 +17,7 @@
 #include "ui/pickers.h"
 #include "ui/ui_model.h"
 #include "upgrades/game_verdict.h"
+#include "upgrades/install_marker.h"
 #include "upgrades/platform.h"
 #include "upgrades/run_games.h"
 #include "upgrades/verdict.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -214,21 +216,13 @@ public:
         std::string via;
     };
 
-    // A game's release check: 0 not judged yet, 1 failed, 2 nothing for this
-    // computer, 3 installable or newer, 4 newest.
-    struct ReleaseCheck {
-        int state = 0;
-        std::string tag;                 // the chosen release
-        std::uint64_t asset_size = 0;    // its download for this computer, 0 unknown
-        upgrades::update::Platform platform = upgrades::update::this_platform();
-    };
-
     // The main game's original install as the launcher found it.
-    struct FoundInstall {
+    struct OriginalInstall {
         bool found = false;
         std::string folder;
-        std::string version;
-        bool offer = false;  // the launcher offers to copy it
+        std::string version;     // its files' data version, "unknown" or empty
+        std::string found_text;  // "Found ... at ...." for the screens
+        bool offer = false;      // the launcher offers to copy it
     };
 
     // What a game counts as installed by: 0 nothing known, 1 the program
@@ -292,8 +286,28 @@ public:
     std::string expansion_line() const;
     std::string installed_version(int game) const;
     std::string games_folder_for(int game) const;
-    std::string selected_write_folder() const;
     std::string unlinked_install(int game) const;
+
+    // ---- write folders and program arguments (write_folders.cpp) ----
+
+    // The expansion's write folder: KV3_QM_WRITE_DIR, else worked out from
+    // its usual folder once and kept; empty while none can be named.
+    std::string expansion_write_folder() const;
+    // The write folder of the main game the setup screens work on.
+    std::string selected_write_folder() const;
+    // Where the game keeps its player data and its program record; empty
+    // for none.
+    std::string game_write_folder(int game) const;
+    // The program of kv3, qm or kv1 may be asked: it carries our version
+    // stamp, or it is the linked AppImage whose version is known. Other
+    // games are always asked.
+    bool may_ask_status(int game) const;
+    // The main game's or the expansion's status answered for a program
+    // that sets its files up, and names this folder (any folder when empty).
+    bool status_covers(int game, const std::string& folder) const;
+    // The expansion's write folder once worked out; KV3_QM_WRITE_DIR (in
+    // the options) goes first.
+    mutable std::string expansion_write_kept;
 
     // counts
     std::vector<std::thread> count_threads;
@@ -334,25 +348,36 @@ public:
     long frame_limit = frame_limit_from_environment();
 
     // the launcher's own update
-    std::shared_ptr<upgrades::update::Verdict> launcher_verdict =
-        std::make_shared<upgrades::update::Verdict>(upgrades::update::Verdict{2, {}, "Could not check for updates", {}});
-    std::vector<std::string> launcher_update_notes;
-    bool launcher_update = false;  // one more UPDATE ALL row
-    // The size of the launcher package the verdict offers for this
+    // The last self-check verdict taken: its state (0 an update is out, 1
+    // the newest, 2 could not check) and its message.
+    int self_state = 2;
+    std::string self_message;
+    // The latest verdict that offered a newer launcher; a later verdict of
+    // another state leaves it. Null while none did (one more UPDATE ALL row
+    // when set).
+    std::shared_ptr<upgrades::update::Verdict> launcher_update;
+    // The lines of the launcher update screen's notes.
+    std::vector<std::string> launcher_notes_lines;
+    // The size of the launcher package the known update offers for this
     // computer; 0 when none is offered.
     std::uint64_t launcher_package_size() const;
 
     // per game
-    std::array<ReleaseCheck, max_games> release_checks{};
-    std::array<std::vector<upgrades::update::Release>, max_games> release_lists{};
+    // The last release check taken for each game: 0 not judged yet, 1 could
+    // not check, 2 nothing for this computer, 3 installable or newer, 4 newest.
+    std::array<upgrades::update::GameVerdict, max_games> game_checks{};
+    // The notes last written to (or read from) each game's whats-new file.
+    std::array<std::vector<upgrades::update::Note>, max_games> game_notes{};
+    // The size of the game's package in its checked release; 0 unknown.
+    std::uint64_t package_size(int game) const;
+    // Judges the game's kept release check again by its installed version
+    // (installed or updated since); a check that could not run stays.
+    void judge_check_again(int game);
     std::array<orvex::GameStatus, max_games> statuses{};
     std::array<InstallKind, max_games> install_kinds{};
-    std::array<std::string, max_games> record_tags{};
+    // The launcher's install record of the game, read with records_found.
+    std::array<upgrades::update::InstallMarker, max_games> records{};
     std::array<std::string, max_games> linked_versions{};
-    // Stand-ins until the games folders are found for real: the folder that
-    // holds each game's copy and each game's unlinked original install.
-    std::array<std::string, max_games> games_folders{};
-    std::array<std::string, max_games> unlinked_installs{};
 
     // the games whose find screen, page and needs question are current
     int files_game = -1;
@@ -363,10 +388,11 @@ public:
     // the main game and its expansion
     int selected_game = 0;  // 0 the main game, 1 the expansion
     std::string expansion_folder;
-    std::string expansion_write_folder;
+    // A folder the expansion's search found and did not set up.
+    std::string expansion_offered;
     bool expansion_no_music = false;
     bool expansion_low_sounds = false;
-    FoundInstall kv3_install;
+    OriginalInstall kv3_install;
     bool kv3_no_music = false;
     bool kv3_no_movies = false;
 
@@ -386,7 +412,7 @@ public:
     bool page_uninstall = false;
     bool page_knows_removal = false;
     std::array<games::Removal, max_games> removals{};
-    bool page_notes_shown = false;
+    bool page_whats_new = false;
     std::array<bool, max_games> other_copy{};
     std::array<std::string, max_games> other_copy_folders{};
 
@@ -407,8 +433,14 @@ public:
     std::array<orvex::GameStatus, max_games> thread_status{};
     std::array<bool, max_games> thread_status_ok{};
     std::array<std::string, max_games> thread_reason{};
-    // Each game's pending ask on a detached thread; empty when none.
+    // Each game's pending ask on a detached thread; empty when none. The
+    // press to go on with once it answered (0 none), and whether to offer
+    // the game's setup when it fails.
     std::array<std::shared_ptr<LaterAsk>, max_games> later_ask{};
+    std::array<int, max_games> pending_press{};
+    std::array<bool, max_games> offer_setup{};
+    // The start-up batch: every refresh starts its game's status thread.
+    bool asks_in_parallel = false;
     // How long the end of a run gives unfinished later asks: this many
     // looks, this far apart.
     int later_ask_looks = 100;
@@ -488,12 +520,8 @@ public:
     bool fetched_without_press = false;
 
     // background checks and asks that the hooks wait for
-    bool games_check_running = false;
     bool games_check_taken = false;  // the first games check came back
-    bool self_check_pending = false; // a self-check record exists
     std::array<bool, max_games> status_answered{};
-    // a copy of the expansion was found that is not set up yet
-    bool expansion_copy_found = false;
 
 private:
     std::string fit_text(const std::string& text, int size, int width, int lines, const char* place) const;
@@ -544,7 +572,9 @@ public:
     void find_expansion_install();
     void check_expansion_contents();
     void check_kv3_contents();
-    void take_later_asks(bool per_pass);
+    // Takes the later asks that answered: at start (act false) only their
+    // answers, in every pass also the press or the setup they wait for.
+    void take_later_asks(bool act);
     // True while a detached status ask has not finished.
     bool later_asks_pending() const;
     void start_games_check();
@@ -573,7 +603,11 @@ public:
     // The found confirm's text and found_folder, where the game files go;
     // logs that folder.
     void found_texts();
-    std::vector<std::string> expansion_lines();
+    // The expansion's notes for the screen; the result, when given, gets
+    // whether its files are ready, the sentence to show and the folder.
+    std::vector<std::string> expansion_lines(own::Result* result = nullptr);
+    // The note with the first mention of the folder cut to 440 pixels.
+    std::string with_short_folder(const std::string& note, const std::string& folder) const;
     void open_launcher_update();
     void check_for_updates();
     void open_kit_files(int game, bool ask);
@@ -607,15 +641,13 @@ public:
 
     // the result of the Vulkan check at start
     int vulkan_result = 0;
-    // on from construction until the set-up has collected the statuses
-    bool at_start = true;
     // a picker is wanted and its answer not yet taken (a copy of the
     // picker's own flag, written by the picker calls above)
     bool picker_open = false;
     // sample screens: where the find screen was opened from a hook, and
     // whether the UPDATE ALL box opens once the checks are back
     bool from_hook = false;
-    bool open_box_when_back = false;
+    bool open_update_box = false;
     // the found copy: its game's name, the pick-other text and its
     // description, which found_texts turns into the confirm's texts
     std::string found_name;
@@ -720,16 +752,28 @@ public:
     bool pointer_mode = false;
     // The game whose page a find screen goes back to, -1 for none.
     int return_page = -1;
-    // CHECK FOR UPDATES is running.
-    bool checking_updates = false;
-    // Every game's release check could not reach its server.
+    // CHECK FOR UPDATES is under way: its summary is still due.
+    bool updates_asked = false;
+    // No checked game's release list could be asked.
     bool offline = false;
+    // The notice shown while offline with no game's program known.
+    std::string no_internet_notice;
+    // The whats-new files were read into game_notes (once a run).
+    bool whats_new_loaded = false;
+    // KV3_LAUNCHER_GAME_INSTALL was acted on (once a run).
+    bool game_install_done = false;
+    // seen.txt: per game key, the version whose notes were last offered;
+    // read once a run, at the first seen_version.
+    std::map<std::string, std::string> seen_versions;
+    bool seen_loaded = false;
+    // seen.txt could not be read (other than missing): it is not rewritten.
+    bool seen_unreadable = false;
 
-    // ---- per-game state beside statuses, install_kinds, record_tags and
+    // ---- per-game state beside statuses, install_kinds, records and
     // linked_versions (status_answered says that a game's status holds an
     // answer; kv3_install and expansion_folder are the found original
-    // installs). Discovery fills these; until it runs they say "nothing
-    // installed, not answered", except the programs given at start. ----
+    // installs). Discovery (find_games.cpp) fills these; until it runs they
+    // say "nothing installed, not answered". ----
 
     // The game's program in use; for the six fixed games first the program
     // given at start.
@@ -866,6 +910,9 @@ public:
     // The default games folder of this run (KV3_GAMES_DIR, else the data
     // home's), which the catalog store's place function looks in.
     std::string default_games;
+    // The launcher's games folder: the default one after the move from its
+    // older place.
+    std::string games_folder;
     // Per game: why its status has no answer (empty when it answered), and
     // that its status was asked in the current pass.
     std::array<std::string, max_games> status_reasons{};
@@ -887,6 +934,17 @@ public:
     // The version to show for a program: 0 the main game, 1 the expansion,
     // 2 Korvath 1; empty when there is none.
     std::string program_version(int which) const;
+    // A program file's version stamp, read again only when the file's
+    // path, size or change time differ from the last read: a stamp is
+    // searched through the whole file, and programs are large.
+    std::string program_stamp_of(const std::string& program) const;
+    struct KeptStamp {
+        std::uint64_t size = 0;
+        std::int64_t changed_s = 0;
+        std::int64_t changed_ns = 0;
+        std::string stamp;
+    };
+    mutable std::map<std::string, KeptStamp> kept_stamps;
     // Starts the game's install or update, or first asks for its needs or
     // a place.
     void install_or_update(int game);
@@ -899,16 +957,32 @@ public:
     // did not answer.
     void log_status(int game) const;
     // Asks the game's status again on a detached thread; false when the game
-    // has no program.
+    // has no program. A press to go on with and the offer of its setup are
+    // kept, also when an ask is pending already.
     bool ask_later(int game, int press = 0, bool offer = false);
-    // Finds that game's copy and asks its status again.
-    void find_game(int game, bool flag);
-    // Keeps the launcher's own update verdict.
-    void take_self_check(const upgrades::update::Verdict& verdict);
-    // After CHECK FOR UPDATES, once every check is back: the summary line.
-    void updates_summary();
-    // The main game's notes lines kept beside its original install.
-    std::vector<std::string> kv3_note_lines;
+    // Asks the game's status now, or on its status thread in the start-up
+    // batch; nothing while a later ask is pending.
+    void kit_refresh(int game);
+    // kit_refresh unless the status was read in this pass, a later ask is
+    // pending or the last ask failed.
+    void refresh_when_needed(int game);
+    // The folder of the 1989 game's files that kv1 is started with, by its
+    // status.
+    std::string kv1_folder_by_status() const;
+    // The main game still has its movies to convert before its first run.
+    bool movies_pending();
+    // Finds that game's copy, sets its install kind and program, logs it
+    // and asks its status again; `again` after a change in this run.
+    void find_game(int game, bool again);
+    // Steps of find_game: the launcher's copy right in the game's folder
+    // takes over from its older copy; the linked copy from kv3.cfg or the
+    // family's records; what a change in this run updates beside.
+    void hand_over_older_copy(int game, const std::string& copy, const std::string& chosen);
+    void find_linked_copy(int game);
+    void after_game_found(int game);
+    // The main game's note lines for the screen: the notes after the
+    // once-per-release ones, then those.
+    std::vector<std::string> main_note_lines;
     // The main game's notes shown once per release: the first "notes once"
     // of its status's notes.
     std::vector<std::string> main_notes_once;
@@ -942,8 +1016,6 @@ public:
     // notes are the expansion's.
     bool notes_then_play = false;
     bool notes_for_expansion = false;
-    // An expansion copy found by the search and not taken yet.
-    std::string qm_offered;
     // The needs question installs only the needed games, not the asking one.
     bool needs_only = false;
     // The games to install one after another.
@@ -959,9 +1031,11 @@ public:
     // The original files' fetch was started from a card.
     bool originals_on_card = false;
 
+    // The game's copy in use is gone from the disk: looks for it again and
+    // says so in the status line. False when nothing changed.
+    bool look_again_if_gone(int game);
     // Stand-ins until the operations they name are built; each leaves the
     // launcher's state as it is.
-    bool look_again_if_gone(int game);
     void start_catalog_game(int game, bool after_files);
     void play();
     void play_expansion();
@@ -1039,8 +1113,30 @@ public:
     void play_after_setup(const std::string& message);
     void convert_movies(std::function<void()> then);
     void update_all_row_done(bool ok, bool canceled, const std::string& message);
-    void refresh_when_needed(int game);
-    bool movies_pending();
+
+    // ---- the background checks (background_checks.cpp) and the
+    // whats-new files (whats_new.cpp) ----
+
+    // The game's program was found at start, beside the launcher or through
+    // its variable: its releases are never checked.
+    bool beside_launcher(int game) const;
+    // Takes the self check's verdict: its state and message, and a newer
+    // launcher when it offers one.
+    void take_self_check(const upgrades::update::Verdict& verdict);
+    // After CHECK FOR UPDATES, once every check is back: the summary line.
+    void updates_summary();
+    // Keeps no_internet_notice true to the offline state.
+    void no_internet_text();
+    // The write folder's "whats-new" folder.
+    std::string whats_new_folder() const;
+    // Keeps the game's notes and writes its whats-new file; an empty list or
+    // the notes already kept change nothing.
+    void write_whats_new(int game, const std::vector<upgrades::update::Note>& notes);
+    // The version whose notes were last offered for the key (inserted empty
+    // when none); reads seen.txt at the first call of a run.
+    std::string& seen_version(const std::string& key);
+    // Writes seen_versions to seen.txt.
+    void write_seen();
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

@@ -10,23 +10,6 @@ namespace sdlfe {
 void Launcher::picked(int, const std::string&) { build_screen(); }
 void Launcher::watch_games() {}
 void Launcher::show_vulkan_problem() {}
-// Discovery proper is still to come: only the programs given at start are known.
-void Launcher::find_games() { take_given_programs(); }
-void Launcher::find_kv3_install() {}
-void Launcher::find_expansion_install() {}
-void Launcher::check_expansion_contents() {}
-void Launcher::check_kv3_contents() {}
-void Launcher::take_later_asks(bool) {}
-void Launcher::start_games_check() {}
-void Launcher::start_self_check() {}
-void Launcher::take_games_check() {}
-void Launcher::open_game_page(int game)
-{
-    screen = ScreenKind::game_page;
-    page_game = game;
-}
-std::vector<std::string> Launcher::expansion_lines() { return {}; }
-void Launcher::check_for_updates() {}
 void Launcher::open_kit_files(int game, bool)
 {
     screen = ScreenKind::find;
@@ -45,7 +28,6 @@ void Launcher::open_update_all()
     }
 }
 
-bool Launcher::look_again_if_gone(int) { return false; }
 void Launcher::start_catalog_game(int, bool) {}
 void Launcher::play() {}
 void Launcher::play_expansion() {}
@@ -60,7 +42,6 @@ void Launcher::install_file_go() {}
 void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::install_next_queued() {}
-void Launcher::update_notes() {}
 
 // The ends of the install and the originals jobs, and what a finished job
 // goes on with. Without movies to convert, the movie step goes on at once.
@@ -76,7 +57,5 @@ void Launcher::convert_movies(std::function<void()> then)
     }
 }
 void Launcher::update_all_row_done(bool, bool, const std::string&) {}
-void Launcher::refresh_when_needed(int) {}
-bool Launcher::movies_pending() { return false; }
 
 } // namespace sdlfe

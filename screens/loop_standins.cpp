@@ -10,19 +10,3 @@ void Launcher::check_needs(int, bool) {}
 bool Launcher::get_original(int) { return false; }
 
 } // namespace sdlfe
-
-namespace sdlfe {
-
-bool Launcher::ask_later(int game, int, bool)
-{
-    return game >= 0 && static_cast<std::size_t>(game) < max_games && !programs[static_cast<std::size_t>(game)].empty();
-}
-void Launcher::find_game(int, bool) {}
-void Launcher::take_self_check(const upgrades::update::Verdict& verdict)
-{
-    *launcher_verdict = verdict;
-    launcher_update = verdict.state == 0;
-}
-void Launcher::updates_summary() {}
-
-} // namespace sdlfe

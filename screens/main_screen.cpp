@@ -38,7 +38,7 @@ void Launcher::build_main_screen()
         const auto i = static_cast<std::size_t>(game);
         const Card& card = cards[i];
         const bool has_program = !programs[i].empty();
-        const int check = release_checks[i].state;
+        const int check = game_checks[i].state;
         if ((entry.state == 2 || offline) && !has_program) {
             continue;
         }
@@ -52,7 +52,7 @@ void Launcher::build_main_screen()
     }
 
     const bool busy = job_running() || update_all_state != 0;
-    const UpdateButton update = update_button_label(checking_updates, update_all_count(), busy);
+    const UpdateButton update = update_button_label(updates_asked, update_all_count(), busy);
     add_button(id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
     add_button(id_quit, "row", "QUIT", "", true).style = "flat";
 
@@ -184,14 +184,14 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
             const auto at = static_cast<std::size_t>(card.game);
             Button& update = add_button(
                 id_update_base + card.game, place,
-                "UPDATE TO " + upgrades::update::version_of_tag(release_checks[at].tag), "",
+                "UPDATE TO " + upgrades::update::version_of_tag(game_checks[at].release.tag), "",
                 !job_running() && !update_started[at]);
             update.style = "seg";
             update.name = card.title + " UPDATE";
         }
     }
 
-    if (!card.dim && (!programs[i].empty() || release_checks[i].state != 0)) {
+    if (!card.dim && (!programs[i].empty() || game_checks[i].state != 0)) {
         Button& gear = add_button(id_page_base + game, place, "", "", !job_running());
         gear.style = "gear";
         gear.name = card.title + " SETTINGS";

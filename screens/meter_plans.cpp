@@ -104,7 +104,7 @@ Launcher::MeterItem Launcher::game_meter_item(int game, const std::string& note)
     item.text = note;
     if (game_of_run(game)) {
         item.name = "game:" + upgrades::update::catalog_game(upgrades::update::to_game(game)).key;
-        item.size = release_checks[static_cast<std::size_t>(game)].asset_size;
+        item.size = package_size(game);
     }
     return item;
 }

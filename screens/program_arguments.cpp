@@ -30,7 +30,7 @@ std::vector<std::string> Launcher::with_arguments(int game) const
 std::vector<std::string> Launcher::program_arguments(int game) const
 {
     if (game == 0 || game == 1) {
-        const std::string& folder = game == 0 ? options.write_dir : expansion_write_folder;
+        const std::string& folder = game == 0 ? options.write_dir : expansion_write_folder();
         if (folder.empty()) {
             return {};
         }

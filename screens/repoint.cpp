@@ -19,7 +19,7 @@ Launcher::Repoint Launcher::repoint(int game) const
     };
     add(options.write_dir);
     if (game == 1) {
-        add(expansion_write_folder);
+        add(expansion_write_folder());
     }
     return [configs](const std::string& from, const std::string& to) {
         for (const std::string& config : configs) {

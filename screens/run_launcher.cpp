@@ -128,7 +128,9 @@ void queue_start_counts(Launcher& launcher)
 bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vulkan)
 {
     const LauncherOptions& options = launcher.options;
+    launcher.asks_in_parallel = true;
     launcher.find_games();
+    launcher.asks_in_parallel = false;
     const std::uint64_t font_start = SDL_GetTicksNS();
     const double art_ms = ms_since(launcher.start_ns);
     const LauncherFonts fonts = choose_launcher_fonts(assets);
@@ -138,7 +140,6 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
     launcher.ui.set_art_folder(catalog_cache_folder(launcher.catalog_store));
     const double font_ms = ms_since(font_start);
     const std::uint64_t statuses_start = SDL_GetTicksNS();
-    launcher.at_start = false;
     take_status_threads(launcher);
     launcher.find_kv3_install();
     const double statuses_ms = ms_since(statuses_start);
@@ -173,7 +174,7 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
     // Nothing above reads the Vulkan answer; the screens after it do.
     launcher.vulkan_result = vulkan.get();
     std::fflush(stdout);
-    return options.install.empty() && !launcher.kv3_note_lines.empty();
+    return options.install.empty() && !launcher.main_note_lines.empty();
 }
 
 LauncherExit screenshot_run(Launcher& launcher)
@@ -425,7 +426,7 @@ void handle_event(Launcher& launcher, SDL_Event& event)
         break;
     case SDL_EVENT_KEY_DOWN:
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN: {
-        if (launcher.screen == Screen::game_page && launcher.page_notes_shown && !launcher.page_uninstall) {
+        if (launcher.screen == Screen::game_page && launcher.page_whats_new && !launcher.page_uninstall) {
             const float lines = notes_scroll_lines(event);
             if (lines != 0) {
                 launcher.ui.scroll_notes(lines);
@@ -451,7 +452,6 @@ void take_self_check_result(Launcher& launcher)
     }
     const upgrades::update::Verdict verdict = launcher.self_check->verdict;
     launcher.self_check.reset();
-    launcher.self_check_pending = false;
     launcher.take_self_check(verdict);
     if (launcher.screen == Launcher::ScreenKind::main) {
         launcher.build_screen();

@@ -136,9 +136,9 @@ void Launcher::start_kv1()
     // A copy the launcher can update is told that a newer release is out;
     // only the child's environment carries it.
     std::string update;
-    const ReleaseCheck& check = release_checks[kv1];
-    if (!programs_given[kv1] && !installed_version(kv1_slot).empty() && check.state == 3 && !check.tag.empty()) {
-        update = check.tag;
+    const upgrades::update::GameVerdict& check = game_checks[kv1];
+    if (!programs_given[kv1] && !installed_version(kv1_slot).empty() && check.state == 3 && !check.release.tag.empty()) {
+        update = check.release.tag;
         std::printf("kv3: launcher: %s=%s for its start\n", "HEXFALL_UPDATE_AVAILABLE", update.c_str());
     }
     std::vector<const char*> argv;

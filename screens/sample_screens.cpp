@@ -48,7 +48,7 @@ void game_page_sample(Launcher& launcher, const std::string& name)
     }
     launcher.page_uninstall = uninstall;
     if (notes) {
-        launcher.page_notes_shown = true;
+        launcher.page_whats_new = true;
     }
 }
 
@@ -101,8 +101,8 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         }
     }
     if (name == "place") {
-        if (launcher.release_checks[0].tag.empty()) {
-            launcher.release_checks[0].tag = "v1.3.1";
+        if (launcher.game_checks[0].release.tag.empty()) {
+            launcher.game_checks[0].release.tag = "v1.3.1";
         }
         launcher.place_game = 0;
         launcher.picked_place = launcher.games_folder_for(0);
@@ -121,14 +121,15 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
                                 "plays fine without its music.";
     }
     if (name == "update") {
-        auto verdict = std::make_shared<upgrades::update::Verdict>(check_launcher_update(launcher_version_text));
-        launcher.launcher_verdict = verdict;
-        if (verdict->state == 0) {
+        const upgrades::update::Verdict verdict = check_launcher_update(launcher_version_text);
+        launcher.take_self_check(verdict);
+        if (verdict.state == 0) {
+            launcher.chosen_update = launcher.launcher_update;
             launcher.open_launcher_update();
         }
     }
     if (name == "updatebox") {
-        launcher.open_box_when_back = true;
+        launcher.open_update_box = true;
         if (launcher.update_all_state == 0 && launcher.work == nullptr) {
             launcher.check_for_updates();
         }

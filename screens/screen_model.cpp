@@ -185,9 +185,9 @@ UiModel Launcher::model() const
         model.path = title_text.fit(selected_write_folder(), 14, 480, 0);
         break;
     case ScreenKind::update: {
-        const std::string version = launcher_verdict ? upgrades::update::strip_v(launcher_verdict->release.tag) : "";
+        const std::string version = chosen_update ? upgrades::update::strip_v(chosen_update->release.tag) : "";
         model.title = "HEXFALL LAUNCHER " + version;
-        model.notes = launcher_update_notes;
+        model.notes = launcher_notes_lines;
         if (!status.empty()) {
             model.words = fit_text(status, 13, 500, 2, "update");
         } else {
@@ -334,7 +334,7 @@ void Launcher::confirm_content(UiModel& model) const
         }
         const auto i = static_cast<std::size_t>(game);
         model.variant = "place";
-        const std::string tag = i < max_games ? release_checks[i].tag : "";
+        const std::string tag = i < max_games ? game_checks[i].release.tag : "";
         model.title = "DOWNLOAD " + upper(upgrades::update::game_row(game).name) + " " +
                       upgrades::update::version_of_tag(tag) + "?";
         model.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods "
@@ -499,7 +499,7 @@ void Launcher::game_page_content(UiModel& model) const
     for (UiLine& line : model.lines) {
         line.text = title_text.fit(line.text, 13, 480, 0);
     }
-    const bool with_notes = page_notes_shown && !page_uninstall;
+    const bool with_notes = page_whats_new && !page_uninstall;
     model.status = fit_text(model.status, 13, 480, with_notes ? 1 : 3, "game page");
     if (with_notes) {
         model.variant = "notes";
@@ -512,15 +512,11 @@ std::vector<UiLine> Launcher::page_notes(int game) const
 {
     using upgrades::update::version_of_tag;
     const auto i = static_cast<std::size_t>(game);
-    const ReleaseCheck check = i < max_games ? release_checks[i] : ReleaseCheck{};
-    std::vector<upgrades::update::Note> releases;
-    if (i < max_games) {
-        for (const upgrades::update::Release& release : release_lists[i]) {
-            releases.push_back(upgrades::update::Note{release.tag, release.body});
-        }
-    }
+    static const std::vector<upgrades::update::Note> no_notes;
+    const int state = i < max_games ? game_checks[i].state : 0;
+    const std::vector<upgrades::update::Note>& releases = i < max_games ? game_notes[i] : no_notes;
     const std::string installed = installed_version(game);
-    const std::string newest = check.state == 3 || check.state == 4 ? check.tag : "";
+    const std::string newest = state == 3 || state == 4 ? game_checks[i].release.tag : "";
     std::vector<upgrades::update::Note> chosen = upgrades::update::notes_between(releases, installed, newest);
     if (chosen.empty() && installed.empty() && !releases.empty()) {
         chosen.push_back(releases.front());
@@ -529,7 +525,7 @@ std::vector<UiLine> Launcher::page_notes(int game) const
     std::vector<UiLine> lines;
     if (chosen.empty()) {
         if (releases.empty()) {
-            const bool judged = check.state >= 2 && check.state <= 4;
+            const bool judged = state >= 2 && state <= 4;
             lines.push_back(UiLine{judged ? "No release notes yet." : "Notes need a connection.", "text", 0});
         } else {
             lines.push_back(UiLine{"No notes for version " + version_of_tag(installed) + ".", "text", 0});

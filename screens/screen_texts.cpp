@@ -122,7 +122,7 @@ std::string Launcher::release_text(int game) const
     if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
         return "";
     }
-    const ReleaseCheck& check = release_checks[static_cast<std::size_t>(game)];
+    const upgrades::update::GameVerdict& check = game_checks[static_cast<std::size_t>(game)];
     switch (check.state) {
     case 0:
         return "Checking for the newest version...";
@@ -132,9 +132,9 @@ std::string Launcher::release_text(int game) const
         return "No download for this computer yet";
     case 3:
     case 4: {
-        std::string text = "DOWNLOAD gets " + upgrades::update::version_of_tag(check.tag);
-        if (check.asset_size > 0) {
-            text += " (" + upgrades::update::size_text(check.asset_size) + ")";
+        std::string text = "DOWNLOAD gets " + upgrades::update::version_of_tag(check.release.tag);
+        if (const std::uint64_t size = package_size(game); size > 0) {
+            text += " (" + upgrades::update::size_text(size) + ")";
         }
         return text;
     }
@@ -149,7 +149,7 @@ std::vector<int> Launcher::updatable_games() const
     std::vector<int> games;
     const std::size_t count = std::min(upgrades::update::game_count(), max_games);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!programs_given[i] && install_kinds[i] != install_none && release_checks[i].state == 3) {
+        if (!programs_given[i] && install_kinds[i] != install_none && game_checks[i].state == 3) {
             games.push_back(static_cast<int>(i));
         }
     }

@@ -89,7 +89,7 @@ void play_expansion_on_start(Launcher& launcher)
         launcher.activate(Launcher::id_play_expansion);
         launcher.play_pressed = true;
         launcher.quit = launcher.running[expansion_game].process == nullptr;
-    } else if (launcher.expansion_copy_found && env_set("KV3_LAUNCHER_GO")) {
+    } else if (!launcher.expansion_offered.empty() && env_set("KV3_LAUNCHER_GO")) {
         launcher.play_expansion_when_ready = true;
         launcher.play_pressed = true;
         launcher.activate(Launcher::id_play_expansion);
@@ -170,7 +170,7 @@ void run_start_hooks(Launcher& launcher)
 
 void run_update_all_hooks(Launcher& launcher)
 {
-    if (launcher.self_check_pending) {
+    if (launcher.self_check != nullptr) {
         return;
     }
     const bool all = env_set("KV3_LAUNCHER_UPDATE_ALL");
@@ -243,7 +243,8 @@ void press_hook(Launcher& launcher)
 void nav_late_hook(Launcher& launcher)
 {
     const char* late = env("KV3_LAUNCHER_NAV_LATE");
-    if (late == nullptr || launcher.games_check_running || launcher.self_check_pending || launcher.nav_late_done) {
+    if (late == nullptr || launcher.games_check != nullptr || launcher.self_check != nullptr ||
+        launcher.nav_late_done) {
         return;
     }
     std::fflush(stdout);
@@ -277,7 +278,7 @@ void run_end_test(Launcher& launcher)
     const bool meter = launcher.meter != nullptr;
     bool hold = false;
     if (env_set("KV3_LAUNCHER_GAME_INSTALL")) {
-        hold = (!launcher.games_check_taken && launcher.games_check_running) || job || meter;
+        hold = (!launcher.games_check_taken && launcher.games_check != nullptr) || job || meter;
     }
     if (!hold && env_set("KV3_LAUNCHER_UPDATE_ALL")) {
         hold = job || launcher.update_all_state == 2 ||
@@ -286,7 +287,7 @@ void run_end_test(Launcher& launcher)
     const char* frames_hold = env("KV3_LAUNCHER_FRAMES_HOLD");
     bool busy = false;
     if (list_has_word(frames_hold, "checks")) {
-        busy = launcher.self_check_pending || launcher.games_check_running || job || meter;
+        busy = launcher.self_check != nullptr || launcher.games_check != nullptr || job || meter;
     }
     if (list_has_word(frames_hold, "running")) {
         busy = busy || game_running(launcher);

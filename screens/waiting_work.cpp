@@ -59,7 +59,7 @@ bool needs_unjudged(const Launcher& launcher, int waiting)
             continue;
         }
         const auto i = static_cast<std::size_t>(need);
-        if (!launcher.programs_given[i] && launcher.programs[i].empty() && launcher.release_checks[i].state == 0) {
+        if (!launcher.programs_given[i] && launcher.programs[i].empty() && launcher.game_checks[i].state == 0) {
             return true;
         }
     }
@@ -106,7 +106,7 @@ void start_waiting_work(Launcher& launcher)
     if (!launcher.picker_open && !launcher.picker_notice && update_all_idle) {
         fetch_missing_originals(launcher);
     }
-    if (launcher.work == nullptr && launcher.screen == Screen::main && !launcher.games_check_running) {
+    if (launcher.work == nullptr && launcher.screen == Screen::main && launcher.games_check == nullptr) {
         run_update_all_hooks(launcher);
     }
 }

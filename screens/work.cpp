@@ -1,6 +1,7 @@
 #include "screens/work.h"
 
-#include <cmath>
+#include "orvex/saturating.h"
+
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -9,16 +10,6 @@
 namespace sdlfe {
 
 namespace {
-
-// A game program's answer can carry any number: NaN and below 0 give 0,
-// above 1 gives 1.
-double within_0_to_1(double fraction)
-{
-    if (std::isnan(fraction) || fraction < 0) {
-        return 0;
-    }
-    return fraction > 1 ? 1 : fraction;
-}
 
 own::Result failed_by_exception(const char* what)
 {
@@ -71,7 +62,7 @@ bool Work::progress(const own::Progress& report)
         std::printf("kv3: launcher: work stage: %s\n", report.stage.c_str());
         last_progress.stage = report.stage;
     }
-    last_progress.fraction = within_0_to_1(report.fraction);
+    last_progress.fraction = orvex::fraction_0_to_1(report.fraction);
     last_progress.detail = report.detail;
     return !cancel.load();
 }

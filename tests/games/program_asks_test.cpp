@@ -29,11 +29,7 @@ protected:
     {
         ASSERT_FALSE(temp.path().empty());
         sdlfe::set_closing(false);
-        upgrades::update::Catalog catalog;
-        catalog.games.push_back(upgrades::update::CatalogGame{});
-        catalog.games.back().key = "kv3";
-        catalog.games.back().name = "Korvath 3";
-        upgrades::update::publish_run_games(catalog);
+        kv3test::publish_main_game_only();
     }
 
     fs::path game(const std::string& script, const std::string& name = "game")

@@ -3,6 +3,7 @@
 #include "games/swap_in.h"
 #include "tests/orvex/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -284,7 +285,7 @@ TEST_F(RemoveGame, WhatStaysIsNamedAndFinishedLater)
         const Tree gone = tree_of(folder);
         prepare();
         if (::geteuid() == 0) {
-            ASSERT_EQ(std::system(("chown -R 65534:65534 '" + root_.string() + "'").c_str()), 0);
+            ASSERT_EQ(kv3test::run_program({"chown", "-R", "65534:65534", root_.string()}), 0);
         }
         ::chmod((copy / "data" / "locked").c_str(), 0555);
         const std::string words = (root_ / "words.txt").string();

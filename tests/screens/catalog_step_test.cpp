@@ -46,7 +46,7 @@ TEST_F(CatalogStep, ANewerCatalogWaitsForTheFirstReasonThatHolds)
             launcher.update_all_rows.push_back(Launcher::UpdateAllRow{});
             launcher.update_all_rows.back().state = c.row_state;
         }
-        launcher.games_check_running = c.games_check;
+        launcher.games_check = c.games_check ? std::make_unique<Launcher::GamesCheck>() : nullptr;
         launcher.screen = c.screen;
         EXPECT_EQ(sdlfe::catalog_waits_for(launcher), c.reason) << c.what;
         sdlfe::delete_work(launcher.work);

@@ -3,6 +3,7 @@
 #include "screen_fixture.h"
 
 #include "screens/sample_screens.h"
+#include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
@@ -33,6 +34,14 @@ using ::testing::Not;
 using Strings = std::vector<std::string>;
 
 std::string copy_line(const std::string& fields) { return "setup {\"done\": false, " + fields + "}\n"; }
+
+// The expansion's write folder as KV3_QM_WRITE_DIR gives it; an empty one
+// is none while the usual folders are pointed nowhere.
+void expansion_write(Launcher& launcher, const std::string& folder)
+{
+    launcher.options.qm_write_dir = folder;
+    launcher.expansion_write_kept.clear();
+}
 
 class Copies : public screentest::ScreenTest {
 protected:
@@ -96,7 +105,7 @@ TEST_F(Copies, EachCopyLineIsAnEntryAndAFailedAnswerKeepsThem)
 TEST_F(Copies, TheExpansionIsAskedWithItsWriteFolder)
 {
     launcher.options.write_dir = "/w/kv3";
-    launcher.expansion_write_folder = "/w/qm";
+    expansion_write(launcher, "/w/qm");
     launcher.copies.resize(5);
     // A program that ends without its done line: what it listed stays.
     const fs::path program = serve(1, copy_line(R"("copy": "/q/one", "data": "1.0", "missing": [])"));
@@ -241,6 +250,7 @@ TEST_F(Repoint, AFileWithNothingToMoveIsNotWritten)
 
 TEST_F(Repoint, TheExpansionsFileOnlyWhenItsWriteFolderIsKnown)
 {
+    const kv3test::EnvVar nowhere("KV3_USUAL_FOLDER", "");
     const std::string qm_folder = (temp.path() / "qm").string();
     const std::string qm_cfg = qm_folder + "/kv3.cfg";
     struct Case {
@@ -257,11 +267,11 @@ TEST_F(Repoint, TheExpansionsFileOnlyWhenItsWriteFolderIsKnown)
     for (const Case& c : cases) {
         kv3test::write_file(main_cfg(), "install=/old/qm\n");
         kv3test::write_file(qm_cfg, "install=/old/qm\n");
-        launcher.expansion_write_folder = c.expansion_write_folder;
+        expansion_write(launcher, c.expansion_write_folder);
         const Launcher::Repoint repoint = launcher.repoint(c.game);
         // The function holds its files: what the launcher knows later does not
         // change them, and it runs on another thread.
-        launcher.expansion_write_folder = c.qm_moved ? "" : qm_folder;
+        expansion_write(launcher, c.qm_moved ? "" : qm_folder);
         launcher.options.write_dir = "/nowhere";
         std::thread([&repoint] { repoint("/old", "/new"); }).join();
         launcher.options.write_dir = (temp.path() / "kv3").string();
@@ -287,6 +297,7 @@ using FoundTexts = screentest::ScreenTest;
 
 TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
 {
+    const kv3test::EnvVar nowhere("KV3_USUAL_FOLDER", "");
     struct Case {
         const char* name;
         int files_game;
@@ -314,7 +325,7 @@ TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
         launcher.selected_game = c.selected;
         launcher.main_place_folder = c.destination;
         launcher.options.write_dir = c.write_dir;
-        launcher.expansion_write_folder = c.expansion_write;
+        expansion_write(launcher, c.expansion_write);
         launcher.kit_found.reset();
         if (c.into != nullptr) {
             launcher.kit_found = std::make_shared<orvex::SetupMessage>();
@@ -331,26 +342,6 @@ TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
                                          "and may be deleted afterwards.")
             << c.name;
     }
-}
-
-using ProgramArguments = screentest::ScreenTest;
-
-TEST_F(ProgramArguments, OfEachGameAndOfTheSelectedOne)
-{
-    launcher.options.write_dir = "/w/kv3";
-    launcher.expansion_write_folder = "/w/qm";
-    launcher.kv3_install = {true, "/c/kv3", "1.2"};
-    launcher.expansion_folder = "/c/qm";
-    EXPECT_THAT(launcher.program_arguments(0), ElementsAre("--write-dir", "/w/kv3"));
-    EXPECT_THAT(launcher.program_arguments(1), ElementsAre("--write-dir", "/w/qm"));
-    EXPECT_THAT(launcher.program_arguments(2),
-                ElementsAre("--with", "korv3=/c/kv3", "--with", "korv3-qm=/c/qm"));
-    EXPECT_TRUE(launcher.program_arguments(-1).empty());
-    Strings list{"--copies"};
-    launcher.selected_game = 1;
-    EXPECT_THAT(launcher.add_program_arguments(list, -1), ElementsAre("--copies", "--write-dir", "/w/qm"));
-    launcher.expansion_write_folder.clear();
-    EXPECT_TRUE(launcher.program_arguments(1).empty());
 }
 
 } // namespace

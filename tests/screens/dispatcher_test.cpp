@@ -184,7 +184,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
          [](const Launcher& l) { EXPECT_FALSE(l.page_uninstall); }},
         {"the page's second view", [](Launcher& l) { l.screen = Screen::game_page; l.page_game = 4; },
          Launcher::id_page_whats_new, Screen::game_page, "", false, 1, "",
-         [](const Launcher& l) { EXPECT_TRUE(l.page_notes_shown); }},
+         [](const Launcher& l) { EXPECT_TRUE(l.page_whats_new); }},
         {"a fixed id does nothing on a page", [](Launcher& l) { l.screen = Screen::game_page; l.page_game = 4; },
          Launcher::id_quit, Screen::game_page, "", false, 1, "", [](const Launcher& l) { EXPECT_FALSE(l.quit); }},
         {"a game's page opens from any screen", [](Launcher& l) { l.screen = Screen::game_page; l.page_game = 4; },
@@ -225,7 +225,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"Korvath 1 too old for its 1989 game",
          [](Launcher& l) {
              l.kv1_program_known = true;
-             l.kv3_install = {true, "/kv3", "1.2", false};
+             l.kv3_install = {true, "/kv3", "1.2", "", false};
              l.expansion_folder = "/qm";
              l.status_answered[2] = true;
              l.program_versions[2] = "v0.9";

@@ -418,7 +418,7 @@ TEST_F(MoveQuestion, AnEmptyFolderAndTheExpansionsOwnFolder)
     // With the expansion selected its folder is the one checked: the main
     // game's folder is somewhere else to it.
     launcher.selected_game = 1;
-    launcher.expansion_write_folder = at("Quillmoor");
+    launcher.options.qm_write_dir = at("Quillmoor");
     launcher.screen = Screen::main;
     launcher.ask_move_data(at("Quillmoor"));
     orvex::free_space_override() = nullptr;
@@ -443,7 +443,7 @@ TEST_F(DispatcherJobs, ASearchThatFindsNothingNamesTheGameAndOffersThePicker)
         launcher.status_answered[g] = true;
         launcher.statuses[g].setup = 1;
         launcher.options.write_dir = "/data/kv3";
-        launcher.expansion_write_folder = "/data/qm";
+        launcher.options.qm_write_dir = "/data/qm";
         launcher.screen = Screen::main;
         launcher.search();
         EXPECT_EQ(launcher.status, std::string(selected == 1 ? "Quillmoor was not" : "Not") +

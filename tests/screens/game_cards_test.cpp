@@ -49,9 +49,9 @@ protected:
 
 TEST_F(GameCards, GamesWithoutAProgramGetTheirDownloadCard)
 {
-    launcher.release_checks[4] = {2, "", 0};
-    launcher.release_checks[5] = {1, "", 0};
-    launcher.release_checks[6] = {3, "vdr-v1.0.0", 0};
+    launcher.game_checks[4] = screentest::checked(2, "");
+    launcher.game_checks[5] = screentest::checked(1, "");
+    launcher.game_checks[6] = screentest::checked(3, "vdr-v1.0.0");
     const std::vector<Launcher::Card> made = cards();
     ASSERT_EQ(made.size(), 7u);
 
@@ -85,7 +85,7 @@ TEST_F(GameCards, AReadyGameWithAnUpdateOutSaysBoth)
 {
     give_program(4);
     answered(4, screentest::status_of(1, "/data/osr", "", "1.1"));
-    launcher.release_checks[4] = {3, "osr-v1.2.0", 0};
+    launcher.game_checks[4] = screentest::checked(3, "osr-v1.2.0");
     const Launcher::Card card = cards()[4];
     EXPECT_EQ(card.lines, (Lines{"Ready \u00b7 1.1", "/data/osr", "Update 1.2.0 is ready"}));
     EXPECT_EQ(card.keeps.size(), 3u);
@@ -96,7 +96,7 @@ TEST_F(GameCards, AReadyGameWithAnUpdateOutSaysBoth)
 
     // The launcher's own install record names the version.
     launcher.records_found[4] = true;
-    launcher.record_tags[4] = "osr-v1.1.5";
+    launcher.records[4].tag = "osr-v1.1.5";
     EXPECT_EQ(cards()[4].lines[0], "Ready \u00b7 1.1.5");
 
     // A program given beside the launcher is never offered an update.
@@ -242,7 +242,7 @@ TEST_F(GameCards, WhileAJobRunsOnlyTheMainGameAndItsExpansionStayPlayable)
 {
     for (int game = 0; game < 7; ++game) {
         give_program(game);
-        launcher.release_checks[static_cast<std::size_t>(game)] = {4, "v1.0.0", 0};
+        launcher.game_checks[static_cast<std::size_t>(game)] = screentest::checked(4, "v1.0.0");
     }
     launcher.programs[6].clear();
     launcher.kv1_program_known = true;

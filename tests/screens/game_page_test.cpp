@@ -76,8 +76,8 @@ TEST_F(GamePage, OwnCopyWithALinkedOneBesideIt)
 {
     launcher.install_kinds[kv1r] = Launcher::install_record;
     launcher.records_found[kv1r] = true;
-    launcher.record_tags[kv1r] = "v1.2.0";
-    launcher.games_folders[kv1r] = "/games";
+    launcher.records[kv1r].tag = "v1.2.0";
+    launcher.picked_folders[kv1r] = "/games";
     launcher.linked_programs[kv1r] = make("plain/kv1r");
     launcher.linked_versions[kv1r] = "v1.1";
     EXPECT_EQ(build(kv1r), joined({"182 r1 UNINSTALL (flat)", "181 r2 UNLINK (flat)"}, links_and_foot));
@@ -90,7 +90,7 @@ TEST_F(GamePage, OwnCopyWithALinkedOneBesideIt)
     EXPECT_EQ(launcher.focus, -1);
 
     // An unknown version is left out and the state starts the line.
-    launcher.record_tags[kv1r] = "unknown";
+    launcher.records[kv1r].tag = "unknown";
     launcher.linked_versions[kv1r] = "unknown";
     build(kv1r);
     EXPECT_EQ(launcher.game_panels[1].lines[0].text, "Installed by the launcher");
@@ -105,7 +105,7 @@ TEST_F(GamePage, LinkedCopyInAnAppBundleShowsTheBundle)
     launcher.linked_programs[kv1r] = make("Korvath 1.app/Contents/MacOS/kv1r");
     launcher.linked_versions[kv1r] = "unknown";
     launcher.records_found[kv1r] = true;
-    launcher.games_folders[kv1r] = "/games";
+    launcher.picked_folders[kv1r] = "/games";
     EXPECT_EQ(build(kv1r), joined({"181 r1 UNLINK (flat)", "185 r1 UNINSTALL (flat) =UNINSTALL LINKED",
                                    "182 r2 UNINSTALL (flat)"},
                                   links_and_foot));
@@ -135,14 +135,14 @@ TEST_F(GamePage, ProgramBesideTheLauncherHasNoLinksAndNoUninstall)
 TEST_F(GamePage, NotInstalledOffersTheReleaseTheCheckFound)
 {
     launcher.programs[kv1r].clear();
-    launcher.release_checks[kv1r] = {3, "v1.3.1", 0};
+    launcher.game_checks[kv1r] = screentest::checked(3, "v1.3.1");
     EXPECT_EQ(build(kv1r), joined({"113 r0 DOWNLOAD (amber)", "180 links LINK A COPY ALREADY INSTALLED (flat)",
                                    "130 links INSTALL FROM A DOWNLOADED FILE (flat)"},
                                   foot_and_tabs));
     EXPECT_EQ(panels(), (Texts{"INSTALLED GAME: Not installed | Version 1.3.1 is available (r0)"}));
 
     for (const int state : {0, 1, 2, 4}) {
-        launcher.release_checks[kv1r].state = state;
+        launcher.game_checks[kv1r].state = state;
         EXPECT_EQ(build(kv1r), joined({"180 links LINK A COPY ALREADY INSTALLED (flat)",
                                        "130 links INSTALL FROM A DOWNLOADED FILE (flat)"},
                                       foot_and_tabs))
@@ -169,10 +169,7 @@ TEST_F(GamePage, UninstallQuestion)
     };
     launcher.page_uninstall = true;
     for (const Case& c : cases) {
-        launcher.unlinked_installs = {};
-        if (c.game < 2) {
-            launcher.unlinked_installs[static_cast<std::size_t>(c.game)] = c.unlinked;
-        }
+        screentest::own_main_game_files(launcher, c.game == 0 && !c.unlinked.empty() ? temp.path() : fs::path());
         EXPECT_EQ(build(c.game), c.buttons) << c.game;
         EXPECT_TRUE(launcher.game_panels.empty());
     }
@@ -180,7 +177,7 @@ TEST_F(GamePage, UninstallQuestion)
 
 TEST_F(GamePage, WhatsNewTabHasBackAndTheTabsOnly)
 {
-    launcher.page_notes_shown = true;
+    launcher.page_whats_new = true;
     launcher.install_kinds[kv1r] = Launcher::install_record;
     EXPECT_EQ(build(kv1r), (Texts{"12 foot BACK", "200 tabs SETTINGS (flat tab)",
                                   "201 tabs WHAT'S NEW (flat tab current)"}));

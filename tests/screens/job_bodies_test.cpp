@@ -21,7 +21,6 @@
 #include "support/test_key.h"
 #include "orvex/sha256.h"
 #include "net/trusted_keys.h"
-#include "upgrades/run_games.h"
 
 namespace {
 
@@ -48,11 +47,7 @@ protected:
     {
         FolderTest::SetUp();
         sdlfe::set_closing(false);
-        upgrades::update::Catalog catalog;
-        catalog.games.push_back(upgrades::update::CatalogGame{});
-        catalog.games.back().key = "kv3";
-        catalog.games.back().name = "Korvath 3";
-        upgrades::update::publish_run_games(catalog);
+        kv3test::publish_main_game_only();
     }
 
     std::string game(const std::string& script, const std::string& name = "game")

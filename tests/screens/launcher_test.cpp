@@ -147,8 +147,8 @@ TEST_F(LauncherQueries, WorkProgressTextOfAnyReportedFraction)
 TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 {
     launcher.running[2].process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
-    launcher.release_checks[3].asset_size = 1000;
-    launcher.launcher_verdict->release = {};
+    launcher.game_checks[3] = screentest::checked(3, "v1.0.0", 3, 1000);
+    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     struct Case {
         int game;
         int state;
@@ -195,8 +195,8 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
     }
     // The launcher's row reads the size of its package for this computer,
     // not of any other file of the release.
-    launcher.launcher_verdict->release.tag = "v2.5.0";
-    launcher.launcher_verdict->release.assets = {
+    launcher.launcher_update->release.tag = "v2.5.0";
+    launcher.launcher_update->release.assets = {
         {"Hexfall-Launcher-2.5.0-win64.zip", "https://example.test/w", 100},
         {"Hexfall-Launcher-2.5.0-x86_64.AppImage", "https://example.test/l", 2000},
     };
@@ -237,30 +237,25 @@ TEST_F(LauncherQueries, ExpansionLineNamesWhatItLacks)
 TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
 {
     launcher.install_kinds[2] = Launcher::install_record;
-    launcher.record_tags[2] = "kv1-v1.2.0";
+    launcher.records[2].tag = "kv1-v1.2.0";
     launcher.install_kinds[3] = Launcher::install_linked;
     launcher.linked_versions[3] = "0.9";
-    launcher.record_tags[4] = "v3.0.0";
+    launcher.records[4].tag = "v3.0.0";
     EXPECT_EQ(launcher.installed_version(2), "kv1-v1.2.0");
     EXPECT_EQ(launcher.installed_version(3), "0.9");
     EXPECT_EQ(launcher.installed_version(4), "");
     EXPECT_EQ(launcher.installed_version(-1), "");
     EXPECT_EQ(launcher.installed_version(10), "");
 
-    launcher.unlinked_installs[0] = "/old/kv3";
-    launcher.unlinked_installs[2] = "/old/kv1";
-    EXPECT_EQ(launcher.unlinked_install(0), "/old/kv3");
-    EXPECT_EQ(launcher.unlinked_install(2), "");
-
     launcher.options.write_dir = "/data/kv3";
-    launcher.expansion_write_folder = "/data/qm";
+    launcher.options.qm_write_dir = "/data/qm";
     EXPECT_EQ(launcher.selected_write_folder(), "/data/kv3");
     launcher.selected_game = 1;
     EXPECT_EQ(launcher.selected_write_folder(), "/data/qm");
 
     // A game without a folder of its own goes to the run's games folder.
-    launcher.default_games = "/data/games";
-    launcher.games_folders[1] = "/picked/qm";
+    launcher.games_folder = "/data/games";
+    launcher.picked_folders[1] = "/picked/qm";
     EXPECT_EQ(launcher.games_folder_for(0), "/data/games");
     EXPECT_EQ(launcher.games_folder_for(1), "/picked/qm");
     EXPECT_EQ(launcher.games_folder_for(-1), "");
@@ -310,10 +305,9 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_EQ(launcher.body_text.ui, &launcher.ui);
         EXPECT_FALSE(launcher.title_text.body);
         EXPECT_TRUE(launcher.body_text.body);
-        ASSERT_NE(launcher.launcher_verdict, nullptr);
-        EXPECT_EQ(launcher.launcher_verdict->state, 2);
-        EXPECT_EQ(launcher.launcher_verdict->message, "Could not check for updates");
-        for (const Launcher::ReleaseCheck& check : launcher.release_checks) {
+        EXPECT_EQ(launcher.launcher_update, nullptr);
+        EXPECT_EQ(launcher.self_state, 2);
+        for (const upgrades::update::GameVerdict& check : launcher.game_checks) {
             EXPECT_EQ(check.state, 0);
             EXPECT_EQ(check.platform, upgrades::update::Platform::Linux);
         }

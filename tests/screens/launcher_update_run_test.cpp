@@ -43,7 +43,7 @@ protected:
         auto verdict = std::make_shared<upgrades::update::Verdict>();
         verdict->state = 0;
         verdict->release = signed_release("v9.0.0", package_name, "new program", "new program");
-        launcher_->launcher_verdict = verdict;
+        launcher_->launcher_update = verdict;
         launcher_->chosen_update = verdict;
         launcher_->screen = Launcher::ScreenKind::update;
     }

@@ -88,7 +88,7 @@ TEST_F(MainScreen, PanelsFollowTheCatalogWithTheirButtonsAndSections)
     }
     upgrades::update::publish_run_games(catalog);
     launcher.programs[4] = "/g/osr";
-    launcher.release_checks[4] = {4, "v1.0.0", 0};
+    launcher.game_checks[4] = screentest::checked(4, "v1.0.0");
     build();
 
     ASSERT_EQ(launcher.panels.size(), 7u);
@@ -148,7 +148,7 @@ TEST_F(MainScreen, HiddenGamesGetNoPanel)
     // A removed game that is installed keeps its panel; a released one
     // shows the coming game.
     launcher.programs[3] = "/g/kv1r";
-    launcher.release_checks[5] = {3, "v0.1.0", 0};
+    launcher.game_checks[5] = screentest::checked(3, "v0.1.0");
     build();
     EXPECT_EQ(launcher.panels.size(), 7u);
 
@@ -199,7 +199,7 @@ TEST_F(MainScreen, ShortCardLinesShareALineAndTheDescriptionFillsWhatIsLeft)
                                                              {"One line.", "soft", 0}}));
 
     // A dim card's first line is soft.
-    launcher.release_checks[0] = {2, "", 0};
+    launcher.game_checks[0] = screentest::checked(2, "");
     build();
     EXPECT_FALSE(launcher.panels[0].on);
     EXPECT_EQ(launcher.panels[0].lines[0], (UiLine{"Coming soon", "soft", 0}));
@@ -214,7 +214,7 @@ TEST_F(MainScreen, AtMostThreeCardLinesAndNoDescriptionThatWouldOverflow)
     launcher.statuses[4] =
         screentest::status_of(1, too_long_to_join, too_long_to_join);
     launcher.status_answered[4] = true;
-    launcher.release_checks[4] = {3, "osr-v2.0.0", 0};
+    launcher.game_checks[4] = screentest::checked(3, "osr-v2.0.0");
     build();
     // Ready, the folder, the note and the update line: the fourth is left out.
     EXPECT_EQ(launcher.panels[4].lines, (std::vector<UiLine>{{"Ready", "amber", 0},
@@ -225,7 +225,7 @@ TEST_F(MainScreen, AtMostThreeCardLinesAndNoDescriptionThatWouldOverflow)
 TEST_F(MainScreen, AnUpdatableGameSplitsItsButtonAndCardTextsAreLoggedOnChange)
 {
     launcher.programs[4] = "/g/osr";
-    launcher.release_checks[4] = {3, "osr-v1.2.0", 0};
+    launcher.game_checks[4] = screentest::checked(3, "osr-v1.2.0");
     build();
     EXPECT_EQ(button(154)->style, "amber split");
     const Launcher::Button* update = button(124);
@@ -368,17 +368,17 @@ TEST_F(MainScreen, UpdateRowCountsTheUpdatesAndWaitsForAJob)
 {
     launcher.programs[4] = "/g/osr";
     launcher.install_kinds[4] = Launcher::install_record;
-    launcher.release_checks[4] = {3, "osr-v1.2.0", 0};
-    launcher.launcher_update = true;
+    launcher.game_checks[4] = screentest::checked(3, "osr-v1.2.0");
+    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     build();
     EXPECT_EQ(button(49)->label, "UPDATE ALL (2)");
     EXPECT_EQ(button(49)->style, "amber updates pulse");
     EXPECT_TRUE(button(49)->enabled);
-    launcher.checking_updates = true;
+    launcher.updates_asked = true;
     build();
     EXPECT_EQ(button(49)->label, "CHECKING...");
     EXPECT_FALSE(button(49)->enabled);
-    launcher.checking_updates = false;
+    launcher.updates_asked = false;
     launcher.work = sdlfe::new_work();
     build();
     EXPECT_FALSE(button(49)->enabled);

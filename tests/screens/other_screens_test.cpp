@@ -275,7 +275,7 @@ TEST_F(OtherScreens, MoveBackOnlyWhenTheDataFolderIsNotTheUsualOne)
     };
     for (const Case& c : cases) {
         launcher.selected_game = c.selected;
-        (c.selected == 1 ? launcher.expansion_write_folder : launcher.options.write_dir) = c.folder;
+        (c.selected == 1 ? launcher.options.qm_write_dir : launcher.options.write_dir) = c.folder;
         const Texts want = c.back ? Texts{move, back, "12 foot BACK"} : Texts{move, "12 foot BACK"};
         EXPECT_EQ(build(S::data), want) << c.folder;
     }

@@ -94,9 +94,9 @@ TEST_F(OutOfRange, ACatalogPastTheTenSlotsShowsTenGames)
                                                         "B", "", {"game11"}, i));
     }
     upgrades::update::publish_run_games(catalog);
-    for (auto& check : launcher.release_checks) {
+    for (auto& check : launcher.game_checks) {
         check.state = 3;
-        check.tag = "v1.0.0";
+        check.release.tag = "v1.0.0";
     }
     launcher.screen = Launcher::ScreenKind::main;
     testing::internal::CaptureStdout();

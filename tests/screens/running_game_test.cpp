@@ -344,10 +344,10 @@ TEST_F(Kv1Start, OnlyANewerReleaseOfAnUpdatableCopyIsToldAndOnlyToTheChild)
         SCOPED_TRACE(c.name);
         launcher.programs_given[2] = c.given;
         launcher.install_kinds[2] = c.kind;
-        launcher.record_tags[2] = "kv1-v1.0.0";
+        launcher.records[2].tag = "kv1-v1.0.0";
         launcher.linked_versions[2] = "1.0.0";
-        launcher.release_checks[2].state = c.state;
-        launcher.release_checks[2].tag = c.tag;
+        launcher.game_checks[2].state = c.state;
+        launcher.game_checks[2].release.tag = c.tag;
         const kv3test::GameCall call = start();
         EXPECT_EQ(variable(call, "HEXFALL_UPDATE_AVAILABLE"), c.told);
         if (c.told) {

@@ -145,7 +145,7 @@ Frames draw_frames(const Shot& shot, int width, int height, bool kept)
     Launcher launcher{sdlfe::LauncherOptions{}};
     const sdlfe::LauncherFonts fonts = sdlfe::choose_launcher_fonts(built_assets.string());
     EXPECT_TRUE(launcher.ui.init(built_assets.string(), fonts.title, fonts.body));
-    launcher.launcher_update = shot.updates_waiting;
+    launcher.launcher_update = shot.updates_waiting ? std::make_shared<upgrades::update::Verdict>() : nullptr;
     sdlfe::set_up_sample_screen(launcher, shot.screen);
     Drawing drawing(width, height);
     EXPECT_TRUE(drawing.renderer != nullptr && launcher.ui.attach_renderer(drawing.renderer)) << SDL_GetError();

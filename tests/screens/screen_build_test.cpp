@@ -115,7 +115,7 @@ TEST_F(ScreenBuild, AddedButtonsArePlatesUntilTheCallerSaysOtherwise)
     launcher.add_tabs();
     EXPECT_EQ(launcher.buttons[4].style, "flat tab current");
     EXPECT_EQ(launcher.buttons[5].style, "flat tab");
-    launcher.page_notes_shown = true;
+    launcher.page_whats_new = true;
     launcher.add_tabs();
     EXPECT_EQ(launcher.buttons[6].label, "SETTINGS");
     EXPECT_EQ(launcher.buttons[6].style, "flat tab");

@@ -3,10 +3,14 @@
 
 #include "screens/launcher.h"
 #include "ui/text_fit.h"
+#include "upgrades/game_assets.h"
+#include "upgrades/game_verdict.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,7 +98,41 @@ inline orvex::GameStatus status_of(int files_state, const std::string& files_whe
     return status;
 }
 
+// A release check of the game in `state` that chose the release `tag`; with
+// a size, the release holds the game's package of that size for this
+// computer.
+inline upgrades::update::GameVerdict checked(int state, const std::string& tag, int game = 0, std::uint64_t size = 0)
+{
+    upgrades::update::GameVerdict verdict;
+    verdict.state = state;
+    verdict.release.tag = tag;
+    if (size > 0) {
+        verdict.release.assets.push_back(
+            {upgrades::update::first_asset_name(game, tag, verdict.platform), "https://example.test/package", size});
+    }
+    return verdict;
+}
+
 // A launcher measured with the fixed advances, over the games above.
+// Makes <write_dir>/install the launcher's own copy of the main game's
+// original files, beside the launcher's install of the game, so that
+// unlinked_install(0) names it; an empty write_dir takes that copy away.
+inline std::string own_main_game_files(sdlfe::Launcher& launcher, const std::filesystem::path& write_dir)
+{
+    launcher.records_found[0] = !write_dir.empty();
+    launcher.kv3_install = {};
+    if (write_dir.empty()) {
+        return "";
+    }
+    const std::filesystem::path folder = write_dir / "install";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "kv3-install.txt") << "x\n";
+    launcher.options.write_dir = write_dir.string();
+    launcher.kv3_install.found = true;
+    launcher.kv3_install.folder = folder.string();
+    return folder.string();
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
     ScreenTest() : launcher(sdlfe::LauncherOptions{})

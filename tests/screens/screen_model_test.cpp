@@ -1,5 +1,7 @@
 #include "screen_fixture.h"
 
+#include "tests/support/temp_folder.h"
+
 #include "upgrades/versions.h"
 
 #include <gtest/gtest.h>
@@ -377,7 +379,7 @@ TEST_F(ScreenModel, PlaceConfirmNamesTheGameAndItsFolder)
     launcher.screen = S::confirm;
     launcher.confirm_kind = C::place;
     launcher.place_game = 2;
-    launcher.release_checks[2].tag = "kv1-v1.4.0";
+    launcher.game_checks[2].release.tag = "kv1-v1.4.0";
     launcher.default_places[2] = "/home/p/Hexfall/games";
     launcher.place_notes[2] = "it needs 2 GB";
     launcher.status = "Pick a place";
@@ -525,11 +527,12 @@ TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
 TEST_F(ScreenModel, LauncherUpdateScreen)
 {
     launcher.screen = S::update;
-    launcher.launcher_verdict->release.tag = "v2.5.0";
-    launcher.launcher_update_notes = {"Faster downloads", "Fixes"};
+    launcher.chosen_update = std::make_shared<upgrades::update::Verdict>();
+    launcher.chosen_update->release.tag = "v2.5.0";
+    launcher.launcher_notes_lines = {"Faster downloads", "Fixes"};
     UiModel model = launcher.model();
     EXPECT_EQ(model.title, "HEXFALL LAUNCHER 2.5.0");
-    EXPECT_EQ(model.notes, launcher.launcher_update_notes);
+    EXPECT_EQ(model.notes, launcher.launcher_notes_lines);
     EXPECT_EQ(model.words, "Update the launcher to 2.5.0? Your games, mods, pilots, saves and settings are kept.");
     EXPECT_EQ(model.status_kind, "good");
 
@@ -538,7 +541,7 @@ TEST_F(ScreenModel, LauncherUpdateScreen)
     EXPECT_EQ(model.words, "Could not download it");
     EXPECT_EQ(model.status_kind, "bad");
 
-    launcher.launcher_verdict.reset();
+    launcher.chosen_update.reset();
     EXPECT_EQ(launcher.model().title, "HEXFALL LAUNCHER ");
 }
 
@@ -561,7 +564,8 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
     launcher.screen = S::game_page;
     launcher.page_game = 0;
     launcher.page_uninstall = true;
-    launcher.games_folders[0] = "/g";
+    launcher.picked_folders[0] = "/g";
+    kv3test::TempFolder temp;
     struct Case {
         bool knows;
         bool by_uninstaller;
@@ -578,12 +582,12 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
          {"Moves /g/kv3/uninstall to the trash", "Korvath 1 Rewoven plays these game files too, so they stay.",
           "Your other copy, pilots, saves, settings and mods stay."}},
         {false, false, "/old/kv3", "/bin/kv1", false,
-         {"Removes /g/kv3", "Its game files: /old/kv3", "Your pilots, saves, settings and mods stay."}},
+         {"Removes /g/kv3", "Its game files: <own>", "Your pilots, saves, settings and mods stay."}},
     };
     for (const Case& c : cases) {
         launcher.page_knows_removal = c.knows;
         launcher.removals[0] = {c.by_uninstaller ? 1 : 2, "/g/kv3/uninstall", ""};
-        launcher.unlinked_installs[0] = c.unlinked;
+        const std::string own = screentest::own_main_game_files(launcher, c.unlinked.empty() ? std::filesystem::path() : temp.path());
         launcher.options.kv1_program = c.kv1_program;
         launcher.other_copy[0] = c.other_copy;
         launcher.other_copy_folders[0] = "/other";
@@ -595,11 +599,17 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
             texts.push_back(line.text);
             EXPECT_EQ(line.kind, texts.size() == 1 ? "" : "dim");
         }
-        EXPECT_EQ(texts, c.lines);
+        std::vector<std::string> want = c.lines;
+        for (std::string& line : want) {
+            if (line == "Its game files: <own>") {
+                line = "Its game files: " + own;
+            }
+        }
+        EXPECT_EQ(texts, want);
         EXPECT_TRUE(model.page_notes.empty());
     }
 
-    launcher.page_notes_shown = true;
+    launcher.page_whats_new = true;
     launcher.status = words(40, "pagestt");
     UiModel model = launcher.model();
     EXPECT_TRUE(model.page_notes.empty());
@@ -615,16 +625,16 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
 {
     launcher.screen = S::game_page;
     launcher.page_game = 2;
-    launcher.page_notes_shown = true;
+    launcher.page_whats_new = true;
     using Lines = std::vector<sdlfe::UiLine>;
-    const std::vector<upgrades::update::Release> releases = {
-        {"kv1-v1.2.0", "## New\nFaster.", 0, 0, {}, {}, 0, {}, 0},
-        {"kv1-v1.1.0", "", 0, 0, {}, {}, 0, {}, 0},
-        {"kv1-v1.0.0", "First.", 0, 0, {}, {}, 0, {}, 0},
+    const std::vector<upgrades::update::Note> releases = {
+        {"kv1-v1.2.0", "## New\nFaster."},
+        {"kv1-v1.1.0", ""},
+        {"kv1-v1.0.0", "First."},
     };
     struct Case {
         std::string name;
-        std::vector<upgrades::update::Release> list;
+        std::vector<upgrades::update::Note> list;
         int check;
         std::string newest;
         std::string installed;
@@ -650,10 +660,10 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
          {{"VERSION 1.2.0 (INSTALLED)", "version", 0}, {"New", "heading", 0}, {"Faster.", "text", 0}}},
     };
     for (const Case& c : cases) {
-        launcher.release_lists[2] = c.list;
-        launcher.release_checks[2] = {c.check, c.newest, 0};
+        launcher.game_notes[2] = c.list;
+        launcher.game_checks[2] = screentest::checked(c.check, c.newest);
         launcher.install_kinds[2] = c.installed.empty() ? Launcher::install_none : Launcher::install_record;
-        launcher.record_tags[2] = c.installed;
+        launcher.records[2].tag = c.installed;
         const UiModel model = launcher.model();
         EXPECT_EQ(model.variant, "notes") << c.name;
         EXPECT_EQ(model.page_notes, c.lines) << c.name;
@@ -664,14 +674,14 @@ TEST_F(ScreenModel, WhatsNewIsWrittenOnceWhileItStaysTheSame)
 {
     launcher.screen = S::game_page;
     launcher.page_game = 3;
-    launcher.page_notes_shown = true;
-    launcher.release_lists[3] = {{"v7.7.1", "Only once, please.", 0, 0, {}, {}, 0, {}, 0}};
+    launcher.page_whats_new = true;
+    launcher.game_notes[3] = {{"v7.7.1", "Only once, please."}};
 
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 4; ++frame) {
         launcher.model();
     }
-    launcher.release_lists[3][0].body = "Now different.";
+    launcher.game_notes[3][0].body = "Now different.";
     launcher.model();
     launcher.model();
     const std::string out = testing::internal::GetCapturedStdout();

@@ -131,7 +131,7 @@ TEST_F(ScreenTexts, ReleaseTextFollowsTheCheck)
         {3, "osr-v1.2.0", 1000, "DOWNLOAD gets 1.2.0 (under 1 MB)"},
     };
     for (const Case& c : cases) {
-        launcher.release_checks[4] = {c.state, c.tag, c.size};
+        launcher.game_checks[4] = screentest::checked(c.state, c.tag, 4, c.size);
         EXPECT_EQ(launcher.release_text(4), c.text) << c.state;
     }
     EXPECT_EQ(launcher.release_text(-1), "");
@@ -148,12 +148,12 @@ TEST_F(ScreenTexts, OnlyGamesTheLauncherMayReplaceAreUpdatable)
     launcher.install_kinds[3] = Launcher::install_record;
     launcher.install_kinds[5] = Launcher::install_linked;
     for (int i : {0, 2, 4, 5}) {
-        launcher.release_checks[static_cast<std::size_t>(i)] = {3, "v9.0.0", 0};
+        launcher.game_checks[static_cast<std::size_t>(i)] = screentest::checked(3, "v9.0.0");
     }
-    launcher.release_checks[3] = {4, "v9.0.0", 0};
+    launcher.game_checks[3] = screentest::checked(4, "v9.0.0");
     EXPECT_EQ(launcher.updatable_games(), (std::vector<int>{2, 5}));
     EXPECT_EQ(launcher.update_all_count(), 2);
-    launcher.launcher_update = true;
+    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     EXPECT_EQ(launcher.update_all_count(), 3);
 }
 

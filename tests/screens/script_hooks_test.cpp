@@ -210,9 +210,9 @@ TEST_F(ScriptHooks, NavLateWaitsForItsFileThenStepsOnce)
     EXPECT_EQ(launcher.focus, -1);
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
     std::ofstream(late).put('x');
-    launcher.games_check_running = true;
+    launcher.games_check = std::make_unique<Launcher::GamesCheck>();
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
-    launcher.games_check_running = false;
+    launcher.games_check.reset();
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }),
               "kv3: launcher: focus play\nkv3: launcher: focus HELP\n");
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
@@ -289,8 +289,8 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
         launcher.quit = false;
         launcher.frame_limit = c.limit;
         launcher.frames_drawn = c.frames;
-        launcher.games_check_running = c.checks;
-        launcher.launcher_update = c.update_all;
+        launcher.games_check = c.checks ? std::make_unique<Launcher::GamesCheck>() : nullptr;
+        launcher.launcher_update = c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
         launcher.running[0].process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_end_test(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.what;
@@ -300,7 +300,7 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
 TEST_F(ScriptHooks, UpdateGoRunsTheBoxWithTheLauncherRowAlone)
 {
     env.set("KV3_LAUNCHER_UPDATE_GO", "");
-    launcher.launcher_update = true;
+    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     const std::string log = presses_of(log_of([&] { sdlfe::run_update_all_hooks(launcher); }));
     EXPECT_EQ(log, "kv3: launcher: pressed UPDATE ALL (1)\nkv3: launcher: pressed UPDATE ALL (the box's)\n");
     for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
@@ -392,7 +392,7 @@ TEST_F(ScriptHooks, QmStartEndsWithNothingToPlay)
         launcher.options.launcher_qm = true;
         launcher.quit = false;
         launcher.play_expansion_when_ready = false;
-        launcher.expansion_copy_found = c.copy_found;
+        launcher.expansion_offered = c.copy_found ? "/found/qm" : "";
         sdlfe::run_start_hooks(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.copy_found << c.go;
         EXPECT_EQ(launcher.play_expansion_when_ready, c.when_ready) << c.copy_found << c.go;

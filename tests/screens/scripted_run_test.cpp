@@ -115,16 +115,45 @@ TEST_F(ScriptedRun, NavigationAndPressesReachTheMainScreensButtons)
                                      {"KV3_LAUNCHER_NAV", "next,next"}});
     EXPECT_NE(log.find("kv3: launcher: screen main: KORVATH 3, QUILLMOOR, "), std::string::npos) << log;
     EXPECT_NE(log.find(", CHECK FOR UPDATES, QUIT\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("kv3: launcher: focus CHECK FOR UPDATES\nkv3: launcher: focus QUIT\n"), std::string::npos)
-        << log;
+    // The checks' threads log as they go: only the focus lines are compared.
+    std::string focus;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("kv3: launcher: focus ", 0) == 0) {
+            focus += line + "\n";
+        }
+    }
+    EXPECT_EQ(focus, "kv3: launcher: focus CHECK FOR UPDATES\nkv3: launcher: focus QUIT\n") << log;
     EXPECT_EQ(count_of(log, "kv3: launcher: pressed QUIT\n"), 1u) << log;
+}
+
+// The release lists, the launcher's own check and the catalog are all asked
+// in a run with a player: none of them past this machine.
+TEST_F(ScriptedRun, APlayersRunAsksOnlyThisMachine)
+{
+    const std::string log = run({}, {{"KV3_LAUNCHER_FRAMES", "30"}, {"KV3_LAUNCHER_NOVSYNC", "1"}});
+    for (const char* asked : {"kv3: launcher: catalog at file://", "kv3: launcher: update check at file://",
+                              "kv3: launcher: games: kv3 at file://"}) {
+        EXPECT_NE(log.find(asked), std::string::npos) << asked << "\n" << log;
+    }
+    std::size_t addresses = 0;
+    for (std::size_t at = log.find("://"); at != std::string::npos; at = log.find("://", at + 3)) {
+        const std::size_t start = log.find_last_of(" \n", at) + 1;
+        const std::string address = log.substr(start, log.find_first_of(" \n", at) - start);
+        const bool here = address.rfind("file:///", 0) == 0 || address.rfind("http://127.0.0.1", 0) == 0;
+        EXPECT_TRUE(here) << address;
+        ++addresses;
+    }
+    EXPECT_GT(addresses, 3u);
 }
 
 TEST_F(ScriptedRun, ThePointerFindsQuitAtEveryWindowSize)
 {
     // The script's points are on the 854 x 480 grid, scaled with the window.
+    // A run with no player: no check's answer builds the screen again
+    // between two steps, which would clear the hover.
     for (const char* size : {"854x480", "1708x960"}) {
-        const std::string log = run({"--window", size}, {{"KV3_LAUNCHER_FRAMES", "24"},
+        const std::string log = run({"--hidden", "--window", size}, {{"KV3_LAUNCHER_FRAMES", "24"},
                                                          {"KV3_LAUNCHER_NOVSYNC", "1"},
                                                          {"KV3_LAUNCHER_MOUSE", "move 780,454;move 780,454;move 10,10;move 10,10"}});
         EXPECT_NE(log.find("kv3: launcher: mouse: move 780,454, over QUIT\n"
@@ -151,7 +180,7 @@ TEST_F(ScriptedRun, MouseScriptUnderAnXServer)
     if (::access("/usr/bin/xvfb-run", X_OK) != 0) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const std::string log = run({"--window", "1708x960"},
+    const std::string log = run({"--hidden", "--window", "1708x960"},
                                 {{"SDL_VIDEO_DRIVER", "x11"},
                                  {"KV3_LAUNCHER_FRAMES", "24"},
                                  {"KV3_LAUNCHER_NOVSYNC", "1"},

@@ -46,7 +46,7 @@ TEST_F(WaitingWork, AnInstallWaitsUntilEveryGameItNeedsIsKnown)
     for (const Case& c : cases) {
         launcher.needs_waiting = Launcher::NeedsWaiting{2, true};
         launcher.programs[0] = c.kv3_known ? "/games/kv3/kv3" : "";
-        launcher.release_checks[1].state = c.qm_known ? 2 : 0;
+        launcher.game_checks[1].state = c.qm_known ? 2 : 0;
         launcher.screen = c.screen;
         sdlfe::start_waiting_work(launcher);
         EXPECT_EQ(launcher.needs_waiting.game, c.waits ? 2 : -1) << c.what;

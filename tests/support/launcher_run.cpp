@@ -3,6 +3,8 @@
 #include "tests/support/file_text.h"
 #include "tests/support/run_program.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,19 @@ LauncherOutcome run_launcher_in(const std::filesystem::path& folder, const std::
         {"KV3_COUNTS_TO", "http://127.0.0.1:9/count"},
     };
     add_launcher_run_env(vars);
+    // A run with a player asks the release lists and fetches the catalog:
+    // here the lists are an empty local list and the catalog a local file
+    // that is not there, so that no run reaches past this machine and every
+    // game is judged the same, at once. A check run asks neither.
+    const bool check_run = std::find(args.begin(), args.end(), "--hidden") != args.end() ||
+                           std::find(args.begin(), args.end(), "--launcher-shot") != args.end();
+    if (!check_run) {
+        const std::filesystem::path releases = folder / "releases.json";
+        write_file(releases, "[]");
+        vars["KV3_GAMES_API"] = "file://" + releases.string();
+        vars["KV3_UPDATE_API"] = "file://" + releases.string();
+        vars["KV3_CATALOG_URL"] = "file://" + (folder / "no-catalog" / "games.json").string();
+    }
     for (const auto& [key, value] : env) {
         vars[key] = value;
     }

@@ -24,7 +24,8 @@ struct LauncherOutcome {
 
 // Runs the built launcher with --write-dir FOLDER/write and `args`, in a
 // clean environment (offscreen video, dummy audio, home and data folders
-// inside FOLDER) plus `env`, behind `prefix` when given (xvfb-run, say).
+// inside FOLDER; outside a check run, release lists and a catalog address
+// on this machine) plus `env`, behind `prefix` when given (xvfb-run, say).
 // `program` replaces the built launcher when not empty (a copy elsewhere).
 // Standard output and error are kept in FOLDER/stdout.txt and stderr.txt.
 LauncherOutcome run_launcher_in(const std::filesystem::path& folder, const std::vector<std::string>& args,

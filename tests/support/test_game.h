@@ -25,6 +25,10 @@ void make_test_game(const std::filesystem::path& program, const std::string& scr
 // The calls the copy at `program` recorded, oldest first.
 std::vector<GameCall> test_game_calls(const std::filesystem::path& program);
 
+// Makes the run's games table hold the main game alone ("kv3", "Korvath 3"),
+// as a test that asks a test game program for it needs.
+void publish_main_game_only();
+
 } // namespace kv3test
 
 #endif

@@ -181,7 +181,9 @@ TEST_F(MenuSoundsTest, MuteIsSilenceOnTheDevice)
         sdlfe::play_menu_sound(sounds, 1);
         // The resampler keeps a few input bytes back for its next pass.
         const int tail = 64;
-        for (int i = 0; i < 4000 && SDL_GetAudioStreamQueued(sounds.stream[1]) > tail; ++i) {
+        const int queued = SDL_GetAudioStreamQueued(sounds.stream[1]);
+        int waits = 0;
+        for (; waits < 4000 && SDL_GetAudioStreamQueued(sounds.stream[1]) > tail; ++waits) {
             SDL_Delay(5);
         }
         EXPECT_LE(SDL_GetAudioStreamQueued(sounds.stream[1]), tail);
@@ -190,7 +192,8 @@ TEST_F(MenuSoundsTest, MuteIsSilenceOnTheDevice)
 
         std::ifstream in(output, std::ios::binary);
         const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(raw.empty());
+        ASSERT_FALSE(raw.empty()) << output << (fs::exists(output) ? " is empty" : " is not there") << "; "
+                                  << queued << " bytes queued at first, drained after " << waits << " waits";
         double peak = 0;
         if (format.format == SDL_AUDIO_F32) {
             for (std::size_t at = 0; at + 4 <= raw.size(); at += 4) {

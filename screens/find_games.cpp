@@ -1,0 +1,257 @@
+// Finding each game's copy: at start for every game, and again for one game
+// after every change. The install records on disk and kv3.cfg's keys are
+// the truth; the per-game state is rebuilt from them and never saved.
+#include "screens/launcher.h"
+
+#include "games/found_copies.h"
+#include "games/games_folder.h"
+#include "games/kv3_cfg.h"
+#include "games/older_copy.h"
+#include "games/swap_in.h"
+#include "games/write_folders.h"
+#include "orvex/path_kind.h"
+#include "upgrades/catalog_cache.h"
+#include "upgrades/run_games.h"
+#include "upgrades/versions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace sdlfe {
+
+namespace {
+
+const upgrades::update::GameRow& row_of(int game)
+{
+    return upgrades::update::game_row(upgrades::update::to_game(game));
+}
+
+std::size_t games_of_run() { return std::min<std::size_t>(max_games, upgrades::update::game_count()); }
+
+} // namespace
+
+void Launcher::find_games()
+{
+    take_given_programs();
+    const std::size_t count = games_of_run();
+    if (!options.write_dir.empty()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            picked_folders[i] = read_cfg_key(options.write_dir, std::string("games_") + row_of(static_cast<int>(i)).key);
+        }
+    }
+    const std::string config = options.write_dir.empty() ? std::string() : join_path(options.write_dir, "kv3.cfg");
+    games_folder = games::move_games_folder(games::default_games_folder(options.hidden), config);
+    for (std::size_t i = 0; i < count; ++i) {
+        family_notes[i].clear();
+        family_folders[i] = games::games_folder_of_game(static_cast<int>(i), options.hidden, &family_notes[i]);
+    }
+    if (!family_folders[0].empty()) {
+        const std::string family = std::filesystem::path(family_folders[0]).parent_path().string();
+        const std::string note = family_notes[0].empty() ? std::string() : " (" + family_notes[0] + ")";
+        std::printf("kv3: launcher: games: the family folder: %s%s\n", family.c_str(), note.c_str());
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        programs_given[i] = !programs[i].empty();
+        find_game(static_cast<int>(i), false);
+    }
+}
+
+void Launcher::find_game(int game, bool again)
+{
+    if (!game_of_run(game)) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(game);
+    const std::string key = row_of(game).key;
+    const std::string chosen = picked_folders[i].empty() ? family_folders[i] : picked_folders[i];
+    if (again) {
+        originals_busy[i] = false;
+        originals_problems[i].clear();
+    } else {
+        // A swap or a carry that a crash cut short is finished or undone
+        // before its folder is read.
+        if (!chosen.empty()) {
+            games::put_back_swap_in_folder(chosen, game);
+        }
+        std::string error;
+        if (!games_folder.empty() && !games::put_back_carry(games_folder, game, &error)) {
+            std::printf("kv3: launcher: games: %s: %s\n", key.c_str(), error.c_str());
+        }
+    }
+
+    const std::string base = games_folder_for(game);
+    std::string record_program;
+    records[i] = {};
+    records_found[i] = games::read_install_record(base, game, &records[i], &record_program);
+    if (records_found[i]) {
+        hand_over_older_copy(game, games::copy_folder_of(base, game), chosen);
+    }
+
+    if (programs_given[i]) {
+        install_kinds[i] = install_beside;
+    } else {
+        find_linked_copy(game);
+        const bool linked = !linked_programs[i].empty();
+        if (records_found[i] && linked) {
+            install_kinds[i] = upgrades::update::compare_tags(records[i].tag, linked_versions[i]) < 0
+                                   ? install_linked
+                                   : install_record;
+        } else if (records_found[i]) {
+            install_kinds[i] = install_record;
+        } else {
+            install_kinds[i] = linked ? install_linked : install_none;
+        }
+        programs[i] = install_kinds[i] == install_record   ? record_program
+                      : install_kinds[i] == install_linked ? linked_programs[i]
+                                                           : std::string();
+    }
+    std::string words;
+    switch (install_kinds[i]) {
+    case install_beside:
+        words = "beside this program";
+        break;
+    case install_record:
+        words = "installed " + records[i].tag + " (" + records[i].from + ") at " + programs[i];
+        break;
+    case install_linked:
+        words = "linked " + linked_versions[i] + " at " + linked_programs[i];
+        break;
+    default:
+        words = "not installed";
+        break;
+    }
+    std::printf("kv3: launcher: games: %s: %s\n", key.c_str(), words.c_str());
+    kit_refresh(game);
+    if (again) {
+        after_game_found(game);
+    }
+}
+
+void Launcher::hand_over_older_copy(int game, const std::string& copy, const std::string& chosen)
+{
+    // Only a copy right in the game's own folder takes over from an older
+    // copy of the launcher's in the older layouts.
+    if (copy.empty() || copy != chosen) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(game);
+    const std::string key = row_of(game).key;
+    std::string older;
+    const std::string keyed = join_path(copy, key);
+    if (games::read_install_record(keyed, game, nullptr, nullptr)) {
+        older = keyed;
+    } else if (picked_folders[i].empty()) {
+        const std::string in_games_folder = games::copy_folder_of(games_folder, game);
+        if (in_games_folder != games_folder) {
+            older = in_games_folder;
+        }
+    }
+    if (older.empty()) {
+        return;
+    }
+    const games::HandOver handover = games::take_over_older_copy(copy, game, older, repoint(game));
+    std::printf("kv3: launcher: games: %s: %s\n", key.c_str(), handover.message.c_str());
+}
+
+void Launcher::find_linked_copy(int game)
+{
+    const auto i = static_cast<std::size_t>(game);
+    const std::string key = row_of(game).key;
+    linked_programs[i].clear();
+    linked_versions[i].clear();
+    const std::string link = read_cfg_key(options.write_dir, "link_" + key);
+    const std::string unlinked = read_cfg_key(options.write_dir, "unlinked_" + key);
+    // A hidden or screenshot run leaves the player's family folders alone.
+    const bool search = !options.hidden && options.shot_file.empty();
+    if (!link.empty()) {
+        // The main game's, the expansion's and kv1's programs are started
+        // only when they are AppImages: others carry a stamp or are not ours.
+        const bool may_ask = game > 2 || is_appimage(link);
+        const std::string version = games::copy_version(link, game, may_ask);
+        if (!version.empty()) {
+            linked_programs[i] = link;
+            linked_versions[i] = version;
+            for (const games::FoundCopy& found : games::read_family_records(game, game_write_folder(game), search)) {
+                if (found.program == unlinked || found.program == link) {
+                    continue;
+                }
+                if (upgrades::update::compare_tags(found.version, linked_versions[i]) >= 1) {
+                    linked_programs[i] = found.program;
+                    linked_versions[i] = found.version;
+                }
+            }
+            if (linked_programs[i] != link) {
+                set_cfg_key(options.write_dir, "link_" + key, linked_programs[i]);
+                std::printf("kv3: launcher: games: %s: found %s (%s), newer than the linked %s (%s): linked\n",
+                            key.c_str(), linked_programs[i].c_str(), linked_versions[i].c_str(), link.c_str(),
+                            version.c_str());
+            }
+            return;
+        }
+        std::printf("kv3: launcher: games: %s: the linked %s is gone or not this game's now\n", key.c_str(),
+                    link.c_str());
+    }
+    for (const games::FoundCopy& found : games::read_family_records(game, game_write_folder(game), search)) {
+        if (found.program == unlinked) {
+            continue;
+        }
+        linked_programs[i] = found.program;
+        linked_versions[i] = found.version;
+        set_cfg_key(options.write_dir, "link_" + key, found.program);
+        keep_catalog_entry(catalog_store, key);
+        std::printf("kv3: launcher: games: %s: found %s (%s), linked\n", key.c_str(), found.program.c_str(),
+                    found.where.c_str());
+        return;
+    }
+}
+
+void Launcher::after_game_found(int game)
+{
+    if (game == 0) {
+        program_versions[0] = program_version(0);
+        find_kv3_install();
+        check_kv3_contents();
+    } else if (game == 1) {
+        program_versions[1] = program_version(1);
+        find_expansion_install();
+        check_expansion_contents();
+    } else if (game == 2) {
+        kv1_program_known = !programs[2].empty();
+        if (kv1_program_known) {
+            std::printf("kv3: launcher: Korvath 1 at %s\n", programs[2].c_str());
+            kit_refresh(2);
+            program_versions[2] = program_version(2);
+        } else {
+            program_versions[2].clear();
+        }
+    }
+    judge_check_again(game);
+}
+
+bool Launcher::look_again_if_gone(int game)
+{
+    if (!game_of_run(game)) {
+        return false;
+    }
+    const auto i = static_cast<std::size_t>(game);
+    if (programs_given[i] || install_kinds[i] == install_none || running[i].process != nullptr) {
+        return false;
+    }
+    const std::string old = programs[i];
+    if (old.empty() || orvex::path_exists(old)) {
+        return false;
+    }
+    const std::string key = row_of(game).key;
+    std::printf("kv3: launcher: games: %s: %s is gone (removed outside the launcher): looked for again\n",
+                key.c_str(), old.c_str());
+    find_game(game, true);
+    const std::string name = row_of(game).name;
+    status = install_kinds[i] != install_none
+                 ? name + "'s copy at " + old + " is gone: the other copy here is used now."
+                 : name + " was removed outside the launcher: it is not installed now.";
+    status_good = false;
+    return true;
+}
+
+} // namespace sdlfe

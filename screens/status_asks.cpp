@@ -1,0 +1,241 @@
+// Keeping each game's status fresh: asks on the calling thread, the
+// start-up batch on one thread per game, and later asks on detached threads
+// whose answers each pass takes.
+#include "screens/launcher.h"
+
+#include "games/program_asks.h"
+#include "games/status_seconds.h"
+#include "startup/settings.h"
+#include "upgrades/run_games.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace sdlfe {
+
+namespace {
+
+const char* const not_ours = "not asked: its program file carries no version of ours";
+const char* const found_not_set_up = "found by the search, not set up yet";
+
+const char* key_of(int game) { return upgrades::update::game_row(upgrades::update::to_game(game)).key; }
+
+std::string name_of(int game)
+{
+    return game == 2 ? "Korvath 1 Rewoven" : upgrades::update::game_row(upgrades::update::to_game(game)).name;
+}
+
+} // namespace
+
+std::string Launcher::kv1_folder_by_status() const
+{
+    const orvex::GameStatus& status = statuses[2];
+    if (!status_answered[2] || status.setup <= 0) {
+        return options.kv1_game;
+    }
+    if (status.files_state != 1 || status.note == found_not_set_up) {
+        return {};
+    }
+    return status.files_where;
+}
+
+void Launcher::kit_refresh(int game)
+{
+    if (!game_of_run(game)) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(game);
+    if (later_ask[i] != nullptr) {
+        return;
+    }
+    status_answered[i] = false;
+    asked_this_pass[i] = false;
+    status_reasons[i].clear();
+    if (programs[i].empty()) {
+        return;
+    }
+    statuses[i] = {};
+    const bool may_ask = may_ask_status(game);
+    const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_seconds));
+    if (game == 2) {
+        kv1_game_folder.clear();
+        // kv1's answer depends on the main game's and the expansion's: it is
+        // asked after the batch.
+        if (asks_in_parallel) {
+            return;
+        }
+    } else if (asks_in_parallel) {
+        if (status_thread[i].joinable()) {
+            status_thread[i].join();
+        }
+        status_thread[i] = std::thread([this, i, may_ask, seconds, program = programs[i],
+                                        arguments = program_arguments(game)] {
+            thread_status[i] = {};
+            thread_reason[i] = may_ask ? "" : not_ours;
+            thread_status_ok[i] =
+                may_ask && games::ask_status(program, thread_status[i], arguments, seconds, &thread_reason[i]);
+        });
+        return;
+    }
+    std::string reason;
+    if (may_ask) {
+        status_answered[i] = games::ask_status(programs[i], statuses[i], program_arguments(game), seconds, &reason);
+    } else {
+        reason = not_ours;
+    }
+    asked_this_pass[i] = true;
+    if (!status_answered[i]) {
+        status_reasons[i] = reason.empty() ? "no status" : reason;
+    }
+    if (game == 2) {
+        kv1_game_folder = kv1_folder_by_status();
+    }
+    log_status(game);
+}
+
+void Launcher::refresh_when_needed(int game)
+{
+    if (!game_of_run(game)) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(game);
+    if (!asked_this_pass[i] && later_ask[i] == nullptr && status_reasons[i].empty()) {
+        kit_refresh(game);
+    }
+}
+
+bool Launcher::ask_later(int game, int press, bool offer)
+{
+    if (!game_of_run(game)) {
+        return false;
+    }
+    const auto i = static_cast<std::size_t>(game);
+    if (programs[i].empty()) {
+        return false;
+    }
+    if (press != 0) {
+        pending_press[i] = press;
+    }
+    if (offer) {
+        offer_setup[i] = true;
+    }
+    if (later_ask[i] != nullptr) {
+        return true;
+    }
+    status_answered[i] = false;
+    statuses[i] = {};
+    status_reasons[i].clear();
+    asked_this_pass[i] = false;
+    if (game == 2) {
+        kv1_game_folder = options.kv1_game;
+    }
+    const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_press_seconds));
+    auto ask = std::make_shared<LaterAsk>();
+    ask->program = programs[i];
+    const bool may_ask = may_ask_status(game);
+    later_ask[i] = ask;
+    std::printf("kv3: launcher: games: %s: status asked on its own thread (%d s)\n", key_of(game), seconds);
+    // The thread holds its own reference: the record outlives a launcher
+    // that lets go of it first.
+    std::thread([ask, may_ask, seconds, arguments = program_arguments(game)] {
+        if (may_ask) {
+            ask->ok = games::ask_status(ask->program, ask->answer, arguments, seconds, &ask->reason);
+        } else {
+            ask->reason = not_ours;
+        }
+        if (!ask->ok && ask->reason.empty()) {
+            ask->reason = "no status";
+        }
+        ask->done.exchange(true);
+    }).detach();
+    return true;
+}
+
+void Launcher::take_later_asks(bool act)
+{
+    for (std::size_t i = 0; i < max_games && i < upgrades::update::game_count(); ++i) {
+        const std::shared_ptr<LaterAsk> ask = later_ask[i];
+        if (ask == nullptr || !ask->done.load()) {
+            continue;
+        }
+        const int game = static_cast<int>(i);
+        later_ask[i].reset();
+        const int press = pending_press[i];
+        const bool offer = offer_setup[i];
+        pending_press[i] = 0;
+        offer_setup[i] = false;
+        if (ask->program != programs[i]) {
+            // Another copy was chosen meanwhile: its answer is the one wanted.
+            ask_later(game, press, offer);
+            continue;
+        }
+        statuses[i] = ask->answer;
+        asked_this_pass[i] = true;
+        const bool ok = ask->ok;
+        status_answered[i] = ok;
+        status_reasons[i] = ok ? std::string() : ask->reason;
+        if (game == 2) {
+            kv1_game_folder = kv1_folder_by_status();
+            log_status(2);
+        } else {
+            log_status(game);
+            if (game == 0) {
+                find_kv3_install();
+                check_kv3_contents();
+            } else if (game == 1) {
+                find_expansion_install();
+                check_expansion_contents();
+            }
+            if (game <= 1 && ok && kv1_program_known) {
+                ask_later(2, 0, false);
+            }
+        }
+        if (!act) {
+            continue;
+        }
+        const std::string name = name_of(game);
+        if (offer) {
+            if (ok) {
+                status.clear();
+            } else {
+                status = name + " did not answer the launcher (see kv3launcher.log).";
+                status_good = false;
+                std::printf("kv3: launcher: %s\n", status.c_str());
+            }
+        }
+        const bool free_to_go_on = screen == ScreenKind::main && !job_running();
+        if (ok) {
+            if (press != 0 && free_to_go_on) {
+                activate(press);
+            }
+        } else if (press == id_play_catalog_base + game && free_to_go_on) {
+            std::printf("kv3: launcher: games: %s: its status could not be read again (%s): its setup offered, "
+                        "not started\n",
+                        key_of(game), status_reasons[i].c_str());
+            open_kit_files(game, true);
+            if (screen != ScreenKind::find) {
+                status = name + " was not started: its status could not be read (see kv3launcher.log).";
+                status_good = false;
+            }
+        }
+        build_screen();
+    }
+}
+
+bool Launcher::movies_pending()
+{
+    if (!status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) || options.no_import ||
+        std::getenv("KV3_NO_IMPORT") != nullptr) {
+        return false;
+    }
+    refresh_when_needed(0);
+    for (const std::string& pending : statuses[0].first_run_pending) {
+        if (pending == "movies") {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace sdlfe

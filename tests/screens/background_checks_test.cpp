@@ -1,0 +1,405 @@
+#include "screen_fixture.h"
+
+#include "net/closing.h"
+#include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
+#include "tests/support/http_server.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kv3test::EnvVar;
+using sdlfe::Launcher;
+using upgrades::update::GameVerdict;
+using Checks = screentest::ScreenTest;
+
+const char* const notice =
+    "Can't connect to the internet, and no game is installed yet.\n\nCheck your connection or firewall, then press "
+    "CHECK FOR UPDATES to try again.";
+
+// No variable of an earlier test or of the caller changes what a check does.
+struct QuietEnvironment {
+    EnvVar games_api{"KV3_GAMES_API", std::nullopt};
+    EnvVar update_api{"KV3_UPDATE_API", std::nullopt};
+    EnvVar live{"KV3_LIVE_CHECK", std::nullopt};
+    EnvVar offline{"KV3_LAUNCHER_OFFLINE", std::nullopt};
+    EnvVar install{"KV3_LAUNCHER_GAME_INSTALL", std::nullopt};
+};
+
+// A finished games check whose slot of each game holds `slots[game]`.
+std::unique_ptr<Launcher::GamesCheck> finished(const std::vector<GameVerdict>& slots)
+{
+    auto check = std::make_unique<Launcher::GamesCheck>();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        check->slots[i] = slots[i];
+    }
+    check->done = true;
+    return check;
+}
+
+GameVerdict failed()
+{
+    GameVerdict verdict = screentest::checked(1, "");
+    verdict.message = "Could not check";
+    return verdict;
+}
+
+// Runs the step and returns what it logged.
+template <typename Step>
+std::string log_of(Step step)
+{
+    testing::internal::CaptureStdout();
+    step();
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Checks, ACouldNotCheckResultNeverTakesBackAnInstallableOrNewestOne)
+{
+    QuietEnvironment quiet;
+    struct Case {
+        int before;
+        int after;  // the state the entry has once the failed result is taken
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {4, 4}};
+    for (const Case& c : cases) {
+        launcher.game_checks[4] = screentest::checked(c.before, c.before >= 3 ? "osr-v1.0.0" : "");
+        launcher.games_check = finished({{}, {}, {}, {}, failed()});
+        const std::string log = log_of([&] { launcher.take_games_check(); });
+        EXPECT_EQ(launcher.game_checks[4].state, c.after) << c.before;
+        EXPECT_EQ(log.find("games: osr:") == std::string::npos, c.after != 1) << log;
+        EXPECT_EQ(launcher.games_check, nullptr);
+    }
+}
+
+TEST_F(Checks, StatesAreJudgedAgainAgainstTheVersionInstalledAtTheTake)
+{
+    QuietEnvironment quiet;
+    struct Case {
+        const char* what;
+        int install_kind;
+        const char* installed;
+        int result;
+        int state;
+    };
+    const Case cases[] = {
+        {"installed while its check ran", Launcher::install_record, "osr-v1.2.0", 3, 4},
+        {"not installed, a release for this computer", Launcher::install_none, "", 3, 3},
+        {"newest said, but nothing is installed now", Launcher::install_none, "", 4, 3},
+        {"an older copy linked meanwhile", Launcher::install_linked, "osr-v1.1.0", 4, 3},
+    };
+    for (const Case& c : cases) {
+        launcher.game_checks[4] = {};
+        launcher.install_kinds[4] = static_cast<Launcher::InstallKind>(c.install_kind);
+        launcher.records[4].tag = c.installed;
+        launcher.linked_versions[4] = c.installed;
+        GameVerdict result = screentest::checked(c.result, "osr-v1.2.0");
+        result.message = "said";
+        launcher.games_check = finished({{}, {}, {}, {}, result});
+        const std::string log = log_of([&] { launcher.take_games_check(); });
+        EXPECT_EQ(launcher.game_checks[4].state, c.state) << c.what;
+        EXPECT_NE(log.find("kv3: launcher: games: osr: said\n"), std::string::npos) << log;
+    }
+}
+
+TEST_F(Checks, TheOfflineRuleCountsEveryGameNotBesideTheLauncher)
+{
+    QuietEnvironment quiet;
+    const std::size_t count = upgrades::update::game_count();
+    const auto take = [&](const std::vector<GameVerdict>& slots) {
+        launcher.games_check = finished(slots);
+        return log_of([&] { launcher.take_games_check(); });
+    };
+    const std::vector<GameVerdict> all_failed(count, failed());
+
+    std::string log = take(all_failed);
+    EXPECT_TRUE(launcher.offline);
+    EXPECT_NE(log.find("kv3: launcher: offline: only the installed games listed\n"), std::string::npos);
+    EXPECT_EQ(launcher.no_internet_notice, notice) << "no game's program is known";
+    EXPECT_NE(log.find(std::string("kv3: launcher: ") + notice + "\n"), std::string::npos);
+
+    // A removed game that was not asked keeps its empty result, and with it
+    // the launcher online.
+    std::vector<GameVerdict> one_unasked = all_failed;
+    one_unasked[6] = GameVerdict{};
+    log = take(one_unasked);
+    EXPECT_FALSE(launcher.offline);
+    EXPECT_EQ(launcher.game_checks[6].state, 0);
+    EXPECT_NE(log.find("kv3: launcher: games: vdr: \n"), std::string::npos) << log;
+    EXPECT_NE(log.find("kv3: launcher: online again: every game listed\n"), std::string::npos);
+    EXPECT_EQ(launcher.no_internet_notice, "");
+
+    // Games beside the launcher are neither taken nor counted: with only
+    // those, the launcher is never offline.
+    for (std::size_t i = 0; i < count; ++i) {
+        launcher.programs[i] = "/opt/games/" + std::to_string(i);
+        launcher.programs_given[i] = true;
+    }
+    launcher.game_checks[0] = screentest::checked(4, "v1.0.0");
+    log = take(all_failed);
+    EXPECT_FALSE(launcher.offline);
+    EXPECT_EQ(launcher.game_checks[0].state, 4);
+    EXPECT_EQ(log.find("games: kv3"), std::string::npos) << log;
+}
+
+TEST_F(Checks, ACheckRunAsksNothingAndGoesOfflineOnlyWhenTold)
+{
+    QuietEnvironment quiet;
+    launcher.check_run = true;
+    std::string log = log_of([&] { launcher.start_games_check(); });
+    EXPECT_EQ(log, "kv3: launcher: games: not asked in a check run\n");
+    for (const GameVerdict& check : launcher.game_checks) {
+        EXPECT_EQ(check.state, 1);
+        EXPECT_EQ(check.message, "not asked in a check run");
+    }
+    EXPECT_FALSE(launcher.offline);
+    EXPECT_EQ(launcher.games_check, nullptr);
+
+    EnvVar offline("KV3_LAUNCHER_OFFLINE", "1");
+    for (const bool program : {true, false}) {
+        launcher.offline = false;
+        launcher.no_internet_notice.clear();
+        launcher.programs[4] = program ? "/opt/osr/osr" : "";
+        log = log_of([&] { launcher.start_games_check(); });
+        EXPECT_TRUE(launcher.offline);
+        EXPECT_EQ(launcher.no_internet_notice, program ? "" : notice);
+        EXPECT_EQ(log.find("Can't connect") != std::string::npos, !program) << log;
+        EXPECT_NE(log.find("kv3: launcher: offline: only the installed games listed\n"), std::string::npos);
+    }
+
+    // The self check of a check run is not asked either.
+    log = log_of([&] { launcher.start_self_check(); });
+    EXPECT_EQ(log, "kv3: launcher: update check at the start: not asked in a check run\n");
+    EXPECT_EQ(launcher.self_check, nullptr);
+}
+
+TEST_F(Checks, TheNoticeStandsAloneInPlaceOfACouldNotCheckLine)
+{
+    launcher.offline = true;
+    launcher.status = "Couldn't check the launcher. Check your connection and try again.";
+    log_of([&] { launcher.no_internet_text(); });
+    EXPECT_EQ(launcher.no_internet_notice, notice);
+    EXPECT_EQ(launcher.status, "");
+    EXPECT_EQ(launcher.empty_text, notice);
+    // It is logged when it appears, not again while it stays.
+    launcher.status = "Couldn't check Osric.";
+    EXPECT_EQ(log_of([&] { launcher.no_internet_text(); }), "");
+    EXPECT_EQ(launcher.status, "");
+    launcher.status = "Something else";
+    launcher.offline = false;
+    log_of([&] { launcher.no_internet_text(); });
+    EXPECT_EQ(launcher.no_internet_notice, "");
+    EXPECT_EQ(launcher.status, "Something else");
+}
+
+TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
+{
+    struct Case {
+        const char* what;
+        int osr_state;       // Osric installed by the launcher
+        int vdr_state;       // Vedra linked
+        int self_state;
+        bool launcher_update;
+        const char* status;
+        bool good;
+    };
+    const Case cases[] = {
+        {"ready", 3, 1, 1, false, "Ready to update: Osric 1.2.0.", true},
+        {"ready with the launcher", 3, 3, 0, true,
+         "Ready to update: Osric 1.2.0, Vedra and the Very Long Name 1.2.0, the Hexfall launcher 2.5.0.", true},
+        {"only the launcher ready", 4, 1, 0, true, "Ready to update: the Hexfall launcher 2.5.0.", true},
+        {"could not check, with the launcher", 1, 1, 2, false,
+         "Couldn't check the launcher, Osric, Vedra and the Very Long Name. Check your connection and try again.",
+         false},
+        {"could not check, without the launcher", 4, 1, 1, false,
+         "Couldn't check Vedra and the Very Long Name. Check your connection and try again.", false},
+        {"only the launcher could not be checked", 4, 4, 2, false,
+         "Couldn't check the launcher. Check your connection and try again.", false},
+        {"up to date", 4, 4, 1, false, "Everything is up to date.", true},
+    };
+    launcher.screen = Launcher::ScreenKind::data;  // no screen is built
+    for (const Case& c : cases) {
+        launcher.install_kinds[4] = Launcher::install_record;
+        launcher.install_kinds[6] = Launcher::install_linked;
+        launcher.programs[4] = "/games/osr/osr";
+        launcher.game_checks[4] = screentest::checked(c.osr_state, "osr-v1.2.0");
+        launcher.game_checks[6] = screentest::checked(c.vdr_state, "vdr-v1.2.0");
+        // A game with nothing installed is never named.
+        launcher.game_checks[5] = screentest::checked(1, "");
+        launcher.self_state = c.self_state;
+        launcher.launcher_update = nullptr;
+        if (c.launcher_update) {
+            launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
+            launcher.launcher_update->release.tag = "v2.5.0";
+        }
+        launcher.updates_asked = true;
+        const std::string log = log_of([&] { launcher.updates_summary(); });
+        EXPECT_FALSE(launcher.updates_asked);
+        EXPECT_EQ(launcher.status, c.status) << c.what;
+        EXPECT_EQ(launcher.status_good, c.good) << c.what;
+        EXPECT_EQ(log, std::string("kv3: launcher: updates: ") + c.status + "\n") << c.what;
+    }
+    // Nothing is said while no summary is due.
+    launcher.status = "before";
+    EXPECT_EQ(log_of([&] { launcher.updates_summary(); }), "");
+    EXPECT_EQ(launcher.status, "before");
+}
+
+TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
+{
+    QuietEnvironment quiet;
+    launcher.check_run = true;  // the self check is not asked
+    auto running = std::make_unique<Launcher::GamesCheck>();
+    Launcher::GamesCheck* record = running.get();
+    launcher.games_check = std::move(running);
+    std::string log = log_of([&] {
+        launcher.check_for_updates();
+        launcher.check_for_updates();
+        launcher.take_games_check();  // not done yet: nothing happens
+    });
+    EXPECT_EQ(launcher.games_check.get(), record) << "no second games check";
+    EXPECT_EQ(launcher.status, "Checking for updates...");
+    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(log.find("updates:"), std::string::npos) << log;
+    EXPECT_TRUE(launcher.updates_asked);
+
+    record->slots[4] = screentest::checked(4, "osr-v1.0.0");
+    record->done = true;
+    launcher.self_state = 1;
+    log = log_of([&] { launcher.take_games_check(); });
+    EXPECT_EQ(launcher.games_check, nullptr);
+    EXPECT_FALSE(launcher.updates_asked);
+    EXPECT_EQ(launcher.status, "Everything is up to date.");
+    std::size_t summaries = 0;
+    for (std::size_t at = log.find("kv3: launcher: updates: "); at != std::string::npos;
+         at = log.find("kv3: launcher: updates: ", at + 1)) {
+        ++summaries;
+    }
+    EXPECT_EQ(summaries, 1u) << log;
+}
+
+TEST_F(Checks, TheSelfCheckKeepsAnOfferedUpdateThroughALaterFailure)
+{
+    upgrades::update::Verdict offered;
+    offered.state = 0;
+    offered.message = "Launcher 2.5.0 is out";
+    offered.release.tag = "v2.5.0";
+    std::string log = log_of([&] { launcher.take_self_check(offered); });
+    EXPECT_EQ(log, "kv3: launcher: update check at the start: Launcher 2.5.0 is out\n"
+                   "kv3: launcher: UPDATE AVAILABLE 2.5.0 (in UPDATE ALL, bottom left)\n");
+    ASSERT_NE(launcher.launcher_update, nullptr);
+    EXPECT_EQ(launcher.self_state, 0);
+
+    upgrades::update::Verdict failure;
+    failure.state = 2;
+    failure.message = "Could not check for updates";
+    launcher.updates_asked = true;
+    log = log_of([&] { launcher.take_self_check(failure); });
+    EXPECT_EQ(log, "kv3: launcher: update: Could not check for updates\n");
+    EXPECT_EQ(launcher.self_state, 2);
+    EXPECT_EQ(launcher.self_message, "Could not check for updates");
+    ASSERT_NE(launcher.launcher_update, nullptr);
+    EXPECT_EQ(launcher.launcher_update->release.tag, "v2.5.0");
+}
+
+TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
+{
+    QuietEnvironment quiet;
+    EnvVar install("KV3_LAUNCHER_GAME_INSTALL", "osr");
+    launcher.games_check = finished({});
+    log_of([&] { launcher.take_games_check(); });
+    EXPECT_TRUE(launcher.game_install_done);
+    EXPECT_TRUE(launcher.games_check_taken);
+}
+
+// The checks on their threads, against release lists served on 127.0.0.1.
+class LiveChecks : public screentest::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(temp_.path().empty());
+        fs::create_directories(temp_.path() / "www");
+        fs::create_directories(temp_.path() / "tmp");
+        server_ = std::make_unique<kv3test::HttpServer>(temp_.path() / "www");
+        ASSERT_TRUE(server_->running()) << server_->error();
+        sdlfe::set_closing(false);
+    }
+    void TearDown() override { sdlfe::set_closing(false); }
+
+    kv3test::TempFolder temp_;
+    QuietEnvironment quiet_;
+    EnvVar local_{"KV3_DOWNLOAD_LOCAL_HTTP", "1"};
+    std::optional<EnvVar> tmpdir_{std::in_place, "TMPDIR", (temp_.path() / "tmp").string()};
+    std::unique_ptr<kv3test::HttpServer> server_;
+};
+
+TEST_F(LiveChecks, OnlyWantedGamesAreAskedAndTheirNotesKept)
+{
+    kv3test::write_file(temp_.path() / "www" / "list.json",
+                        R"([{"tag_name": "1.0.0", "body": "First.", "assets": []}])");
+    EnvVar api("KV3_GAMES_API", server_->url("/list.json"));
+    // Osric Mod was removed from the catalog and has no program here; the
+    // main game's program was given beside the launcher.
+    upgrades::update::Catalog catalog = upgrades::update::this_run_catalog();
+    catalog.revision += 1;
+    for (upgrades::update::CatalogGame& game : catalog.games) {
+        if (game.key == "osrm") {
+            game.state = 2;
+        }
+    }
+    upgrades::update::publish_run_games(catalog);
+    launcher.programs[0] = "/opt/kv3/kv3";
+    launcher.programs_given[0] = true;
+    launcher.options.write_dir = (temp_.path() / "write").string();
+
+    testing::internal::CaptureStdout();
+    launcher.start_games_check();
+    ASSERT_NE(launcher.games_check, nullptr);
+    while (!launcher.games_check->done.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    launcher.take_games_check();
+    const std::string log = testing::internal::GetCapturedStdout();
+    for (const char* key : {"qm", "kv1", "kv1r", "osr", "vdr"}) {
+        EXPECT_NE(log.find(std::string("kv3: launcher: games: ") + key + " at " + server_->url("/list.json") +
+                           ": answered\n"),
+                  std::string::npos)
+            << key << "\n" << log;
+    }
+    EXPECT_EQ(log.find("games: kv3 at"), std::string::npos) << log;
+    EXPECT_EQ(log.find("games: osrm at"), std::string::npos) << log;
+    EXPECT_EQ(server_->requests().size(), 5u);
+    ASSERT_EQ(launcher.game_notes[4].size(), 1u);
+    EXPECT_EQ(launcher.game_notes[4][0].body, "First.");
+    EXPECT_EQ(kv3test::read_file(temp_.path() / "write" / "whats-new" / "osr.json"),
+              upgrades::update::notes_json(launcher.game_notes[4]));
+}
+
+TEST_F(LiveChecks, DestroyingTheLauncherDuringASlowAskEndsWithinASecond)
+{
+    kv3test::write_file(temp_.path() / "www" / "slow.json", std::string(1000, ' '));
+    server_->set_control(R"({"/slow.json": {"stall_after": 10}})");
+    EnvVar api("KV3_GAMES_API", server_->url("/slow.json"));
+    auto doomed = std::make_unique<Launcher>(sdlfe::LauncherOptions{});
+    testing::internal::CaptureStdout();
+    doomed->start_games_check();
+    while (server_->requests().empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    doomed.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    testing::internal::GetCapturedStdout();
+    EXPECT_LT(took, std::chrono::seconds(1));
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// Status asks of the launcher with copies of the test game as the programs:
+// the start-up batch, later asks on their own threads and what a pass does
+// with their answers.
+#include "screen_fixture.h"
+
+#include "games/status_seconds.h"
+#include "tests/support/env_var.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_game.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sdlfe::Launcher;
+using Clock = std::chrono::steady_clock;
+
+const std::string ready = "status {\"files\": {\"state\": \"ready\", \"where\": \"/orig\"}, \"setup\": 1}\n";
+
+class StatusAsks : public screentest::ScreenTest {
+protected:
+    // A copy of the test game for the game, with our version stamp, that
+    // answers its status with `script`.
+    std::string game_program(int game, const std::string& name, const std::string& script)
+    {
+        const fs::path program = temp.path() / name / "program";
+        kv3test::make_test_game(program, "ask status\n" + script, "v1.0.3");
+        launcher.programs[static_cast<std::size_t>(game)] = program.string();
+        return program.string();
+    }
+
+    void wait_for_later_asks()
+    {
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (launcher.later_asks_pending() && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    kv3test::TempFolder temp;
+    kv3test::EnvVar seconds{"KV3_STATUS_SECONDS", std::nullopt};
+    kv3test::EnvVar no_import{"KV3_NO_IMPORT", std::nullopt};
+};
+
+TEST(StatusSeconds, TheVariableCountsOnlyAboveZero)
+{
+    const std::pair<std::optional<std::string>, int> cases[] = {
+        {std::nullopt, 10}, {"0", 10}, {"-5", 10}, {"abc", 10}, {"", 10}, {"15", 15}, {"15s", 15}, {"99999999999", 2147483647},
+    };
+    for (const auto& [value, want] : cases) {
+        kv3test::EnvVar set("KV3_STATUS_SECONDS", value);
+        EXPECT_EQ(sdlfe::games::status_seconds(10), want) << value.value_or("(unset)");
+        // Both kinds of asks: the later one's setting is 30.
+        EXPECT_EQ(sdlfe::games::status_seconds(30), want == 10 ? 30 : want) << value.value_or("(unset)");
+    }
+}
+
+TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
+{
+    std::string programs[6];
+    for (int game = 0; game < 6; ++game) {
+        programs[game] = game_program(game, "game" + std::to_string(game), "sleep 1000\n" + ready);
+    }
+    const auto start = Clock::now();
+    launcher.asks_in_parallel = true;
+    for (int game = 0; game < 6; ++game) {
+        launcher.kit_refresh(game);
+    }
+    launcher.asks_in_parallel = false;
+    for (std::thread& thread : launcher.status_thread) {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+    // One by one the five asks take 5 s; together about 1 s, and the bound
+    // leaves room for a loaded machine and the sanitizer build.
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
+    for (int game = 0; game < 6; ++game) {
+        const auto i = static_cast<std::size_t>(game);
+        EXPECT_EQ(launcher.thread_status_ok[i], game != 2) << game;
+        EXPECT_EQ(launcher.thread_status[i].files_where, game != 2 ? "/orig" : "") << game;
+        EXPECT_EQ(kv3test::test_game_calls(programs[game]).size(), game != 2 ? 1u : 0u) << game;
+    }
+    EXPECT_TRUE(launcher.ask_later(2));
+    wait_for_later_asks();
+    launcher.take_later_asks(false);
+    EXPECT_TRUE(launcher.status_answered[2]);
+    EXPECT_EQ(kv3test::test_game_calls(programs[2]).size(), 1u);
+    // kv1 uses the folder its status names.
+    EXPECT_EQ(launcher.kv1_game_folder, "/orig");
+}
+
+TEST_F(StatusAsks, ARefreshWithoutAProgramKeepsTheOldStatus)
+{
+    launcher.statuses[3].files_where = "/old";
+    launcher.status_answered[3] = true;
+    launcher.status_reasons[3] = "old reason";
+    launcher.kit_refresh(3);
+    EXPECT_FALSE(launcher.status_answered[3]);
+    EXPECT_EQ(launcher.status_reasons[3], "");
+    EXPECT_EQ(launcher.statuses[3].files_where, "/old");
+}
+
+TEST_F(StatusAsks, AProgramWithoutOurStampIsNotAsked)
+{
+    const fs::path program = temp.path() / "plain" / "kv3";
+    kv3test::make_test_game(program, "ask status\n" + ready);
+    launcher.programs[0] = program.string();
+    launcher.kit_refresh(0);
+    EXPECT_FALSE(launcher.status_answered[0]);
+    EXPECT_EQ(launcher.status_reasons[0], "not asked: its program file carries no version of ours");
+    EXPECT_TRUE(kv3test::test_game_calls(program).empty());
+}
+
+TEST_F(StatusAsks, ARefreshDuringALaterAskChangesNothing)
+{
+    const std::string program = game_program(3, "kv1r", "sleep 300\n" + ready);
+    EXPECT_TRUE(launcher.ask_later(3));
+    launcher.status_answered[3] = true;
+    launcher.kit_refresh(3);
+    EXPECT_TRUE(launcher.status_answered[3]);
+    wait_for_later_asks();
+    EXPECT_EQ(kv3test::test_game_calls(program).size(), 1u);
+    launcher.take_later_asks(false);
+    EXPECT_TRUE(launcher.status_answered[3]);
+    EXPECT_EQ(launcher.statuses[3].files_where, "/orig");
+    EXPECT_EQ(launcher.later_ask[3], nullptr);
+}
+
+TEST_F(StatusAsks, AProgramChangedDuringItsLaterAskIsAskedAgain)
+{
+    const std::string first = game_program(4, "first", "sleep 200\n" + ready);
+    EXPECT_TRUE(launcher.ask_later(4, 77, true));
+    const std::string second =
+        game_program(4, "second", "status {\"files\": {\"state\": \"ready\", \"where\": \"/second\"}, \"setup\": 1}\n");
+    wait_for_later_asks();
+    launcher.take_later_asks(false);
+    // The first answer is dropped; the second program is asked, keeping the
+    // press and the offer.
+    EXPECT_NE(launcher.later_ask[4], nullptr);
+    EXPECT_EQ(launcher.pending_press[4], 77);
+    EXPECT_TRUE(launcher.offer_setup[4]);
+    EXPECT_FALSE(launcher.status_answered[4]);
+    wait_for_later_asks();
+    launcher.take_later_asks(false);
+    EXPECT_TRUE(launcher.status_answered[4]);
+    EXPECT_EQ(launcher.statuses[4].files_where, "/second");
+    EXPECT_EQ(kv3test::test_game_calls(first).size(), 1u);
+    EXPECT_EQ(kv3test::test_game_calls(second).size(), 1u);
+}
+
+TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
+{
+    struct Case {
+        int press;
+        Launcher::ScreenKind screen;
+        bool offered;  // the game's setup was opened instead of its start
+    };
+    const Case cases[] = {
+        {Launcher::id_play_catalog_base + 4, Launcher::ScreenKind::main, true},
+        {Launcher::id_page_base + 4, Launcher::ScreenKind::main, false},
+        {Launcher::id_play_catalog_base + 4, Launcher::ScreenKind::notes, false},
+    };
+    for (const Case& c : cases) {
+        game_program(4, "failing", "line not a status\nexit 1\n");
+        launcher.screen = c.screen;
+        launcher.files_game = -1;
+        launcher.status.clear();
+        EXPECT_TRUE(launcher.ask_later(4, c.press, true));
+        wait_for_later_asks();
+        launcher.take_later_asks(true);
+        EXPECT_FALSE(launcher.status_answered[4]);
+        EXPECT_EQ(launcher.pending_press[4], 0);
+        EXPECT_FALSE(launcher.offer_setup[4]);
+        EXPECT_EQ(launcher.files_game, c.offered ? 4 : -1) << c.press;
+        EXPECT_EQ(launcher.screen, c.offered ? Launcher::ScreenKind::find : c.screen) << c.press;
+        EXPECT_EQ(launcher.status, "Osric did not answer the launcher (see kv3launcher.log).") << c.press;
+    }
+}
+
+TEST_F(StatusAsks, TheMoviesWaitOnlyForACoveredMainGame)
+{
+    game_program(0, "kv3",
+                 "status {\"files\": {\"state\": \"ready\", \"where\": \"" + temp.path().string() +
+                     "\"}, \"setup\": 1, \"first_run\": {\"pending\": [\"movies\"]}}\n");
+    EXPECT_FALSE(launcher.movies_pending());
+    launcher.kit_refresh(0);
+    launcher.find_kv3_install();
+    EXPECT_TRUE(launcher.kv3_install.found);
+    EXPECT_TRUE(launcher.movies_pending());
+    launcher.options.no_import = true;
+    EXPECT_FALSE(launcher.movies_pending());
+    launcher.options.no_import = false;
+    kv3test::EnvVar set("KV3_NO_IMPORT", "1");
+    EXPECT_FALSE(launcher.movies_pending());
+}
+
+TEST(LaterAskLife, ALauncherEndsInASecondWhileALaterAskHangs)
+{
+    screentest::publish_games();
+    kv3test::TempFolder temp;
+    const fs::path program = temp.path() / "kv3";
+    kv3test::make_test_game(program, "ask status\nhang\n", "v1.0.3");
+    auto launcher = std::make_unique<Launcher>(sdlfe::LauncherOptions{});
+    launcher->programs[0] = program.string();
+    ASSERT_TRUE(launcher->ask_later(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = Clock::now();
+    launcher.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+} // namespace
