@@ -35,11 +35,31 @@ class FinishWork : public screentest::ScreenTest {
 protected:
     std::string at(const std::string& relative) const { return (temp.path() / relative).string(); }
 
-    // The test game at `name` answering with the script.
-    std::string game(const std::string& script, const std::string& name)
+    // The test game at `name` answering with the script; a version stamps it
+    // as ours, so that the launcher asks it for its status.
+    std::string game(const std::string& script, const std::string& name, const std::string& version = "")
     {
-        kv3test::make_test_game(at(name), script);
+        kv3test::make_test_game(at(name), script, version);
         return at(name);
+    }
+
+    // The status section of a program that sets its files up and plays, with
+    // `files` as its files object.
+    static std::string status_section(const std::string& files)
+    {
+        return "ask status\nstatus {\"files\": " + files + ", \"setup\": 1, \"play\": 1}\n";
+    }
+
+    // The asks of the program's record that served `ask`.
+    static std::vector<kv3test::GameCall> calls_of(const std::string& program, const std::string& ask)
+    {
+        std::vector<kv3test::GameCall> served;
+        for (kv3test::GameCall& call : kv3test::test_game_calls(program)) {
+            if (call.ask == ask) {
+                served.push_back(std::move(call));
+            }
+        }
+        return served;
     }
 
     // Runs the body as the launcher's job of that kind, waits for it, and
@@ -154,8 +174,10 @@ TEST_F(FinishWork, TheFoundConfirmTakesItsFolderAndThePickedPlace)
 
 TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
 {
-    const std::string program = game("ask setup add\nsetup {\"done\": true, \"ok\": true, \"summary\": \"Added.\"}\n",
-                                     "disc");
+    // After the served add the main game's status is asked again: what it
+    // lacks then decides.
+    const std::string files = at("disc-files");
+    fs::create_directories(files);
     struct Case {
         const char* name;
         bool lacked_before;
@@ -167,16 +189,27 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
         {"the disc brought it", true, false, false},
         {"had it before", false, true, false},
     };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string program =
+            game("ask setup add\nsetup {\"done\": true, \"ok\": true, \"summary\": \"Added.\"}\n" +
+                     status_section("{\"state\": \"ready\", \"where\": \"" + files + "\", \"lacks\": [" +
+                                    (c.lacks_now ? "\"music\"" : "") + "]}"),
+                 "disc" + std::to_string(n++), "v1.0.3");
+        launcher.programs[0] = program;
+        launcher.kv3_install.found = true;
+        launcher.kv3_install.folder = files;
         launcher.confirm_kind = Confirm::none;
         launcher.confirm_from = 1;
         launcher.lacked_music_before = c.lacked_before;
-        launcher.kv3_no_music = c.lacks_now;
         launcher.served_pending = true;
         launcher.served_game = 0;
+        launcher.asked_this_pass[0] = true;
         const std::string log = run(Launcher::job_add_from_disc,
                                     sdlfe::ServedSetupJob{program, {"--add", "/disc"}, nullptr, false});
+        EXPECT_EQ(calls_of(program, "status").size(), 1u);
+        EXPECT_EQ(launcher.kv3_no_music, c.lacks_now);
         if (c.asked) {
             EXPECT_EQ(launcher.screen, Screen::confirm);
             EXPECT_EQ(launcher.confirm_kind, Confirm::no_music);
@@ -434,14 +467,14 @@ TEST_F(DispatcherJobs, ASearchThatFindsNothingNamesTheGameAndOffersThePicker)
 {
     for (const int selected : {0, 1}) {
         SCOPED_TRACE(selected);
+        // The search asks the status again first: the program knows no copy.
         const std::string program =
-            game("ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Nothing.\"}\n",
-                 "game" + std::to_string(selected));
+            game("ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Nothing.\"}\n" +
+                     status_section("{\"state\": \"missing\"}"),
+                 "game" + std::to_string(selected), "v1.0.3");
         const auto g = static_cast<std::size_t>(selected);
         launcher.selected_game = selected;
         launcher.programs[g] = program;
-        launcher.status_answered[g] = true;
-        launcher.statuses[g].setup = 1;
         launcher.options.write_dir = "/data/kv3";
         launcher.options.qm_write_dir = "/data/qm";
         launcher.screen = Screen::main;
@@ -452,7 +485,7 @@ TEST_F(DispatcherJobs, ASearchThatFindsNothingNamesTheGameAndOffersThePicker)
         EXPECT_TRUE(launcher.status_good);
         EXPECT_EQ(launcher.screen, Screen::find);
         EXPECT_EQ(wanted_purpose(), Launcher::id_game_files_picked);
-        const std::vector<kv3test::GameCall> calls = kv3test::test_game_calls(program);
+        const std::vector<kv3test::GameCall> calls = calls_of(program, "setup search");
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_THAT(calls[0].args, ::testing::ElementsAre(program, "--setup", "--search", "--write-dir",
                                                           selected == 1 ? "/data/qm" : "/data/kv3"));
@@ -461,14 +494,24 @@ TEST_F(DispatcherJobs, ASearchThatFindsNothingNamesTheGameAndOffersThePicker)
 
 TEST_F(DispatcherJobs, ASearchWhileChoosingFilesListsTheCopiesInsteadOfTakingOne)
 {
+    const std::string files = at("Korvath 3");
+    fs::create_directories(files);
+    const std::string program =
+        game(status_section("{\"state\": \"ready\", \"where\": \"" + files + "\", \"data\": \"1.2\"}") +
+                 "ask setup copies\nsetup {\"done\": false, \"copy\": \"" + files +
+                 "\", \"data\": \"1.2\", \"in_use\": true}\nsetup {\"done\": true, \"ok\": true}\n",
+             "kv3", "v1.0.3");
+    launcher.programs[0] = program;
     launcher.selected_game = 0;
     launcher.files_from_button = true;
-    launcher.kv3_install.found = true;
-    launcher.kv3_install.folder = "/games/Korvath 3";
     launcher.status = "before";
     launcher.search();
+    EXPECT_TRUE(launcher.kv3_install.found);
     EXPECT_EQ(launcher.screen, Screen::copies);
     EXPECT_EQ(launcher.status, "");
+    ASSERT_EQ(launcher.copies.size(), 1u);
+    EXPECT_EQ(launcher.copies[0].path, files);
+    EXPECT_TRUE(calls_of(program, "setup search").empty());
 }
 
 TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
