@@ -3,7 +3,6 @@
 // and the launcher's own update.
 #include "screens/launcher.h"
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -19,6 +18,18 @@
 #include "upgrades/run_games.h"
 
 namespace sdlfe {
+
+namespace {
+
+// The job of that kind started under its title, shown on the work screen.
+void start_on_work_screen(Launcher& launcher, Launcher::JobKind kind, const std::string& title, Work::Job body)
+{
+    launcher.new_job(kind).start(title, std::move(body));
+    launcher.screen = Launcher::ScreenKind::work;
+    launcher.build_screen();
+}
+
+} // namespace
 
 std::string Launcher::selected_usual_folder() const
 {
@@ -60,12 +71,10 @@ void Launcher::start_move()
     if (job_refused("MOVE")) {
         return;
     }
-    Work& job = new_job(job_move_data);
     old_data_folder = selected_write_folder();
     move_leftovers = std::make_shared<std::vector<std::string>>();
-    job.start("MOVING YOUR DATA", MoveJob{old_data_folder, move_to, selected_usual_folder(), move_leftovers});
-    screen = ScreenKind::work;
-    build_screen();
+    start_on_work_screen(*this, job_move_data, "MOVING YOUR DATA",
+                         MoveJob{old_data_folder, move_to, selected_usual_folder(), move_leftovers});
 }
 
 void Launcher::remove_old_copy()
@@ -73,11 +82,9 @@ void Launcher::remove_old_copy()
     if (job_refused("REMOVE THE OLD COPY")) {
         return;
     }
-    Work& job = new_job(job_remove_old_copy);
-    job.start("REMOVING THE OLD COPY",
-              OldCopyRemovalJob{old_data_folder, selected_write_folder(), selected_usual_folder(), old_copy_files});
-    screen = ScreenKind::work;
-    build_screen();
+    start_on_work_screen(
+        *this, job_remove_old_copy, "REMOVING THE OLD COPY",
+        OldCopyRemovalJob{old_data_folder, selected_write_folder(), selected_usual_folder(), old_copy_files});
 }
 
 void Launcher::kit_install()
@@ -91,15 +98,11 @@ void Launcher::kit_install()
         words.push_back("--folder");
         words.push_back(main_place_folder);
     }
-    std::string title = "INSTALLING " + upgrades::update::catalog_game(upgrades::update::to_game(g)).name;
-    for (char& c : title) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    Work& job = new_job(job_kit_install);
-    job.start(title, KitInstallJob{programs[static_cast<std::size_t>(g)], std::move(words),
-                                   std::make_shared<orvex::SetupMessage>()});
-    screen = ScreenKind::work;
-    build_screen();
+    const std::string title =
+        "INSTALLING " + in_capitals(upgrades::update::catalog_game(upgrades::update::to_game(g)).name);
+    start_on_work_screen(*this, job_kit_install, title,
+                         KitInstallJob{programs[static_cast<std::size_t>(g)], std::move(words),
+                                       std::make_shared<orvex::SetupMessage>()});
 }
 
 void Launcher::search()

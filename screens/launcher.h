@@ -843,6 +843,8 @@ public:
 
     // The text with its first character upper-cased.
     static std::string capitalise(std::string text);
+    // Every byte through toupper, as job titles and headings are written.
+    static std::string in_capitals(std::string text);
     // A card's lines as one text: "A: B", or "A B" after a ':'.
     static std::string join_lines(const std::vector<std::string>& lines);
     // "A", "A and B", "A, B and C" of the games' names.
