@@ -225,6 +225,50 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
     }
 }
 
+TEST_F(FinishWork, AnInstallByTheProgramKeepsWhereItPutTheFiles)
+{
+    const std::string files = at("installed");
+    fs::create_directories(files);
+    launcher.options.write_dir = at("write");
+    fs::create_directories(at("write"));
+    const std::string program =
+        game("ask setup install\nsetup {\"done\": true, \"ok\": true, \"summary\": \"Copied.\", \"where\": \"" +
+                 files + "\"}\n" + status_section("{\"state\": \"ready\", \"where\": \"" + files + "\"}"),
+             "install", "v1.0.3");
+    launcher.programs[0] = program;
+    launcher.served_pending = true;
+    launcher.served_game = 0;
+    run(Launcher::job_install_found, sdlfe::ServedSetupJob{program, {"--install", "/media/disc"}, nullptr, false});
+    EXPECT_EQ(sdlfe::read_cfg_key(at("write"), "install"), files);
+    EXPECT_EQ(launcher.options.install, files);
+    EXPECT_TRUE(launcher.kv3_install.found);
+    EXPECT_EQ(launcher.kv3_install.folder, files);
+    EXPECT_EQ(launcher.status, "Copied.");
+    EXPECT_TRUE(launcher.status_good);
+
+    // A failure keeps the record and goes back to the find screen.
+    const std::string failing =
+        game("ask setup install\nsetup {\"done\": true, \"ok\": false, \"summary\": \"The disc is full.\"}\n",
+             "failing");
+    launcher.served_pending = true;
+    run(Launcher::job_install_found, sdlfe::ServedSetupJob{failing, {"--install", "/media/disc"}, nullptr, false});
+    EXPECT_EQ(sdlfe::read_cfg_key(at("write"), "install"), files);
+    EXPECT_EQ(launcher.status, "The disc is full.");
+    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.screen, Screen::find);
+}
+
+TEST_F(FinishWork, TheMovieJobGoesOnWithItsContinuationOnce)
+{
+    int calls = 0;
+    launcher.after_movies = [&calls] { ++calls; };
+    run(Launcher::job_first_run, [](const sdlfe::Work::Report&) { return result_of(true, "Converted."); });
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(launcher.after_movies);
+    run(Launcher::job_first_run, [](const sdlfe::Work::Report&) { return result_of(true, "Converted."); });
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(FinishWork, TheFileCheckStates)
 {
     struct Case {
