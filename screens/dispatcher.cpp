@@ -4,9 +4,7 @@
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
-#include "games/write_folders.h"
 #include "startup/vulkan_check.h"
-#include "startup/write_folder.h"
 #include "ui/menu_sounds.h"
 #include "ui/picker_filters.h"
 #include "upgrades/run_games.h"
@@ -582,7 +580,7 @@ void Launcher::dispatch_fixed(int id)
         want_folder_picker(id_move_elsewhere);
         break;
     case id_move_back:
-        ask_move_data(selected_game == 1 ? expansion_usual_folder() : own::usual_folder("Korvath 3").string());
+        ask_move_data(selected_usual_folder());
         break;
     case id_move:
         if (!job_refused("MOVE")) {

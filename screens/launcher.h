@@ -4,6 +4,7 @@
 #include "games/game_messages.h"
 #include "games/game_status.h"
 #include "games/how_to_remove.h"
+#include "games/program_files.h"
 #include "upgrades/catalog_store.h"
 #include "net/job_meter.h"
 #include "net/release_records.h"
@@ -842,6 +843,8 @@ public:
 
     // The text with its first character upper-cased.
     static std::string capitalise(std::string text);
+    // Every byte through toupper, as job titles and headings are written.
+    static std::string in_capitals(std::string text);
     // A card's lines as one text: "A: B", or "A B" after a ':'.
     static std::string join_lines(const std::vector<std::string>& lines);
     // "A", "A and B", "A, B and C" of the games' names.
@@ -1056,6 +1059,62 @@ public:
     void install_game_now(int game);
     void install_next_queued();
     void update_notes();
+
+    // ---- the job's progress (job_tick.cpp), its end (finish_work.cpp)
+    // and the jobs the dispatcher starts (dispatcher_jobs.cpp) ----
+
+    // job_tick at this SDL tick count (milliseconds).
+    void job_tick_at(std::uint64_t ticks);
+    // KV3_LAUNCHER_CANCEL_AT pressed CANCEL; once a run.
+    bool cancel_at_pressed = false;
+    // The data folder of the selected main game and its usual place.
+    std::string selected_usual_folder() const;
+    // The status line and screen that the movie job shows once it ended.
+    void show_status(const std::string& text, ScreenKind then);
+    // The finished job was setup work served by this game's program, and
+    // that work's last answer.
+    bool served_pending = false;
+    int served_game = -1;
+    std::shared_ptr<orvex::SetupMessage> served_answer;
+    // The selected game lacked its music when ADD FROM MY DISC started.
+    bool lacked_music_before = false;
+    // What the end of the movie job goes on with; empty for nothing.
+    std::function<void()> after_movies;
+    // The finished uninstall also removed the game files.
+    bool uninstall_with_files = false;
+    // Shared with the jobs that fill them: the picked file's check, the
+    // program the launcher's update put in place and whether it came from
+    // the first home, and the files the data move copied.
+    std::shared_ptr<games::FileCheck> file_check;
+    std::shared_ptr<std::string> update_file;
+    std::shared_ptr<bool> update_from_first_home;
+    std::shared_ptr<std::vector<std::string>> move_leftovers;
+    // The old data copy's files, kept from the move for its removal.
+    std::vector<std::string> old_copy_files;
+    // The place the last look at the main game's or the expansion's files
+    // looked at.
+    std::string found_where;
+    // A new job record of this kind in place of the last one.
+    Work& new_job(JobKind kind);
+    // The kinds' own ends; the common steps came first.
+    void finish_look(const own::Result& result, bool served);
+    void finish_by_program(const own::Result& result, int kind);
+    void finish_disc(const own::Result& result, bool served);
+    void finish_move(const own::Result& result);
+    void finish_launcher_update(const own::Result& result);
+    void finish_file_check();
+    void finish_uninstall(const own::Result& result);
+    void finish_kit_look(const own::Result& result);
+    // The found confirm for the found path p; after a kit look too.
+    void show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other);
+    // Stand-ins until the operations they name are built.
+    void finish_install(const own::Result& result);
+    void finish_originals(const own::Result& result);
+    void use_install_copy(const std::string& folder, const std::string& version, const std::string& text);
+    void use_expansion_copy(const std::string& folder, const std::string& text);
+    void play_after_setup(const std::string& message);
+    void convert_movies(std::function<void()> then);
+    void update_all_row_done(bool ok, bool canceled, const std::string& message);
 
     // ---- the background checks (background_checks.cpp) and the
     // whats-new files (whats_new.cpp) ----

@@ -8,8 +8,6 @@
 namespace sdlfe {
 
 void Launcher::picked(int, const std::string&) { build_screen(); }
-void Launcher::finish_work() {}
-void Launcher::job_tick() {}
 void Launcher::watch_games() {}
 void Launcher::show_vulkan_problem() {}
 void Launcher::open_kit_files(int game, bool)
@@ -36,19 +34,28 @@ void Launcher::play_expansion() {}
 void Launcher::start_game(bool) {}
 void Launcher::check_program(int, int) {}
 void Launcher::not_served_here(int, int) {}
-void Launcher::search() {}
-void Launcher::kit_install() {}
 void Launcher::install_found() {}
-void Launcher::start_move() {}
-void Launcher::remove_old_copy() {}
-void Launcher::update_job() {}
 void Launcher::start_update_all() {}
 void Launcher::update_all_next() {}
 void Launcher::uninstall_go(bool) {}
 void Launcher::install_file_go() {}
-void Launcher::ask_move_data(const std::string&) {}
 void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::install_next_queued() {}
+
+// The ends of the install and the originals jobs, and what a finished job
+// goes on with. Without movies to convert, the movie step goes on at once.
+void Launcher::finish_install(const own::Result&) {}
+void Launcher::finish_originals(const own::Result&) {}
+void Launcher::use_install_copy(const std::string&, const std::string&, const std::string&) {}
+void Launcher::use_expansion_copy(const std::string&, const std::string&) {}
+void Launcher::play_after_setup(const std::string&) {}
+void Launcher::convert_movies(std::function<void()> then)
+{
+    if (then) {
+        then();
+    }
+}
+void Launcher::update_all_row_done(bool, bool, const std::string&) {}
 
 } // namespace sdlfe

@@ -3,9 +3,7 @@
 // screens. Their words come from the actions that open them and the model.
 #include "screens/launcher.h"
 
-#include "games/write_folders.h"
 #include "net/job_meter.h"
-#include "startup/write_folder.h"
 #include "upgrades/game_assets.h"
 #include "upgrades/run_games.h"
 
@@ -189,8 +187,7 @@ void Launcher::build_data_screen()
     add_button(id_move_elsewhere, "plates", "MOVE IT TO ANOTHER FOLDER",
                "Copied, checked, then switched. The old copy goes only if you say so", true);
     const std::string current = selected_write_folder();
-    const std::string usual =
-        selected_game == 1 ? expansion_usual_folder() : own::usual_folder("Korvath 3").string();
+    const std::string usual = selected_usual_folder();
     if (!current.empty() && !same_folder(current, usual)) {
         add_button(id_move_back, "plates", "MOVE IT BACK TO THE USUAL FOLDER", "", true);
     }

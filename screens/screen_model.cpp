@@ -10,7 +10,6 @@
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,14 +18,6 @@
 namespace sdlfe {
 
 namespace {
-
-std::string upper(std::string text)
-{
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
 
 const char* item_kind(int row_state)
 {
@@ -335,7 +326,7 @@ void Launcher::confirm_content(UiModel& model) const
         const auto i = static_cast<std::size_t>(game);
         model.variant = "place";
         const std::string tag = i < max_games ? game_checks[i].release.tag : "";
-        model.title = "DOWNLOAD " + upper(upgrades::update::game_row(game).name) + " " +
+        model.title = "DOWNLOAD " + Launcher::in_capitals(upgrades::update::game_row(game).name) + " " +
                       upgrades::update::version_of_tag(tag) + "?";
         model.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods "
                       "stay in your user folder.";
@@ -355,7 +346,7 @@ void Launcher::confirm_content(UiModel& model) const
         break;
     case ConfirmKind::needs:
         if (game_of_run(needs_game)) {
-            model.title = "DOWNLOAD " + upper(upgrades::update::catalog_game(needs_game).name) + "?";
+            model.title = "DOWNLOAD " + Launcher::in_capitals(upgrades::update::catalog_game(needs_game).name) + "?";
             model.variant = "ask titled";
         }
         break;
@@ -465,7 +456,7 @@ void Launcher::game_page_content(UiModel& model) const
         return;
     }
     const upgrades::update::GameRow& row = upgrades::update::game_row(game);
-    const std::string name = upper(row.name);
+    const std::string name = Launcher::in_capitals(row.name);
     const std::string folder = (std::filesystem::path(games_folder_for(game)) / row.key).string();
     const auto i = static_cast<std::size_t>(game);
 

@@ -19,6 +19,14 @@ std::string Launcher::capitalise(std::string text)
     return text;
 }
 
+std::string Launcher::in_capitals(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 std::string Launcher::join_lines(const std::vector<std::string>& lines)
 {
     std::string text;

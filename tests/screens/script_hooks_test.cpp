@@ -52,7 +52,7 @@ protected:
         fs::create_directories(folder);
         // Five buttons; the second and the fourth take no presses, HELP does
         // nothing when pressed.
-        launcher.buttons = {button(10, "play", true), button(11, "data", false), button(5, "", true, "HELP"),
+        launcher.buttons = {button(6, "play", true), button(11, "data", false), button(5, "", true, "HELP"),
                             button(13, "play", false), button(14, "quit", true)};
     }
     ~ScriptHooks() override

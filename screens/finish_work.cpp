@@ -1,0 +1,437 @@
+// A finished job leaves the launcher here, on the main thread: its result is
+// taken, its thread joined and its record freed, and then the result is
+// applied by the job's kind.
+#include "screens/launcher.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "games/kv3_cfg.h"
+#include "net/child_process.h"
+#include "orvex/data_paths.h"
+#include "startup/version.h"
+#include "ui/picker_filters.h"
+#include "upgrades/launcher_records.h"
+#include "upgrades/run_games.h"
+#include "upgrades/versions.h"
+
+namespace sdlfe {
+
+namespace {
+
+void log_text(const char* format, const std::string& text)
+{
+    std::printf(format, text.c_str());
+    std::fflush(stdout);
+}
+
+// The message with the job's further words, each after a space.
+std::string with_words(const own::Result& result)
+{
+    std::string text = result.message;
+    for (const std::string& word : result.words) {
+        text += " " + word;
+    }
+    return text;
+}
+
+// The last part of a path, or the path itself when it ends in a slash.
+std::string plate_of(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() ? path : name;
+}
+
+// A job that did not do its work: its words on the screen the player can act
+// from, as news when it was cancelled.
+void show_stopped(Launcher& launcher, const own::Result& result, Launcher::ScreenKind where)
+{
+    launcher.status = result.message;
+    launcher.status_good = result.canceled;
+    launcher.screen = where;
+    launcher.build_screen();
+}
+
+} // namespace
+
+void Launcher::finish_work()
+{
+    if (work == nullptr) {
+        return;
+    }
+    own::Result result;
+    {
+        std::lock_guard<std::mutex> hold(work->mutex);
+        result = work->result;
+    }
+    if (work->thread.joinable()) {
+        work->thread.join();
+    }
+    const int kind = work->kind;
+    if (meter && result.ok) {
+        if (!work->part.empty()) {
+            meter->finish(work->part);
+        }
+        if (!work->setup_part.empty()) {
+            meter->finish(work->setup_part);
+        }
+    }
+    delete_work(work);
+    work = nullptr;
+    const bool served = served_pending;
+    if (served_pending) {
+        served_pending = false;
+        // The work may have changed what the game's status says.
+        if (game_of_run(served_game) && static_cast<std::size_t>(served_game) < max_games) {
+            asked_this_pass[static_cast<std::size_t>(served_game)] = false;
+        }
+    }
+    std::printf("kv3: launcher: %s%s%s\n", result.message.c_str(), result.detail.empty() ? "" : " | ",
+                result.detail.c_str());
+    std::fflush(stdout);
+
+    switch (kind) {
+    case job_look:
+        finish_look(result, served);
+        break;
+    case job_add_from_disc:
+        finish_disc(result, served);
+        break;
+    case job_first_run:
+        if (after_movies) {
+            const std::function<void()> then = std::exchange(after_movies, {});
+            then();
+        }
+        break;
+    case job_move_data:
+        finish_move(result);
+        break;
+    case job_remove_old_copy:
+        status = result.message;
+        status_good = result.ok;
+        files_from_button = false;
+        screen = ScreenKind::main;
+        build_screen();
+        break;
+    case job_launcher_update:
+        finish_launcher_update(result);
+        break;
+    case job_install:
+        finish_install(result);
+        break;
+    case job_file_check:
+        finish_file_check();
+        break;
+    case job_uninstall:
+        finish_uninstall(result);
+        break;
+    case job_kit_look:
+        finish_kit_look(result);
+        break;
+    case job_kit_install:
+        if (result.ok) {
+            play_after_setup(result.message);
+        } else {
+            show_stopped(*this, result, ScreenKind::find);
+        }
+        break;
+    case job_original_files:
+        finish_originals(result);
+        break;
+    default:
+        finish_by_program(result, kind);
+        break;
+    }
+}
+
+void Launcher::show_status(const std::string& text, ScreenKind then)
+{
+    status = text;
+    screen = then;
+    build_screen();
+}
+
+void Launcher::show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other)
+{
+    found_name = plate_of(path);
+    pick_other_text = "Click to pick other files";
+    std::printf("kv3: launcher: found plate: %s (%s)\n", found_name.c_str(), message.c_str());
+    std::fflush(stdout);
+    found_description = message;
+    main_place_folder = game_of_run(games_of) && static_cast<std::size_t>(games_of) < max_games
+                            ? picked_folders[static_cast<std::size_t>(games_of)]
+                            : std::string();
+    found_texts();
+    confirm_kind = ConfirmKind::found;
+    const char* files_to = std::getenv("KV3_LAUNCHER_FILES_TO");
+    if (files_to != nullptr && *files_to != '\0') {
+        picked(id_place_picker, files_to);
+    }
+    screen = ScreenKind::confirm;
+    if (may_pick_other && pick_other) {
+        // Once: the next found confirm waits for the player.
+        pick_other = false;
+        build_screen();
+        activate(id_pick_file_or_disc);
+    } else if (found_accept) {
+        found_accept = false;
+        activate(id_install_found);
+    } else {
+        build_screen();
+    }
+}
+
+void Launcher::finish_look(const own::Result& result, bool served)
+{
+    if (!served) {
+        finish_by_program(result, job_look);
+        return;
+    }
+    if (!result.ok) {
+        show_stopped(*this, result, ScreenKind::find);
+        return;
+    }
+    const int g = selected_game == 1 ? 1 : 0;
+    const orvex::SetupMessage answer = served_answer ? *served_answer : orvex::SetupMessage{};
+    if (answer.in_place) {
+        refresh_when_needed(g);
+        if (selected_game == 1) {
+            use_expansion_copy(answer.where, found_at_text("", answer.where, true));
+        } else {
+            const std::string& data = statuses[0].files_data;
+            const std::string version = data.empty() ? "unknown" : data;
+            use_install_copy(answer.where, version, found_at_text(version, answer.where, false));
+        }
+        return;
+    }
+    show_found(answer.path.empty() ? found_where : answer.path, result.message, g, true);
+}
+
+void Launcher::finish_by_program(const own::Result& result, int kind)
+{
+    status = with_words(result);
+    status_good = result.ok;
+    if (selected_game == 1 && kind == job_install_found) {
+        if (result.ok) {
+            use_expansion_copy(result.place, status);
+        } else {
+            screen = ScreenKind::find;
+            build_screen();
+        }
+        return;
+    }
+    if (result.ok && !result.place.empty()) {
+        set_cfg_install(options.write_dir, result.place);
+        options.install = result.place;
+    }
+    find_kv3_install();
+    if (kind == job_install_found && result.ok && kv3_install.found) {
+        use_install_copy(kv3_install.folder, kv3_install.version, status);
+        return;
+    }
+    screen = kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
+    build_screen();
+}
+
+void Launcher::finish_disc(const own::Result& result, bool served)
+{
+    status = with_words(result);
+    status_good = result.ok || result.canceled;
+    const bool expansion = selected_game == 1;
+    check_kv3_contents();
+    if (expansion) {
+        check_expansion_contents();
+        if (confirm_from == 4) {
+            notes = expansion_lines();
+        }
+    }
+    ScreenKind then = confirm_from == 1 ? ScreenKind::find : ScreenKind::notes;
+    // Only served work refreshes the game's status, which says whether the
+    // music came.
+    const bool still_lacks = expansion ? expansion_no_music : kv3_no_music;
+    const bool ask = lacked_music_before && !result.canceled && (!served || still_lacks);
+    if (ask) {
+        confirm_text = status + " The game plays fine without its music.";
+        log_text("kv3: launcher: no music added: %s\n", status);
+        status.clear();
+        confirm_kind = ConfirmKind::no_music;
+        if (expansion || !served) {
+            screen = ScreenKind::confirm;
+            build_screen();
+            navigate_words(std::getenv("KV3_LAUNCHER_NAV_DIALOG"));
+            return;
+        }
+        then = ScreenKind::confirm;
+    } else if (expansion || !served) {
+        screen = then;
+        build_screen();
+        return;
+    }
+    const std::vector<std::string>& pending = statuses[0].first_run_pending;
+    const bool movies_wait = std::find(pending.begin(), pending.end(), "movies") != pending.end();
+    if (movies_wait && result.ok && movies_pending()) {
+        const std::string text = status;
+        convert_movies([this, text, then] { show_status(text, then); });
+        return;
+    }
+    screen = then;
+    build_screen();
+    if (then == ScreenKind::confirm) {
+        navigate_words(std::getenv("KV3_LAUNCHER_NAV_DIALOG"));
+    }
+}
+
+void Launcher::finish_move(const own::Result& result)
+{
+    if (!result.ok) {
+        show_stopped(*this, result, ScreenKind::data);
+        return;
+    }
+    old_copy_files = move_leftovers ? *move_leftovers : std::vector<std::string>{};
+    const std::string from = old_data_folder;
+    const std::string to = move_to;
+    if (selected_game == 1) {
+        const std::string moved = orvex::moved_path(expansion_folder, from, to);
+        if (moved != expansion_folder) {
+            options.qm_install = moved;
+            expansion_folder = moved;
+            set_cfg_key(options.write_dir, "qm_install", moved);
+        }
+        options.qm_write_dir = to;
+        check_expansion_contents();
+    } else {
+        if (kv3_install.found) {
+            kv3_install.folder = orvex::moved_path(kv3_install.folder, from, to);
+        }
+        options.install = orvex::moved_path(options.install, from, to);
+        kv1_game_folder = orvex::moved_path(kv1_game_folder, from, to);
+        options.write_dir = to;
+        // The one list every started main game gets: a second list would
+        // start it on the old folder, which REMOVE THE OLD COPY deletes next.
+        std::vector<std::string>& arguments = options.launch_args;
+        bool named = false;
+        for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "--write-dir") {
+                arguments[i + 1] = to;
+                named = true;
+            }
+        }
+        if (!named) {
+            arguments.push_back("--write-dir");
+            arguments.push_back(to);
+        }
+        check_kv3_contents();
+    }
+    confirm_text = result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
+    confirm_kind = ConfirmKind::old_copy;
+    screen = ScreenKind::confirm;
+    build_screen();
+    if (const char* old = std::getenv("KV3_LAUNCHER_MOVE_OLD"); old != nullptr) {
+        activate(std::string(old) == "remove" ? id_remove_old_copy : id_keep_old_copy);
+    }
+}
+
+void Launcher::finish_launcher_update(const own::Result& result)
+{
+    log_text("kv3: launcher: update: %s\n", result.message);
+    if (result.ok && chosen_update) {
+        const bool first_home = update_from_first_home && *update_from_first_home;
+        write_launcher_updated(options.write_dir, launcher_version_text,
+                               upgrades::update::strip_v(chosen_update->release.tag), first_home);
+    }
+    status = result.message;
+    status_good = result.ok || result.canceled;
+    const bool row_at_work = std::any_of(update_all_rows.begin(), update_all_rows.end(),
+                                         [](const UpdateAllRow& row) { return row.state == 2; });
+    if (update_all_state == 2 && row_at_work) {
+        update_all_row_done(result.ok, result.canceled, result.message);
+    } else {
+        screen = ScreenKind::update;
+        build_screen();
+    }
+    if (!result.ok || std::getenv("KV3_UPDATE_NO_RESTART") != nullptr) {
+        return;
+    }
+    const std::string program = update_file ? *update_file : std::string();
+    if (program.empty()) {
+        quit = true;
+    } else if (start_detached(program, {})) {
+        quit = true;
+    } else {
+        status = "Installed. Start the Hexfall launcher again.";
+    }
+}
+
+void Launcher::finish_file_check()
+{
+    const games::FileCheck check = file_check ? *file_check : games::FileCheck{1, {}, {}};
+    if (check.state == 0) {
+        install_file_go();
+    } else if (check.state == 2) {
+        status = check.words;
+        status_good = false;
+        screen = ScreenKind::main;
+        build_screen();
+    } else {
+        confirm_kind = ConfirmKind::from_someone;
+        screen = ScreenKind::confirm;
+        status.clear();
+        confirm_text = check.words + " Install it anyway? Only install a file from someone you trust.";
+        build_screen();
+        if (std::getenv("KV3_LAUNCHER_INSTALL_ANYWAY") != nullptr) {
+            activate(id_add_anyway);
+        }
+    }
+}
+
+void Launcher::finish_uninstall(const own::Result& result)
+{
+    const int g = page_game;
+    if (game_of_run(g)) {
+        if (uninstall_with_files && result.ok) {
+            if (g == 0) {
+                set_cfg_key(options.write_dir, "install", "");
+            } else if (g == 1) {
+                set_cfg_key(options.write_dir, "qm_install", "");
+                set_cfg_key(expansion_write_folder(), "install", "");
+            }
+        }
+        if (page_knows_removal && result.ok) {
+            set_cfg_key(options.write_dir, std::string("link_") + upgrades::update::game_row(upgrades::update::to_game(g)).key, "");
+        }
+        find_game(g, true);
+    }
+    status = result.message;
+    page_uninstall = false;
+    screen = ScreenKind::game_page;
+    status_good = result.ok;
+    build_screen();
+}
+
+void Launcher::finish_kit_look(const own::Result& result)
+{
+    const orvex::SetupMessage answer = kit_found ? *kit_found : orvex::SetupMessage{};
+    if (result.ok && answer.in_place) {
+        play_after_setup(result.message);
+        return;
+    }
+    if (result.ok) {
+        show_found(answer.path, result.message, files_game, false);
+        return;
+    }
+    if (!result.message.empty() || !found_where.empty()) {
+        show_stopped(*this, result, ScreenKind::find);
+        return;
+    }
+    status = "Not found on this computer. Pick it: " + find_pick_words + ".";
+    status_good = true;
+    screen = ScreenKind::find;
+    build_screen();
+    const PickerFilters table = find_filters();
+    want_picker(id_game_files_picked, table.filters, table.count);
+}
+
+} // namespace sdlfe
