@@ -390,11 +390,13 @@ TEST_F(CopyFolder, WhatTheUserCannotReadFailsTheCopy)
 TEST_F(CopyFolder, ATargetMadeAfterTheCheckIsLeftAlone)
 {
     write("src/a.txt", "alpha");
-    // A file the digest cannot finish until it is cut short below.
+    // A file the digest cannot finish before it is cut short below: seconds
+    // of reading, yet small enough that the copy's room check passes on a
+    // machine with little free space.
     {
         const int fd = ::open(path("src/slow.bin").c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t{16} << 30), 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
         ::close(fd);
     }
     const int watch = ::inotify_init1(IN_CLOEXEC);
