@@ -165,7 +165,8 @@ void Launcher::start_game(bool expansion)
     }
     game.started = begun;
     const std::string write_folder = expansion ? qm_write : options.write_dir;
-    game.log_path = (write_folder.empty() ? std::string() : write_folder + "/") + "kv3.log";
+    // Unknown without the game's write folder: no other folder holds it.
+    game.log_path = write_folder.empty() ? std::string() : write_folder + "/kv3.log";
     game.log_since = std::filesystem::file_time_type::clock::now();
     game.first_frame = game.ready_file.empty();
     game.watched = games::inside_own_appimage(program);

@@ -58,6 +58,9 @@ TEST_F(PlayRun, PlayShowsTheNotesConvertsTheMoviesAndStartsTheMainGame)
                                 R"(setup {"done": true, "ok": true, "summary": "The movies are ready."})"
                                 "\nask run\nexit 0\n",
                             "v1.0.3");
+    // Its install known from an earlier run: the run opens on the main
+    // screen, not on the notes.
+    kv3test::write_file(at("write/kv3.cfg"), "install=" + at("originals/kv3") + "\n");
     const kv3test::LauncherOutcome result = kv3test::run_launcher_in(
         temp.path(), {},
         {{"KV3_LAUNCHER_MUTE", "1"},
@@ -113,14 +116,15 @@ TEST_F(PlayRun, ACatalogGameWithoutAStatusIsCheckedThenStartedWithItsOwnLog)
         temp.path(), {},
         {{"KV3_LAUNCHER_MUTE", "1"},
          {"KV3_OSR_BIN", program},
-         {"KV3_LAUNCHER_PRESS", "OSRIC"},
+         {"KV3_LAUNCHER_PRESS", "OSTRAND"},
          {"KV3_LAUNCHER_FRAMES", "20"},
          {"KV3_LAUNCHER_FRAMES_HOLD", "checks"}});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::string& log = result.out;
-    const std::size_t checking = log.find("kv3: launcher: Checking Osric...\n");
+    // The built-in catalog's name of the game.
+    const std::size_t checking = log.find("kv3: launcher: Checking Ostrand Rewrought...\n");
     const std::size_t started =
-        log.find("kv3: launcher: Osric started, its output to " + at("write/osr-output.log") + "\n");
+        log.find("kv3: launcher: Ostrand Rewrought started, its output to " + at("write/osr-output.log") + "\n");
     ASSERT_NE(checking, std::string::npos) << log;
     ASSERT_NE(started, std::string::npos) << log;
     EXPECT_LT(checking, started);

@@ -89,6 +89,8 @@ TEST_F(ServedWork, TheSelectedExpansionsProgramServesWithItsWriteFolderLast)
     }
 
     // Any other selector is the main game, whatever is selected.
+    sdlfe::delete_work(launcher.work);
+    launcher.work = nullptr;
     launcher.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
     EXPECT_EQ(launcher.served_game, 0);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_process.h>
+#include <SDL3/SDL_timer.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -168,7 +169,8 @@ TEST_F(StartGame, TheArgumentListsOfTheMainGameAndTheExpansion)
         EXPECT_FALSE(game.first_frame);
         EXPECT_FALSE(game.catalog);
         EXPECT_FALSE(game.watched);
-        EXPECT_EQ(game.log_path, (c.expansion ? launcher.expansion_write_folder() : at("write")) + "/kv3.log");
+        const std::string write_folder = c.expansion ? launcher.expansion_write_folder() : at("write");
+        EXPECT_EQ(game.log_path, write_folder.empty() ? "" : write_folder + "/kv3.log");
         // The ready file lies in this user's private work folder.
         EXPECT_THAT(game.ready_file, HasSubstr(at("tmp") + "/kv3launcher-"));
         EXPECT_THAT(game.ready_file, HasSubstr("/kv3-ready-"));
