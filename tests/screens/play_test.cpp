@@ -59,14 +59,7 @@ protected:
     {
         sdlfe::delete_work(launcher.work);
         launcher.work = nullptr;
-        for (RunningGame& game : launcher.running) {
-            if (game.process != nullptr) {
-                SDL_KillProcess(game.process, true);
-                SDL_WaitProcess(game.process, true, nullptr);
-                SDL_DestroyProcess(game.process);
-                game = RunningGame{};
-            }
-        }
+        screentest::end_running_games(launcher);
     }
 
     std::string at(const std::string& relative) const { return (temp.path() / relative).string(); }

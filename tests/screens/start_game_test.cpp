@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_process.h>
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
@@ -47,14 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        for (RunningGame& game : launcher.running) {
-            if (game.process != nullptr) {
-                SDL_KillProcess(game.process, true);
-                SDL_WaitProcess(game.process, true, nullptr);
-                SDL_DestroyProcess(game.process);
-                game = RunningGame{};
-            }
-        }
+        screentest::end_running_games(launcher);
     }
 
     std::string at(const std::string& relative) const { return (temp.path() / relative).string(); }
@@ -243,6 +237,7 @@ TEST_F(StartGame, OnlyAWatchedGameSeesTheWatchVariableInItsOwnEnvironment)
     EXPECT_TRUE(launcher.running[0].watched);
     EXPECT_EQ(env_of(ended(0), "KV3_LAUNCHER_WATCHES"), std::optional<std::string>("1"));
     EXPECT_EQ(std::getenv("KV3_LAUNCHER_WATCHES"), nullptr);
+    EXPECT_EQ(SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES"), nullptr);
 
     // Later starts: the expansion outside the AppImage, a catalog game, and
     // the main game again from a program outside it.
@@ -253,18 +248,26 @@ TEST_F(StartGame, OnlyAWatchedGameSeesTheWatchVariableInItsOwnEnvironment)
     launcher.start_catalog_game(4, false);
     EXPECT_EQ(env_of(ended(4), "KV3_LAUNCHER_WATCHES"), std::nullopt);
     EXPECT_EQ(std::getenv("KV3_LAUNCHER_WATCHES"), nullptr);
+    EXPECT_EQ(SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES"), nullptr);
 }
 
-TEST_F(StartGame, AnUnwatchedGameNeverInheritsTheWatchVariable)
+TEST_F(StartGame, NoUnwatchedGameInheritsTheWatchVariable)
 {
-    // Even when the launcher itself was started with it.
+    // Even when the launcher itself was started with it: children inherit
+    // SDL's copy of the environment, so it is set there too.
     kv3test::EnvVar watches("KV3_LAUNCHER_WATCHES", "1");
+    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES", "1", true);
     launcher.kv3_install.found = true;
     launcher.kv3_install.folder = at("originals/kv3");
+    answer_status(4, 0);
     launcher.start_game(false);
     EXPECT_FALSE(launcher.running[0].watched);
     EXPECT_EQ(env_of(ended(0), "KV3_LAUNCHER_WATCHES"), std::nullopt);
+    launcher.start_catalog_game(4, false);
+    EXPECT_EQ(env_of(ended(4), "KV3_LAUNCHER_WATCHES"), std::nullopt);
+    EXPECT_STREQ(SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES"), "1");
     EXPECT_STREQ(std::getenv("KV3_LAUNCHER_WATCHES"), "1");
+    SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES");
 }
 
 TEST_F(StartGame, ABusySlotChangesNothing)
