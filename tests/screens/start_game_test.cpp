@@ -13,6 +13,8 @@
 #include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -268,6 +270,23 @@ TEST_F(StartGame, NoUnwatchedGameInheritsTheWatchVariable)
     EXPECT_STREQ(SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES"), "1");
     EXPECT_STREQ(std::getenv("KV3_LAUNCHER_WATCHES"), "1");
     SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES");
+}
+
+TEST_F(StartGame, WithoutAPrivateWorkFolderTheGameStartsWithoutAReadyFile)
+{
+    // Another user's link where the private folder belongs: it is refused.
+    fs::create_directories(at("elsewhere"));
+    fs::create_directory_symlink(at("elsewhere"), at("tmp/kv3launcher-" + std::to_string(::getuid())));
+    launcher.kv3_install.found = true;
+    launcher.kv3_install.folder = at("originals/kv3");
+    testing::internal::CaptureStdout();
+    launcher.start_game(false);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: no ready file for the start: "));
+    EXPECT_EQ(launcher.running[0].ready_file, "");
+    EXPECT_TRUE(launcher.running[0].first_frame);
+    EXPECT_THAT(ended(0).args, Not(Contains(std::string("--ready-file"))));
+    EXPECT_TRUE(fs::is_empty(at("elsewhere")));
 }
 
 TEST_F(StartGame, ABusySlotChangesNothing)
