@@ -63,6 +63,7 @@ struct RunningGame {
     double status_polled = -1e9;        // ms of the last look at ".status"; -1e9 is never
     std::string log_path;               // the game's own kv3.log
     std::filesystem::file_time_type log_since{};  // the start on the file system's clock
+    std::string output_log;             // a catalog game's output, when its log could be opened
 
     RunningGame() = default;
     RunningGame(const RunningGame&) = delete;
@@ -1139,6 +1140,28 @@ public:
     std::string& seen_version(const std::string& key);
     // Writes seen_versions to seen.txt.
     void write_seen();
+
+    // ---- setup work served by a game's program (served_work.cpp), PLAY
+    // (play.cpp) and starting a game's program (start_game.cpp) ----
+
+    // Runs "--setup" with the words on the main game's program, or on the
+    // selected main game's for `game` -1, as a job of that kind; refused
+    // while a job exists.
+    void served_work(int kind, const std::string& title, std::vector<std::string> words, int game);
+    // The notes shown once: their checksum is kept, and a checksum that
+    // changed opens the notes page before the PLAY goes on. True when it
+    // opened the page.
+    bool show_notes_once(const std::vector<std::string>& lines, std::string& kept, const std::string& key);
+    // The CRC-32 of the lines, each followed by a line end, as 8 hex digits.
+    static std::string notes_hash(const std::vector<std::string>& lines);
+    // The HEXFALL_UPDATE_AVAILABLE value for a start of the game: the tag
+    // of the newer release its check chose, for a copy the launcher
+    // installed and may update; else empty.
+    std::string update_for_start(int game) const;
+    // The movie conversion was offered in this run.
+    bool movies_offered = false;
+    // PLAY goes on once the find screen's game has its files set up.
+    bool play_after_files = false;
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

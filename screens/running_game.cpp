@@ -37,7 +37,8 @@ RunningGame::RunningGame(RunningGame&& other) noexcept
       said(std::move(other.said)),
       status_polled(other.status_polled),
       log_path(std::move(other.log_path)),
-      log_since(other.log_since)
+      log_since(other.log_since),
+      output_log(std::move(other.output_log))
 {
 }
 
@@ -56,6 +57,7 @@ RunningGame& RunningGame::operator=(RunningGame&& other) noexcept
         status_polled = other.status_polled;
         log_path = std::move(other.log_path);
         log_since = other.log_since;
+        output_log = std::move(other.output_log);
     }
     return *this;
 }
@@ -133,14 +135,7 @@ void Launcher::start_kv1()
     if (running[kv1].process != nullptr) {
         return;
     }
-    // A copy the launcher can update is told that a newer release is out;
-    // only the child's environment carries it.
-    std::string update;
-    const upgrades::update::GameVerdict& check = game_checks[kv1];
-    if (!programs_given[kv1] && !installed_version(kv1_slot).empty() && check.state == 3 && !check.release.tag.empty()) {
-        update = check.release.tag;
-        std::printf("kv3: launcher: %s=%s for its start\n", "HEXFALL_UPDATE_AVAILABLE", update.c_str());
-    }
+    const std::string update = update_for_start(kv1_slot);
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
