@@ -62,6 +62,7 @@ struct RunningGame {
     std::string said;                   // the last line of the ready file's ".status" companion
     double status_polled = -1e9;        // ms of the last look at ".status"; -1e9 is never
     std::string log_path;               // the game's own kv3.log
+    std::string output_log;             // a catalog game's output, where its start sent it
     std::filesystem::file_time_type log_since{};  // the start on the file system's clock
 
     RunningGame() = default;
@@ -71,6 +72,9 @@ struct RunningGame {
     RunningGame& operator=(RunningGame&& other) noexcept;
     ~RunningGame() = default;
 };
+
+// An SDL error box with this title and text, without a parent window.
+void show_error_box(const std::string& title, const std::string& text);
 
 // KV3_LAUNCHER_FRAMES as a base-10 number; 0 (no limit) when unset.
 long frame_limit_from_environment();
@@ -1137,6 +1141,31 @@ public:
     std::string& seen_version(const std::string& key);
     // Writes seen_versions to seen.txt.
     void write_seen();
+
+    // ---- watching started games (watch_games.cpp) and using an installed
+    // copy (use_install_copy.cpp) ----
+
+    // watch_games at this SDL_GetTicksNS value (tests drive the clock).
+    void watch_games_at(std::uint64_t now_ns);
+    // One slot whose process still runs: its first frame, what it says and
+    // the first-frame time-out.
+    void watch_start(RunningGame& game, std::uint64_t now_ns);
+    // One slot whose process ended with this exit code: frees it and says
+    // how the game ended.
+    void game_ended(int slot, int code, std::uint64_t now_ns);
+    // Offers the files of a game that failed at its start.
+    void offer_game_files(int slot, const std::string& name, bool catalog, double seconds, const std::string& text);
+    // The game's own log, named in its crash box: its slot's, else the
+    // launcher's kv3.log.
+    std::string crash_log(const RunningGame& game) const;
+    // Shows an error box (title, text) without a parent window; tests put
+    // their own in its place.
+    std::function<void(const std::string&, const std::string&)> error_box = show_error_box;
+    // The earlier copy in that write folder ("install", marked by
+    // kv3-install.txt) is removed when the previous folder was it and the
+    // new folder is neither it nor inside or around it; logs with `line`.
+    void drop_earlier_copy(const std::string& write_folder, const std::string& previous,
+                           const std::string& folder, const char* line);
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

@@ -8,7 +8,6 @@
 namespace sdlfe {
 
 void Launcher::picked(int, const std::string&) { build_screen(); }
-void Launcher::watch_games() {}
 void Launcher::show_vulkan_problem() {}
 void Launcher::open_kit_files(int game, bool)
 {
@@ -47,8 +46,6 @@ void Launcher::install_next_queued() {}
 // goes on with. Without movies to convert, the movie step goes on at once.
 void Launcher::finish_install(const own::Result&) {}
 void Launcher::finish_originals(const own::Result&) {}
-void Launcher::use_install_copy(const std::string&, const std::string&, const std::string&) {}
-void Launcher::use_expansion_copy(const std::string&, const std::string&) {}
 void Launcher::play_after_setup(const std::string&) {}
 void Launcher::convert_movies(std::function<void()> then)
 {

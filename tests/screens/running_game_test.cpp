@@ -51,6 +51,7 @@ void expect_free(const RunningGame& game)
     EXPECT_EQ(game.said, "");
     EXPECT_EQ(game.status_polled, -1e9);
     EXPECT_EQ(game.log_path, "");
+    EXPECT_EQ(game.output_log, "");
     EXPECT_EQ(game.log_since, fs::file_time_type{});
 }
 
@@ -70,6 +71,7 @@ TEST(RunningGameRecord, AMoveHandsTheProcessOverWithEveryField)
     game.said = "Loading";
     game.status_polled = 250;
     game.log_path = "/qm/kv3.log";
+    game.output_log = "/w/vdr-output.log";
     game.log_since = fs::file_time_type(std::chrono::seconds(7));
 
     RunningGame moved(std::move(game));
@@ -83,6 +85,7 @@ TEST(RunningGameRecord, AMoveHandsTheProcessOverWithEveryField)
     EXPECT_EQ(assigned.said, "Loading");
     EXPECT_EQ(assigned.status_polled, 250);
     EXPECT_EQ(assigned.log_path, "/qm/kv3.log");
+    EXPECT_EQ(assigned.output_log, "/w/vdr-output.log");
     EXPECT_EQ(assigned.log_since, fs::file_time_type(std::chrono::seconds(7)));
     // One owner only: the records moved from hold no process to destroy twice.
     EXPECT_EQ(game.process, nullptr);
