@@ -109,7 +109,9 @@ protected:
             game.ready_file = (temp.path() / ("kv3-ready-" + std::to_string(slot))).string();
             game.log_path = slot == 0 ? launcher.options.write_dir + "/kv3.log"
                                       : (temp.path() / "qm-write" / "kv3.log").string();
-            game.log_since = fs::file_time_type::clock::now();
+            // A second before now: a file's write time is taken from a
+            // coarser clock than the file clock's now.
+            game.log_since = fs::file_time_type::clock::now() - std::chrono::seconds(1);
         } else {
             game.name = upgrades::update::game_row(slot).name;
             game.first_frame = true;
@@ -177,7 +179,8 @@ TEST_F(WatchGames, NoFirstFrameInTimeIsSaidOnceAndTheWatchGoesOn)
     RunningGame& game = start(0, "hang\n");
     EXPECT_EQ(look(1499), "");
     const std::string log = look(1501);
-    EXPECT_EQ(log, "kv3launcher: no first frame from the game after 2 s: the launcher stays\n");
+    EXPECT_EQ(count_of(log, "no first frame"), 1);
+    EXPECT_THAT(log, HasSubstr("kv3launcher: no first frame from the game after 2 s: the launcher stays\n"));
     EXPECT_EQ(launcher.status, "Korvath 3 has not shown a picture yet: still waiting (see kv3.log).");
     EXPECT_FALSE(launcher.status_good);
     EXPECT_TRUE(game.gave_up);
@@ -210,8 +213,8 @@ TEST_F(WatchGames, TheLimitIsReadOnEachPass)
         if (c.quiet_ms >= 0) {
             EXPECT_EQ(look(c.quiet_ms), "");
         }
-        EXPECT_EQ(look(c.late_ms), std::string("kv3launcher: no first frame from the game after ") + c.seconds +
-                                       " s: the launcher stays\n");
+        EXPECT_THAT(look(c.late_ms), HasSubstr(std::string("kv3launcher: no first frame from the game after ") +
+                                               c.seconds + " s: the launcher stays\n"));
         EXPECT_TRUE(game.gave_up);
         SDL_KillProcess(game.process, true);
         wait_for_end(0);
