@@ -4,7 +4,8 @@
 // loop does, with seven games in their slots (four still waiting for their
 // first frame, two of those with a line in their ".status" file), beside the
 // same frames with no game started. The CPU time of this process (user and
-// system) is measured; runs are interleaved and the medians shown.
+// system, every thread) is measured, and the main thread's alone beside it;
+// runs are interleaved and the medians shown.
 // Target: at most 1.1 x.
 //
 // Usage: bench_watching [frames]
@@ -13,6 +14,7 @@
 #include "bench/bench_support.h"
 #include "screens/launcher.h"
 #include "ui/launcher_fonts.h"
+#include "ui/pass_wait.h"
 
 #include <SDL3/SDL.h>
 
@@ -37,29 +39,42 @@ constexpr int default_frames = 2000;
 constexpr int started_games = 7;
 constexpr int waiting_games = 4;
 
-double cpu_seconds()
+double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// User and system time of this process (`who` RUSAGE_SELF) or of the
+// calling thread alone (RUSAGE_THREAD).
+double cpu_seconds(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    getrusage(who, &usage);
+    return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
 }
 
+struct Cost {
+    double process_s = 0;  // every thread: the renderer's helpers too
+    double main_s = 0;     // the main loop's thread alone
+};
+
 // The frames of one run, as a pass of the main loop makes them once the
-// events are taken: watch the games, hand the model over, draw, present.
-double run_frames(sdlfe::Launcher& launcher, int frames)
+// events are taken: watch the games, hand the model over, draw, present,
+// and keep the run's pace. Both sides are paced as a window in front: the
+// wait of a window behind a running game would only lower the games' side.
+Cost run_frames(sdlfe::Launcher& launcher, int frames)
 {
-    const double before = cpu_seconds();
+    const double process_before = cpu_seconds(RUSAGE_SELF);
+    const double main_before = cpu_seconds(RUSAGE_THREAD);
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
         launcher.watch_games();
+        const std::uint64_t pass_start = SDL_GetTicksNS();
         launcher.refresh();
         launcher.ui.render();
         SDL_RenderPresent(launcher.renderer);
+        sdlfe::end_pass(sdlfe::PassWait{launcher.window, launcher.paced_by_vsync, false, false}, pass_start);
     }
-    return cpu_seconds() - before;
+    return {cpu_seconds(RUSAGE_SELF) - process_before, cpu_seconds(RUSAGE_THREAD) - main_before};
 }
 
 } // namespace
@@ -96,6 +111,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the launcher's screens cannot be drawn from %s: %s\n", assets.c_str(), SDL_GetError());
         return 1;
     }
+    launcher.paced_by_vsync = SDL_SetRenderVSync(launcher.renderer, 1);
     launcher.build_screen();
 
     // The started games, kept aside while the runs without them go.
@@ -124,6 +140,8 @@ int main(int argc, char** argv)
     run_frames(launcher, frames / 10);  // settles the first layout and the caches
     std::vector<double> none_cpu;
     std::vector<double> seven_cpu;
+    std::vector<double> none_main;
+    std::vector<double> seven_main;
     for (int round = 0; round < rounds; ++round) {
         for (const bool second : {false, true}) {
             const bool with_games = second == (round % 2 == 0);
@@ -132,7 +150,7 @@ int main(int argc, char** argv)
                     launcher.running[static_cast<std::size_t>(i)] = std::move(games[static_cast<std::size_t>(i)]);
                 }
             }
-            const double cpu = run_frames(launcher, frames);
+            const Cost cost = run_frames(launcher, frames);
             if (with_games) {
                 for (int i = 0; i < started_games; ++i) {
                     games[static_cast<std::size_t>(i)] = std::move(launcher.running[static_cast<std::size_t>(i)]);
@@ -142,10 +160,12 @@ int main(int argc, char** argv)
                     }
                 }
             }
-            (with_games ? seven_cpu : none_cpu).push_back(cpu);
+            (with_games ? seven_cpu : none_cpu).push_back(cost.process_s);
+            (with_games ? seven_main : none_main).push_back(cost.main_s);
         }
-        std::printf("round %d: no games %.3f s CPU, seven games %.3f s CPU\n", round + 1, none_cpu.back(),
-                    seven_cpu.back());
+        std::printf("round %d: no games %.3f s CPU (main thread %.3f s), seven games %.3f s CPU (main thread "
+                    "%.3f s)\n",
+                    round + 1, none_cpu.back(), none_main.back(), seven_cpu.back(), seven_main.back());
         std::fflush(stdout);
     }
 
@@ -160,12 +180,14 @@ int main(int argc, char** argv)
 
     const double none = bench::median(none_cpu);
     const double seven = bench::median(seven_cpu);
-    std::printf("%d frames a run, medians of %d runs (%s driver):\n", frames, rounds,
-                std::getenv("SDL_VIDEO_DRIVER"));
-    std::printf("no games: %.3f s CPU (%.1f us a frame)\n", none, 1e6 * none / frames);
-    std::printf("seven games, four waiting for their first frame: %.3f s CPU (%.1f us a frame), target at most "
-                "1.1 x\n",
-                seven, 1e6 * seven / frames);
+    std::printf("%d frames a run, medians of %d runs (%s driver, %s):\n", frames, rounds,
+                std::getenv("SDL_VIDEO_DRIVER"), launcher.paced_by_vsync ? "vsync" : "paced by the setting");
+    std::printf("no games: %.3f s CPU (%.1f us a frame), main thread %.3f s\n", none, 1e6 * none / frames,
+                bench::median(none_main));
+    std::printf("seven games, four waiting for their first frame: %.3f s CPU (%.1f us a frame), main thread "
+                "%.3f s; target at most 1.1 x\n",
+                seven, 1e6 * seven / frames, bench::median(seven_main));
+    std::printf("main thread alone: %.2f x no games\n", bench::median(seven_main) / bench::median(none_main));
     std::printf("watching: %.2f x no games\n", seven / none);
     return 0;
 }
