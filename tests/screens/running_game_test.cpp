@@ -105,14 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        for (RunningGame& game : launcher.running) {
-            if (game.process != nullptr) {
-                SDL_KillProcess(game.process, true);
-                SDL_WaitProcess(game.process, true, nullptr);
-                SDL_DestroyProcess(game.process);
-                game = RunningGame{};
-            }
-        }
+        screentest::end_started_games(launcher);
         sdlfe::hands_off() = saved_hands_off;
     }
 
