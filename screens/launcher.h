@@ -73,6 +73,9 @@ struct RunningGame {
     ~RunningGame() = default;
 };
 
+// An SDL error box with this title and text, without a parent window.
+void show_error_box(const std::string& title, const std::string& text);
+
 // KV3_LAUNCHER_FRAMES as a base-10 number; 0 (no limit) when unset.
 long frame_limit_from_environment();
 // Whether KV3_LAUNCHER_PICK_OTHER is set, to anything.
@@ -1162,6 +1165,31 @@ public:
     bool movies_offered = false;
     // PLAY goes on once the find screen's game has its files set up.
     bool play_after_files = false;
+
+    // ---- watching started games (watch_games.cpp) and using an installed
+    // copy (use_install_copy.cpp) ----
+
+    // watch_games at this SDL_GetTicksNS value (tests drive the clock).
+    void watch_games_at(std::uint64_t now_ns);
+    // One slot whose process still runs: its first frame, what it says and
+    // the first-frame time-out.
+    void watch_start(RunningGame& game, std::uint64_t now_ns);
+    // One slot whose process ended with this exit code: frees it and says
+    // how the game ended.
+    void game_ended(int slot, int code, std::uint64_t now_ns);
+    // Offers the files of a game that failed at its start.
+    void offer_game_files(int slot, const std::string& name, bool catalog, double seconds, const std::string& text);
+    // The game's own log, named in its crash box: its slot's, else the
+    // launcher's kv3.log.
+    std::string crash_log(const RunningGame& game) const;
+    // Shows an error box (title, text) without a parent window; tests put
+    // their own in its place.
+    std::function<void(const std::string&, const std::string&)> error_box = show_error_box;
+    // The earlier copy in that write folder ("install", marked by
+    // kv3-install.txt) is removed when the previous folder was it and the
+    // new folder is neither it nor inside or around it; logs with `line`.
+    void drop_earlier_copy(const std::string& write_folder, const std::string& previous,
+                           const std::string& folder, const char* line);
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

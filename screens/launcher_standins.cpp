@@ -8,7 +8,6 @@
 namespace sdlfe {
 
 void Launcher::picked(int, const std::string&) { build_screen(); }
-void Launcher::watch_games() {}
 void Launcher::open_game_files(int game) { open_kit_files(game, true); }
 void Launcher::add_from_disc(const std::string&) {}
 void Launcher::look_at(const std::string&) {}
@@ -34,8 +33,6 @@ void Launcher::install_next_queued() {}
 // goes on with.
 void Launcher::finish_install(const own::Result&) {}
 void Launcher::finish_originals(const own::Result&) {}
-void Launcher::use_install_copy(const std::string&, const std::string&, const std::string&) {}
-void Launcher::use_expansion_copy(const std::string&, const std::string&) {}
 void Launcher::update_all_row_done(bool, bool, const std::string&) {}
 
 } // namespace sdlfe

@@ -25,6 +25,18 @@ bool valid_slot(int slot) { return slot >= 0 && static_cast<std::size_t>(slot) <
 
 } // namespace
 
+void show_error_box(const std::string& title, const std::string& text)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+std::string Launcher::crash_log(const RunningGame& game) const
+{
+    // The expansion keeps its log in its own write folder, not in the
+    // launcher's.
+    return game.log_path.empty() ? options.write_dir + "/kv3.log" : game.log_path;
+}
+
 RunningGame::RunningGame(RunningGame&& other) noexcept
     : process(std::exchange(other.process, nullptr)),
       name(std::move(other.name)),
@@ -100,15 +112,13 @@ void Launcher::wait_for_game(int slot)
         std::printf("kv3launcher: %s exited (%d) after %.1f s\n", game.name.c_str(), code, seconds);
         std::fflush(stdout);
         if (code < 0) {
-            // The game's own log: the expansion keeps its log in its own
-            // write folder, not in the launcher's.
-            const std::string log = game.log_path.empty() ? options.write_dir + "/kv3.log" : game.log_path;
             const std::string message = game.name + " crashed (signal " + std::to_string(-code) +
-                                        ").\n\nThe log is " + log + "\nPlease include it if you report this.";
+                                        ").\n\nThe log is " + crash_log(game) +
+                                        "\nPlease include it if you report this.";
             std::printf("kv3launcher: %s\n", message.c_str());
             std::fflush(stdout);
-            if (!options.hidden && !hands_off()) {
-                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, game.name.c_str(), message.c_str(), nullptr);
+            if (!options.hidden && !hands_off() && error_box) {
+                error_box(game.name, message);
             }
         }
     }
