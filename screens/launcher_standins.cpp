@@ -39,14 +39,9 @@ void Launcher::start_update_all() {}
 void Launcher::update_all_next() {}
 void Launcher::uninstall_go(bool) {}
 void Launcher::install_file_go() {}
-void Launcher::ask_install_place(int) {}
-void Launcher::install_game_now(int) {}
-void Launcher::install_next_queued() {}
 
 // The ends of the install and the originals jobs, and what a finished job
 // goes on with. Without movies to convert, the movie step goes on at once.
-void Launcher::finish_install(const own::Result&) {}
-void Launcher::finish_originals(const own::Result&) {}
 void Launcher::use_install_copy(const std::string&, const std::string&, const std::string&) {}
 void Launcher::use_expansion_copy(const std::string&, const std::string&) {}
 void Launcher::play_after_setup(const std::string&) {}
