@@ -33,6 +33,28 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The installed game's answers: its files missing until its setup put them
+// at `where` from the downloaded file.
+std::string game_script(const std::string& where)
+{
+    const std::string script =
+        "ask status\nstatus {\"game\": \"ostrand\", \"files\": {\"state\": \"missing\"}, \"setup\": 2, \"version\": "
+        "\"1.0.0\"}\n"
+        "ask setup shared\nsetup {\"done\": true, \"ok\": false, \"summary\": \"No other game holds them.\"}\n"
+        "ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not found.\"}\n"
+        "ask setup look\nsetup {\"done\": true, \"ok\": true}\n"
+        "ask setup install\nsetup {\"done\": true, \"ok\": true, \"where\": \"" +
+        where + "\", \"summary\": \"Ostrand's own files are set up.\"}\n";
+    // From the third ask on (after the files were set up) they are ready.
+    std::string ready;
+    for (int n = 3; n <= 20; ++n) {
+        ready += "ask status #" + std::to_string(n) +
+                 "\nstatus {\"game\": \"ostrand\", \"files\": {\"state\": \"ready\", \"where\": \"" + where +
+                 "\"}, \"setup\": 2, \"version\": \"1.0.0\"}\n";
+    }
+    return script + ready;
+}
+
 class InstallRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,22 +143,7 @@ TEST_F(InstallRun, TheGameNamedToInstallComesWithItsOriginalFiles)
 {
     const fs::path copy = run() / "games/Ostrand Rewrought";
     const std::string where = (copy / "files").string();
-    const std::string script =
-        "ask status\nstatus {\"game\": \"ostrand\", \"files\": {\"state\": \"missing\"}, \"setup\": 2, \"version\": "
-        "\"1.0.0\"}\n"
-        "ask setup shared\nsetup {\"done\": true, \"ok\": false, \"summary\": \"No other game holds them.\"}\n"
-        "ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not found.\"}\n"
-        "ask setup look\nsetup {\"done\": true, \"ok\": true}\n"
-        "ask setup install\nsetup {\"done\": true, \"ok\": true, \"where\": \"" +
-        where + "\", \"summary\": \"Ostrand's own files are set up.\"}\n";
-    // From the third ask on (after the files were set up) they are ready.
-    std::string ready;
-    for (int n = 3; n <= 20; ++n) {
-        ready += "ask status #" + std::to_string(n) +
-                 "\nstatus {\"game\": \"ostrand\", \"files\": {\"state\": \"ready\", \"where\": \"" + where +
-                 "\"}, \"setup\": 2, \"version\": \"1.0.0\"}\n";
-    }
-    std::map<std::string, std::string> env = environment(release("osr-v1.0.0", script + ready));
+    std::map<std::string, std::string> env = environment(release("osr-v1.0.0", game_script(where)));
     env["KV3_LAUNCHER_GAME_INSTALL"] = "osr";
     fs::create_directories(run() / "tmp");
     // A run that does not end by itself is stopped, and fails.
@@ -162,6 +169,41 @@ TEST_F(InstallRun, TheGameNamedToInstallComesWithItsOriginalFiles)
                                    fs::path(call.args[3]).filename() == "Ostrand-Original.zip");
     }
     EXPECT_TRUE(installed_from_download);
+}
+
+TEST_F(InstallRun, AnUpdateKeepsThePlayersFilesAndBringsTheCardUpToDate)
+{
+    const fs::path copy = run() / "games/Ostrand Rewrought";
+    const std::string script = game_script((copy / "files").string());
+    const std::string first = release("osr-v1.0.0", script);
+    std::map<std::string, std::string> env = environment(first);
+    env["KV3_LAUNCHER_GAME_INSTALL"] = "osr";
+    fs::create_directories(run() / "tmp");
+    kv3test::LauncherOutcome outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "20"});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    kv3test::write_file(copy / "user-data/save.txt", "mine");
+
+    // A newer release is out: the game named to install is updated. Its
+    // program finds the files set up.
+    const std::string ready = "ask status\nstatus {\"game\": \"ostrand\", \"files\": {\"state\": \"ready\", "
+                              "\"where\": \"" + (copy / "files").string() + "\"}, \"setup\": 2}\n";
+    env = environment(release("osr-v1.1.0", ready) + ", " + first);
+    env["KV3_LAUNCHER_GAME_INSTALL"] = "osr";
+    outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "20"});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    const std::string& out = outcome.out;
+    EXPECT_NE(out.find("kv3: launcher: work: UPDATING OSTRAND REWROUGHT\n"), std::string::npos) << out;
+    EXPECT_NE(kv3test::read_file(copy / "rewrought-game.txt").find("tag=osr-v1.1.0\n"), std::string::npos);
+    EXPECT_EQ(kv3test::read_file(copy / "squashfs-root/tag.txt"), "osr-v1.1.0\n");
+    EXPECT_EQ(kv3test::read_file(copy / "user-data/save.txt"), "mine");
+    // No fetch of the original files after an update; the card offers no update now.
+    EXPECT_EQ(out.find("GETTING THE ORIGINAL GAME FILES"), std::string::npos) << out;
+    const std::size_t last_screen = out.rfind("kv3: launcher: screen main: ");
+    ASSERT_NE(last_screen, std::string::npos) << out;
+    const std::string screen = out.substr(last_screen, out.find('\n', last_screen) - last_screen);
+    EXPECT_NE(screen.find("OSTRAND"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("OSTRAND UPDATE"), std::string::npos) << screen;
+    EXPECT_TRUE(requested("/count", "kind=update&game=osr&from=1.0.0&to=1.1.0&")) << out;
 }
 
 } // namespace
