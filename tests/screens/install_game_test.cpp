@@ -3,6 +3,7 @@
 // server with a SHA256SUMS signed by a key made for the test, and the test
 // game program is every game's program.
 #include "games/games_folder.h"
+#include "games/install.h"
 #include "games/kv3_cfg.h"
 #include "net/download.h"
 #include "orvex/sha256.h"
@@ -11,6 +12,7 @@
 #include "tests/net/signed_release.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/env_var.h"
+#include "tests/support/kill_at_step.h"
 #include "tests/support/test_game.h"
 #include "upgrades/builtin_catalog.h"
 #include "upgrades/game_assets.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -370,6 +373,44 @@ TEST_F(InstallGame, TheFolderThePlayerChose)
             EXPECT_FALSE(fs::exists(first / "squashfs-root")) << log;
         }
     }
+}
+
+TEST_F(InstallGame, AnUpdateKilledMidSwapStartsAgainWithOneCopyWhole)
+{
+    const std::string script =
+        "ask status\nstatus {\"game\": \"ostrand\", \"files\": {\"state\": \"ready\"}, \"setup\": 2}\n";
+    const fs::path copy = folder() / "Ostrand";
+    launcher().family_folders[osr] = copy.string();
+    installed_first(release("osr-v1.0.0", script), copy);
+    kv3test::write_file(copy / "user-data/save.txt", "mine");
+    fs::remove(copy / "squashfs-root/usr/bin/osr.script.calls");
+    const fs::path pristine = folder() / "pristine";
+    fs::copy(copy, pristine, fs::copy_options::recursive);
+    const upgrades::update::Release newer = release("osr-v1.1.0", script);
+    std::vector<std::string> seen;
+    const int runs = kv3test::kill_after_each_step(
+        [&] {
+            fs::remove_all(copy);
+            fs::copy(pristine, copy, fs::copy_options::recursive);
+        },
+        [&] { return sdlfe::games::install_release(copy.string(), osr, newer, {}, nullptr, true).ok; },
+        [&](int steps, kv3test::StepEnd end) {
+            SCOPED_TRACE("killed after " + std::to_string(steps) + " steps");
+            EXPECT_NE(end, kv3test::StepEnd::failed);
+            // The next start finds the game's copy as the run left it.
+            logged([&] { launcher().find_game(osr, false); });
+            const std::string tag = kv3test::read_file(copy / "squashfs-root/tag.txt");
+            EXPECT_TRUE(tag == "osr-v1.0.0\n" || tag == "osr-v1.1.0\n") << tag;
+            EXPECT_EQ(launcher().records[osr].tag + "\n", tag);
+            EXPECT_EQ(launcher().programs[osr], program_in(copy));
+            EXPECT_EQ(kv3test::read_file(copy / "user-data/save.txt"), "mine");
+            EXPECT_FALSE(fs::exists(copy / ".rewrought-part"));
+            seen.push_back(tag);
+        });
+    EXPECT_GT(runs, 3);
+    // Both the old and the new copy were found whole on the way.
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "osr-v1.0.0\n"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "osr-v1.1.0\n"), seen.end());
 }
 
 TEST_F(InstallGame, AProgramGivenAtStartStaysTheOnePlayStarts)
