@@ -102,25 +102,25 @@ protected:
 
     Launcher& launcher() { return *launcher_; }
 
-    // Osric's release `tag` whose AppImage unpacks the test game as its
-    // program, answering with `script`.
-    upgrades::update::Release release(const std::string& tag, const std::string& script)
+    // The game's (Ostrand's) release `tag` whose AppImage unpacks the test
+    // game as its program, answering with `script`.
+    upgrades::update::Release release(const std::string& tag, const std::string& script, int game = osr)
     {
-        const fs::path source = folder() / ("package-" + tag) / "osr";
+        const fs::path source = folder() / ("package-" + tag) / upgrades::update::game_row(game).program;
         kv3test::make_test_game(source, script);
         const std::string package = "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\n"
                                     "mkdir -p squashfs-root/usr/bin\n"
                                     "cp '" + source.string() + "' '" + source.string() +
                                     ".script' squashfs-root/usr/bin/\n"
                                     "echo " + tag + " > squashfs-root/tag.txt\n";
-        const std::string name = upgrades::update::first_asset_name(osr, tag, upgrades::update::this_platform());
+        const std::string name = upgrades::update::first_asset_name(game, tag, upgrades::update::this_platform());
         return signed_release(tag, name, package, package, "rel-" + tag);
     }
 
     // The release check chose that release.
-    void offered(const upgrades::update::Release& chosen)
+    void offered(const upgrades::update::Release& chosen, int game = osr)
     {
-        upgrades::update::GameVerdict& check = launcher().game_checks[osr];
+        upgrades::update::GameVerdict& check = launcher().game_checks[static_cast<std::size_t>(game)];
         check = {};
         check.state = 3;
         check.release = chosen;
@@ -447,6 +447,44 @@ TEST_F(InstallGame, AFailedInstallEmptiesTheQueue)
     EXPECT_FALSE(launcher().status_good);
     EXPECT_EQ(launcher().screen, Screen::main);
     EXPECT_EQ(launcher().install_kinds[osr], Launcher::install_none);
+}
+
+TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
+{
+    for (const int game : {0, 1, 2}) {
+        const std::string tag = upgrades::update::catalog_game(game).tag_prefix + "1.0.0";
+        offered(release(tag, "ask status\nstatus {\"files\": {\"state\": \"ready\"}, \"setup\": 1}\n", game), game);
+    }
+    const EnvVar go("KV3_LAUNCHER_NEEDS_GO", "1");
+    std::string log = logged([&] { launcher().activate(Launcher::id_install_base + 2); });
+    EXPECT_NE(log.find("kv3: launcher: needs: Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up "
+                       "to 0.0 MB.\n"),
+              std::string::npos)
+        << log;
+    ASSERT_NE(launcher().meter, nullptr);
+    const sdlfe::JobMeter* meter = launcher().meter.get();
+    for (const char* part : {"game:kv3", "game:qm", "game:kv1"}) {
+        EXPECT_TRUE(meter->counted(part)) << part;
+    }
+    EXPECT_EQ(launcher().install_queue, (std::vector<int>{1, 2}));
+    int jobs = 0;
+    while (launcher().work != nullptr && jobs < 5) {
+        ++jobs;
+        EXPECT_EQ(launcher().work->kind, Launcher::job_install);
+        EXPECT_EQ(launcher().meter.get(), meter);
+        log += finish();
+    }
+    EXPECT_EQ(jobs, 3) << log;
+    for (const char* title : {"DOWNLOADING KORVATH 3\n", "DOWNLOADING QUILLMOOR\n", "DOWNLOADING KORVATH 1 REWOVEN\n"}) {
+        EXPECT_NE(log.find(std::string("kv3: launcher: work: ") + title), std::string::npos) << title << log;
+    }
+    for (const std::size_t game : {0u, 1u, 2u}) {
+        EXPECT_EQ(launcher().install_kinds[game], Launcher::install_record) << game;
+        EXPECT_FALSE(launcher().programs[game].empty()) << game;
+    }
+    // The game itself went without a place question.
+    EXPECT_NE(launcher().confirm_kind, Launcher::ConfirmKind::place);
+    EXPECT_EQ(launcher().screen, Screen::main);
 }
 
 // ---- getting the original files ----
