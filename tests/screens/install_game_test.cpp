@@ -108,11 +108,7 @@ protected:
     {
         const fs::path source = folder() / ("package-" + tag) / upgrades::update::game_row(game).program;
         kv3test::make_test_game(source, script);
-        const std::string package = "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\n"
-                                    "mkdir -p squashfs-root/usr/bin\n"
-                                    "cp '" + source.string() + "' '" + source.string() +
-                                    ".script' squashfs-root/usr/bin/\n"
-                                    "echo " + tag + " > squashfs-root/tag.txt\n";
+        const std::string package = kv3test::test_game_appimage(source, tag);
         const std::string name = upgrades::update::first_asset_name(game, tag, upgrades::update::this_platform());
         return signed_release(tag, name, package, package, "rel-" + tag);
     }

@@ -75,11 +75,7 @@ protected:
     {
         const fs::path source = temp_.path() / ("package-" + tag) / "osr";
         kv3test::make_test_game(source, script);
-        const std::string package = "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\n"
-                                    "mkdir -p squashfs-root/usr/bin\n"
-                                    "cp '" + source.string() + "' '" + source.string() +
-                                    ".script' squashfs-root/usr/bin/\n"
-                                    "echo " + tag + " > squashfs-root/tag.txt\n";
+        const std::string package = kv3test::test_game_appimage(source, tag);
         const std::string name = "OstrandRewrought-" + tag + "-x86_64.AppImage";
         const std::string sums = digest(package) + "  " + name + "\n";
         const std::string signature = key_.sign(sums) + "\n";
