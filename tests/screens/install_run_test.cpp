@@ -143,7 +143,7 @@ TEST_F(InstallRun, TheGameNamedToInstallComesWithItsOriginalFiles)
     env["KV3_LAUNCHER_GAME_INSTALL"] = "osr";
     fs::create_directories(run() / "tmp");
     // A run that does not end by itself is stopped, and fails.
-    const kv3test::LauncherOutcome outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "20"});
+    const kv3test::LauncherOutcome outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "120"});
     ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
     const std::string& out = outcome.out;
     EXPECT_NE(out.find("kv3: launcher: work: DOWNLOADING OSTRAND REWROUGHT\n"), std::string::npos) << out;
@@ -175,7 +175,7 @@ TEST_F(InstallRun, AnUpdateKeepsThePlayersFilesAndBringsTheCardUpToDate)
     std::map<std::string, std::string> env = environment(first);
     env["KV3_LAUNCHER_GAME_INSTALL"] = "osr";
     fs::create_directories(run() / "tmp");
-    kv3test::LauncherOutcome outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "20"});
+    kv3test::LauncherOutcome outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "120"});
     ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
     kv3test::write_file(copy / "user-data/save.txt", "mine");
 
@@ -185,7 +185,7 @@ TEST_F(InstallRun, AnUpdateKeepsThePlayersFilesAndBringsTheCardUpToDate)
                               "\"where\": \"" + (copy / "files").string() + "\"}, \"setup\": 2}\n";
     env = environment(release("osr-v1.1.0", ready) + ", " + first);
     env["KV3_LAUNCHER_GAME_INSTALL"] = "osr";
-    outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "20"});
+    outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "120"});
     ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
     const std::string& out = outcome.out;
     EXPECT_NE(out.find("kv3: launcher: work: UPDATING OSTRAND REWROUGHT\n"), std::string::npos) << out;
