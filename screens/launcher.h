@@ -1,6 +1,7 @@
 #ifndef SCREENS_LAUNCHER_H
 #define SCREENS_LAUNCHER_H
 
+#include "games/done.h"
 #include "games/game_messages.h"
 #include "games/game_status.h"
 #include "games/how_to_remove.h"
@@ -911,7 +912,7 @@ public:
     std::array<std::string, max_games> card_texts{};
 
     // ---- the run loop's own state and the actions it drives
-    // (run_launcher.cpp, program_version.cpp, loop_standins.cpp) ----
+    // (run_launcher.cpp, program_version.cpp) ----
 
     // The default games folder of this run (KV3_GAMES_DIR, else the data
     // home's), which the catalog store's place function looks in.
@@ -954,8 +955,10 @@ public:
     // Starts the game's install or update, or first asks for its needs or
     // a place.
     void install_or_update(int game);
-    // Asks to install the games it needs (ask) or goes on.
-    void check_needs(int game, bool ask);
+    // Asks whether to install the games it needs that are missing, with
+    // it or (only) alone. True when the question is shown, or waits for the
+    // release check of a need: the caller then goes no further.
+    bool check_needs(int game, bool only);
     // Starts the job that fetches the game's original files; true when it
     // started.
     bool get_original(int game);
@@ -1059,9 +1062,6 @@ public:
     void uninstall_go(bool with_files);
     void install_file_go();
     void ask_move_data(const std::string& usual);
-    void ask_install_place(int game);
-    void install_game_now(int game);
-    void install_next_queued();
     void update_notes();
 
     // ---- the job's progress (job_tick.cpp), its end (finish_work.cpp)
@@ -1112,8 +1112,6 @@ public:
     // The found confirm for the found path p; after a kit look too.
     void show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other);
     // Stand-ins until the operations they name are built.
-    void finish_install(const own::Result& result);
-    void finish_originals(const own::Result& result);
     void use_install_copy(const std::string& folder, const std::string& version, const std::string& text);
     void use_expansion_copy(const std::string& folder, const std::string& text);
     void play_after_setup(const std::string& message);
@@ -1190,6 +1188,33 @@ public:
     // new folder is neither it nor inside or around it; logs with `line`.
     void drop_earlier_copy(const std::string& write_folder, const std::string& previous,
                            const std::string& folder, const char* line);
+    // ---- installing and updating a game, its needs and its original
+    // files (install_game.cpp, game_needs.cpp, get_original.cpp,
+    // finish_install.cpp) ----
+
+    // The place question before the game's first install: its games_
+    // folder, or where it goes by default.
+    void ask_install_place(int game);
+    // Starts the job that installs or updates the game, or lets its update
+    // wait until the running game has closed.
+    void install_game_now(int game);
+    // Starts the next game of the install queue that can start.
+    void install_next_queued();
+    // The ends of the install and the original files' jobs.
+    void finish_install(const own::Result& result);
+    void finish_originals(const own::Result& result);
+    // Shared with the running install or original files' job, which fills
+    // it; read once the job is done.
+    std::shared_ptr<games::Done> install_done;
+    // The count the end of the install sends: "install", "update", "file",
+    // or empty for none; the version before and the release tag after.
+    std::string count_kind;
+    std::string count_from;
+    std::string count_to;
+    // The running install is a linked copy updating itself.
+    bool linked_self_update = false;
+    // The bytes behind the needs question's "Up to".
+    std::uint64_t needs_bytes = 0;
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

@@ -25,14 +25,6 @@ void Launcher::start_update_all() {}
 void Launcher::update_all_next() {}
 void Launcher::uninstall_go(bool) {}
 void Launcher::install_file_go() {}
-void Launcher::ask_install_place(int) {}
-void Launcher::install_game_now(int) {}
-void Launcher::install_next_queued() {}
-
-// The ends of the install and the originals jobs, and what a finished job
-// goes on with.
-void Launcher::finish_install(const own::Result&) {}
-void Launcher::finish_originals(const own::Result&) {}
 void Launcher::update_all_row_done(bool, bool, const std::string&) {}
 
 } // namespace sdlfe
