@@ -19,15 +19,6 @@ void Launcher::open_game_files(int game) { open_kit_files(game, true); }
 void Launcher::add_from_disc(const std::string&) {}
 void Launcher::look_at(const std::string&) {}
 void Launcher::kit_look(const std::string&) {}
-void Launcher::open_update_all()
-{
-    update_all_state = 1;
-    update_all_rows.clear();
-    if (launcher_update) {
-        update_all_rows.push_back(UpdateAllRow{});
-    }
-}
-
 void Launcher::start_catalog_game(int, bool) {}
 void Launcher::play() {}
 void Launcher::play_expansion() {}
@@ -35,9 +26,6 @@ void Launcher::start_game(bool) {}
 void Launcher::check_program(int, int) {}
 void Launcher::not_served_here(int, int) {}
 void Launcher::install_found() {}
-void Launcher::start_update_all() {}
-void Launcher::update_all_next() {}
-void Launcher::uninstall_go(bool) {}
 void Launcher::install_file_go() {}
 void Launcher::ask_install_place(int) {}
 void Launcher::install_game_now(int) {}
@@ -56,6 +44,5 @@ void Launcher::convert_movies(std::function<void()> then)
         then();
     }
 }
-void Launcher::update_all_row_done(bool, bool, const std::string&) {}
 
 } // namespace sdlfe
