@@ -1057,9 +1057,6 @@ public:
     void start_move();
     void remove_old_copy();
     void update_job();
-    void start_update_all();
-    void update_all_next();
-    void uninstall_go(bool with_files);
     void install_file_go();
     void ask_move_data(const std::string& usual);
     void update_notes();
@@ -1116,7 +1113,6 @@ public:
     void use_expansion_copy(const std::string& folder, const std::string& text);
     void play_after_setup(const std::string& message);
     void convert_movies(std::function<void()> then);
-    void update_all_row_done(bool ok, bool canceled, const std::string& message);
 
     // ---- the background checks (background_checks.cpp) and the
     // whats-new files (whats_new.cpp) ----
@@ -1215,6 +1211,26 @@ public:
     bool linked_self_update = false;
     // The bytes behind the needs question's "Up to".
     std::uint64_t needs_bytes = 0;
+    // ---- UPDATE ALL (update_all.cpp) and uninstalling (uninstall_go.cpp) ----
+
+    // The run: starts it over the ticked rows, starts the next waiting row's
+    // job or ends the run, and books a finished job on the row at work.
+    void start_update_all();
+    void update_all_next();
+    void update_all_row_done(bool ok, bool canceled, const std::string& message);
+    // The UPDATE ALL row whose job runs; -1 for none.
+    int update_all_current = -1;
+    // Starts the job of a row instead of install_game_now (or UPDATE for
+    // the launcher's row) when set: tests put a stand-in here.
+    std::function<void(const UpdateAllRow& row)> update_all_starter;
+    void start_row_job(const UpdateAllRow& row);
+    // The row's part stops counting in the run's meter, with its reason.
+    void leave_row_out(const UpdateAllRow& row);
+    void log_row(const UpdateAllRow& row) const;
+    // Removes the game page's game (its linked copy when that panel is open)
+    // in a job; with_files also removes the original game files its copy was
+    // made from. Refused while the game runs.
+    void uninstall_go(bool with_files);
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

@@ -11,20 +11,7 @@ void Launcher::picked(int, const std::string&) { build_screen(); }
 void Launcher::open_game_files(int game) { open_kit_files(game, true); }
 void Launcher::add_from_disc(const std::string&) {}
 void Launcher::look_at(const std::string&) {}
-void Launcher::open_update_all()
-{
-    update_all_state = 1;
-    update_all_rows.clear();
-    if (launcher_update) {
-        update_all_rows.push_back(UpdateAllRow{});
-    }
-}
-
 void Launcher::not_served_here(int, int) {}
-void Launcher::start_update_all() {}
-void Launcher::update_all_next() {}
-void Launcher::uninstall_go(bool) {}
 void Launcher::install_file_go() {}
-void Launcher::update_all_row_done(bool, bool, const std::string&) {}
 
 } // namespace sdlfe
