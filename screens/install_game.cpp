@@ -3,7 +3,6 @@
 // place, into the folder the player chose when the copy may go there.
 #include "screens/launcher.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,14 +19,6 @@ void log_line(const char* format, const std::string& a, const std::string& b = {
 {
     std::printf(format, a.c_str(), b.c_str(), c.c_str());
     std::fflush(stdout);
-}
-
-std::string upper_bytes(std::string text)
-{
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 } // namespace
@@ -126,7 +117,8 @@ void Launcher::install_game_now(int game)
     }
     job_game = game;
     update_started[i] = true;
-    const std::string title = upper_bytes(std::string(update ? "UPDATING " : "DOWNLOADING ") + upgrades::update::game_row(game).name);
+    const std::string title =
+        in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") + upgrades::update::game_row(game).name);
 
     const std::string part = "game:" + key;
     if (!meter || !meter->counted(part)) {

@@ -3,7 +3,6 @@
 // (to the trash, or by its own uninstaller), as one background job.
 #include "screens/launcher.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,10 +46,7 @@ void Launcher::uninstall_go(bool with_files)
     job.game = upgrades::update::to_game(g);
     job.game_files = with_files ? unlinked_install(g) : std::string();
     uninstall_with_files = !job.game_files.empty();
-    std::string title = "UNINSTALLING " + job.name;
-    for (char& c : title) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    const std::string title = in_capitals("UNINSTALLING " + job.name);
     Work& record = new_job(job_uninstall);
     record.start(title, std::move(job));
     screen = ScreenKind::work;
