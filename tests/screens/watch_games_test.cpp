@@ -426,13 +426,14 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher.programs[0] = "/games/kv3/korv3";
         launcher.status_answered[0] = true;
         launcher.statuses[0].setup = 1;
         launcher.screen = c.screen;
         sdlfe::Work job;
         launcher.work = c.job ? &job : nullptr;
-        start(0, "exit 1\n");
+        // The offer opens the game's own description of its files.
+        start(0, "exit 1\n" "ask setup describe\nsetup {\"done\": true, \"ok\": true, \"find_words\": \"Find it.\"}\n");
+        launcher.programs[0] = (temp.path() / "game0" / "program").string();
         kv3test::write_file(launcher.options.write_dir + "/kv3.log", "No game files found\n");
         wait_for_end(0);
         const std::string log = look(2000);
@@ -498,7 +499,9 @@ TEST_F(WatchGames, ACatalogGameEndsWithItsOutputsLastLines)
 TEST_F(WatchGames, ACatalogGameThatSetsItsFilesUpIsOfferedThemAfterAFailedStart)
 {
     const fs::path program = temp.path() / "osr" / "osric";
-    kv3test::make_test_game(program, "ask status\nstatus {\"setup\": 1, \"files\": {\"state\": 0}}\n");
+    // The offer opens the game's own description of its files.
+    kv3test::make_test_game(program, "ask status\nstatus {\"setup\": 1, \"files\": {\"state\": 0}}\n"
+                                     "ask setup describe\nsetup {\"done\": true, \"ok\": true, \"find_words\": \"Find it.\"}\n");
     launcher.programs[4] = program.string();
     const std::string output = (temp.path() / "osr-output.log").string();
     start(4, "line Missing data files\nexit 3\n", output);
