@@ -128,7 +128,11 @@ TEST_F(PlayRun, ACatalogGameWithoutAStatusIsCheckedThenStartedWithItsOwnLog)
     ASSERT_NE(checking, std::string::npos) << log;
     ASSERT_NE(started, std::string::npos) << log;
     EXPECT_LT(checking, started);
-    ASSERT_EQ(calls_of(program, 3).back().ask, "run");
+    // The third call is the start; a status ask may follow once the game
+    // has ended, as the launcher looks at a catalog game again then.
+    const std::vector<kv3test::GameCall> calls = calls_of(program, 3);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[2].ask, "run");
     for (int i = 0; i < 400 && kv3test::read_file(at("write/osr-output.log")).empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
