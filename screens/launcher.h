@@ -316,6 +316,7 @@ public:
 
     // counts
     std::vector<std::thread> count_threads;
+    std::atomic<int> counts_sending{0};  // counts still being sent
     std::vector<PendingCount> pending_counts;
 
     // pointer
