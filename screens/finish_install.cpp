@@ -4,6 +4,7 @@
 // next job of the run (the new game's original files, the next game of the
 // install queue or UPDATE ALL's next row) starts.
 #include "screens/launcher.h"
+#include "screens/log_line.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,16 +18,6 @@
 #include "upgrades/versions.h"
 
 namespace sdlfe {
-
-namespace {
-
-void log_line(const char* format, const std::string& a, const std::string& b = {}, const std::string& c = {})
-{
-    std::printf(format, a.c_str(), b.c_str(), c.c_str());
-    std::fflush(stdout);
-}
-
-} // namespace
 
 void Launcher::finish_install(const own::Result& result)
 {

@@ -2,6 +2,7 @@
 // then one job downloads the release the release check chose and puts it in
 // place, into the folder the player chose when the copy may go there.
 #include "screens/launcher.h"
+#include "screens/log_line.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +13,6 @@
 #include "upgrades/run_games.h"
 
 namespace sdlfe {
-
-namespace {
-
-void log_line(const char* format, const std::string& a, const std::string& b = {}, const std::string& c = {})
-{
-    std::printf(format, a.c_str(), b.c_str(), c.c_str());
-    std::fflush(stdout);
-}
-
-} // namespace
 
 void Launcher::install_or_update(int game)
 {

@@ -2,6 +2,7 @@
 // start (the game's notes once, Vulkan while it is missing, the main game's
 // movies once a run), then the start.
 #include "screens/launcher.h"
+#include "screens/log_line.h"
 
 #include "games/kv3_cfg.h"
 #include "startup/vulkan_check.h"
@@ -14,12 +15,6 @@
 namespace sdlfe {
 
 namespace {
-
-void log_line(const char* format, const std::string& text)
-{
-    std::printf(format, text.c_str());
-    std::fflush(stdout);
-}
 
 void log_notes(const std::vector<std::string>& lines)
 {

@@ -3,6 +3,7 @@
 // game and its expansion, a catalog game's look or search, a catalog game's
 // description of its game files, and a status ask before a press can go on.
 #include "screens/launcher.h"
+#include "screens/log_line.h"
 
 #include "games/games_folder.h"
 #include "games/program_asks.h"
@@ -17,12 +18,6 @@
 namespace sdlfe {
 
 namespace {
-
-void log_line(const char* format, const std::string& text)
-{
-    std::printf(format, text.c_str());
-    std::fflush(stdout);
-}
 
 bool has_slot(int game) { return game >= 0 && static_cast<std::size_t>(game) < max_games; }
 

@@ -2,6 +2,7 @@
 // with their long argument list and a ready file, a catalog game with its
 // output in a log of its own, and PLAY going on after a catalog game's setup.
 #include "screens/launcher.h"
+#include "screens/log_line.h"
 
 #include "games/kv3_cfg.h"
 #include "games/program_files.h"
@@ -30,12 +31,6 @@ namespace sdlfe {
 namespace {
 
 const char* const found_not_set_up = "found by the search, not set up yet";
-
-void log_line(const char* format, const std::string& text)
-{
-    std::printf(format, text.c_str());
-    std::fflush(stdout);
-}
 
 std::string joined(const std::vector<std::string>& words)
 {
