@@ -109,11 +109,13 @@ SDL_Environment* copy_of_launcher_environment()
 } // namespace
 
 void program_environment(SDL_Environment*& holder, SDL_PropertiesID props, const std::string& program,
-                         const std::string& update_text)
+                         const std::string& update_text, WatchesVariable watches)
 {
     holder = nullptr;
     const bool appimage = !appimage_saved.empty() && inside_appdir(program);
-    if (!appimage && update_text.empty()) {
+    const bool watched = watches == WatchesVariable::set;
+    const bool inherits_watch = SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES") != nullptr;
+    if (!appimage && update_text.empty() && !watched && !inherits_watch) {
         return;
     }
     SDL_Environment* copy = copy_of_launcher_environment();
@@ -127,6 +129,11 @@ void program_environment(SDL_Environment*& holder, SDL_PropertiesID props, const
     }
     if (!update_text.empty()) {
         SDL_SetEnvironmentVariable(copy, "HEXFALL_UPDATE_AVAILABLE", update_text.c_str(), true);
+    }
+    if (watched) {
+        SDL_SetEnvironmentVariable(copy, "KV3_LAUNCHER_WATCHES", "1", true);
+    } else {
+        SDL_UnsetEnvironmentVariable(copy, "KV3_LAUNCHER_WATCHES");
     }
     SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, copy);
     holder = copy;

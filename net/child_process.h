@@ -36,16 +36,24 @@ std::unique_ptr<orvex::FolderProcess> create_process_in_folder(const std::vector
 // the wait returned true and exit_code is not null.
 bool wait_process(SDL_Process* process, bool block, int* exit_code);
 
+// Whether a program is one the launcher watches: only such a game is told
+// so, through KV3_LAUNCHER_WATCHES in its own environment. The launcher's
+// environment is never changed for it, as other threads spawn children from
+// it at the same time.
+enum class WatchesVariable { removed, set };
+
 // Prepares the environment of one program to be started. A program inside
 // the launcher's own AppImage gets the AppImage variables back that start-up
 // took out of the launcher's environment; a non-empty update text is handed
-// on as HEXFALL_UPDATE_AVAILABLE. When either applies, holder gets a copy of
-// the launcher's environment with those changes, set as the properties'
-// environment; otherwise holder stays null and the program inherits the
-// launcher's environment. Release holder with free_environment after the
-// spawn.
+// on as HEXFALL_UPDATE_AVAILABLE; KV3_LAUNCHER_WATCHES is "1" for a watched
+// program and left out for any other, also when the launcher itself was
+// started with it. When any of this changes what the program would inherit,
+// holder gets a copy of the launcher's environment with those changes, set
+// as the properties' environment; otherwise holder stays null and the
+// program inherits the launcher's environment. Release holder with
+// free_environment after the spawn.
 void program_environment(SDL_Environment*& holder, SDL_PropertiesID props, const std::string& program,
-                         const std::string& update_text);
+                         const std::string& update_text, WatchesVariable watches = WatchesVariable::removed);
 
 void free_environment(SDL_Environment*& holder);
 

@@ -35,7 +35,11 @@ void Launcher::count_update(const std::string& kind, const std::string& game, co
         not_sent("a check run");
         return;
     }
-    count_threads.emplace_back(send_count, counts_url(address, kind, game, from, to, via, src));
+    counts_sending += 1;
+    count_threads.emplace_back([this, request = counts_url(address, kind, game, from, to, via, src)]() mutable {
+        send_count(std::move(request));
+        counts_sending -= 1;
+    });
 }
 
 void Launcher::send_counts(bool force)

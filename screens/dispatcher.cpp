@@ -1,6 +1,7 @@
 // The one place every press ends: a button, a key, a gamepad, a scripted
 // press or a press an action makes for itself arrives here as an action id.
 #include "screens/launcher.h"
+#include "screens/log_line.h"
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
@@ -31,12 +32,6 @@ int offset_in(int id, int base, std::size_t count)
     }
     const auto offset = static_cast<std::size_t>(id - base);
     return offset < count ? static_cast<int>(offset) : -1;
-}
-
-void log_line(const char* format, const std::string& first, const std::string& second = {})
-{
-    std::printf(format, first.c_str(), second.c_str());
-    std::fflush(stdout);
 }
 
 const char* env(const char* name) { return std::getenv(name); }

@@ -2,6 +2,7 @@
 // taken, its thread joined and its record freed, and then the result is
 // applied by the job's kind.
 #include "screens/launcher.h"
+#include "screens/log_line.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,12 +22,6 @@
 namespace sdlfe {
 
 namespace {
-
-void log_text(const char* format, const std::string& text)
-{
-    std::printf(format, text.c_str());
-    std::fflush(stdout);
-}
 
 // The message with the job's further words, each after a space.
 std::string with_words(const own::Result& result)
@@ -255,7 +250,7 @@ void Launcher::finish_disc(const own::Result& result, bool served)
     const bool ask = lacked_music_before && !result.canceled && (!served || still_lacks);
     if (ask) {
         confirm_text = status + " The game plays fine without its music.";
-        log_text("kv3: launcher: no music added: %s\n", status);
+        log_line("kv3: launcher: no music added: %s\n", status);
         status.clear();
         confirm_kind = ConfirmKind::no_music;
         if (expansion || !served) {
@@ -336,7 +331,7 @@ void Launcher::finish_move(const own::Result& result)
 
 void Launcher::finish_launcher_update(const own::Result& result)
 {
-    log_text("kv3: launcher: update: %s\n", result.message);
+    log_line("kv3: launcher: update: %s\n", result.message);
     if (result.ok && chosen_update) {
         const bool first_home = update_from_first_home && *update_from_first_home;
         write_launcher_updated(options.write_dir, launcher_version_text,

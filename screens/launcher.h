@@ -1,6 +1,7 @@
 #ifndef SCREENS_LAUNCHER_H
 #define SCREENS_LAUNCHER_H
 
+#include "games/done.h"
 #include "games/game_messages.h"
 #include "games/game_status.h"
 #include "games/how_to_remove.h"
@@ -63,6 +64,7 @@ struct RunningGame {
     double status_polled = -1e9;        // ms of the last look at ".status"; -1e9 is never
     std::string log_path;               // the game's own kv3.log
     std::filesystem::file_time_type log_since{};  // the start on the file system's clock
+    std::string output_log;             // a catalog game's output, when its log could be opened
 
     RunningGame() = default;
     RunningGame(const RunningGame&) = delete;
@@ -71,6 +73,9 @@ struct RunningGame {
     RunningGame& operator=(RunningGame&& other) noexcept;
     ~RunningGame() = default;
 };
+
+// An SDL error box with this title and text, without a parent window.
+void show_error_box(const std::string& title, const std::string& text);
 
 // KV3_LAUNCHER_FRAMES as a base-10 number; 0 (no limit) when unset.
 long frame_limit_from_environment();
@@ -311,6 +316,7 @@ public:
 
     // counts
     std::vector<std::thread> count_threads;
+    std::atomic<int> counts_sending{0};  // counts still being sent
     std::vector<PendingCount> pending_counts;
 
     // pointer
@@ -907,7 +913,7 @@ public:
     std::array<std::string, max_games> card_texts{};
 
     // ---- the run loop's own state and the actions it drives
-    // (run_launcher.cpp, program_version.cpp, loop_standins.cpp) ----
+    // (run_launcher.cpp, program_version.cpp) ----
 
     // The default games folder of this run (KV3_GAMES_DIR, else the data
     // home's), which the catalog store's place function looks in.
@@ -950,8 +956,10 @@ public:
     // Starts the game's install or update, or first asks for its needs or
     // a place.
     void install_or_update(int game);
-    // Asks to install the games it needs (ask) or goes on.
-    void check_needs(int game, bool ask);
+    // Asks whether to install the games it needs that are missing, with
+    // it or (only) alone. True when the question is shown, or waits for the
+    // release check of a need: the caller then goes no further.
+    bool check_needs(int game, bool only);
     // Starts the job that fetches the game's original files; true when it
     // started.
     bool get_original(int game);
@@ -1050,14 +1058,8 @@ public:
     void start_move();
     void remove_old_copy();
     void update_job();
-    void start_update_all();
-    void update_all_next();
-    void uninstall_go(bool with_files);
     void install_file_go();
     void ask_move_data(const std::string& usual);
-    void ask_install_place(int game);
-    void install_game_now(int game);
-    void install_next_queued();
     void update_notes();
 
     // ---- the job's progress (job_tick.cpp), its end (finish_work.cpp)
@@ -1108,13 +1110,10 @@ public:
     // The found confirm for the found path p; after a kit look too.
     void show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other);
     // Stand-ins until the operations they name are built.
-    void finish_install(const own::Result& result);
-    void finish_originals(const own::Result& result);
     void use_install_copy(const std::string& folder, const std::string& version, const std::string& text);
     void use_expansion_copy(const std::string& folder, const std::string& text);
     void play_after_setup(const std::string& message);
     void convert_movies(std::function<void()> then);
-    void update_all_row_done(bool ok, bool canceled, const std::string& message);
 
     // ---- the background checks (background_checks.cpp) and the
     // whats-new files (whats_new.cpp) ----
@@ -1139,6 +1138,100 @@ public:
     std::string& seen_version(const std::string& key);
     // Writes seen_versions to seen.txt.
     void write_seen();
+
+    // ---- setup work served by a game's program (served_work.cpp), PLAY
+    // (play.cpp) and starting a game's program (start_game.cpp) ----
+
+    // Runs "--setup" with the words on the main game's program, or on the
+    // selected main game's for `game` -1, as a job of that kind; refused
+    // while a job exists.
+    void served_work(int kind, const std::string& title, std::vector<std::string> words, int game);
+    // The notes shown once: their checksum is kept, and a checksum that
+    // changed opens the notes page before the PLAY goes on. True when it
+    // opened the page.
+    bool show_notes_once(const std::vector<std::string>& lines, std::string& kept, const std::string& key);
+    // The CRC-32 of the lines, each followed by a line end, as 8 hex digits.
+    static std::string notes_hash(const std::vector<std::string>& lines);
+    // The HEXFALL_UPDATE_AVAILABLE value for a start of the game: the tag
+    // of the newer release its check chose, for a copy the launcher
+    // installed and may update; else empty.
+    std::string update_for_start(int game) const;
+    // The movie conversion was offered in this run.
+    bool movies_offered = false;
+    // PLAY goes on once the find screen's game has its files set up.
+    bool play_after_files = false;
+
+    // ---- watching started games (watch_games.cpp) and using an installed
+    // copy (use_install_copy.cpp) ----
+
+    // watch_games at this SDL_GetTicksNS value (tests drive the clock).
+    void watch_games_at(std::uint64_t now_ns);
+    // One slot whose process still runs: its first frame, what it says and
+    // the first-frame time-out.
+    void watch_start(RunningGame& game, std::uint64_t now_ns);
+    // One slot whose process ended with this exit code: frees it and says
+    // how the game ended.
+    void game_ended(int slot, int code, std::uint64_t now_ns);
+    // Offers the files of a game that failed at its start.
+    void offer_game_files(int slot, const std::string& name, bool catalog, double seconds, const std::string& text);
+    // The game's own log, named in its crash box: its slot's, else the
+    // launcher's kv3.log.
+    std::string crash_log(const RunningGame& game) const;
+    // Shows an error box (title, text) without a parent window; tests put
+    // their own in its place.
+    std::function<void(const std::string&, const std::string&)> error_box = show_error_box;
+    // The earlier copy in that write folder ("install", marked by
+    // kv3-install.txt) is removed when the previous folder was it and the
+    // new folder is neither it nor inside or around it; logs with `line`.
+    void drop_earlier_copy(const std::string& write_folder, const std::string& previous,
+                           const std::string& folder, const char* line);
+    // ---- installing and updating a game, its needs and its original
+    // files (install_game.cpp, game_needs.cpp, get_original.cpp,
+    // finish_install.cpp) ----
+
+    // The place question before the game's first install: its games_
+    // folder, or where it goes by default.
+    void ask_install_place(int game);
+    // Starts the job that installs or updates the game, or lets its update
+    // wait until the running game has closed.
+    void install_game_now(int game);
+    // Starts the next game of the install queue that can start.
+    void install_next_queued();
+    // The ends of the install and the original files' jobs.
+    void finish_install(const own::Result& result);
+    void finish_originals(const own::Result& result);
+    // Shared with the running install or original files' job, which fills
+    // it; read once the job is done.
+    std::shared_ptr<games::Done> install_done;
+    // The count the end of the install sends: "install", "update", "file",
+    // or empty for none; the version before and the release tag after.
+    std::string count_kind;
+    std::string count_from;
+    std::string count_to;
+    // The running install is a linked copy updating itself.
+    bool linked_self_update = false;
+    // The bytes behind the needs question's "Up to".
+    std::uint64_t needs_bytes = 0;
+    // ---- UPDATE ALL (update_all.cpp) and uninstalling (uninstall_go.cpp) ----
+
+    // The run: starts it over the ticked rows, starts the next waiting row's
+    // job or ends the run, and books a finished job on the row at work.
+    void start_update_all();
+    void update_all_next();
+    void update_all_row_done(bool ok, bool canceled, const std::string& message);
+    // The UPDATE ALL row whose job runs; -1 for none.
+    int update_all_current = -1;
+    // Starts the job of a row instead of install_game_now (or UPDATE for
+    // the launcher's row) when set: tests put a stand-in here.
+    std::function<void(const UpdateAllRow& row)> update_all_starter;
+    void start_row_job(const UpdateAllRow& row);
+    // The row's part stops counting in the run's meter, with its reason.
+    void leave_row_out(const UpdateAllRow& row);
+    void log_row(const UpdateAllRow& row) const;
+    // Removes the game page's game (its linked copy when that panel is open)
+    // in a job; with_files also removes the original game files its copy was
+    // made from. Refused while the game runs.
+    void uninstall_go(bool with_files);
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

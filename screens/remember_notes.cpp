@@ -9,18 +9,24 @@
 
 namespace sdlfe {
 
-void Launcher::remember_notes()
+std::string Launcher::notes_hash(const std::vector<std::string>& lines)
 {
-    if (main_notes_once.empty()) {
-        return;
-    }
     std::string text;
-    for (const std::string& line : main_notes_once) {
+    for (const std::string& line : lines) {
         text += line;
         text += '\n';
     }
     char hex[9] = {};
     std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc32(0, text)));
+    return hex;
+}
+
+void Launcher::remember_notes()
+{
+    if (main_notes_once.empty()) {
+        return;
+    }
+    const std::string hex = notes_hash(main_notes_once);
     if (options.kv3_notes == hex) {
         return;
     }

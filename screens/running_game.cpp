@@ -25,6 +25,18 @@ bool valid_slot(int slot) { return slot >= 0 && static_cast<std::size_t>(slot) <
 
 } // namespace
 
+void show_error_box(const std::string& title, const std::string& text)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+std::string Launcher::crash_log(const RunningGame& game) const
+{
+    // The expansion keeps its log in its own write folder, not in the
+    // launcher's.
+    return game.log_path.empty() ? options.write_dir + "/kv3.log" : game.log_path;
+}
+
 RunningGame::RunningGame(RunningGame&& other) noexcept
     : process(std::exchange(other.process, nullptr)),
       name(std::move(other.name)),
@@ -37,7 +49,8 @@ RunningGame::RunningGame(RunningGame&& other) noexcept
       said(std::move(other.said)),
       status_polled(other.status_polled),
       log_path(std::move(other.log_path)),
-      log_since(other.log_since)
+      log_since(other.log_since),
+      output_log(std::move(other.output_log))
 {
 }
 
@@ -56,6 +69,7 @@ RunningGame& RunningGame::operator=(RunningGame&& other) noexcept
         status_polled = other.status_polled;
         log_path = std::move(other.log_path);
         log_since = other.log_since;
+        output_log = std::move(other.output_log);
     }
     return *this;
 }
@@ -98,15 +112,13 @@ void Launcher::wait_for_game(int slot)
         std::printf("kv3launcher: %s exited (%d) after %.1f s\n", game.name.c_str(), code, seconds);
         std::fflush(stdout);
         if (code < 0) {
-            // The game's own log: the expansion keeps its log in its own
-            // write folder, not in the launcher's.
-            const std::string log = game.log_path.empty() ? options.write_dir + "/kv3.log" : game.log_path;
             const std::string message = game.name + " crashed (signal " + std::to_string(-code) +
-                                        ").\n\nThe log is " + log + "\nPlease include it if you report this.";
+                                        ").\n\nThe log is " + crash_log(game) +
+                                        "\nPlease include it if you report this.";
             std::printf("kv3launcher: %s\n", message.c_str());
             std::fflush(stdout);
-            if (!options.hidden && !hands_off()) {
-                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, game.name.c_str(), message.c_str(), nullptr);
+            if (!options.hidden && !hands_off() && error_box) {
+                error_box(game.name, message);
             }
         }
     }
@@ -133,14 +145,7 @@ void Launcher::start_kv1()
     if (running[kv1].process != nullptr) {
         return;
     }
-    // A copy the launcher can update is told that a newer release is out;
-    // only the child's environment carries it.
-    std::string update;
-    const upgrades::update::GameVerdict& check = game_checks[kv1];
-    if (!programs_given[kv1] && !installed_version(kv1_slot).empty() && check.state == 3 && !check.release.tag.empty()) {
-        update = check.release.tag;
-        std::printf("kv3: launcher: %s=%s for its start\n", "HEXFALL_UPDATE_AVAILABLE", update.c_str());
-    }
+    const std::string update = update_for_start(kv1_slot);
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());

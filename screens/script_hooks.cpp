@@ -278,7 +278,9 @@ void run_end_test(Launcher& launcher)
     const bool meter = launcher.meter != nullptr;
     bool hold = false;
     if (env_set("KV3_LAUNCHER_GAME_INSTALL")) {
-        hold = (!launcher.games_check_taken && launcher.games_check != nullptr) || job || meter;
+        // The run also waits for the install's count, which is sent as the job ends.
+        hold = (!launcher.games_check_taken && launcher.games_check != nullptr) || job || meter ||
+               launcher.counts_sending > 0;
     }
     if (!hold && env_set("KV3_LAUNCHER_UPDATE_ALL")) {
         hold = job || launcher.update_all_state == 2 ||

@@ -52,6 +52,7 @@ void expect_free(const RunningGame& game)
     EXPECT_EQ(game.status_polled, -1e9);
     EXPECT_EQ(game.log_path, "");
     EXPECT_EQ(game.log_since, fs::file_time_type{});
+    EXPECT_EQ(game.output_log, "");
 }
 
 TEST(RunningGameRecord, AMoveHandsTheProcessOverWithEveryField)
@@ -71,6 +72,7 @@ TEST(RunningGameRecord, AMoveHandsTheProcessOverWithEveryField)
     game.status_polled = 250;
     game.log_path = "/qm/kv3.log";
     game.log_since = fs::file_time_type(std::chrono::seconds(7));
+    game.output_log = "/w/osr-output.log";
 
     RunningGame moved(std::move(game));
     RunningGame assigned;
@@ -84,6 +86,7 @@ TEST(RunningGameRecord, AMoveHandsTheProcessOverWithEveryField)
     EXPECT_EQ(assigned.status_polled, 250);
     EXPECT_EQ(assigned.log_path, "/qm/kv3.log");
     EXPECT_EQ(assigned.log_since, fs::file_time_type(std::chrono::seconds(7)));
+    EXPECT_EQ(assigned.output_log, "/w/osr-output.log");
     // One owner only: the records moved from hold no process to destroy twice.
     EXPECT_EQ(game.process, nullptr);
     EXPECT_EQ(moved.process, nullptr);
@@ -102,14 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        for (RunningGame& game : launcher.running) {
-            if (game.process != nullptr) {
-                SDL_KillProcess(game.process, true);
-                SDL_WaitProcess(game.process, true, nullptr);
-                SDL_DestroyProcess(game.process);
-                game = RunningGame{};
-            }
-        }
+        screentest::end_running_games(launcher);
         sdlfe::hands_off() = saved_hands_off;
     }
 

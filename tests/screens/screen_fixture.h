@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL_process.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,6 +133,20 @@ inline std::string own_main_game_files(sdlfe::Launcher& launcher, const std::fil
     launcher.kv3_install.found = true;
     launcher.kv3_install.folder = folder.string();
     return folder.string();
+}
+
+// Ends every game still running in the launcher's slots and frees them, as
+// a test that started real processes must before it ends.
+inline void end_running_games(sdlfe::Launcher& launcher)
+{
+    for (sdlfe::RunningGame& game : launcher.running) {
+        if (game.process != nullptr) {
+            SDL_KillProcess(game.process, true);
+            SDL_WaitProcess(game.process, true, nullptr);
+            SDL_DestroyProcess(game.process);
+            game = sdlfe::RunningGame{};
+        }
+    }
 }
 
 class ScreenTest : public ::testing::Test {

@@ -170,7 +170,9 @@ TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
         {Launcher::id_play_catalog_base + 4, Launcher::ScreenKind::notes, false},
     };
     for (const Case& c : cases) {
-        game_program(4, "failing", "line not a status\nexit 1\n");
+        // Its status fails; its setup still describes its game files.
+        game_program(4, "failing",
+                     "line not a status\nexit 1\nask setup describe\nsetup {\"done\": true, \"ok\": true}\n");
         launcher.screen = c.screen;
         launcher.files_game = -1;
         launcher.status.clear();
@@ -182,7 +184,9 @@ TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
         EXPECT_FALSE(launcher.offer_setup[4]);
         EXPECT_EQ(launcher.files_game, c.offered ? 4 : -1) << c.press;
         EXPECT_EQ(launcher.screen, c.offered ? Launcher::ScreenKind::find : c.screen) << c.press;
-        EXPECT_EQ(launcher.status, "Osric did not answer the launcher (see kv3launcher.log).") << c.press;
+        // The find screen that opens says nothing of the failed ask.
+        EXPECT_EQ(launcher.status, c.offered ? "" : "Osric did not answer the launcher (see kv3launcher.log).")
+            << c.press;
     }
 }
 

@@ -79,9 +79,14 @@ TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
     ::testing::internal::CaptureStdout();
     sdlfe::start_waiting_work(launcher);
     sdlfe::start_waiting_work(launcher);
-    // The fetch could not start: the game is marked tried and not taken again.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "kv3: launcher: original: osr: its game files are missing: fetched without a press\n");
+    // The fetch could not start (its program is not there to say whether it
+    // has its files): the game is marked tried and not taken again.
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string pressed = "kv3: launcher: original: osr: its game files are missing: fetched without a press\n";
+    EXPECT_EQ(log.find(pressed), 0u) << log;
+    EXPECT_EQ(log.find(pressed, 1), std::string::npos) << log;
+    EXPECT_NE(log.find("kv3: launcher: original: osr: not fetched: its status did not answer"), std::string::npos)
+        << log;
     EXPECT_TRUE(launcher.original_tried[4]);
     EXPECT_FALSE(launcher.original_tried[6]);
     EXPECT_FALSE(launcher.fetched_without_press);

@@ -44,6 +44,14 @@ void make_test_game(const fs::path& program, const std::string& script, const st
     write_file(program.string() + ".script", script);
 }
 
+std::string test_game_appimage(const fs::path& program, const std::string& tag)
+{
+    return "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\n"
+           "mkdir -p squashfs-root/usr/bin\n"
+           "cp '" + program.string() + "' '" + program.string() + ".script' squashfs-root/usr/bin/\n"
+           "echo " + tag + " > squashfs-root/tag.txt\n";
+}
+
 std::vector<GameCall> test_game_calls(const fs::path& program)
 {
     std::vector<GameCall> calls;

@@ -22,6 +22,12 @@ struct GameCall {
 void make_test_game(const std::filesystem::path& program, const std::string& script,
                     const std::string& version = "");
 
+// A stand-in for a game's AppImage: a script whose "--appimage-extract"
+// makes squashfs-root/usr/bin/ hold a copy of the test game made with
+// make_test_game at `program` (its script beside it), and writes `tag` and a
+// line end into squashfs-root/tag.txt.
+std::string test_game_appimage(const std::filesystem::path& program, const std::string& tag);
+
 // The calls the copy at `program` recorded, oldest first.
 std::vector<GameCall> test_game_calls(const std::filesystem::path& program);
 

@@ -1,0 +1,193 @@
+// What watching started games costs the window run: frames of the
+// launcher's main screen (2,000 a run unless given) drawn in a window on
+// SDL's offscreen driver, each pass watching the started games as the main
+// loop does, with seven games in their slots (four still waiting for their
+// first frame, two of those with a line in their ".status" file), beside the
+// same frames with no game started. The CPU time of this process (user and
+// system, every thread) is measured, and the main thread's alone beside it;
+// runs are interleaved and the medians shown.
+// Target: at most 1.1 x.
+//
+// Usage: bench_watching [frames]
+// The games are this program started again with --hang: it sleeps until it
+// is killed.
+#include "bench/bench_support.h"
+#include "screens/launcher.h"
+#include "ui/launcher_fonts.h"
+#include "ui/pass_wait.h"
+
+#include <SDL3/SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int rounds = 5;
+constexpr int default_frames = 2000;
+constexpr int started_games = 7;
+constexpr int waiting_games = 4;
+
+double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// User and system time of this process (`who` RUSAGE_SELF) or of the
+// calling thread alone (RUSAGE_THREAD).
+double cpu_seconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+struct Cost {
+    double process_s = 0;  // every thread: the renderer's helpers too
+    double main_s = 0;     // the main loop's thread alone
+};
+
+// The frames of one run, as a pass of the main loop makes them once the
+// events are taken: watch the games, hand the model over, draw, present,
+// and keep the run's pace. Both sides are paced as a window in front: the
+// wait of a window behind a running game would only lower the games' side.
+Cost run_frames(sdlfe::Launcher& launcher, int frames)
+{
+    const double process_before = cpu_seconds(RUSAGE_SELF);
+    const double main_before = cpu_seconds(RUSAGE_THREAD);
+    for (int frame = 0; frame < frames; ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        launcher.watch_games();
+        const std::uint64_t pass_start = SDL_GetTicksNS();
+        launcher.refresh();
+        launcher.ui.render();
+        SDL_RenderPresent(launcher.renderer);
+        sdlfe::end_pass(sdlfe::PassWait{launcher.window, launcher.paced_by_vsync, false, false}, pass_start);
+    }
+    return {cpu_seconds(RUSAGE_SELF) - process_before, cpu_seconds(RUSAGE_THREAD) - main_before};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--hang") == 0) {
+        for (;;) {
+            pause();
+        }
+    }
+    const int frames = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : default_frames;
+    setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
+    setenv("SDL_AUDIO_DRIVER", "dummy", 0);
+    // The waiting games stay waiting: no time-out within the runs.
+    setenv("KV3_LAUNCHER_READY_MS", "1e12", 1);
+    const fs::path self = fs::canonical("/proc/self/exe");
+    const fs::path assets = self.parent_path().parent_path() / "assets" / "launcher";
+    const fs::path folder = bench::work_folder("watching");
+    if (folder.empty() || !SDL_Init(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "no work folder or no video: %s\n", SDL_GetError());
+        return 1;
+    }
+    fs::create_directories(folder / "write");
+
+    sdlfe::LauncherOptions options;
+    options.write_dir = (folder / "write").string();
+    sdlfe::Launcher launcher(options);
+    const sdlfe::LauncherFonts fonts = sdlfe::choose_launcher_fonts(assets.string());
+    launcher.window = SDL_CreateWindow("Hexfall", 1280, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
+    launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
+    if (!launcher.ui.init(assets.string(), fonts.title, fonts.body) || launcher.renderer == nullptr ||
+        !launcher.ui.attach_renderer(launcher.renderer)) {
+        std::fprintf(stderr, "the launcher's screens cannot be drawn from %s: %s\n", assets.c_str(), SDL_GetError());
+        return 1;
+    }
+    launcher.paced_by_vsync = SDL_SetRenderVSync(launcher.renderer, 1);
+    launcher.build_screen();
+
+    // The started games, kept aside while the runs without them go.
+    std::array<sdlfe::RunningGame, started_games> games{};
+    const std::string program = self.string();
+    const char* hang[] = {program.c_str(), "--hang", nullptr};
+    for (int i = 0; i < started_games; ++i) {
+        sdlfe::RunningGame& game = games[static_cast<std::size_t>(i)];
+        game.process = SDL_CreateProcess(hang, false);
+        if (game.process == nullptr) {
+            std::fprintf(stderr, "no game started: %s\n", SDL_GetError());
+            return 1;
+        }
+        game.name = "Game " + std::to_string(i);
+        game.started = SDL_GetTicksNS();
+        game.first_frame = i >= waiting_games;
+        game.catalog = i > 1;
+        if (!game.first_frame) {
+            game.ready_file = (folder / ("kv3-ready-" + std::to_string(i))).string();
+            if (i % 2 == 1) {
+                std::ofstream(game.ready_file + ".status") << "Loading the world " << i << "\n";
+            }
+        }
+    }
+
+    run_frames(launcher, frames / 10);  // settles the first layout and the caches
+    std::vector<double> none_cpu;
+    std::vector<double> seven_cpu;
+    std::vector<double> none_main;
+    std::vector<double> seven_main;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool second : {false, true}) {
+            const bool with_games = second == (round % 2 == 0);
+            if (with_games) {
+                for (int i = 0; i < started_games; ++i) {
+                    launcher.running[static_cast<std::size_t>(i)] = std::move(games[static_cast<std::size_t>(i)]);
+                }
+            }
+            const Cost cost = run_frames(launcher, frames);
+            if (with_games) {
+                for (int i = 0; i < started_games; ++i) {
+                    games[static_cast<std::size_t>(i)] = std::move(launcher.running[static_cast<std::size_t>(i)]);
+                    if (games[static_cast<std::size_t>(i)].process == nullptr) {
+                        std::fprintf(stderr, "a started game ended during the run\n");
+                        return 1;
+                    }
+                }
+            }
+            (with_games ? seven_cpu : none_cpu).push_back(cost.process_s);
+            (with_games ? seven_main : none_main).push_back(cost.main_s);
+        }
+        std::printf("round %d: no games %.3f s CPU (main thread %.3f s), seven games %.3f s CPU (main thread "
+                    "%.3f s)\n",
+                    round + 1, none_cpu.back(), none_main.back(), seven_cpu.back(), seven_main.back());
+        std::fflush(stdout);
+    }
+
+    for (sdlfe::RunningGame& game : games) {
+        SDL_KillProcess(game.process, true);
+        SDL_WaitProcess(game.process, true, nullptr);
+        SDL_DestroyProcess(game.process);
+        game = sdlfe::RunningGame{};
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+
+    const double none = bench::median(none_cpu);
+    const double seven = bench::median(seven_cpu);
+    std::printf("%d frames a run, medians of %d runs (%s driver, %s):\n", frames, rounds,
+                std::getenv("SDL_VIDEO_DRIVER"), launcher.paced_by_vsync ? "vsync" : "paced by the setting");
+    std::printf("no games: %.3f s CPU (%.1f us a frame), main thread %.3f s\n", none, 1e6 * none / frames,
+                bench::median(none_main));
+    std::printf("seven games, four waiting for their first frame: %.3f s CPU (%.1f us a frame), main thread "
+                "%.3f s; target at most 1.1 x\n",
+                seven, 1e6 * seven / frames, bench::median(seven_main));
+    std::printf("main thread alone: %.2f x no games\n", bench::median(seven_main) / bench::median(none_main));
+    std::printf("watching: %.2f x no games\n", seven / none);
+    return 0;
+}

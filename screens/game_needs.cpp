@@ -1,0 +1,129 @@
+// A game that needs other games of the family: before its first install,
+// and from its card, the missing ones are offered in one question with one
+// size, once every one of them has been judged by the release check.
+#include "screens/launcher.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "upgrades/run_games.h"
+
+namespace sdlfe {
+
+namespace {
+
+// Why a need the release check judged cannot be installed from here now.
+std::string cannot_reason(const Launcher& launcher, int need, int state)
+{
+    if (state == 1) {
+        return "check the internet connection";
+    }
+    std::string reason = launcher.release_text(need);
+    reason = reason.substr(0, reason.find('\n'));
+    if (!reason.empty() && reason.back() == ':') {
+        reason.pop_back();
+    }
+    if (!reason.empty()) {
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    }
+    return reason;
+}
+
+// The question's "Install ...?" word for n installable needs.
+std::string install_word(std::size_t n, bool only)
+{
+    if (only) {
+        return n == 1 ? "it" : "them";
+    }
+    if (n == 1) {
+        return "both";
+    }
+    if (n == 2) {
+        return "all three";
+    }
+    return "all " + std::to_string(n + 1);
+}
+
+} // namespace
+
+bool Launcher::check_needs(int game, bool only)
+{
+    needs.clear();
+    needs_bytes = 0;
+    needs_game = -1;
+    needs_only = only;
+    needs_from_press = only;
+    if (!game_of_run(game)) {
+        return false;
+    }
+    const upgrades::update::CatalogGame& entry = upgrades::update::catalog_game(upgrades::update::to_game(game));
+    std::vector<int> waiting;
+    std::vector<int> cannot;
+    std::string reason;
+    for (const std::string& key : entry.needs) {
+        upgrades::update::Game found = 0;
+        if (!upgrades::update::find_game(key, found) || !game_of_run(found) || found == game) {
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(found);
+        if (programs_given[i] || !programs[i].empty()) {
+            continue;
+        }
+        const int state = game_checks[i].state;
+        if (state == 0) {
+            waiting.push_back(found);
+        } else if (state == 3) {
+            needs.push_back(found);
+        } else {
+            const std::string why = cannot_reason(*this, found, state);
+            if (cannot.empty()) {
+                reason = why;
+            }
+            cannot.push_back(found);
+            std::printf("kv3: launcher: needs: %s needs %s, which cannot be installed from here now (%s)\n",
+                        entry.key.c_str(), key.c_str(), why.c_str());
+        }
+    }
+    if (!waiting.empty()) {
+        needs.clear();
+        needs_waiting = NeedsWaiting{game, only};
+        const std::string names = game_names_text(waiting);
+        notice("Checking " + names + "...");
+        std::printf("kv3: launcher: needs: %s waits for %s's check\n", entry.key.c_str(), names.c_str());
+        std::fflush(stdout);
+        build_screen();
+        return true;
+    }
+    needs_waiting = NeedsWaiting{};
+    if (needs.empty() && cannot.empty()) {
+        return false;
+    }
+    for (const MeterItem& item : needs_plan(game)) {
+        needs_bytes += item.size;
+    }
+    std::string text;
+    if (!needs.empty()) {
+        text = entry.name + " needs " + game_names_text(needs) + ". Install " + install_word(needs.size(), only) +
+               "? Up to " + megabytes_text(needs_bytes) + ".";
+    }
+    if (!cannot.empty()) {
+        text += text.empty() ? entry.name + " needs " : " It also needs ";
+        text += game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
+        text += !needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
+    }
+    confirm_text = text;
+    needs_game = game;
+    confirm_kind = ConfirmKind::needs;
+    screen = ScreenKind::confirm;
+    status.clear();
+    std::printf("kv3: launcher: needs: %s\n", text.c_str());
+    std::fflush(stdout);
+    build_screen();
+    if (std::getenv("KV3_LAUNCHER_NEEDS_GO") != nullptr) {
+        activate(id_install_needs);
+    }
+    return true;
+}
+
+} // namespace sdlfe

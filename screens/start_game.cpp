@@ -1,0 +1,305 @@
+// Starting a game's program into its slot: the main game and its expansion
+// with their long argument list and a ready file, a catalog game with its
+// output in a log of its own, and PLAY going on after a catalog game's setup.
+#include "screens/launcher.h"
+#include "screens/log_line.h"
+
+#include "games/kv3_cfg.h"
+#include "games/program_files.h"
+#include "net/child_process.h"
+#include "orvex/private_temp.h"
+#include "startup/game_runtime.h"
+#include "upgrades/run_games.h"
+
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_process.h>
+#include <SDL3/SDL_timer.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace sdlfe {
+
+namespace {
+
+const char* const found_not_set_up = "found by the search, not set up yet";
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+// The stream SDL hands to a child as its output: it only carries the
+// descriptor, which it closes with itself.
+struct DescriptorStream {
+    static bool close(void* data)
+    {
+        const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+        return ::close(fd) == 0;
+    }
+};
+
+// Opens `path` for the child's output, emptied, and wraps it as SDL's
+// stream; null when it cannot be opened. A link in its place is not
+// followed and anything but a plain file is refused, so a name planted in a
+// folder others can write cannot turn the log into one of the player's
+// files.
+SDL_IOStream* open_output_log(const std::string& path, std::string& why)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "not a plain file";
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_IOStreamInterface calls;
+    SDL_INIT_INTERFACE(&calls);
+    calls.close = &DescriptorStream::close;
+    SDL_IOStream* stream = SDL_OpenIO(&calls, reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+    if (stream == nullptr) {
+        why = SDL_GetError();
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_SetNumberProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_FILE_DESCRIPTOR_NUMBER, fd);
+    return stream;
+}
+
+} // namespace
+
+std::string Launcher::update_for_start(int game) const
+{
+    if (!game_of_run(game) || static_cast<std::size_t>(game) >= max_games) {
+        return {};
+    }
+    const auto g = static_cast<std::size_t>(game);
+    const upgrades::update::GameVerdict& check = game_checks[g];
+    if (programs_given[g] || installed_version(game).empty() || check.state != 3 || check.release.tag.empty()) {
+        return {};
+    }
+    // Only the child's environment carries it.
+    std::printf("kv3: launcher: %s=%s for its start\n", "HEXFALL_UPDATE_AVAILABLE", check.release.tag.c_str());
+    std::fflush(stdout);
+    return check.release.tag;
+}
+
+void Launcher::start_game(bool expansion)
+{
+    const std::size_t g = expansion ? 1 : 0;
+    if (running[g].process != nullptr) {
+        return;
+    }
+    RunningGame game;
+    game.name = expansion ? "Quillmoor" : "Korvath 3";
+    const std::uint64_t begun = SDL_GetTicksNS();
+    // The ready file lies in the launcher's private work folder: a name
+    // another user can guess in the shared one could be made first by them.
+    std::string why;
+    const std::string base = orvex::private_temp_base(true, &why);
+    if (!base.empty()) {
+        game.ready_file = base + "/kv3-ready-" + std::to_string(begun);
+        std::error_code ignored;
+        std::filesystem::remove(game.ready_file, ignored);
+    } else {
+        log_line("kv3: launcher: no ready file for the start: %s\n", why.empty() ? "no private folder" : why);
+    }
+    const bool covers = status_covers(static_cast<int>(g), "");
+    const std::string program = programs[g];
+    const std::string qm_write = expansion_write_folder();
+    std::vector<std::string> args{program};
+    if (!expansion) {
+        if (!covers && !kv3_install.folder.empty()) {
+            args.push_back(kv3_install.folder);
+        }
+        args.insert(args.end(), options.launch_args.begin(), options.launch_args.end());
+    } else {
+        if (!covers) {
+            args.insert(args.end(), {"--install", expansion_folder});
+        }
+        args.emplace_back("--no-launcher");
+        if (!qm_write.empty()) {
+            args.insert(args.end(), {"--write-dir", qm_write});
+        }
+        args.insert(args.end(), options.game_args.begin(), options.game_args.end());
+    }
+    if (!game.ready_file.empty()) {
+        args.insert(args.end(), {"--ready-file", game.ready_file});
+    }
+    if (!expansion && !qm_write.empty() && !expansion_folder.empty()) {
+        args.insert(args.end(), {"--other-write-dir", qm_write, "--other-install", expansion_folder});
+    }
+    if (expansion && !options.write_dir.empty() && kv3_install.found && !kv3_install.folder.empty()) {
+        args.insert(args.end(), {"--other-write-dir", options.write_dir, "--other-install", kv3_install.folder});
+    }
+    const std::string command = joined(args);
+    if (!expansion && !covers && !kv3_install.folder.empty()) {
+        set_cfg_install(options.write_dir, kv3_install.folder);
+    }
+    game.started = begun;
+    const std::string write_folder = expansion ? qm_write : options.write_dir;
+    // Unknown without the game's write folder: no other folder holds it.
+    game.log_path = write_folder.empty() ? std::string() : write_folder + "/kv3.log";
+    game.log_since = std::filesystem::file_time_type::clock::now();
+    game.first_frame = game.ready_file.empty();
+    game.watched = games::inside_own_appimage(program);
+
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    argv.push_back(nullptr);
+    SDL_Process* process = nullptr;
+    if (const SDL_PropertiesID props = SDL_CreateProperties(); props != 0) {
+        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
+        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
+        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
+        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
+        SDL_Environment* environment = nullptr;
+        program_environment(environment, props, program, update_for_start(static_cast<int>(g)),
+                            game.watched ? WatchesVariable::set : WatchesVariable::removed);
+        process = create_process(props);
+        free_environment(environment);
+        SDL_DestroyProperties(props);
+    }
+    if (process != nullptr) {
+        std::printf("kv3launcher: started %s%s\n", command.c_str(),
+                    may_take_foreground(process) ? " (it may take the foreground)" : "");
+        std::fflush(stdout);
+        status = "Starting " + game.name + "...";
+        status_good = true;
+        game.process = process;
+        running[g] = std::move(game);
+    } else {
+        status = game.name + " did not start: " + SDL_GetError();
+        status_good = false;
+        std::printf("kv3launcher: %s (%s)\n", status.c_str(), command.c_str());
+        std::fflush(stdout);
+    }
+    build_screen();
+}
+
+void Launcher::start_catalog_game(int game, bool direct)
+{
+    if (!game_of_run(game) || static_cast<std::size_t>(game) >= max_games) {
+        return;
+    }
+    const auto g = static_cast<std::size_t>(game);
+    const upgrades::update::GameRow& row = upgrades::update::game_row(upgrades::update::to_game(game));
+    const std::string program = programs[g];
+    const std::string name = row.name;
+    if (program.empty() || job_running()) {
+        return;
+    }
+    if (!direct) {
+        if (!status_answered[g]) {
+            check_program(game, id_play_catalog_base + game);
+            return;
+        }
+        if (game != 0 && game != 1 && statuses[g].setup > 0 &&
+            (statuses[g].files_state != 1 || statuses[g].note == found_not_set_up)) {
+            open_kit_files(game, true);
+            return;
+        }
+    }
+    if (running[g].process != nullptr) {
+        return;
+    }
+    // Without a write folder the log goes to the launcher's private work
+    // folder, never to a guessable name in the shared one.
+    std::string why;
+    const std::string folder = options.write_dir.empty() ? orvex::private_temp_base(true, &why) : options.write_dir;
+    const std::string log = folder.empty() ? std::string() : folder + "/" + row.key + "-output.log";
+    SDL_IOStream* output = log.empty() ? nullptr : open_output_log(log, why);
+    if (output == nullptr) {
+        std::printf("kv3: launcher: %s: no output log (%s)\n", name.c_str(),
+                    why.empty() ? "no private folder" : why.c_str());
+        std::fflush(stdout);
+    }
+    const char* argv[] = {program.c_str(), nullptr};
+    SDL_Process* process = nullptr;
+    std::string error = "no process properties";
+    if (const SDL_PropertiesID props = SDL_CreateProperties(); props != 0) {
+        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv);
+        if (output != nullptr) {
+            SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_REDIRECT);
+            SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_POINTER, output);
+            SDL_SetBooleanProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
+        } else {
+            SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_INHERITED);
+            SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_INHERITED);
+        }
+        SDL_Environment* environment = nullptr;
+        program_environment(environment, props, program, update_for_start(game));
+        process = create_process(props);
+        if (process == nullptr) {
+            error = SDL_GetError();
+        }
+        free_environment(environment);
+        SDL_DestroyProperties(props);
+    }
+    const bool logged = output != nullptr;
+    if (logged) {
+        // The child holds its own copy of the descriptor.
+        SDL_CloseIO(output);
+    }
+    if (process != nullptr) {
+        const std::string where = logged ? ", its output to " + log : std::string();
+        std::printf("kv3: launcher: %s started%s\n", name.c_str(), where.c_str());
+        std::fflush(stdout);
+        note_started(game, process, name);
+        if (logged) {
+            running[g].output_log = log;
+        }
+    } else {
+        status = name + " did not start: " + error;
+        status_good = false;
+        log_line("kv3: launcher: %s\n", status);
+    }
+    build_screen();
+}
+
+void Launcher::play_after_setup(const std::string& words)
+{
+    const int g = files_game;
+    if (game_of_run(g) && static_cast<std::size_t>(g) < max_games) {
+        kit_refresh(g);
+    }
+    status = words;
+    status_good = true;
+    screen = ScreenKind::main;
+    build_screen();
+    if (!play_after_files || !game_of_run(g) || static_cast<std::size_t>(g) >= max_games ||
+        statuses[static_cast<std::size_t>(g)].files_state != 1) {
+        return;
+    }
+    if (g != 2) {
+        start_catalog_game(g, true);
+    } else if (kv1_needs_text().empty()) {
+        start_kv1();
+    }
+}
+
+} // namespace sdlfe

@@ -1,0 +1,56 @@
+// The game page's UNINSTALL presses: the launcher's own copy, with or without
+// the original game files it was made from, or a copy installed another way
+// (to the trash, or by its own uninstaller), as one background job.
+#include "screens/launcher.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "screens/job_bodies.h"
+#include "upgrades/run_games.h"
+
+namespace sdlfe {
+
+void Launcher::uninstall_go(bool with_files)
+{
+    const int g = page_game;
+    if (!game_of_run(g) || work != nullptr) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(g);
+    UninstallJob job;
+    if (page_knows_removal) {
+        if (linked_programs[i].empty() || removals[i].kind == 0) {
+            return;
+        }
+        // A run no player watches never touches the desktop's trash.
+        if (options.hidden && std::getenv("KV3_LAUNCHER_TRASH") == nullptr) {
+            return;
+        }
+        job.linked_program = linked_programs[i];
+        job.removal = removals[i];
+    } else if (!records_found[i]) {
+        return;
+    }
+    job.name = upgrades::update::game_row(upgrades::update::to_game(g)).name;
+    // Its files would go from under it, and a copy still open may not move
+    // to the trash at all: it waits for the game to close, as an update does.
+    if (game_running(g)) {
+        problem(job.name + " is running: close it to uninstall it.");
+        std::printf("kv3: launcher: games: %s\n", status.c_str());
+        std::fflush(stdout);
+        build_screen();
+        return;
+    }
+    job.games_folder = games_folder_for(g);
+    job.game = upgrades::update::to_game(g);
+    job.game_files = with_files ? unlinked_install(g) : std::string();
+    uninstall_with_files = !job.game_files.empty();
+    const std::string title = in_capitals("UNINSTALLING " + job.name);
+    Work& record = new_job(job_uninstall);
+    record.start(title, std::move(job));
+    screen = ScreenKind::work;
+    build_screen();
+}
+
+} // namespace sdlfe

@@ -1,0 +1,324 @@
+#include "screen_fixture.h"
+
+#include "startup/vulkan_check.h"
+#include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_game.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_process.h>
+#include <SDL3/SDL_timer.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sdlfe::Launcher;
+using sdlfe::RunningGame;
+using Strings = std::vector<std::string>;
+using Screen = Launcher::ScreenKind;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(NotesHash, IsTheCrcOfTheLinesEachWithALineEnd)
+{
+    EXPECT_EQ(Launcher::notes_hash({"abc"}), "959c7752");
+    EXPECT_EQ(Launcher::notes_hash({}), "00000000");
+    EXPECT_NE(Launcher::notes_hash({"ab", "c"}), Launcher::notes_hash({"abc"}));
+}
+
+class Play : public screentest::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(temp.path().empty());
+        tmpdir.emplace("TMPDIR", at("tmp"));
+        no_go.emplace("KV3_LAUNCHER_GO", std::nullopt);
+        vulkan.emplace("KV3_VULKAN_CHECK", std::nullopt);
+        fs::create_directories(at("tmp"));
+        fs::create_directories(at("write"));
+        fs::create_directories(at("originals/kv3"));
+        fs::create_directories(at("originals/qm"));
+        launcher.options.write_dir = at("write");
+        launcher.options.qm_write_dir = at("qm-write");
+        launcher.kv3_install.found = true;
+        launcher.kv3_install.folder = at("originals/kv3");
+        launcher.programs[0] = at("bin/kv3");
+        launcher.programs[1] = at("bin/qm");
+        main_game({"Read me first."}, 1, {}, 1);
+        kv3test::make_test_game(at("bin/qm"), "ask run\nexit 0\n");
+    }
+    void TearDown() override
+    {
+        sdlfe::delete_work(launcher.work);
+        launcher.work = nullptr;
+        screentest::end_running_games(launcher);
+    }
+
+    std::string at(const std::string& relative) const { return (temp.path() / relative).string(); }
+
+    // The main game's program answering its status so, and its kept answer
+    // the same, fresh.
+    void main_game(const Strings& notes, int notes_once, const Strings& pending, int play)
+    {
+        orvex::GameStatus& status = launcher.statuses[0];
+        status = {};
+        status.files_state = 1;
+        status.files_where = at("originals/kv3");
+        status.setup = 1;
+        status.notes = notes;
+        status.notes_once = notes_once;
+        status.first_run_pending = pending;
+        status.play = play;
+        launcher.status_answered[0] = true;
+        launcher.asked_this_pass[0] = true;
+        std::string json = R"({"kit": 1, "files": {"state": "ready", "where": ")" + at("originals/kv3") +
+                           R"("}, "setup": 1, "play": )" + std::to_string(play) + R"(, "notes": [)";
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            json += (i ? ", \"" : "\"") + notes[i] + "\"";
+        }
+        json += R"(], "notes_once": )" + std::to_string(notes_once) + R"(, "first_run": {"pending": [)";
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            json += (i ? ", \"" : "\"") + pending[i] + "\"";
+        }
+        json += "]}}";
+        kv3test::make_test_game(at("bin/kv3"),
+                                "ask status\nstatus " + json +
+                                    "\nask setup first-run\ntouch movies-converted\n"
+                                    R"(setup {"done": true, "ok": true, "summary": "The movies are ready."})"
+                                    "\nask run\nexit 0\n");
+    }
+
+    // What the main game's program was asked, by section.
+    Strings asks() const
+    {
+        Strings keys;
+        for (const kv3test::GameCall& call : kv3test::test_game_calls(at("bin/kv3"))) {
+            keys.push_back(call.ask);
+        }
+        return keys;
+    }
+
+    void end_game(std::size_t slot)
+    {
+        RunningGame& game = launcher.running[slot];
+        ASSERT_NE(game.process, nullptr);
+        SDL_WaitProcess(game.process, true, nullptr);
+        SDL_DestroyProcess(game.process);
+        game = RunningGame{};
+    }
+
+    void finish_job()
+    {
+        for (int i = 0; i < 3000 && launcher.work != nullptr && !launcher.work->done.load(); ++i) {
+            SDL_Delay(5);
+        }
+        ASSERT_NE(launcher.work, nullptr);
+        launcher.finish_work();
+    }
+
+    kv3test::TempFolder temp;
+    std::optional<kv3test::EnvVar> tmpdir;
+    std::optional<kv3test::EnvVar> no_go;
+    std::optional<kv3test::EnvVar> vulkan;
+};
+
+TEST_F(Play, NotesShowOncePerDistinctText)
+{
+    struct Step {
+        const char* what;
+        Strings notes;
+        bool shown;
+        std::string kept;
+    };
+    const std::vector<Step> steps = {
+        {"new notes", {"abc"}, true, "959c7752"},
+        {"the same twice", {"abc"}, false, "959c7752"},
+        {"one changed character", {"abd"}, true, Launcher::notes_hash({"abd"})},
+        {"no notes", {}, false, Launcher::notes_hash({"abd"})},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        launcher.screen = Screen::main;
+        launcher.notes_then_play = false;
+        testing::internal::CaptureStdout();
+        const bool shown = launcher.show_notes_once(step.notes, launcher.options.kv3_notes, "kv3_notes");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shown, step.shown);
+        EXPECT_EQ(launcher.options.kv3_notes, step.kept);
+        EXPECT_EQ(launcher.screen, step.shown ? Screen::notes : Screen::main);
+        EXPECT_EQ(launcher.notes_then_play, step.shown);
+        EXPECT_EQ(log.find("kv3: launcher: Korvath 3's notes shown\n") != std::string::npos, step.shown) << log;
+        if (step.shown) {
+            EXPECT_EQ(launcher.notes, step.notes);
+        }
+        // One line, replaced in place.
+        EXPECT_EQ(kv3test::read_file(at("write/kv3.cfg")), "kv3_notes=" + step.kept + "\n");
+    }
+}
+
+TEST_F(Play, TheNotesPageComesFirstAndOkStartsTheGame)
+{
+    main_game({"Read me first.", "Every run."}, 1, {}, 1);
+    testing::internal::CaptureStdout();
+    launcher.activate(Launcher::id_play_main);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(launcher.screen, Screen::notes);
+    EXPECT_EQ(launcher.notes, Strings{"Read me first."});
+    EXPECT_EQ(launcher.running[0].process, nullptr);
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: Found Korvath 3 at " + at("originals/kv3") + ".\n"));
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: note: Read me first.\n"));
+
+    launcher.activate(Launcher::id_notes_ok);
+    EXPECT_EQ(launcher.screen, Screen::main);
+    ASSERT_NE(launcher.running[0].process, nullptr);
+    EXPECT_EQ(launcher.status, "Starting Korvath 3...");
+    end_game(0);
+
+    // The same notes again: straight to the start.
+    launcher.activate(Launcher::id_play_main);
+    EXPECT_NE(launcher.running[0].process, nullptr);
+    EXPECT_EQ(launcher.screen, Screen::main);
+}
+
+TEST_F(Play, AScriptedRunPressesOkOnTheNotesAtOnce)
+{
+    launcher.notes_accept = true;
+    launcher.activate(Launcher::id_play_main);
+    EXPECT_FALSE(launcher.notes_accept);
+    EXPECT_EQ(launcher.options.kv3_notes, Launcher::notes_hash({"Read me first."}));
+    EXPECT_NE(launcher.running[0].process, nullptr);
+}
+
+TEST_F(Play, TheMoviesAreConvertedOnceARunThenTheGameStarts)
+{
+    main_game({}, 0, {"movies"}, 1);
+    launcher.activate(Launcher::id_play_main);
+    ASSERT_NE(launcher.work, nullptr);
+    EXPECT_EQ(launcher.work->kind, Launcher::job_first_run);
+    EXPECT_EQ(launcher.work->title, "CONVERTING THE MOVIES");
+    EXPECT_EQ(launcher.screen, Screen::work);
+    EXPECT_TRUE(launcher.movies_offered);
+    finish_job();
+    EXPECT_TRUE(fs::exists(at("bin/movies-converted")));
+    ASSERT_NE(launcher.running[0].process, nullptr);
+    const std::vector<kv3test::GameCall> calls = kv3test::test_game_calls(at("bin/kv3"));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().ask, "setup first-run");
+    EXPECT_EQ(calls.front().args,
+              (Strings{at("bin/kv3"), "--setup", "--first-run", "movies", "--write-dir", at("write")}));
+    end_game(0);
+
+    // The status still lists the movies: not offered again in this run.
+    launcher.activate(Launcher::id_play_main);
+    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_NE(launcher.running[0].process, nullptr);
+}
+
+TEST_F(Play, MoviesThatCannotBeConvertedHereLetTheStartGoOn)
+{
+    struct Case {
+        const char* what;
+        int play;
+        bool job;
+        bool offered;
+    };
+    const std::vector<Case> cases = {
+        {"the program plays no first-run steps", 0, false, true},
+        {"a job runs", 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main_game({}, 0, {"movies"}, c.play);
+        launcher.movies_offered = false;
+        sdlfe::Work* other = nullptr;
+        if (c.job) {
+            sdlfe::Work& job = launcher.new_job(Launcher::job_uninstall);
+            job.start("A JOB", [](const sdlfe::Work::Report&) { return sdlfe::own::Result{}; });
+            other = launcher.work;
+        }
+        launcher.activate(Launcher::id_play_main);
+        EXPECT_EQ(launcher.movies_offered, c.offered);
+        EXPECT_EQ(launcher.work, other);  // no job replaced, none started
+        EXPECT_FALSE(fs::exists(at("bin/movies-converted")));
+        end_game(0);
+        sdlfe::delete_work(launcher.work);
+        launcher.work = nullptr;
+    }
+}
+
+TEST_F(Play, VulkanIsCheckedAgainOnlyWhileItFails)
+{
+    kv3test::EnvVar missing("KV3_VULKAN_CHECK", "noloader");
+    launcher.options.kv3_notes = Launcher::notes_hash({"Read me first."});
+    launcher.vulkan_result = 2;
+    testing::internal::CaptureStdout();
+    launcher.activate(Launcher::id_play_main);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(launcher.vulkan_result, 1);
+    EXPECT_EQ(launcher.screen, Screen::confirm);
+    EXPECT_EQ(launcher.confirm_kind, Launcher::ConfirmKind::vulkan);
+    EXPECT_EQ(launcher.confirm_text, sdlfe::vulkan_advice(1));
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: " + sdlfe::vulkan_advice(1) + "\n"));
+    EXPECT_EQ(launcher.running[0].process, nullptr);
+
+    // Found once at start: never checked again in that run.
+    launcher.vulkan_result = 0;
+    launcher.activate(Launcher::id_play_main);
+    EXPECT_NE(launcher.running[0].process, nullptr);
+}
+
+TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
+{
+    launcher.expansion_folder = at("originals/qm");
+    orvex::GameStatus& status = launcher.statuses[1];
+    status.setup = 1;
+    status.files_where = at("originals/qm");
+    status.files_state = 2;
+    status.files_missing = {"Quillmoor lacks its maps."};
+    status.notes = {"The expansion's note."};
+    launcher.status_answered[1] = true;
+    launcher.asked_this_pass[1] = true;
+    launcher.activate(Launcher::id_play_expansion);
+    EXPECT_EQ(launcher.status, "Quillmoor lacks its maps.");
+    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.running[1].process, nullptr);
+
+    status.files_state = 1;
+    testing::internal::CaptureStdout();
+    launcher.activate(Launcher::id_play_expansion);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(launcher.screen, Screen::notes);
+    EXPECT_TRUE(launcher.notes_for_expansion);
+    EXPECT_EQ(launcher.selected_game, 1);
+    EXPECT_EQ(launcher.options.qm_notes, Launcher::notes_hash({"The expansion's note."}));
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: Quillmoor's notes shown\n"));
+    EXPECT_THAT(kv3test::read_file(at("write/kv3.cfg")), HasSubstr("qm_notes=" + launcher.options.qm_notes + "\n"));
+    launcher.activate(Launcher::id_notes_ok);
+    EXPECT_NE(launcher.running[1].process, nullptr);
+    EXPECT_FALSE(launcher.notes_for_expansion);
+}
+
+TEST_F(Play, PlayOnARunningGameDoesNothingMore)
+{
+    launcher.options.kv3_notes = Launcher::notes_hash({"Read me first."});
+    launcher.activate(Launcher::id_play_main);
+    SDL_Process* const first = launcher.running[0].process;
+    ASSERT_NE(first, nullptr);
+    launcher.status = "as it was";
+    testing::internal::CaptureStdout();
+    launcher.activate(Launcher::id_play_main);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("started")));
+    EXPECT_EQ(launcher.running[0].process, first);
+    EXPECT_EQ(launcher.status, "as it was");
+}
+
+} // namespace
