@@ -12,10 +12,7 @@ namespace sdlfe {
 
 namespace {
 
-const std::string& name_of(int game)
-{
-    return upgrades::update::game_row(upgrades::update::to_game(game)).name;
-}
+std::string name_of(int game) { return upgrades::update::game_row(upgrades::update::to_game(game)).name; }
 
 } // namespace
 

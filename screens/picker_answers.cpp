@@ -132,7 +132,7 @@ void Launcher::link_copy(const std::string& path)
         }
         return;
     }
-    problem("That isn't the refashioned " + row.name + ". For your own copy of the original game, use GAME FILES.");
+    problem("That isn't the refashioned " + std::string(row.name) + ". For your own copy of the original game, use GAME FILES.");
     build_screen();
 }
 

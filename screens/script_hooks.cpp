@@ -293,7 +293,8 @@ void run_end_test(Launcher& launcher)
     const char* frames_hold = env("KV3_LAUNCHER_FRAMES_HOLD");
     bool busy = false;
     if (list_has_word(frames_hold, "checks")) {
-        busy = launcher.self_check != nullptr || launcher.games_check != nullptr || job || meter;
+        busy = launcher.self_check != nullptr || launcher.games_check != nullptr || job || meter ||
+               picker_pending(launcher);
     }
     if (list_has_word(frames_hold, "running")) {
         busy = busy || game_running(launcher);

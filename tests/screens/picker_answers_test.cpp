@@ -101,7 +101,7 @@ protected:
 
 TEST_F(PickerAnswers, APurposeWithoutAnActionOnlyBuildsTheScreen)
 {
-    for (const int purpose : {Launcher::id_patch_picker, 0, 999}) {
+    for (const int purpose : {static_cast<int>(Launcher::id_patch_picker), 0, 999}) {
         SCOPED_TRACE(purpose);
         launcher.screen = Screen::data;
         launcher.status = "as it was";
@@ -498,6 +498,7 @@ protected:
         PickerAnswers::SetUp();
         upgrades::update::clear_key_changes();
         upgrades::update::add_keys({key.public_hex()});
+        fs::create_directories(at("downloads"));
         ASSERT_TRUE(kv3test::make_zip(at("downloads/kv3.zip"), {{"kv3", "the main game's program"}}));
         package = at("downloads/kv3.zip");
         const std::string bytes = kv3test::read_file(package);
