@@ -119,6 +119,7 @@ void Launcher::link_copy(const std::string& path)
                         ? ": PLAY starts it."
                         : ". The launcher's own copy is newer, so PLAY starts that one."));
         }
+        log_line("kv3: launcher: %s\n", status);
         build_screen();
         return;
     }

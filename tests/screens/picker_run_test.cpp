@@ -116,11 +116,7 @@ protected:
         EXPECT_THAT(record, HasSubstr("from=file\n"));
         EXPECT_TRUE(counted("kind=install&game=osr&from=&to=1.0.0&")) << out;
         EXPECT_TRUE(counted("src=none")) << out;
-        const std::size_t last_screen = out.rfind("kv3: launcher: screen main: ");
-        ASSERT_NE(last_screen, std::string::npos) << out;
-        const std::string screen = out.substr(last_screen, out.find('\n', last_screen) - last_screen);
-        EXPECT_THAT(screen, HasSubstr("OSTRAND"));
-        EXPECT_THAT(screen, Not(HasSubstr("INSTALL OSTRAND")));
+        EXPECT_THAT(out, HasSubstr("kv3: launcher: card OSTRAND: PLAY\n"));
     }
 
     fs::path package_;
@@ -146,6 +142,108 @@ TEST_F(InstallFileRun, AnUnsignedListIsInstalledWhenThePlayerSaysSo)
     const kv3test::LauncherOutcome outcome = launch(env);
     EXPECT_THAT(outcome.out, HasSubstr("kv3: launcher: screen confirm: "));
     expect_installed(outcome);
+}
+
+// The main game's original files: the launcher's own copy in the write
+// folder's "install" is in use; GAME FILES, PICK A FOLDER and the game's look
+// answering that the picked files are set up where they are.
+class PickAFolderRun : public PickerRun {
+protected:
+    void SetUp() override
+    {
+        PickerRun::SetUp();
+        kv3test::write_file(run() / "write/install/kv3-install.txt", "copied by the launcher\n");
+        kv3test::write_file(run() / "write/install/KORV3.DAT", "the original game's data");
+        kv3test::write_file(run() / "write/kv3.cfg", "install=" + at("write/install") + "\n");
+        kv3test::write_file(run() / "originals/kv3/KORV3.DAT", "the original game's data");
+    }
+
+    // Runs with the main game's program answering its look of `picked`: in
+    // place, at that folder.
+    kv3test::LauncherOutcome pick_folder(const std::string& picked)
+    {
+        program_ = at("bin/kv3");
+        const std::string status = "{\"files\": {\"state\": \"ready\", \"where\": \"" + at("write/install") +
+                                   "\", \"data\": \"1.2\"}, \"setup\": 1, \"play\": 1}";
+        kv3test::make_test_game(program_,
+                                "ask status\nstatus " + status +
+                                    "\nask setup look\nsetup {\"done\": true, \"ok\": true, \"in_place\": true, "
+                                    "\"where\": \"" + picked + "\"}\n",
+                                "v1.0.3");
+        std::map<std::string, std::string> env = environment(picked);
+        env["KV3_GAME_BIN"] = program_;
+        env["KV3_LAUNCHER_FRAMES"] = "10";
+        env["KV3_LAUNCHER_FRAMES_HOLD"] = "checks";
+        env["KV3_LAUNCHER_PRESS"] = "KORVATH 3 SETTINGS";
+        env["KV3_LAUNCHER_NAV_LATE"] = "1";
+        env["KV3_LAUNCHER_NAV"] = nav_;
+        return launch(env);
+    }
+
+    std::string program_;
+    // GAME FILES on the page, then PICK A FOLDER on the find screen.
+    std::string nav_ = "next,press,next,next,next,press";
+};
+
+TEST_F(PickAFolderRun, TheOriginalInstallTakesOverFromTheLaunchersCopy)
+{
+    const kv3test::LauncherOutcome outcome = pick_folder(at("originals/kv3"));
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    const std::string& out = outcome.out;
+    EXPECT_THAT(out, HasSubstr("kv3: launcher: the folder picker asked for\n"));
+    EXPECT_THAT(out, HasSubstr("kv3: launcher: work: LOOKING AT YOUR GAME\n"));
+    EXPECT_THAT(out, HasSubstr("kv3: launcher: the earlier copy in " + at("write/install") +
+                               " is no longer used: removed\n"));
+    EXPECT_EQ(kv3test::read_file(run() / "write/kv3.cfg"), "install=" + at("originals/kv3") + "\n");
+    EXPECT_FALSE(fs::exists(run() / "write/install"));
+    EXPECT_TRUE(fs::exists(run() / "originals/kv3/KORV3.DAT"));
+    bool looked = false;
+    for (const kv3test::GameCall& call : kv3test::test_game_calls(program_)) {
+        looked = looked || (call.ask == "setup look" && call.args.size() > 3 && call.args[3] == at("originals/kv3"));
+    }
+    EXPECT_TRUE(looked) << out;
+}
+
+TEST_F(PickAFolderRun, APickInsideTheLaunchersCopyKeepsIt)
+{
+    kv3test::write_file(run() / "write/install/KV3/KORV3.DAT", "the original game's data");
+    const kv3test::LauncherOutcome outcome = pick_folder(at("write/install/KV3"));
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    const std::string& out = outcome.out;
+    EXPECT_THAT(out, HasSubstr("kv3: launcher: work: LOOKING AT YOUR GAME\n"));
+    EXPECT_THAT(out, Not(HasSubstr("is no longer used")));
+    EXPECT_EQ(kv3test::read_file(run() / "write/kv3.cfg"), "install=" + at("write/install/KV3") + "\n");
+    EXPECT_TRUE(fs::exists(run() / "write/install/kv3-install.txt"));
+}
+
+// LINK on Ostrand's page, which the launcher installed: a newer stamped copy
+// elsewhere is linked and is the one PLAY starts.
+TEST_F(PickerRun, LinkOnAGamesPageLinksAStampedCopy)
+{
+    const fs::path own = run() / "games" / "Ostrand Rewrought";
+    kv3test::make_test_game(own / "osr", "", "osr-v1.0.0");
+    kv3test::write_file(run() / "games/rewrought-games.txt", "# games\n");
+    kv3test::write_file(own / "rewrought-game.txt",
+                        "# installed by the launcher\ngame=osr\ntag=osr-v1.0.0\nfile=osr.zip\nsha256=00\nfrom=github\n");
+    const fs::path copy = run() / "elsewhere" / "osr";
+    kv3test::make_test_game(copy, "", "osr-v1.3.0");
+    std::map<std::string, std::string> env = environment(copy.parent_path().string());
+    env["KV3_LAUNCHER_FRAMES"] = "10";
+    env["KV3_LAUNCHER_FRAMES_HOLD"] = "checks";
+    env["KV3_LAUNCHER_PRESS"] = "OSTRAND SETTINGS";
+    env["KV3_LAUNCHER_NAV_LATE"] = "1";
+    // LINK A COPY ALREADY INSTALLED, after UNINSTALL.
+    env["KV3_LAUNCHER_NAV"] = "next,next,press";
+    const kv3test::LauncherOutcome outcome = launch(env);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    const std::string& out = outcome.out;
+    EXPECT_THAT(out, HasSubstr("kv3: launcher: games: osr: link " + copy.parent_path().string() + ": " + copy.string() +
+                               " osr-v1.3.0\n"));
+    EXPECT_THAT(out, HasSubstr("kv3: launcher: games: osr: linked osr-v1.3.0 at " + copy.string() + "\n"));
+    EXPECT_THAT(out, HasSubstr("kv3: launcher: Linked 1.3.0: PLAY starts it.\n"));
+    EXPECT_THAT(kv3test::read_file(run() / "write/kv3.cfg"), HasSubstr("link_osr=" + copy.string() + "\n"));
+    // The launcher's own copy stays.
+    EXPECT_TRUE(fs::exists(own / "rewrought-game.txt"));
 }
 
 } // namespace
