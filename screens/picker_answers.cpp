@@ -14,7 +14,6 @@
 #include "upgrades/versions.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace sdlfe {
 
