@@ -4,6 +4,7 @@
 #include "games/games_folder.h"
 #include "games/program_asks.h"
 #include "games/program_files.h"
+#include "games/write_folders.h"
 #include "orvex/family_root.h"
 #include "orvex/game_records.h"
 #include "orvex/portable.h"
@@ -25,6 +26,11 @@ bool status_names_game(const orvex::GameStatus& status, upgrades::update::Game g
         return status.game == expected;
     }
     return status.game != kit_key(0) && status.game != kit_key(1);
+}
+
+bool may_ask_copy(const std::string& program, upgrades::update::Game game)
+{
+    return game > 2 || is_appimage(program);
 }
 
 std::string copy_version(const std::string& program, upgrades::update::Game game, bool may_ask)

@@ -31,6 +31,12 @@ bool status_names_game(const orvex::GameStatus& status, upgrades::update::Game g
 // another game, no stamp when it may not be asked.
 std::string copy_version(const std::string& program, upgrades::update::Game game, bool may_ask);
 
+// Whether a copy's program may be started to ask its version: always for
+// the catalog games; for the main game, the expansion and kv1 only when it
+// is an AppImage, since their own programs carry a version stamp and any
+// other program is not ours.
+bool may_ask_copy(const std::string& program, upgrades::update::Game game);
+
 // Adds the program to `list` as a copy of `game` found `where`, unless it is
 // there already, the launcher installed it (an install record beside or
 // above it), or its version is not one of the game's tags (alone or behind

@@ -165,10 +165,7 @@ void Launcher::find_linked_copy(int game)
     // A hidden or screenshot run leaves the player's family folders alone.
     const bool search = !options.hidden && options.shot_file.empty();
     if (!link.empty()) {
-        // The main game's, the expansion's and kv1's programs are started
-        // only when they are AppImages: others carry a stamp or are not ours.
-        const bool may_ask = game > 2 || is_appimage(link);
-        const std::string version = games::copy_version(link, game, may_ask);
+        const std::string version = games::copy_version(link, game, games::may_ask_copy(link, game));
         if (!version.empty()) {
             linked_programs[i] = link;
             linked_versions[i] = version;

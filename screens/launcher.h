@@ -551,9 +551,7 @@ public:
     // Builds the current screen's buttons, focus and panels anew from the
     // launcher's state.
     void build_screen();
-    // The actions, games and checks that the run loop drives. Those not
-    // built yet are stand-ins (launcher_standins.cpp) that keep the state
-    // as it is.
+    // The actions, games and checks that the run loop drives.
     void activate(int id);
     void navigate(int direction);
     void picked(int purpose, const std::string& path);
@@ -1044,8 +1042,7 @@ public:
     // The game's copy in use is gone from the disk: looks for it again and
     // says so in the status line. False when nothing changed.
     bool look_again_if_gone(int game);
-    // Stand-ins until the operations they name are built; each leaves the
-    // launcher's state as it is.
+    // The actions that presses, picks and finished jobs lead to.
     void start_catalog_game(int game, bool after_files);
     void play();
     void play_expansion();
@@ -1109,7 +1106,7 @@ public:
     void finish_kit_look(const own::Result& result);
     // The found confirm for the found path p; after a kit look too.
     void show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other);
-    // Stand-ins until the operations they name are built.
+    // The steps that follow a finished look or install.
     void use_install_copy(const std::string& folder, const std::string& version, const std::string& text);
     void use_expansion_copy(const std::string& folder, const std::string& text);
     void play_after_setup(const std::string& message);
@@ -1232,6 +1229,22 @@ public:
     // in a job; with_files also removes the original game files its copy was
     // made from. Refused while the game runs.
     void uninstall_go(bool with_files);
+
+    // ---- picker answers (picker_answers.cpp), installing from a picked
+    // file (install_from_file.cpp) and the game-files actions
+    // (game_files.cpp) ----
+
+    // The picked place of a game: the place question's, else where the
+    // found copy's game files go.
+    void pick_place(const std::string& path);
+    // Checks the picked package against the SHA256SUMS beside it in a job;
+    // refused while a job exists.
+    void check_picked_release(const std::string& path);
+    // Links the game page's game to the copy picked, or treats the pick as
+    // the original game for a catalog game that sets up its files.
+    void link_copy(const std::string& path);
+    // The package picked to install from a file.
+    std::string picked_file;
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

@@ -282,6 +282,10 @@ void run_end_test(Launcher& launcher)
         hold = (!launcher.games_check_taken && launcher.games_check != nullptr) || job || meter ||
                launcher.counts_sending > 0;
     }
+    if (!hold && env_set("KV3_LAUNCHER_INSTALL_FILE")) {
+        // From the press through the picker, the check and the install to its count.
+        hold = !launcher.install_file_done || picker_pending(launcher) || job || meter || launcher.counts_sending > 0;
+    }
     if (!hold && env_set("KV3_LAUNCHER_UPDATE_ALL")) {
         hold = job || launcher.update_all_state == 2 ||
                (!launcher.update_all_pressed && launcher.update_all_count() > 0);
@@ -289,7 +293,8 @@ void run_end_test(Launcher& launcher)
     const char* frames_hold = env("KV3_LAUNCHER_FRAMES_HOLD");
     bool busy = false;
     if (list_has_word(frames_hold, "checks")) {
-        busy = launcher.self_check != nullptr || launcher.games_check != nullptr || job || meter;
+        busy = launcher.self_check != nullptr || launcher.games_check != nullptr || job || meter ||
+               picker_pending(launcher);
     }
     if (list_has_word(frames_hold, "running")) {
         busy = busy || game_running(launcher);

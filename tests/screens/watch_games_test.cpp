@@ -431,8 +431,8 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
         launcher.screen = c.screen;
         sdlfe::Work job;
         launcher.work = c.job ? &job : nullptr;
-        // The offer opens the game's own description of its files.
-        start(0, "exit 1\n" "ask setup describe\nsetup {\"done\": true, \"ok\": true, \"find_words\": \"Find it.\"}\n");
+        // The offer opens the find screen for the game's files.
+        start(0, "exit 1\n");
         launcher.programs[0] = (temp.path() / "game0" / "program").string();
         kv3test::write_file(launcher.options.write_dir + "/kv3.log", "No game files found\n");
         wait_for_end(0);
@@ -446,12 +446,13 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
             EXPECT_THAT(log, HasSubstr("kv3: launcher: Korvath 3 failed 2.0 s after its start: its game files "
                                        "offered\n"));
             EXPECT_EQ(launcher.screen, Launcher::ScreenKind::find);
-            EXPECT_EQ(launcher.files_game, 0);
+            EXPECT_EQ(launcher.find_screen_game(), 0);
+            EXPECT_TRUE(launcher.files_from_button);
         } else {
             EXPECT_THAT(log, Not(HasSubstr("offered")));
             EXPECT_EQ(launcher.screen, c.screen);
         }
-        launcher.files_game = -1;
+        launcher.files_from_button = false;
     }
 }
 

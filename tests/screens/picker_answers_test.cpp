@@ -1,0 +1,619 @@
+// What a picked path does by its purpose, the actions it leads to (a look,
+// an add from a disc, the GAME FILES screen, linking a copy, installing a
+// downloaded package), and what is said when a game's program does not
+// serve its setup here.
+#include "screen_fixture.h"
+
+#include "games/games_folder.h"
+#include "games/kv3_cfg.h"
+#include "net/trusted_keys.h"
+#include "orvex/data_folder.h"
+#include "orvex/sha256.h"
+#include "screens/work.h"
+#include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_game.h"
+#include "tests/support/test_key.h"
+#include "tests/support/zip_maker.h"
+#include "upgrades/install_marker.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_timer.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sdlfe::Launcher;
+using Screen = Launcher::ScreenKind;
+using Confirm = Launcher::ConfirmKind;
+using ::testing::HasSubstr;
+
+constexpr int osr = 4;  // a catalog game of the fixture's table
+
+class PickerAnswers : public screentest::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(temp.path().empty());
+        fs::create_directories(at("write"));
+        launcher.options.write_dir = at("write");
+        // No family folder of the player's is looked at.
+        launcher.options.hidden = true;
+        launcher.games_folder = at("games");
+    }
+    void TearDown() override
+    {
+        sdlfe::delete_work(launcher.work);
+        launcher.work = nullptr;
+    }
+
+    std::string at(const std::string& relative) const { return (temp.path() / relative).string(); }
+
+    // Calls `step` and gives what it logged.
+    static std::string logged(const std::function<void()>& step)
+    {
+        testing::internal::CaptureStdout();
+        step();
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::string pick(int purpose, const std::string& path)
+    {
+        return logged([&] { launcher.picked(purpose, path); });
+    }
+
+    // Waits until the running job is done and finishes it as the main loop
+    // does; gives what finishing logged.
+    std::string finish_job()
+    {
+        EXPECT_NE(launcher.work, nullptr);
+        if (launcher.work == nullptr) {
+            return {};
+        }
+        for (int i = 0; i < 6000 && !launcher.work->done.load(); ++i) {
+            SDL_Delay(5);
+        }
+        EXPECT_TRUE(launcher.work->done.load());
+        return logged([&] { launcher.finish_work(); });
+    }
+
+    // The game's status as answered.
+    void answered(int game, int setup, int play = 0)
+    {
+        launcher.status_answered[static_cast<std::size_t>(game)] = true;
+        launcher.statuses[static_cast<std::size_t>(game)].setup = setup;
+        launcher.statuses[static_cast<std::size_t>(game)].play = play;
+    }
+
+    kv3test::TempFolder temp;
+};
+
+TEST_F(PickerAnswers, APurposeWithoutAnActionOnlyBuildsTheScreen)
+{
+    for (const int purpose : {static_cast<int>(Launcher::id_patch_picker), 0, 999}) {
+        SCOPED_TRACE(purpose);
+        launcher.screen = Screen::data;
+        launcher.status = "as it was";
+        launcher.dirty = false;
+        pick(purpose, at("patch.zip"));
+        EXPECT_TRUE(launcher.dirty);
+        EXPECT_EQ(launcher.screen, Screen::data);
+        EXPECT_EQ(launcher.status, "as it was");
+        EXPECT_EQ(launcher.work, nullptr);
+        EXPECT_EQ(launcher.confirm_kind, Confirm::none);
+    }
+}
+
+TEST_F(PickerAnswers, APickedPlaceIsTheGamesOwnFolderOnlyWhenItsMarkNamesTheGame)
+{
+    std::string error;
+    ASSERT_TRUE(sdlfe::games::make_game_folder(at("marked-kv3"), 0, error)) << error;
+    ASSERT_TRUE(sdlfe::games::make_game_folder(at("marked-qm"), 1, error)) << error;
+    kv3test::write_file(at("busy/notes.txt"), "the player's own file\n");
+    struct Case {
+        const char* name;
+        bool place_question;
+        int selected;
+        std::string picked;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"place question, marked", true, 0, at("marked-kv3"), at("marked-kv3")},
+        {"place question, another game's mark", true, 0, at("marked-qm"), at("marked-qm/Korvath 3")},
+        {"place question, other files", true, 0, at("busy"), at("busy/Korvath 3")},
+        {"found confirm, marked", false, 1, at("marked-qm"), at("marked-qm")},
+        {"found confirm, other files", false, 1, at("busy"), at("busy/Quillmoor")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launcher.picked_place.clear();
+        launcher.main_place_folder.clear();
+        launcher.found_folder.clear();
+        launcher.status = "Pick where the game goes.";
+        launcher.selected_game = c.selected;
+        launcher.confirm_kind = c.place_question ? Confirm::place : Confirm::found;
+        launcher.place_game = c.place_question ? 0 : -1;
+        const std::string log = pick(Launcher::id_place_picker, c.picked);
+        const std::string name = c.selected == 1 ? "Quillmoor" : "Korvath 3";
+        EXPECT_THAT(log, HasSubstr("kv3: launcher: " + name + " goes into " + c.folder + "\n"));
+        EXPECT_EQ(launcher.status, "");
+        if (c.place_question) {
+            EXPECT_EQ(launcher.picked_place, c.folder);
+            EXPECT_EQ(launcher.main_place_folder, "");
+        } else {
+            EXPECT_EQ(launcher.main_place_folder, c.folder);
+            EXPECT_EQ(launcher.found_folder, c.folder + "/install");
+            EXPECT_EQ(launcher.picked_place, "");
+        }
+    }
+
+    // The place question without a game waiting: nothing is taken.
+    launcher.confirm_kind = Confirm::place;
+    launcher.place_game = -1;
+    launcher.picked_place = "kept";
+    launcher.status = "kept";
+    EXPECT_EQ(pick(Launcher::id_place_picker, at("busy")).find("goes into"), std::string::npos);
+    EXPECT_EQ(launcher.picked_place, "kept");
+    EXPECT_EQ(launcher.status, "kept");
+}
+
+TEST_F(PickerAnswers, TheDataFolderGoesIntoAFolderOfItsOwnAmongOtherFiles)
+{
+    const std::string usual = at("usual/Korvath 3");
+    const kv3test::EnvVar forced("KV3_USUAL_FOLDER", usual);
+    kv3test::write_file(usual + "/saves/one.sav", "a save");
+    kv3test::write_file(at("usual/Quillmoor/saves/two.sav"), "a save");
+    kv3test::write_file(at("elsewhere/holiday.jpg"), "not a data folder");
+    launcher.options.write_dir = usual;
+    launcher.options.qm_write_dir = at("usual/Quillmoor");
+    std::uint64_t free_bytes = 5'000'000'000;
+    orvex::free_space_override() = &free_bytes;
+    for (const int selected : {0, 1}) {
+        SCOPED_TRACE(selected);
+        launcher.selected_game = selected;
+        launcher.screen = Screen::data;
+        pick(Launcher::id_move_elsewhere, at("elsewhere"));
+        const std::string destination = at(selected == 1 ? "elsewhere/Quillmoor Data" : "elsewhere/Korvath 3 Data");
+        EXPECT_EQ(launcher.screen, Screen::confirm) << launcher.status;
+        EXPECT_EQ(launcher.confirm_kind, Confirm::move_data);
+        EXPECT_EQ(launcher.move_to, destination);
+        EXPECT_THAT(launcher.confirm_text, HasSubstr("Move your data to " + destination + "?\n\n1 files, "));
+    }
+    // An empty folder takes the data itself.
+    fs::create_directories(at("empty"));
+    launcher.selected_game = 0;
+    pick(Launcher::id_move_elsewhere, at("empty"));
+    EXPECT_EQ(launcher.move_to, at("empty"));
+    orvex::free_space_override() = nullptr;
+}
+
+// A look (purpose 11) and an add from a disc (purpose 20) reach the selected
+// game's program only when its status serves them.
+TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
+{
+    const std::string program = at("bin/kv3");
+    kv3test::make_test_game(program, "");
+    launcher.programs[0] = program;
+    const std::string older = "This Korvath 3 is older than the launcher: update it to set up its game files.";
+    struct Case {
+        const char* name;
+        std::optional<int> setup;  // none: no status answered
+        int play;
+        int purpose;
+        int kind;            // the job started, 0 none
+        std::string status;  // when no job started
+    };
+    const Case cases[] = {
+        {"look, setup 1", 1, 0, Launcher::id_game_files_picked, Launcher::job_look, ""},
+        {"look, setup 0", 0, 1, Launcher::id_game_files_picked, 0, older},
+        {"add, setup 1 play 1", 1, 1, Launcher::id_add_from_disc, Launcher::job_add_from_disc, ""},
+        {"add, setup 1 play 0", 1, 0, Launcher::id_add_from_disc, 0, older},
+        {"add, setup 0 play 1", 0, 1, Launcher::id_add_from_disc, 0, older},
+        {"look, no status", std::nullopt, 0, Launcher::id_game_files_picked, 0, "Checking Korvath 3..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdlfe::delete_work(launcher.work);
+        launcher.work = nullptr;
+        launcher.later_ask[0].reset();
+        launcher.status_answered[0] = c.setup.has_value();
+        launcher.statuses[0].setup = c.setup.value_or(0);
+        launcher.statuses[0].play = c.play;
+        launcher.screen = Screen::find;
+        launcher.status.clear();
+        const std::string log = pick(c.purpose, at("media/disc.cue"));
+        if (c.purpose == Launcher::id_game_files_picked) {
+            EXPECT_EQ(launcher.found_where, at("media/disc.cue"));
+        } else {
+            EXPECT_EQ(launcher.confirm_from, static_cast<int>(Screen::find));
+        }
+        if (c.kind != 0) {
+            ASSERT_NE(launcher.work, nullptr);
+            EXPECT_EQ(launcher.work->kind, c.kind);
+            EXPECT_EQ(launcher.work->title,
+                      c.kind == Launcher::job_look ? "LOOKING AT YOUR GAME" : "ADDING FROM YOUR DISC");
+            EXPECT_EQ(launcher.screen, Screen::work);
+            continue;
+        }
+        EXPECT_EQ(launcher.work, nullptr);
+        EXPECT_EQ(launcher.status, c.status);
+        if (c.setup) {
+            EXPECT_FALSE(launcher.status_good);
+            EXPECT_EQ(launcher.screen, Screen::main);
+            EXPECT_THAT(log, HasSubstr("kv3: launcher: Korvath 3 does not set up its game files here: said\n"));
+        } else {
+            EXPECT_TRUE(launcher.status_good);
+            EXPECT_NE(launcher.later_ask[0], nullptr);
+        }
+    }
+    // The add remembers what the game lacked before it; a disc added from
+    // the no-music question goes back where that question came from.
+    launcher.later_ask[0].reset();
+    sdlfe::delete_work(launcher.work);
+    launcher.work = nullptr;
+    answered(0, 1, 1);
+    launcher.kv3_no_music = true;
+    launcher.screen = Screen::confirm;
+    launcher.confirm_from = 1;
+    pick(Launcher::id_add_from_disc, at("media/disc.cue"));
+    EXPECT_TRUE(launcher.lacked_music_before);
+    EXPECT_EQ(launcher.confirm_from, 1);
+}
+
+TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsOlder)
+{
+    const std::string program = at("bin/osr");
+    kv3test::make_test_game(program, "");
+    const std::string older = "This Osric is older than the launcher: update it to set up its game files.";
+
+    // No status: it is asked for, and the press goes on once it came.
+    launcher.programs[osr] = program;
+    std::string log = logged([&] { launcher.not_served_here(osr, Launcher::id_play_catalog_base + osr); });
+    EXPECT_EQ(launcher.status, "Checking Osric...");
+    EXPECT_TRUE(launcher.status_good);
+    ASSERT_NE(launcher.later_ask[osr], nullptr);
+    EXPECT_EQ(launcher.pending_press[osr], Launcher::id_play_catalog_base + osr);
+    launcher.later_ask[osr].reset();
+    launcher.programs[osr].clear();
+    logged([&] { launcher.not_served_here(osr, 0); });
+    EXPECT_EQ(launcher.status, "Osric is not installed here.");
+    EXPECT_FALSE(launcher.status_good);
+
+    // Said, with no update offered.
+    launcher.programs[osr] = program;
+    answered(osr, 0);
+    launcher.screen = Screen::game_page;
+    log = logged([&] { launcher.not_served_here(osr, 0); });
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric does not set up its game files here: said\n"));
+    EXPECT_EQ(launcher.status, older);
+    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.work, nullptr);
+
+    // Its update is offered: a newer program serves the setup. While a job
+    // runs it is only said.
+    launcher.game_checks[osr] = screentest::checked(3, "2.0.0", osr);
+    launcher.work = sdlfe::new_work();
+    sdlfe::Work* running = launcher.work;
+    launcher.status.clear();
+    log = logged([&] { launcher.not_served_here(osr, 0); });
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric does not set up its game files here: its update offered\n"));
+    EXPECT_EQ(launcher.work, running);
+    EXPECT_EQ(launcher.status, older);
+    sdlfe::delete_work(launcher.work);
+    launcher.work = nullptr;
+
+    launcher.status.clear();
+    log = logged([&] { launcher.not_served_here(osr, 0); });
+    ASSERT_NE(launcher.work, nullptr);
+    EXPECT_EQ(launcher.work->kind, Launcher::job_install);
+    EXPECT_EQ(launcher.work->title, "UPDATING OSRIC");
+    EXPECT_EQ(launcher.status, "");
+    // The release names no package for this computer: the job ends there.
+    finish_job();
+    EXPECT_THAT(launcher.status, HasSubstr("has no file for this computer"));
+}
+
+TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
+{
+    const std::string kv3 = at("bin/kv3");
+    const std::string qm = at("bin/qm");
+    kv3test::make_test_game(kv3, "");
+    kv3test::make_test_game(qm, "");
+    kv3test::make_test_game(at("bin/osr"), "ask setup describe\nsetup {\"done\": true, \"ok\": true}\n");
+
+    // Without a program nothing happens.
+    launcher.screen = Screen::main;
+    launcher.open_game_files(0);
+    EXPECT_EQ(launcher.screen, Screen::main);
+
+    launcher.programs[0] = kv3;
+    launcher.programs[1] = qm;
+    answered(0, 1);
+    answered(1, 1);
+    for (const bool from_page : {false, true}) {
+        for (const int game : {0, 1}) {
+            SCOPED_TRACE(std::to_string(game) + (from_page ? " from its page" : " from the main screen"));
+            launcher.screen = from_page ? Screen::game_page : Screen::main;
+            launcher.page_game = from_page ? game : -1;
+            launcher.files_game = osr;
+            launcher.files_from_button = false;
+            launcher.selected_game = 1 - game;
+            launcher.status = "before";
+            logged([&] { launcher.open_game_files(game); });
+            EXPECT_EQ(launcher.screen, Screen::find);
+            EXPECT_EQ(launcher.selected_game, game);
+            EXPECT_EQ(launcher.files_game, -1);
+            EXPECT_TRUE(launcher.files_from_button);
+            EXPECT_EQ(launcher.status, "");
+            EXPECT_EQ(launcher.return_page, from_page ? game : -1);
+            EXPECT_EQ(launcher.find_screen_game(), game);
+        }
+    }
+
+    // A program too old for it: refused as such.
+    answered(0, 0);
+    launcher.screen = Screen::main;
+    logged([&] { launcher.open_game_files(0); });
+    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.status, "This Korvath 3 is older than the launcher: update it to set up its game files.");
+
+    // A catalog game opens its own description when its status serves setup.
+    launcher.programs[osr] = at("bin/osr");
+    launcher.screen = Screen::game_page;
+    launcher.page_game = osr;
+    logged([&] { launcher.open_game_files(osr); });
+    EXPECT_EQ(launcher.screen, Screen::game_page);  // setup not answered: nothing
+    answered(osr, 1);
+    logged([&] { launcher.open_game_files(osr); });
+    EXPECT_EQ(launcher.screen, Screen::find);
+    EXPECT_EQ(launcher.files_game, osr);
+    EXPECT_EQ(launcher.return_page, osr);
+    EXPECT_FALSE(launcher.play_after_files);
+}
+
+class LinkACopy : public PickerAnswers {
+protected:
+    void SetUp() override
+    {
+        PickerAnswers::SetUp();
+        // The launcher's own copy of Osric, 1.2.0.
+        kv3test::make_test_game(at("games/osr/osr"), "", "1.2.0");
+        const upgrades::update::InstallMarker marker{"osr", "1.2.0", "osr.zip", std::string(64, 'a'), "github"};
+        kv3test::write_file(at("games/osr/rewrought-game.txt"), upgrades::update::install_marker_text(marker));
+        logged([&] { launcher.find_game(osr, false); });
+        ASSERT_EQ(launcher.install_kinds[osr], Launcher::install_record);
+        launcher.screen = Screen::game_page;
+        launcher.page_game = osr;
+    }
+
+    std::string cfg(const std::string& key) const { return sdlfe::read_cfg_key(at("write"), key); }
+};
+
+TEST_F(LinkACopy, ACopyOfTheGameIsLinkedAndSaysWhichCopyPlayStarts)
+{
+    struct Case {
+        const char* name;
+        std::string version;
+        Launcher::InstallKind kind;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"older", "1.1.0", Launcher::install_record,
+         "Linked 1.1.0. The launcher's own copy is newer, so PLAY starts that one."},
+        {"newer", "1.3.0", Launcher::install_linked, "Linked 1.3.0: PLAY starts it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = at("elsewhere-" + c.version);
+        kv3test::make_test_game(folder + "/osr", "", c.version);
+        ASSERT_TRUE(sdlfe::set_cfg_key(at("write"), "unlinked_osr", folder + "/osr"));
+        const std::string log = pick(Launcher::id_link_copy, folder);
+        EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: link " + folder + ": " + folder + "/osr " + c.version +
+                                   "\n"));
+        EXPECT_EQ(cfg("link_osr"), folder + "/osr");
+        EXPECT_EQ(cfg("unlinked_osr"), "");
+        EXPECT_EQ(launcher.install_kinds[osr], c.kind);
+        EXPECT_EQ(launcher.status, c.status);
+        EXPECT_TRUE(launcher.status_good);
+        EXPECT_EQ(launcher.screen, Screen::game_page);
+    }
+}
+
+TEST_F(LinkACopy, TheLaunchersOwnCopyAndAnotherGamesProgramAreNotLinked)
+{
+    std::string log = pick(Launcher::id_link_copy, at("games/osr"));
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: link " + at("games/osr") + ": " + at("games/osr/osr") +
+                               " 1.2.0\n"));
+    EXPECT_EQ(launcher.status, "That is a copy the launcher installed: there is nothing to link.");
+    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(cfg("link_osr"), "");
+    EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_record);
+
+    // Another game's program for the main game: refused with its sentence.
+    kv3test::write_file(at("other/readme.txt"), "not a program\n");
+    launcher.page_game = 0;
+    log = pick(Launcher::id_link_copy, at("games/osr/osr"));
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: games: kv3: link " + at("games/osr/osr") + ": not this game\n"));
+    EXPECT_EQ(launcher.status,
+              "That isn't the refashioned Korvath 3. For your own copy of the original game, use GAME FILES.");
+    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(cfg("link_kv3"), "");
+
+    // For a catalog game whose status does not serve setup: the same.
+    launcher.page_game = osr;
+    answered(osr, 0);
+    pick(Launcher::id_link_copy, at("other/readme.txt"));
+    EXPECT_EQ(launcher.status,
+              "That isn't the refashioned Osric. For your own copy of the original game, use GAME FILES.");
+    EXPECT_EQ(launcher.work, nullptr);
+
+    // One that sets up its files: the pick is looked at as the original game.
+    kv3test::make_test_game(at("games/osr/osr"),
+                            "ask setup describe\nsetup {\"done\": true, \"ok\": true}\n"
+                            "ask setup look\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not Osric.\"}\n",
+                            "1.2.0");
+    answered(osr, 1);
+    launcher.screen = Screen::game_page;
+    pick(Launcher::id_link_copy, at("other/readme.txt"));
+    ASSERT_NE(launcher.work, nullptr);
+    EXPECT_EQ(launcher.work->kind, Launcher::job_kit_look);
+    EXPECT_EQ(launcher.found_where, at("other/readme.txt"));
+    EXPECT_EQ(launcher.files_game, osr);
+    finish_job();
+    EXPECT_EQ(launcher.status, "Not Osric.");
+    EXPECT_EQ(cfg("link_osr"), "");
+}
+
+TEST_F(LinkACopy, ALinkThatCannotBeWrittenIsNotShownAsLinked)
+{
+    kv3test::make_test_game(at("elsewhere/osr"), "", "1.3.0");
+    // The write folder is a file: kv3.cfg cannot be written in it.
+    fs::remove_all(at("write"));
+    kv3test::write_file(at("write"), "a file\n");
+    const std::string log = pick(Launcher::id_link_copy, at("elsewhere"));
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: not linked: " + at("write") + " cannot be written\n"));
+    EXPECT_EQ(launcher.status, "Could not link: " + at("write") + " cannot be written.");
+    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_record);
+}
+
+// A downloaded package picked to install: checked in a job against the
+// SHA256SUMS beside it.
+class InstallFromFile : public PickerAnswers {
+protected:
+    void SetUp() override
+    {
+        PickerAnswers::SetUp();
+        upgrades::update::clear_key_changes();
+        upgrades::update::add_keys({key.public_hex()});
+        fs::create_directories(at("downloads"));
+        ASSERT_TRUE(kv3test::make_zip(at("downloads/kv3.zip"), {{"kv3", "the main game's program"}}));
+        package = at("downloads/kv3.zip");
+        const std::string bytes = kv3test::read_file(package);
+        digest = orvex::sha256_hex(bytes.data(), bytes.size());
+    }
+    void TearDown() override
+    {
+        upgrades::update::clear_key_changes();
+        PickerAnswers::TearDown();
+    }
+
+    // The list beside the package, naming `listed` as its digest, signed
+    // when asked.
+    void sums(const std::string& listed, bool signed_list)
+    {
+        const std::string text = listed + "  kv3.zip\n";
+        kv3test::write_file(at("downloads/SHA256SUMS"), text);
+        fs::remove(at("downloads/SHA256SUMS.sig"));
+        if (signed_list) {
+            kv3test::write_file(at("downloads/SHA256SUMS.sig"), key.sign(text) + "\n");
+        }
+    }
+
+    bool installed() const { return fs::exists(at("games/kv3/rewrought-game.txt")); }
+
+    // Picks the package and finishes its check job.
+    std::string check()
+    {
+        launcher.screen = Screen::main;
+        const std::string log = pick(Launcher::id_install_from_file, package);
+        EXPECT_EQ(launcher.picked_file, package);
+        EXPECT_EQ(launcher.screen, Screen::work);
+        EXPECT_NE(launcher.work, nullptr);
+        if (launcher.work == nullptr) {
+            return log;
+        }
+        EXPECT_EQ(launcher.work->kind, Launcher::job_file_check);
+        EXPECT_EQ(launcher.work->title, "CHECKING THE FILE");
+        return log + finish_job();
+    }
+
+    kv3test::TestKey key;
+    std::string package;
+    std::string digest;
+};
+
+TEST_F(InstallFromFile, ASignedMatchingListInstallsAtOnce)
+{
+    sums(digest, true);
+    check();
+    ASSERT_NE(launcher.work, nullptr);
+    EXPECT_EQ(launcher.work->kind, Launcher::job_install);
+    EXPECT_EQ(launcher.work->title, "INSTALLING FROM A FILE");
+    EXPECT_EQ(launcher.job_game, -1);
+    EXPECT_EQ(launcher.count_kind, "file");
+    EXPECT_EQ(launcher.screen, Screen::work);
+    const std::string log = finish_job();
+    ASSERT_TRUE(installed()) << launcher.status << log;
+    EXPECT_THAT(kv3test::read_file(at("games/kv3/rewrought-game.txt")), HasSubstr("sha256=" + digest + "\n"));
+    EXPECT_TRUE(launcher.status_good) << launcher.status;
+    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.install_kinds[0], Launcher::install_record);
+    EXPECT_EQ(launcher.programs[0], at("games/kv3/kv3"));
+    // The count is taken as an install from a file.
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: counts: install kv3  to "));
+    EXPECT_EQ(launcher.count_kind, "");
+}
+
+TEST_F(InstallFromFile, AnUnsignedListAsksAndAMismatchInstallsNothing)
+{
+    sums(digest, false);
+    check();
+    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.screen, Screen::confirm);
+    EXPECT_EQ(launcher.confirm_kind, Confirm::from_someone);
+    EXPECT_EQ(launcher.confirm_text,
+              "It can't be checked: its SHA256SUMS is not signed. Put the SHA256SUMS.sig file from the same release "
+              "page beside it. Install it anyway? Only install a file from someone you trust.");
+    EXPECT_FALSE(installed());
+    // ADD ANYWAY installs it.
+    logged([&] { launcher.activate(Launcher::id_add_anyway); });
+    ASSERT_NE(launcher.work, nullptr);
+    EXPECT_EQ(launcher.work->kind, Launcher::job_install);
+    EXPECT_EQ(launcher.confirm_kind, Confirm::none);
+    finish_job();
+    EXPECT_TRUE(installed()) << launcher.status;
+
+    fs::remove_all(at("games"));
+    sums(std::string(64, 'a'), true);
+    check();
+    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.status, "That file arrived damaged, or is not this release's file. Nothing was installed.");
+    EXPECT_FALSE(launcher.status_good);
+    EXPECT_FALSE(installed());
+}
+
+TEST_F(InstallFromFile, APickWhileAJobRunsLeavesTheJobAlone)
+{
+    sums(digest, true);
+    launcher.work = sdlfe::new_work();
+    launcher.work->kind = Launcher::job_install;
+    sdlfe::Work* running = launcher.work;
+    launcher.screen = Screen::work;
+    const std::string log = pick(Launcher::id_install_from_file, package);
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: job: CHECKING THE FILE not started: a job runs\n"));
+    EXPECT_EQ(launcher.work, running);
+    EXPECT_FALSE(running->cancel.load());
+    EXPECT_EQ(launcher.picked_file, "");
+
+    // ADD ANYWAY does not start a second job either.
+    launcher.picked_file = package;
+    logged([&] { launcher.install_file_go(); });
+    EXPECT_EQ(launcher.work, running);
+    EXPECT_EQ(launcher.count_kind, "");
+}
+
+} // namespace
