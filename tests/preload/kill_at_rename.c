@@ -5,10 +5,12 @@
 // KV3TEST_KILL_AFTER of them (0 when unset) is never taken. Before it dies
 // it writes "kill_at_rename: FROM -> TO" to standard error.
 //
-// It takes LD_PRELOAD out of the environment as it loads, so the programs
-// the launcher starts run without it.
+// It acts only in the launcher (a wrapper such as timeout passes it on) and
+// takes LD_PRELOAD out of the launcher's environment as it loads, so the
+// programs the launcher starts run without it.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <stdatomic.h>
 #include <stdbool.h>
@@ -23,6 +25,9 @@ static atomic_long seen = 0;
 
 __attribute__((constructor)) static void take_the_rule(void)
 {
+    if (strcmp(program_invocation_short_name, "kv3launcher") != 0) {
+        return;
+    }
     watched = getenv("KV3TEST_KILL_RENAME");
     if (watched != NULL && *watched == '\0') {
         watched = NULL;
