@@ -3,7 +3,8 @@
 // leave the disk. KV3TEST_KILL_RENAME names a text; the renames whose source
 // or target path holds it are counted, and the one after the first
 // KV3TEST_KILL_AFTER of them (0 when unset) is never taken. Before it dies
-// it writes "kill_at_rename: FROM -> TO" to standard error.
+// it writes "FROM -> TO" into the file KV3TEST_KILL_NOTE names (standard
+// error may be a pipe whose reader dies with the process).
 //
 // It acts only in the launcher (a wrapper such as timeout passes it on) and
 // takes LD_PRELOAD out of the launcher's environment as it loads, so the
@@ -11,6 +12,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdatomic.h>
 #include <stdbool.h>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 static const char* watched = NULL;
+static const char* note = NULL;
 static long allowed = 0;
 static atomic_long seen = 0;
 
@@ -32,6 +35,7 @@ __attribute__((constructor)) static void take_the_rule(void)
     if (watched != NULL && *watched == '\0') {
         watched = NULL;
     }
+    note = getenv("KV3TEST_KILL_NOTE");
     const char* after = getenv("KV3TEST_KILL_AFTER");
     if (after != NULL) {
         allowed = strtol(after, NULL, 10);
@@ -49,7 +53,14 @@ static void maybe_die(const char* from, const char* to)
     if (atomic_fetch_add(&seen, 1) < allowed) {
         return;
     }
-    dprintf(2, "kill_at_rename: %s -> %s\n", from, to);
+    if (note != NULL) {
+        const int fd = open(note, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            dprintf(fd, "%s -> %s\n", from, to);
+            fsync(fd);
+            close(fd);
+        }
+    }
     kill(getpid(), SIGKILL);
 }
 

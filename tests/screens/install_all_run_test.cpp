@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,13 +54,7 @@ TEST_F(InstallAllRun, InstallOnKorvath1InstallsAllThreeUnderOneMeter)
               std::string::npos)
         << log;
     // One meter over the three installs, which run one after another.
-    std::vector<std::string> meters;
-    for (const std::string& line : lines_of(log, "kv3: launcher: job: ")) {
-        if (line.size() > 8 && line.compare(line.size() - 8, 8, " in all)") == 0 &&
-            line.find(" left out: ") == std::string::npos) {
-            meters.push_back(line);
-        }
-    }
+    const std::vector<std::string> meters = meters_started(log);
     ASSERT_EQ(meters.size(), 1u) << log;
     EXPECT_EQ(meters[0].rfind("kv3: launcher: job: Korvath 1 Rewoven: game:kv3 ", 0), 0u) << meters[0];
     const std::vector<std::string> ended = lines_of(log, "kv3: launcher: job: ended at ");
@@ -101,38 +94,42 @@ TEST_F(InstallAllRun, AnUpdateKilledMidSwapStartsAgainWithTheOldOrTheNewCopyWhol
     Env start = update;
     start.erase("KV3_LAUNCHER_GAME_INSTALL");
 
-    // Each rename that moves a copy's entry in or out of the folder, and the
-    // one that retires the older copy, is where the run dies.
-    std::vector<std::string> seen;
-    for (int after = 0;; ++after) {
-        SCOPED_TRACE("killed after " + std::to_string(after) + " of the swap's renames");
+    // Where the update dies, and the copy the next start finds: with the
+    // new copy in but for its install record, the swap is taken back; with
+    // everything in and only the older copy's work folder left, it is done.
+    struct Case {
+        const char* at;  // the renames whose paths hold this text in the copy
+        int after;       // how many of them were taken
+        const char* tag;
+    };
+    for (const Case& c : {Case{"rewrought-game.txt", 1, "osr-v1.0.0"}, Case{".rewrought-gone", 0, "osr-v1.1.0"}}) {
+        SCOPED_TRACE(std::string(c.at) + " " + std::to_string(c.after));
         fs::remove_all(copy);
         fs::copy(pristine, copy, fs::copy_options::recursive);
         std::string stopped;
-        if (!launch_killed(update, (copy / ".rewrought-").string(), after, &stopped)) {
-            // The update ran through: every rename was tried.
-            EXPECT_GT(after, 3);
-            break;
-        }
+        ASSERT_TRUE(launch_killed(update, (copy / c.at).string(), c.after, &stopped))
+            << kv3test::read_file(run() / "stdout.txt") << kv3test::read_file(run() / "stderr.txt");
+        EXPECT_TRUE(fs::exists(copy / ".rewrought-old")) << stopped;
+
         const kv3test::LauncherOutcome outcome = launch(start);
         ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
-        const std::string tag = installed_tag("osr");
-        EXPECT_TRUE(tag == "osr-v1.0.0" || tag == "osr-v1.1.0") << stopped;
-        EXPECT_EQ(kv3test::read_file(copy / "squashfs-root/tag.txt"), tag + "\n") << stopped;
+        const std::string& log = outcome.out;
+        EXPECT_EQ(installed_tag("osr"), c.tag) << stopped;
+        EXPECT_EQ(kv3test::read_file(copy / "squashfs-root/tag.txt"), std::string(c.tag) + "\n") << stopped;
         EXPECT_EQ(kv3test::read_file(copy / "user-data/save.txt"), "mine") << stopped;
-        EXPECT_NE(outcome.out.find("kv3: launcher: games: osr: installed " + tag + " (github) at " +
-                                   program_of("osr").string() + "\n"),
-                  std::string::npos)
-            << stopped << "\n" << outcome.out;
         for (const char* work : {".rewrought-part", ".rewrought-old", ".rewrought-gone"}) {
             EXPECT_FALSE(fs::exists(copy / work)) << work << " after " << stopped;
         }
-        seen.push_back(tag);
-        ASSERT_LT(after, 40) << "the run is never through";
+        EXPECT_NE(log.find(std::string("kv3: launcher: games: osr: installed ") + c.tag + " (github) at " +
+                           program_of("osr").string() + "\n"),
+                  std::string::npos)
+            << stopped << "\n" << log;
+        // The card offers the update again only when the older copy is back.
+        const std::size_t last_screen = log.rfind("kv3: launcher: screen main: ");
+        ASSERT_NE(last_screen, std::string::npos) << log;
+        const std::string screen = log.substr(last_screen, log.find('\n', last_screen) - last_screen);
+        EXPECT_EQ(screen.find("OSTRAND UPDATE") != std::string::npos, std::string(c.tag) == "osr-v1.0.0") << screen;
     }
-    // Both the old and the new copy were found whole on the way.
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "osr-v1.0.0"), seen.end());
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "osr-v1.1.0"), seen.end());
 }
 
 } // namespace

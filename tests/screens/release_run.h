@@ -47,6 +47,8 @@ protected:
     std::filesystem::path www() const { return temp_.path() / "www"; }
     std::filesystem::path run() const { return temp_.path() / "run"; }
 
+public:
+    // The built-in catalog's entry of the game.
     static const upgrades::update::CatalogGame& game(const std::string& key)
     {
         for (const upgrades::update::CatalogGame& row : upgrades::update::builtin_catalog().games) {
@@ -58,6 +60,7 @@ protected:
         return upgrades::update::builtin_catalog().games.front();
     }
 
+protected:
     // Where the launcher keeps the game's copy, and its program there.
     std::filesystem::path copy_of(const std::string& key) const { return run() / "games" / game(key).name; }
     std::filesystem::path program_of(const std::string& key) const
@@ -175,20 +178,24 @@ protected:
     // there; `stopped_at` then holds the rename it never took.
     bool launch_killed(Env env, const std::string& watched, int after, std::string* stopped_at = nullptr)
     {
+        const std::filesystem::path note = temp_.path() / "killed-at.txt";
+        std::error_code ec;
+        std::filesystem::remove(note, ec);
         env["LD_PRELOAD"] = KV3_BINARY_DIR "/tests/libkill_at_rename.so";
         env["KV3TEST_KILL_RENAME"] = watched;
         env["KV3TEST_KILL_AFTER"] = std::to_string(after);
+        env["KV3TEST_KILL_NOTE"] = note.string();
 #if defined(__SANITIZE_ADDRESS__)
         // The preloaded library comes before the sanitizer's runtime.
         env["ASAN_OPTIONS"] = "detect_leaks=0:verify_asan_link_order=0";
 #endif
         const kv3test::LauncherOutcome outcome = launch(env);
-        const std::size_t at = outcome.err.find("kill_at_rename: ");
+        const std::string where = kv3test::read_file(note);
         if (stopped_at != nullptr) {
-            *stopped_at = at == std::string::npos ? "" : outcome.err.substr(at, outcome.err.find('\n', at) - at);
+            *stopped_at = where;
         }
-        // timeout ends as its program did: 128 + the signal's number.
-        return outcome.exit_code == 128 + 9 && at != std::string::npos;
+        // timeout ends as its program did, by the same signal (-1 here).
+        return outcome.exit_code == -1 && !where.empty();
     }
 
     // The log's lines that begin with `start`, in order.
@@ -202,6 +209,20 @@ protected:
             }
         }
         return lines;
+    }
+
+    // The lines that start a job meter: "LABEL: PARTS (N MB in all)".
+    static std::vector<std::string> meters_started(const std::string& log)
+    {
+        const std::string end = " in all)";
+        std::vector<std::string> started;
+        for (const std::string& line : lines_of(log, "kv3: launcher: job: ")) {
+            if (line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0 &&
+                line.find(" left out: ") == std::string::npos) {
+                started.push_back(line);
+            }
+        }
+        return started;
     }
 
     static std::string digest(const std::string& data) { return orvex::sha256_hex(data.data(), data.size()); }

@@ -65,19 +65,6 @@ protected:
         }
     }
 
-    // The lines that start a job meter ("LABEL: PARTS (N MB in all)").
-    static std::vector<std::string> meters_started(const std::string& log)
-    {
-        std::vector<std::string> started;
-        for (const std::string& line : lines_of(log, "kv3: launcher: job: ")) {
-            if (line.size() > 9 && line.compare(line.size() - 9, 9, " in all)") == 0 &&
-                line.find(" left out: ") == std::string::npos) {
-                started.push_back(line);
-            }
-        }
-        return started;
-    }
-
     std::vector<std::string> old_releases_;
 };
 
@@ -163,7 +150,7 @@ TEST_F(UpdateAllRun, ARunKilledDuringTheSecondUpdateStartsAgainWithEveryGameWhol
     const Env env = update_all_env();
     std::string stopped;
     ASSERT_TRUE(launch_killed(env, (copy_of("osr") / ".rewrought-part/squashfs-root").string(), 0, &stopped))
-        << kv3test::read_file(run() / "stdout.txt") << kv3test::read_file(run() / "stderr.txt");
+        << stopped << kv3test::read_file(run() / "stdout.txt") << kv3test::read_file(run() / "stderr.txt");
     EXPECT_TRUE(fs::exists(copy_of("osr") / ".rewrought-old")) << stopped;
     whole_at("kv1r", new_tag("kv1r"));
 
