@@ -67,8 +67,11 @@ TEST_F(InstallAllRun, InstallOnKorvath1InstallsAllThreeUnderOneMeter)
         EXPECT_GT(at, last) << title;
         last = at;
     }
-    // No place question: each game went where its family keeps it.
-    EXPECT_EQ(log.find("kv3: launcher: screen confirm: DOWNLOAD"), std::string::npos) << log;
+    // The needs question was the only one: no place question followed, each
+    // game went where its family keeps its games.
+    EXPECT_EQ(lines_of(log, "kv3: launcher: screen confirm: "),
+              std::vector<std::string>{"kv3: launcher: screen confirm: INSTALL ALL, CANCEL"})
+        << log;
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         const std::string tag = game(key).tag_prefix + "1.0.0";
