@@ -88,7 +88,7 @@ TEST_F(InstallAllRun, AnUpdateKilledMidSwapStartsAgainWithTheOldOrTheNewCopyWhol
     const std::string first = release("osr", "osr-v1.0.0");
     install_now("osr", "osr-v1.0.0");
     const fs::path copy = copy_of("osr");
-    kv3test::write_file(copy / "user-data/save.txt", "mine");
+    players_file("osr");
     const fs::path pristine = temp_.path() / "pristine";
     fs::copy(copy, pristine, fs::copy_options::recursive);
     Env update = environment({release("osr", "osr-v1.1.0"), first});
@@ -106,7 +106,7 @@ TEST_F(InstallAllRun, AnUpdateKilledMidSwapStartsAgainWithTheOldOrTheNewCopyWhol
         const char* tag;
     };
     for (const Case& c : {Case{"rewrought-game.txt", 1, "osr-v1.0.0"}, Case{".rewrought-gone", 0, "osr-v1.1.0"}}) {
-        SCOPED_TRACE(std::string(c.at) + " " + std::to_string(c.after));
+        SCOPED_TRACE(std::string("killed at ") + c.at + " after " + std::to_string(c.after));
         fs::remove_all(copy);
         fs::copy(pristine, copy, fs::copy_options::recursive);
         std::string stopped;
@@ -117,12 +117,7 @@ TEST_F(InstallAllRun, AnUpdateKilledMidSwapStartsAgainWithTheOldOrTheNewCopyWhol
         const kv3test::LauncherOutcome outcome = launch(start);
         ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
         const std::string& log = outcome.out;
-        EXPECT_EQ(installed_tag("osr"), c.tag) << stopped;
-        EXPECT_EQ(kv3test::read_file(copy / "squashfs-root/tag.txt"), std::string(c.tag) + "\n") << stopped;
-        EXPECT_EQ(kv3test::read_file(copy / "user-data/save.txt"), "mine") << stopped;
-        for (const char* work : {".rewrought-part", ".rewrought-old", ".rewrought-gone"}) {
-            EXPECT_FALSE(fs::exists(copy / work)) << work << " after " << stopped;
-        }
+        whole_at("osr", c.tag);
         EXPECT_NE(log.find(std::string("kv3: launcher: games: osr: installed ") + c.tag + " (github) at " +
                            program_of("osr").string() + "\n"),
                   std::string::npos)

@@ -133,6 +133,26 @@ protected:
         ASSERT_EQ(installed_tag(key), tag);
     }
 
+    // A file of the player's in the game's copy, which every update keeps.
+    void players_file(const std::string& key) const
+    {
+        kv3test::write_file(copy_of(key) / "user-data/save.txt", "the player's " + key);
+    }
+
+    // The copy of the game is whole at `tag`: its record, its program's
+    // package and the player's file agree, and no work folder is left.
+    void whole_at(const std::string& key, const std::string& tag) const
+    {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(installed_tag(key), tag);
+        EXPECT_EQ(kv3test::read_file(copy_of(key) / "squashfs-root/tag.txt"), tag + "\n");
+        EXPECT_TRUE(std::filesystem::exists(program_of(key)));
+        EXPECT_EQ(kv3test::read_file(copy_of(key) / "user-data/save.txt"), "the player's " + key);
+        for (const char* work : {".rewrought-part", ".rewrought-old", ".rewrought-gone"}) {
+            EXPECT_FALSE(std::filesystem::exists(copy_of(key) / work)) << work;
+        }
+    }
+
     // What every run is given: the games' release list, the launcher's own
     // (empty unless `launcher_release` is given), the trusted key, the games
     // folder and a catalog whose original files would come from this

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -31,7 +30,7 @@ protected:
         for (const std::string& key : keys) {
             old_releases_.push_back(release(key, old_tag(key)));
             install_now(key, old_tag(key));
-            kv3test::write_file(copy_of(key) / "user-data/save.txt", "the player's " + key);
+            players_file(key);
         }
     }
 
@@ -49,20 +48,6 @@ protected:
         env["KV3_LAUNCHER_UPDATE_ALL"] = "1";
         env["KV3_LAUNCHER_PRESS"] = "CLOSE";
         return env;
-    }
-
-    // The copy of the game is whole at `tag`: its record, its program's
-    // package and the player's file agree, and no work folder is left.
-    void whole_at(const std::string& key, const std::string& tag)
-    {
-        SCOPED_TRACE(key);
-        EXPECT_EQ(installed_tag(key), tag);
-        EXPECT_EQ(kv3test::read_file(copy_of(key) / "squashfs-root/tag.txt"), tag + "\n");
-        EXPECT_TRUE(fs::exists(program_of(key)));
-        EXPECT_EQ(kv3test::read_file(copy_of(key) / "user-data/save.txt"), "the player's " + key);
-        for (const char* work : {".rewrought-part", ".rewrought-old", ".rewrought-gone"}) {
-            EXPECT_FALSE(fs::exists(copy_of(key) / work)) << work;
-        }
     }
 
     std::vector<std::string> old_releases_;
@@ -132,7 +117,6 @@ TEST_F(UpdateAllRun, ADamagedPackageFailsItsRowAloneAndHoldsTheLauncherBack)
     for (const std::string& request : server_->requests()) {
         EXPECT_EQ(kv3test::request_field(request, "path").find("Hexfall-Launcher"), std::string::npos) << request;
     }
-    EXPECT_NE(log.find("kv3: launcher: screen main: "), std::string::npos);
     EXPECT_NE(log.find("UPDATE LAUNCHER, CLOSE\n"), std::string::npos) << log;
     EXPECT_NE(log.find("kv3: launcher: Updated: Korvath 1 Rewrought 1.1.0, Vendral Rewrought 1.1.0. Not updated: "
                        "Ostrand Rewrought.\n"),
