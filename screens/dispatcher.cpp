@@ -343,6 +343,9 @@ void Launcher::close_update_all()
     }
     status = line;
     status_good = failed.empty();
+    if (!status.empty()) {
+        log_line("kv3: launcher: %s\n", status);
+    }
     update_all_state = 0;
     update_all_rows.clear();
     build_screen();
