@@ -2,6 +2,7 @@
 // for: a look, an add from a disc, the place of a game, the data folder's
 // new place, a downloaded package to check, or a copy to link.
 #include "screens/launcher.h"
+#include "screens/log_line.h"
 
 #include "games/found_copies.h"
 #include "games/games_folder.h"
@@ -22,12 +23,6 @@ namespace {
 const upgrades::update::GameRow& row_of(int game)
 {
     return upgrades::update::game_row(upgrades::update::to_game(game));
-}
-
-void log_line(const char* format, const std::string& a, const std::string& b = {}, const std::string& c = {})
-{
-    std::printf(format, a.c_str(), b.c_str(), c.c_str());
-    std::fflush(stdout);
 }
 
 } // namespace
