@@ -275,6 +275,12 @@ TEST_F(NeedClaims, EightSetupsAtOnceInstallOnce)
         EXPECT_EQ(files.count("first") == 1 ? files.at("first") : "", winner);
         EXPECT_EQ(files.count("second") == 1 ? files.at("second") : "", winner);
         EXPECT_EQ(orvex::read_users_record(target), std::vector<std::string>{"kv1"});
+        // A setup that took a fresh claim by mistake and found a third one in
+        // its place keeps it under its own name while it runs; the next setup
+        // clears what ended setups left.
+        const orvex::NeedClaim next = orvex::take_need_claim(family() + "/KV3");
+        ASSERT_TRUE(next.taken) << next.message;
+        orvex::release_need_claim(family() + "/KV3", next.marker);
         std::vector<std::string> base_entries;
         for (const fs::directory_entry& entry : fs::directory_iterator(family() + "/KV3")) {
             base_entries.push_back(entry.path().filename());
