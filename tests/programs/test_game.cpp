@@ -28,6 +28,15 @@
 //   touch PATH   create an empty file; a relative PATH is taken from the
 //                script's folder, as for remove
 //   remove PATH  remove a file
+//   ready        make the ready file named after --ready-file (the first
+//                frame shown)
+//   say TEXT     put TEXT and a newline into that ready file's ".status"
+//                companion, whole (written beside it, then renamed)
+//   log TEXT     append TEXT and a newline to "kv3.log" in the folder
+//                named after --write-dir
+//   await PATH TEXT  pause until the file PATH holds TEXT (the launcher's
+//                run log has logged a line, say); after a minute without
+//                it, end with exit code 124
 //   exit N       end with exit code N
 //   signal N     end by signal N
 //   on-cancel    the section honours "cancel": when that line arrives on
@@ -50,6 +59,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -80,6 +90,9 @@ struct Section {
 };
 
 std::string script_path;
+// The words of the command line that follow these options, if given.
+std::string ready_file;
+std::string write_dir;
 std::mutex record_mutex;
 std::atomic<bool> cancel_arrived{false};
 std::atomic<bool> stop_reading{false};
@@ -258,6 +271,56 @@ Section read_section(const std::string& key, int nth)
     return have_counted ? counted : plain;
 }
 
+void await_text(const std::string& rest)
+{
+    const std::size_t space = rest.find(' ');
+    if (space == std::string::npos) {
+        broken_script("await step: no text after the path");
+    }
+    const std::string path = beside_script(rest.substr(0, space));
+    const std::string text = rest.substr(space + 1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (held.find(text) != std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    _exit(124);
+}
+
+// The value given after `option` on the command line, or empty.
+std::string option_value(int argc, char** argv, const std::string& option)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == option) {
+            return argv[i + 1];
+        }
+    }
+    return {};
+}
+
+const std::string& given(const std::string& value, const std::string& option, const std::string& step)
+{
+    if (value.empty()) {
+        broken_script(step + " step: no " + option + " on the command line");
+    }
+    return value;
+}
+
+void write_whole(const std::string& path, const std::string& text)
+{
+    const std::string part = path + ".part";
+    std::ofstream(part, std::ios::binary | std::ios::trunc) << text;
+    std::error_code error;
+    fs::rename(part, path, error);
+    if (error) {
+        broken_script("cannot write " + path + ": " + error.message());
+    }
+}
+
 long long number(const std::string& text)
 {
     return std::strtoll(text.c_str(), nullptr, 10);
@@ -342,6 +405,15 @@ void run_step(const Step& step)
     } else if (word == "remove") {
         std::error_code ignored;
         fs::remove(beside_script(step.rest), ignored);
+    } else if (word == "ready") {
+        std::ofstream made(given(ready_file, "--ready-file", word), std::ios::binary | std::ios::app);
+    } else if (word == "say") {
+        write_whole(given(ready_file, "--ready-file", word) + ".status", step.rest + "\n");
+    } else if (word == "log") {
+        std::ofstream(fs::path(given(write_dir, "--write-dir", word)) / "kv3.log", std::ios::binary | std::ios::app)
+            << step.rest << '\n';
+    } else if (word == "await") {
+        await_text(step.rest);
     } else if (word == "exit") {
         _exit(static_cast<int>(number(step.rest)));
     } else if (word == "signal") {
@@ -369,6 +441,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const std::string key = ask_key(argc, argv);
+    ready_file = option_value(argc, argv, "--ready-file");
+    write_dir = option_value(argc, argv, "--write-dir");
     const Section section = read_section(key, calls_before(key) + 1);
 
     std::string call = "ask " + key + "\n";
