@@ -133,6 +133,12 @@ TEST_F(WatchRun, AGameThatFailsBeforeItsFirstFrameShowsItsLogsLastLine)
     EXPECT_NE(log.find("kv3: launcher: status line: Korvath 3 stopped at its start: " + last + "\n"), std::string::npos)
         << log;
     EXPECT_EQ(log.find("kv3launcher: the game's first frame "), std::string::npos) << log;
+    // Its status covers its setup and the main screen shows: its files are
+    // offered, and the status line keeps the log's line.
+    const std::size_t offered = log.find("kv3: launcher: Korvath 3 failed ");
+    ASSERT_NE(offered, std::string::npos) << log;
+    EXPECT_LT(offered, log.find("kv3: launcher: status line: "));
+    EXPECT_NE(log.find(" s after its start: its game files offered\n", offered), std::string::npos) << log;
     EXPECT_EQ(kv3test::read_file(at("write/kv3.log")), "Korvath 3 v1.0.3 starting\n" + last + "\n");
 
     const std::string ready = ready_file();
