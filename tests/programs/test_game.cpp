@@ -28,10 +28,10 @@
 //   touch PATH   create an empty file; a relative PATH is taken from the
 //                script's folder, as for remove
 //   remove PATH  remove a file
-//   ready        make the ready file named after --ready-file (the first
-//                frame shown)
-//   say TEXT     put TEXT and a newline into that ready file's ".status"
-//                companion, whole (written beside it, then renamed)
+//   ready        the first frame shown: the ready file named after
+//                --ready-file is made, as a game built on the kit makes it
+//   say TEXT     the kit's status line before the first frame: TEXT in that
+//                ready file's ".status" companion
 //   log TEXT     append TEXT and a newline to "kv3.log" in the folder
 //                named after --write-dir
 //   await PATH TEXT  pause until the file PATH holds TEXT (the launcher's
@@ -71,6 +71,7 @@
 #include <unistd.h>
 
 #include "games/game_messages.h"
+#include "startup/ready_file.h"
 
 extern char** environ;
 
@@ -310,17 +311,6 @@ const std::string& given(const std::string& value, const std::string& option, co
     return value;
 }
 
-void write_whole(const std::string& path, const std::string& text)
-{
-    const std::string part = path + ".part";
-    std::ofstream(part, std::ios::binary | std::ios::trunc) << text;
-    std::error_code error;
-    fs::rename(part, path, error);
-    if (error) {
-        broken_script("cannot write " + path + ": " + error.message());
-    }
-}
-
 long long number(const std::string& text)
 {
     return std::strtoll(text.c_str(), nullptr, 10);
@@ -406,9 +396,11 @@ void run_step(const Step& step)
         std::error_code ignored;
         fs::remove(beside_script(step.rest), ignored);
     } else if (word == "ready") {
-        std::ofstream made(given(ready_file, "--ready-file", word), std::ios::binary | std::ios::app);
+        given(ready_file, "--ready-file", word);
+        sdlfe::first_frame_shown();
     } else if (word == "say") {
-        write_whole(given(ready_file, "--ready-file", word) + ".status", step.rest + "\n");
+        given(ready_file, "--ready-file", word);
+        sdlfe::write_status(step.rest);
     } else if (word == "log") {
         std::ofstream(fs::path(given(write_dir, "--write-dir", word)) / "kv3.log", std::ios::binary | std::ios::app)
             << step.rest << '\n';
@@ -442,6 +434,7 @@ int main(int argc, char** argv)
     }
     const std::string key = ask_key(argc, argv);
     ready_file = option_value(argc, argv, "--ready-file");
+    sdlfe::set_ready_file(ready_file);
     write_dir = option_value(argc, argv, "--write-dir");
     const Section section = read_section(key, calls_before(key) + 1);
 

@@ -1,6 +1,7 @@
 // A started main game watched in whole scripted runs of the built launcher:
-// the test game, as Korvath 3's program, takes its side of the ready-file
-// protocol, and the run log shows what the launcher made of it.
+// the test game, as Korvath 3's program, takes the game's side of the
+// ready-file protocol through the game's own writer of it, and the run log
+// shows what the launcher made of it.
 #include "tests/support/file_text.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/temp_folder.h"
