@@ -34,9 +34,9 @@
 //                ready file's ".status" companion
 //   log TEXT     append TEXT and a newline to "kv3.log" in the folder
 //                named after --write-dir
-//   await PATH TEXT  pause until the file PATH holds TEXT (the launcher's
-//                run log has logged a line, say); after a minute without
-//                it, end with exit code 124
+//   await PATH TEXT  pause until the file PATH (relative as for touch)
+//                holds TEXT, a line the launcher wrote to its run log, say;
+//                after a minute without it, end with exit code 124
 //   exit N       end with exit code N
 //   signal N     end by signal N
 //   on-cancel    the section honours "cancel": when that line arrives on
@@ -303,12 +303,11 @@ std::string option_value(int argc, char** argv, const std::string& option)
     return {};
 }
 
-const std::string& given(const std::string& value, const std::string& option, const std::string& step)
+void need_option(const std::string& value, const std::string& option, const std::string& step)
 {
     if (value.empty()) {
         broken_script(step + " step: no " + option + " on the command line");
     }
-    return value;
 }
 
 long long number(const std::string& text)
@@ -396,14 +395,14 @@ void run_step(const Step& step)
         std::error_code ignored;
         fs::remove(beside_script(step.rest), ignored);
     } else if (word == "ready") {
-        given(ready_file, "--ready-file", word);
+        need_option(ready_file, "--ready-file", word);
         sdlfe::first_frame_shown();
     } else if (word == "say") {
-        given(ready_file, "--ready-file", word);
+        need_option(ready_file, "--ready-file", word);
         sdlfe::write_status(step.rest);
     } else if (word == "log") {
-        std::ofstream(fs::path(given(write_dir, "--write-dir", word)) / "kv3.log", std::ios::binary | std::ios::app)
-            << step.rest << '\n';
+        need_option(write_dir, "--write-dir", word);
+        std::ofstream(fs::path(write_dir) / "kv3.log", std::ios::binary | std::ios::app) << step.rest << '\n';
     } else if (word == "await") {
         await_text(step.rest);
     } else if (word == "exit") {
