@@ -28,6 +28,15 @@
 //   touch PATH   create an empty file; a relative PATH is taken from the
 //                script's folder, as for remove
 //   remove PATH  remove a file
+//   ready        the first frame shown: the ready file named after
+//                --ready-file is made, as a game built on the kit makes it
+//   say TEXT     the kit's status line before the first frame: TEXT in that
+//                ready file's ".status" companion
+//   log TEXT     append TEXT and a newline to "kv3.log" in the folder
+//                named after --write-dir
+//   await PATH TEXT  pause until the file PATH (relative as for touch)
+//                holds TEXT, a line the launcher wrote to its run log, say;
+//                after a minute without it, end with exit code 124
 //   exit N       end with exit code N
 //   signal N     end by signal N
 //   on-cancel    the section honours "cancel": when that line arrives on
@@ -50,6 +59,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -61,6 +71,7 @@
 #include <unistd.h>
 
 #include "games/game_messages.h"
+#include "startup/ready_file.h"
 
 extern char** environ;
 
@@ -80,6 +91,9 @@ struct Section {
 };
 
 std::string script_path;
+// The words of the command line that follow these options, if given.
+std::string ready_file;
+std::string write_dir;
 std::mutex record_mutex;
 std::atomic<bool> cancel_arrived{false};
 std::atomic<bool> stop_reading{false};
@@ -258,6 +272,44 @@ Section read_section(const std::string& key, int nth)
     return have_counted ? counted : plain;
 }
 
+void await_text(const std::string& rest)
+{
+    const std::size_t space = rest.find(' ');
+    if (space == std::string::npos) {
+        broken_script("await step: no text after the path");
+    }
+    const std::string path = beside_script(rest.substr(0, space));
+    const std::string text = rest.substr(space + 1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (held.find(text) != std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    _exit(124);
+}
+
+// The value given after `option` on the command line, or empty.
+std::string option_value(int argc, char** argv, const std::string& option)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == option) {
+            return argv[i + 1];
+        }
+    }
+    return {};
+}
+
+void need_option(const std::string& value, const std::string& option, const std::string& step)
+{
+    if (value.empty()) {
+        broken_script(step + " step: no " + option + " on the command line");
+    }
+}
+
 long long number(const std::string& text)
 {
     return std::strtoll(text.c_str(), nullptr, 10);
@@ -342,6 +394,17 @@ void run_step(const Step& step)
     } else if (word == "remove") {
         std::error_code ignored;
         fs::remove(beside_script(step.rest), ignored);
+    } else if (word == "ready") {
+        need_option(ready_file, "--ready-file", word);
+        sdlfe::first_frame_shown();
+    } else if (word == "say") {
+        need_option(ready_file, "--ready-file", word);
+        sdlfe::write_status(step.rest);
+    } else if (word == "log") {
+        need_option(write_dir, "--write-dir", word);
+        std::ofstream(fs::path(write_dir) / "kv3.log", std::ios::binary | std::ios::app) << step.rest << '\n';
+    } else if (word == "await") {
+        await_text(step.rest);
     } else if (word == "exit") {
         _exit(static_cast<int>(number(step.rest)));
     } else if (word == "signal") {
@@ -369,6 +432,9 @@ int main(int argc, char** argv)
         return 0;
     }
     const std::string key = ask_key(argc, argv);
+    ready_file = option_value(argc, argv, "--ready-file");
+    sdlfe::set_ready_file(ready_file);
+    write_dir = option_value(argc, argv, "--write-dir");
     const Section section = read_section(key, calls_before(key) + 1);
 
     std::string call = "ask " + key + "\n";

@@ -43,8 +43,9 @@ std::string game_script(const std::string& where)
         "ask setup shared\nsetup {\"done\": true, \"ok\": false, \"summary\": \"No other game holds them.\"}\n"
         "ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not found.\"}\n"
         "ask setup look\nsetup {\"done\": true, \"ok\": true}\n"
-        "ask setup install\nsetup {\"done\": true, \"ok\": true, \"where\": \"" +
-        where + "\", \"summary\": \"Ostrand's own files are set up.\"}\n";
+        "ask setup install\ntouch files-set-up\nsetup {\"done\": true, \"ok\": true, \"where\": \"" +
+        where + "\", \"summary\": \"Ostrand's own files are set up.\"}\n"
+        "ask run\nline Osric says hello\nexit 0\n";
     // From the third ask on (after the files were set up) they are ready.
     std::string ready;
     for (int n = 3; n <= 20; ++n) {
@@ -135,12 +136,17 @@ protected:
     std::unique_ptr<kv3test::HttpServer> server_;
 };
 
-TEST_F(InstallRun, TheGameNamedToInstallComesWithItsOriginalFiles)
+TEST_F(InstallRun, TheGameNamedToInstallComesWithItsOriginalFilesAndPlays)
 {
     const fs::path copy = run() / "games/Ostrand Rewrought";
     const std::string where = (copy / "files").string();
     std::map<std::string, std::string> env = environment(release("osr-v1.0.0", game_script(where)));
     env["KV3_LAUNCHER_GAME_INSTALL"] = "osr";
+    // Once its files are set up, PLAY on its card starts it; the run lasts
+    // while it runs.
+    env["KV3_LAUNCHER_PRESS"] = "OSTRAND";
+    env["KV3_LAUNCHER_PRESS_WHEN"] = (copy / "squashfs-root/usr/bin/files-set-up").string();
+    env["KV3_LAUNCHER_FRAMES_HOLD"] = "running";
     fs::create_directories(run() / "tmp");
     // A run that does not end by itself is stopped, and fails.
     const kv3test::LauncherOutcome outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "120"});
@@ -165,6 +171,17 @@ TEST_F(InstallRun, TheGameNamedToInstallComesWithItsOriginalFiles)
                                    fs::path(call.args[3]).filename() == "Ostrand-Original.zip");
     }
     EXPECT_TRUE(installed_from_download);
+    // Then PLAY started it, with its output in its own log.
+    const std::size_t set_up = out.find("kv3: launcher: original: osr: set up at ");
+    const std::size_t pressed = out.find("kv3: launcher: pressed OSTRAND\n");
+    const std::size_t started = out.find("kv3: launcher: Ostrand Rewrought started, its output to " +
+                                         (run() / "write/osr-output.log").string() + "\n");
+    ASSERT_NE(pressed, std::string::npos) << out;
+    ASSERT_NE(started, std::string::npos) << out;
+    EXPECT_LT(set_up, pressed);
+    EXPECT_LT(pressed, started);
+    EXPECT_NE(out.find("kv3: launcher: Ostrand Rewrought exited (0)\n", started), std::string::npos) << out;
+    EXPECT_EQ(kv3test::read_file(run() / "write/osr-output.log"), "Osric says hello\n");
 }
 
 TEST_F(InstallRun, AnUpdateKeepsThePlayersFilesAndBringsTheCardUpToDate)
