@@ -12,6 +12,7 @@
 #include "bench/support/launcher_child.h"
 #include "bench/bench_support.h"
 #include "ui/pass_wait.h"
+#include "ui/ui_renderer.h"
 
 #include <SDL3/SDL.h>
 
@@ -40,6 +41,7 @@ int bare_window(int frames)
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         return 1;
     }
+    sdlfe::ask_for_no_depth_buffer();
     SDL_Window* window = SDL_CreateWindow("Hexfall", window_width, window_height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, nullptr) : nullptr;
