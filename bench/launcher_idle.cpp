@@ -115,8 +115,10 @@ int main(int argc, char** argv)
     }
     fs::create_directories(folder / "write");
     fs::create_directories(folder / "home");
-    // No catalog fetch: the run stays on this machine.
-    std::ofstream(folder / "write" / "launcher-settings.json") << R"({"version": 1, "catalog_at_start": 0})";
+    // No catalog fetch, and no count of a first install sent from every run:
+    // the run stays on this machine as far as settings allow.
+    std::ofstream(folder / "write" / "launcher-settings.json")
+        << R"({"version": 1, "catalog_at_start": 0, "send_update_counts": 0})";
     const fs::path pulsing = pulsing_copy(program, folder);
     const fs::path out = folder / "out.txt";
 
