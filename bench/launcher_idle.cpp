@@ -12,6 +12,7 @@
 #include "bench/support/launcher_child.h"
 #include "bench/bench_support.h"
 #include "ui/pass_wait.h"
+#include "ui/ui_renderer.h"
 
 #include <SDL3/SDL.h>
 
@@ -40,6 +41,7 @@ int bare_window(int frames)
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         return 1;
     }
+    sdlfe::ask_for_no_depth_buffer();
     SDL_Window* window = SDL_CreateWindow("Hexfall", window_width, window_height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, nullptr) : nullptr;
@@ -113,8 +115,10 @@ int main(int argc, char** argv)
     }
     fs::create_directories(folder / "write");
     fs::create_directories(folder / "home");
-    // No catalog fetch: the run stays on this machine.
-    std::ofstream(folder / "write" / "launcher-settings.json") << R"({"version": 1, "catalog_at_start": 0})";
+    // No catalog fetch, and no count of a first install sent from every run:
+    // the run stays on this machine as far as settings allow.
+    std::ofstream(folder / "write" / "launcher-settings.json")
+        << R"({"version": 1, "catalog_at_start": 0, "send_update_counts": 0})";
     const fs::path pulsing = pulsing_copy(program, folder);
     const fs::path out = folder / "out.txt";
 

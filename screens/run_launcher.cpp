@@ -18,6 +18,7 @@
 #include "ui/pass_wait.h"
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
+#include "ui/ui_renderer.h"
 #include "upgrades/catalog_cache.h"
 #include "upgrades/launcher_records.h"
 #include "upgrades/run_games.h"
@@ -574,6 +575,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     }
+    ask_for_no_depth_buffer();
     launcher.window = SDL_CreateWindow("Hexfall", options.window_width, options.window_height, flags);
     launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
     if (launcher.renderer == nullptr || !launcher.ui.attach_renderer(launcher.renderer)) {

@@ -2,6 +2,8 @@
 
 #include "ui/picture.h"
 
+#include <SDL3/SDL_video.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -56,6 +58,11 @@ SDL_Vertex to_sdl_vertex(const Rml::Vertex& vertex, Rml::Vector2f translation, c
     out.color = {colour.red / divisor, colour.green / divisor, colour.blue / divisor, colour.alpha / 255.0f};
     out.tex_coord = {vertex.tex_coord.x, vertex.tex_coord.y};
     return out;
+}
+
+void ask_for_no_depth_buffer()
+{
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 }
 
 void Renderer::attach(SDL_Renderer* target)

@@ -28,6 +28,13 @@ struct Geometry {
 SDL_Vertex to_sdl_vertex(const Rml::Vertex& vertex, Rml::Vector2f translation, const float* transform,
                          bool straight);
 
+// Asks that windows made from here on get no depth buffer. SDL's 2D
+// renderer never uses one, and without it a software GL rasteriser (Mesa's
+// llvmpipe) draws plain textured rectangles on its fast path: a kept picture
+// of the whole window then costs about what clearing it costs. Call before
+// the window is made.
+void ask_for_no_depth_buffer();
+
 // Draws the engine's documents with SDL's 2D renderer.
 //
 // Two blending modes: premultiplied (pictures are premultiplied when loaded
