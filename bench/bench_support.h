@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -17,11 +18,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "orvex/saturating.h"
+
 extern char** environ;
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// A count of frames given on the command line or in the environment: a
+// positive whole number, else `fallback`; a huge one is held to a million.
+inline int frames_from(const char* text, int fallback)
+{
+    std::string_view rest = text != nullptr ? text : "";
+    long long value = 0;
+    if (!orvex::read_saturated(rest, value) || value <= 0) {
+        return fallback;
+    }
+    return static_cast<int>(std::min<long long>(value, 1'000'000));
+}
 
 inline double seconds_since(Clock::time_point start)
 {

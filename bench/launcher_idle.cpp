@@ -102,10 +102,10 @@ double frames_a_second(const fs::path& out)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) {
-        return bare_window(std::atoi(argv[2]));
+        return bare_window(bench::frames_from(argv[2], default_frames));
     }
     const char* limit = std::getenv("KV3_LAUNCHER_FRAMES");
-    const int frames = limit != nullptr && std::atoi(limit) > 0 ? std::atoi(limit) : default_frames;
+    const int frames = bench::frames_from(limit, default_frames);
     const fs::path self = fs::canonical("/proc/self/exe");
     const fs::path program =
         fs::canonical(argc > 1 ? fs::path(argv[1]) : self.parent_path().parent_path() / "kv3launcher");

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
             pause();
         }
     }
-    const int frames = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : default_frames;
+    const int frames = bench::frames_from(argc > 1 ? argv[1] : nullptr, default_frames);
     setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
     setenv("SDL_AUDIO_DRIVER", "dummy", 0);
     // The waiting games stay waiting: no time-out within the runs.

@@ -195,10 +195,15 @@ void show_box_in_new_process(const char* kind)
 void on_crash(int signal_number)
 {
     const char* kind = kind_text(signal_number);
-    write_text(program_name_buffer);
-    write_text(": crashed: ");
-    write_text(kind);
-    write_text("\n");
+    // One write: the run log copies standard output and standard error into
+    // one file from two readers, and a line written in pieces could have the
+    // other pipe's text land inside it.
+    char line[128] = "";
+    append_cut(line, sizeof line, program_name_buffer);
+    append_cut(line, sizeof line, ": crashed: ");
+    append_cut(line, sizeof line, kind);
+    append_cut(line, sizeof line, "\n");
+    write_text(line);
     void* frames[most_frames];
     const int depth = backtrace(frames, most_frames);
     for (int i = 0; i < depth; ++i) {

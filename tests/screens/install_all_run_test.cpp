@@ -15,19 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using screentest::ReleaseRun;
 
-class InstallAllRun : public ReleaseRun {
-protected:
-    bool requested(const std::string& path, const std::string& query) const
-    {
-        for (const std::string& request : server_->requests()) {
-            if (kv3test::request_field(request, "path") == path &&
-                kv3test::request_field(request, "query").rfind(query, 0) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
+using InstallAllRun = ReleaseRun;
 
 TEST_F(InstallAllRun, InstallOnKorvath1InstallsAllThreeUnderOneMeter)
 {
@@ -79,7 +67,7 @@ TEST_F(InstallAllRun, InstallOnKorvath1InstallsAllThreeUnderOneMeter)
         EXPECT_NE(log.find("kv3: launcher: games: " + key + " now " + tag + " at " + program_of(key).string() + "\n"),
                   std::string::npos)
             << log;
-        EXPECT_TRUE(requested("/count", "kind=install&game=" + key + "&from=&to=1.0.0&")) << log;
+        EXPECT_TRUE(server_->requested("/count", "kind=install&game=" + key + "&from=&to=1.0.0&")) << log;
     }
 }
 

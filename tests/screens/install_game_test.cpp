@@ -162,11 +162,8 @@ protected:
     bool counted(const std::string& query, int wait_ms = 5000) const
     {
         for (int waited = 0;; waited += 10) {
-            for (const std::string& request : server().requests()) {
-                if (kv3test::request_field(request, "path") == "/count" &&
-                    kv3test::request_field(request, "query").rfind(query, 0) == 0) {
-                    return true;
-                }
+            if (server().requested("/count", query)) {
+                return true;
             }
             if (waited >= wait_ms) {
                 return false;

@@ -120,17 +120,6 @@ protected:
         };
     }
 
-    bool requested(const std::string& path, const std::string& query) const
-    {
-        for (const std::string& request : server_->requests()) {
-            if (kv3test::request_field(request, "path") == path &&
-                kv3test::request_field(request, "query").rfind(query, 0) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     kv3test::TempFolder temp_;
     kv3test::TestKey key_;
     std::unique_ptr<kv3test::HttpServer> server_;
@@ -162,7 +151,7 @@ TEST_F(InstallRun, TheGameNamedToInstallComesWithItsOriginalFilesAndPlays)
     EXPECT_NE(kv3test::read_file(copy / "rewrought-game.txt").find("tag=osr-v1.0.0\n"), std::string::npos);
     // The install asked for the catalog again, and its count reached the counting address.
     EXPECT_NE(out.find("an install or update"), std::string::npos) << out;
-    EXPECT_TRUE(requested("/count", "kind=install&game=osr&from=&to=1.0.0&")) << out;
+    EXPECT_TRUE(server_->requested("/count", "kind=install&game=osr&from=&to=1.0.0&")) << out;
     // The program set its original files up from the downloaded file.
     bool installed_from_download = false;
     for (const kv3test::GameCall& call : kv3test::test_game_calls(copy / "squashfs-root/usr/bin/osr")) {
@@ -216,7 +205,7 @@ TEST_F(InstallRun, AnUpdateKeepsThePlayersFilesAndBringsTheCardUpToDate)
     const std::string screen = out.substr(last_screen, out.find('\n', last_screen) - last_screen);
     EXPECT_NE(screen.find("OSTRAND"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("OSTRAND UPDATE"), std::string::npos) << screen;
-    EXPECT_TRUE(requested("/count", "kind=update&game=osr&from=1.0.0&to=1.1.0&")) << out;
+    EXPECT_TRUE(server_->requested("/count", "kind=update&game=osr&from=1.0.0&to=1.1.0&")) << out;
 }
 
 } // namespace

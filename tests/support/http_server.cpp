@@ -154,6 +154,16 @@ int closed_port()
     return port;
 }
 
+bool HttpServer::requested(std::string const& path, std::string const& query_start) const
+{
+    for (std::string const& request : requests()) {
+        if (request_field(request, "path") == path && request_field(request, "query").rfind(query_start, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string request_field(std::string const& line, std::string const& key)
 {
     std::string const needle = "\"" + key + "\": ";

@@ -35,6 +35,9 @@ public:
     // The requests seen so far, one JSON text per request, oldest first.
     std::vector<std::string> requests() const;
 
+    // A request for `path` whose query starts with `query_start` was seen.
+    bool requested(std::string const& path, std::string const& query_start) const;
+
 private:
     std::filesystem::path root_;
     std::filesystem::path control_;
