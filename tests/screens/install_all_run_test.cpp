@@ -42,19 +42,8 @@ TEST_F(InstallAllRun, InstallOnKorvath1InstallsAllThreeUnderOneMeter)
               std::string::npos)
         << log;
     // One meter over the three installs, which run one after another.
-    const std::vector<std::string> meters = meters_started(log);
-    ASSERT_EQ(meters.size(), 1u) << log;
-    EXPECT_EQ(meters[0].rfind("kv3: launcher: job: Korvath 1 Rewoven: game:kv3 ", 0), 0u) << meters[0];
-    const std::vector<std::string> ended = lines_of(log, "kv3: launcher: job: ended at ");
-    ASSERT_EQ(ended.size(), 1u) << log;
-    EXPECT_NE(ended[0].find(": Korvath 1 Rewoven | "), std::string::npos) << ended[0];
-    std::size_t last = 0;
-    for (const char* title : {"DOWNLOADING KORVATH 3", "DOWNLOADING QUILLMOOR", "DOWNLOADING KORVATH 1 REWOVEN"}) {
-        const std::size_t at = log.find(std::string("kv3: launcher: work: ") + title + "\n");
-        ASSERT_NE(at, std::string::npos) << title << "\n" << log;
-        EXPECT_GT(at, last) << title;
-        last = at;
-    }
+    expect_one_meter_over(log, "Korvath 1 Rewoven", "game:kv3",
+                          {"DOWNLOADING KORVATH 3", "DOWNLOADING QUILLMOOR", "DOWNLOADING KORVATH 1 REWOVEN"});
     // The needs question was the only one: no place question followed, each
     // game went where its family keeps its games.
     EXPECT_EQ(lines_of(log, "kv3: launcher: screen confirm: "),

@@ -245,6 +245,26 @@ protected:
         return started;
     }
 
+    // One meter, `label`, started with `first_part` and ended once, over
+    // jobs whose work screens came one after another as `titles` lists them.
+    static void expect_one_meter_over(const std::string& log, const std::string& label,
+                                      const std::string& first_part, const std::vector<std::string>& titles)
+    {
+        const std::vector<std::string> meters = meters_started(log);
+        ASSERT_EQ(meters.size(), 1u) << log;
+        EXPECT_EQ(meters[0].rfind("kv3: launcher: job: " + label + ": " + first_part + " ", 0), 0u) << meters[0];
+        const std::vector<std::string> ended = lines_of(log, "kv3: launcher: job: ended at ");
+        ASSERT_EQ(ended.size(), 1u) << log;
+        EXPECT_NE(ended[0].find(": " + label + " | "), std::string::npos) << ended[0];
+        std::size_t last = 0;
+        for (const std::string& title : titles) {
+            const std::size_t at = log.find("kv3: launcher: work: " + title + "\n");
+            ASSERT_NE(at, std::string::npos) << title << "\n" << log;
+            EXPECT_GT(at, last) << title;
+            last = at;
+        }
+    }
+
     static std::string digest(const std::string& data) { return orvex::sha256_hex(data.data(), data.size()); }
 
     // The name a game's status gives for itself.

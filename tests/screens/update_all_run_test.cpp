@@ -62,20 +62,9 @@ TEST_F(UpdateAllRun, EveryGameIsUpdatedUnderOneMeterAndCloseSaysWhat)
         whole_at(key, new_tag(key));
     }
     EXPECT_NE(log.find("kv3: launcher: pressed UPDATE ALL (3)\n"), std::string::npos) << log;
-    const std::vector<std::string> meters = meters_started(log);
-    ASSERT_EQ(meters.size(), 1u) << log;
-    EXPECT_EQ(meters[0].rfind("kv3: launcher: job: Updates: game:kv1r ", 0), 0u) << meters[0];
-    const std::vector<std::string> ended = lines_of(log, "kv3: launcher: job: ended at ");
-    ASSERT_EQ(ended.size(), 1u) << log;
-    EXPECT_NE(ended[0].find(": Updates | "), std::string::npos) << ended[0];
     // One job after another, in the rows' order.
-    std::size_t last = 0;
-    for (const char* title : {"UPDATING KORVATH 1 REWROUGHT", "UPDATING OSTRAND REWROUGHT", "UPDATING VENDRAL REWROUGHT"}) {
-        const std::size_t at = log.find(std::string("kv3: launcher: work: ") + title + "\n");
-        ASSERT_NE(at, std::string::npos) << title << "\n" << log;
-        EXPECT_GT(at, last) << title;
-        last = at;
-    }
+    expect_one_meter_over(log, "Updates", "game:kv1r",
+                          {"UPDATING KORVATH 1 REWROUGHT", "UPDATING OSTRAND REWROUGHT", "UPDATING VENDRAL REWROUGHT"});
     EXPECT_NE(log.find("kv3: launcher: update all: ended: Korvath 1 Rewrought 1.1.0: done; Ostrand Rewrought "
                        "1.1.0: done; Vendral Rewrought 1.1.0: done\n"),
               std::string::npos)
