@@ -109,6 +109,7 @@ Element* Element::InsertBefore(ElementPtr child, Element* adjacent_element) {
 ElementPtr Element::RemoveChild(Element* child) {
   auto at = std::find_if(children_.begin(), children_.end(), [&](const ElementPtr& e) { return e.get() == child; });
   if (at == children_.end()) return nullptr;
+  NoteTreeChange();
   if (Context* context = GetContext()) context->OnElementDetached(*child);
   ElementPtr removed = std::move(*at);
   children_.erase(at);
@@ -253,12 +254,19 @@ const Property* Element::GetLocalProperty(PropertyId id) const {
 }
 
 Element* Element::GetElementById(const String& id) {
+  ElementDocument* const document = owner_document_ == this ? owner_document_ : nullptr;
+  if (document) {
+    document->ForgetStaleAnswers();
+    auto kept = document->id_answers_.find(id);
+    if (kept != document->id_answers_.end()) return kept->second;
+  }
   Element* found = nullptr;
   ForEachDescendant(*this, [&](Element* e) {
     if (e->GetId() != id) return true;
     found = e;
     return false;
   });
+  if (document) document->id_answers_.emplace(id, found);
   return found;
 }
 
@@ -276,12 +284,22 @@ Element* Element::QuerySelector(const String& selectors) {
 
 void Element::QuerySelectorAll(ElementList& elements, const String& selectors) {
   elements.clear();
+  ElementDocument* const document = owner_document_ == this ? owner_document_ : nullptr;
+  if (document) {
+    document->ForgetStaleAnswers();
+    auto kept = document->selector_answers_.find(selectors);
+    if (kept != document->selector_answers_.end()) {
+      elements = kept->second;
+      return;
+    }
+  }
   auto parsed = ParseForQuery(selectors);
   if (!parsed) return;
   ForEachDescendant(*this, [&](Element* e) {
     if (MatchesAny(*parsed, *e)) elements.push_back(e);
     return true;
   });
+  if (document) document->selector_answers_.emplace(selectors, elements);
 }
 
 void Element::GetElementsByTagName(ElementList& elements, const String& tag) {
@@ -318,6 +336,7 @@ void Element::SetInnerRML(const String& rml) {
   if (Context* context = GetContext())
     for (const auto& child : children_) context->OnElementDetached(*child);
   children_.clear();
+  NoteTreeChange();
   MarkupResult ignored;
   ParseMarkup(rml, "inner markup of <" + tag_ + ">", *this, MarkupMode::Fragment, ignored);
   DirtyLayout();
@@ -398,6 +417,12 @@ bool Element::IsVisible(bool include_ancestors) const {
 void Element::DirtyStyle() {
   match_dirty_ = true;
   if (owner_document_) owner_document_->style_dirty_ = true;
+  // Whatever can change which rules match can change what a query finds.
+  NoteTreeChange();
+}
+
+void Element::NoteTreeChange() {
+  if (owner_document_) ++owner_document_->tree_version_;
 }
 
 void Element::DirtyValues() {

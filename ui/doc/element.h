@@ -148,6 +148,9 @@ class Element {
   // Only this element's own inline properties changed.
   void DirtyValues();
   void DirtyLayout();
+  // An element came or went, or what a selector matches may have changed:
+  // the document's kept query answers are no longer good.
+  void NoteTreeChange();
   // What is drawn moved without a new layout (a scroll).
   void DirtyPositions();
 

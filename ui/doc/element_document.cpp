@@ -38,6 +38,16 @@ ElementDocument::ElementDocument(Context* context) : Element("body"), context_(c
 
 ElementDocument::~ElementDocument() = default;
 
+void ElementDocument::ForgetStaleAnswers() {
+  // A document whose queries vary without end would otherwise keep them all.
+  constexpr std::size_t most_kept = 64;
+  if (answers_version_ != tree_version_ || selector_answers_.size() > most_kept || id_answers_.size() > most_kept) {
+    selector_answers_.clear();
+    id_answers_.clear();
+    answers_version_ = tree_version_;
+  }
+}
+
 std::unique_ptr<ElementDocument> ElementDocument::FromMarkup(Context* context, StringView rml,
                                                              const String& source_url) {
   auto document = std::make_unique<ElementDocument>(context);

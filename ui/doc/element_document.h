@@ -3,7 +3,9 @@
 #ifndef UI_DOC_ELEMENT_DOCUMENT_H
 #define UI_DOC_ELEMENT_DOCUMENT_H
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "ui/doc/element.h"
 #include "ui/doc/style_sheet.h"
@@ -57,6 +59,11 @@ class ElementDocument : public Element {
   // Every element is styled again (its rules matched anew) at the next update.
   void DirtyAllStyle();
 
+  // Grows with every change that can change what a selector or an id finds
+  // in the document: an element added or removed, an attribute, a class or
+  // a pseudo-class changed.
+  std::uint64_t GetTreeVersion() const { return tree_version_; }
+
  private:
   friend class Context;
   friend class Element;
@@ -82,6 +89,15 @@ class ElementDocument : public Element {
   bool pictures_dirty_ = false;
   // Elements were added since the bindings last ran: they may hold some.
   bool bindings_dirty_ = true;
+  std::uint64_t tree_version_ = 0;
+  // Answers of queries from the document itself, good while tree_version_
+  // is what answers_version_ says: a window asks the same few queries on
+  // every pass, and an unchanged document need not be walked for them.
+  std::uint64_t answers_version_ = 0;
+  std::unordered_map<String, ElementList> selector_answers_;
+  std::unordered_map<String, Element*> id_answers_;
+  // Drops the kept answers when the tree changed since they were found.
+  void ForgetStaleAnswers();
   std::unique_ptr<LayoutEngine> layout_;
   // What the document was last drawn with.
   std::unique_ptr<KeptDrawing> drawing_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "tests/ui/doc/log_capture.h"
 #include "ui/doc/element_document.h"
@@ -113,6 +116,66 @@ TEST(EncodeRml, RoundTripsThroughMarkup) {
     EXPECT_EQ(again.GetInnerRML(), once) << s;
     EXPECT_EQ(log.problems, 0) << s << "\n" << log.All();
   }
+}
+
+// The document keeps the answers of its own queries while nothing changed;
+// every kind of change must show in the next answer.
+TEST(Element, QueriesFromTheDocumentFollowEveryChange) {
+  struct Case {
+    const char* name;
+    std::function<void(doc::ElementDocument&)> change;
+    const char* selector;
+    std::vector<std::string> ids;
+  };
+  auto by_id = [](doc::ElementDocument& d, const char* id) { return d.GetElementById(id); };
+  const std::vector<Case> cases = {
+      {"a class set", [&](auto& d) { by_id(d, "b")->SetClass("hot", true); }, ".hot", {"a", "b"}},
+      {"a class taken off", [&](auto& d) { by_id(d, "a")->SetClass("hot", false); }, ".hot", {}},
+      {"an attribute changed", [&](auto& d) { by_id(d, "b")->SetAttribute("i", 7); }, "btn[i=\"7\"]", {"b"}},
+      {"an attribute removed", [&](auto& d) { by_id(d, "a")->RemoveAttribute("i"); }, "btn[i]", {"b"}},
+      {"an element removed", [&](auto& d) { by_id(d, "row")->RemoveChild(by_id(d, "a")); }, "btn", {"b"}},
+      {"an element added",
+       [&](auto& d) {
+         auto extra = std::make_unique<doc::Element>("btn");
+         extra->SetId("c");
+         by_id(d, "row")->AppendChild(std::move(extra));
+       },
+       "btn", {"a", "b", "c"}},
+      {"the inner markup replaced", [&](auto& d) { by_id(d, "row")->SetInnerRML("<btn id=\"n\"/>"); }, "btn", {"n"}},
+      {"a pseudo-class set", [&](auto& d) { by_id(d, "b")->SetPseudoClass("hover", true); }, "btn:hover", {"b"}},
+      {"an id changed", [&](auto& d) { by_id(d, "b")->SetId("z"); }, "#z", {"z"}},
+  };
+  for (const Case& c : cases) {
+    auto document = doc::ElementDocument::FromMarkup(
+        nullptr, "<div id=\"row\"><btn id=\"a\" i=\"1\" class=\"hot\"/><btn id=\"b\" i=\"2\"/></div>", "q.rml");
+    Rml::ElementList before;
+    document->QuerySelectorAll(before, c.selector);
+    ASSERT_NE(document->GetElementById("a"), nullptr) << c.name;
+    c.change(*document);
+    for (int ask = 0; ask < 2; ++ask) {
+      Rml::ElementList found;
+      document->QuerySelectorAll(found, c.selector);
+      std::vector<std::string> ids;
+      for (Rml::Element* element : found) ids.push_back(element->GetId());
+      EXPECT_EQ(ids, c.ids) << c.name << ", asked " << ask + 1 << " times after the change";
+      for (const std::string& id : c.ids) EXPECT_NE(document->GetElementById(id), nullptr) << c.name << ": " << id;
+    }
+  }
+}
+
+// Answers kept from before an element was removed never hand it out again.
+TEST(Element, ARemovedElementIsNotFoundAgain) {
+  auto document = doc::ElementDocument::FromMarkup(nullptr, "<div id=\"row\"><p id=\"gone\"/></div>", "r.rml");
+  Rml::ElementList before;
+  document->QuerySelectorAll(before, "p");
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_NE(document->GetElementById("gone"), nullptr);
+  Rml::ElementPtr removed = document->GetElementById("row")->RemoveChild(before[0]);
+  ASSERT_NE(removed, nullptr);
+  Rml::ElementList after;
+  document->QuerySelectorAll(after, "p");
+  EXPECT_TRUE(after.empty());
+  EXPECT_EQ(document->GetElementById("gone"), nullptr);
 }
 
 }  // namespace
