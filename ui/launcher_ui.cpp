@@ -301,6 +301,7 @@ bool LauncherUi::init(const std::string& folder, const std::string& title_font, 
         load_font(title_font, false);
         load_font(body_font, true);
     }
+    impl->widths.clear();
     return impl->initialised;
 }
 
@@ -455,7 +456,17 @@ int LauncherUi::text_width(const std::string& text, int size, bool body) const
     const Rml::FontFaceHandle face = fonts ? face_of(*fonts, size, body) : 0;
     if (!face)
         return 0;
-    return fonts->GetStringWidth(face, impl->widen(face, text), Rml::TextShapingContext{}, Rml::Character::Null);
+    std::string key = std::to_string(size) + (body ? "b|" : "t|") + text;
+    if (const auto known = impl->widths.find(key); known != impl->widths.end())
+        return known->second;
+    const int width =
+        fonts->GetStringWidth(face, impl->widen(face, text), Rml::TextShapingContext{}, Rml::Character::Null);
+    // Texts that change all the time (a download's progress) would otherwise
+    // pile up.
+    if (impl->widths.size() >= 4096)
+        impl->widths.clear();
+    impl->widths.emplace(std::move(key), width);
+    return width;
 }
 
 int LauncherUi::line_height(int size, bool body) const

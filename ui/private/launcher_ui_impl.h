@@ -9,6 +9,7 @@
 #include "ui/ui_system.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace sdlfe {
 
@@ -40,6 +41,10 @@ public:
     float ratio = 1.0f;
     // The attached SDL renderer (not owned); null after shutdown.
     SDL_Renderer* target = nullptr;
+    // Widths already measured, by size, family and text: the screen model
+    // measures the same lines on every pass, and the faces never change
+    // once loaded.
+    std::unordered_map<std::string, int> widths;
 
     bool register_model();
     bool load_document();
