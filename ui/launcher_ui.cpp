@@ -134,6 +134,7 @@ bool LauncherUi::Impl::load_document()
     document = context->LoadDocument("launcher.rml");
     selected = -2;
     filled = false;
+    fitted.reset();
     if (!document)
         return false;
     document->Show(Rml::ModalFlag::None, Rml::FocusFlag::None, Rml::ScrollFlag::Auto);

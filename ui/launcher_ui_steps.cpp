@@ -21,7 +21,14 @@ void LauncherUi::Impl::fill_buttons()
 
 bool LauncherUi::Impl::fit()
 {
-    return document != nullptr && fit_pass(*document, ratio);
+    if (document == nullptr)
+        return false;
+    const FitState now{document, document->GetTreeVersion(), document->GetLayoutCount(), ratio};
+    if (fitted == now)
+        return false;
+    const bool changed = fit_pass(*document, ratio);
+    fitted = changed ? std::nullopt : std::optional<FitState>(now);
+    return changed;
 }
 
 std::string LauncherUi::Impl::widen(Rml::FontFaceHandle face, const std::string& text) const

@@ -245,6 +245,30 @@ TEST_F(LauncherUiTest, ModelReachesTheDocumentOnlyWhenItChanges)
     EXPECT_EQ(Rml::StringUtilities::DecodeRml(inner("status")), "a < b & \"c\"");
 }
 
+TEST_F(LauncherUiTest, ALabelIsFittedAgainWhenItChangesAfterStillFrames)
+{
+    EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", "0");
+    sdlfe::UiModel model = main_screen(1);
+    const char* const labels[] = {"SETTINGS", "A LABEL FAR TOO LONG FOR ITS BUTTON", "OK"};
+    std::string shown_before;
+    for (const char* label : labels) {
+        model.button_groups["top"] = {sdlfe::UiButton{3, label, "", "flat", true, 0, ""}};
+        show(model);
+        Rml::Element* fitted = context()->GetDocument(0)->QuerySelector("#bar fit");
+        ASSERT_NE(fitted, nullptr) << label;
+        const std::string shown = Rml::StringUtilities::DecodeRml(fitted->GetInnerRML());
+        EXPECT_NE(shown, shown_before) << label;
+        EXPECT_FALSE(shown.empty()) << label;
+        // Still frames leave the fitted text as it is.
+        for (int frame = 0; frame < 3; ++frame) {
+            ui.set_model(model, -1);
+            EXPECT_FALSE(ui.update());
+            EXPECT_EQ(Rml::StringUtilities::DecodeRml(fitted->GetInnerRML()), shown) << label;
+        }
+        shown_before = shown;
+    }
+}
+
 TEST_F(LauncherUiTest, RatioFollowsTheOutput)
 {
     struct Case {

@@ -38,6 +38,8 @@ ElementDocument::ElementDocument(Context* context) : Element("body"), context_(c
 
 ElementDocument::~ElementDocument() = default;
 
+int ElementDocument::GetLayoutCount() const { return layout_ ? layout_->layout_count() : 0; }
+
 void ElementDocument::ForgetStaleAnswers() {
   // A document whose queries vary without end would otherwise keep them all.
   constexpr std::size_t most_kept = 64;

@@ -63,6 +63,8 @@ class ElementDocument : public Element {
   // in the document: an element added or removed, an attribute, a class or
   // a pseudo-class changed.
   std::uint64_t GetTreeVersion() const { return tree_version_; }
+  // How many times the document has been laid out.
+  int GetLayoutCount() const;
 
  private:
   friend class Context;

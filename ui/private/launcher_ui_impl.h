@@ -8,6 +8,8 @@
 #include "ui/ui_renderer.h"
 #include "ui/ui_system.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -45,6 +47,17 @@ public:
     // measures the same lines on every pass, and the faces never change
     // once loaded.
     std::unordered_map<std::string, int> widths;
+    // What the document was when a fit pass last found nothing to change:
+    // fitting depends only on its elements, attributes and classes, its
+    // layout and the ratio, so while none of these moved it is not walked.
+    struct FitState {
+        const Rml::ElementDocument* document = nullptr;
+        std::uint64_t tree = 0;
+        int layouts = 0;
+        float ratio = 0.0f;
+        bool operator==(const FitState&) const = default;
+    };
+    std::optional<FitState> fitted;
 
     bool register_model();
     bool load_document();
