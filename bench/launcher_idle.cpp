@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int rounds = 5;
+constexpr int rounds = 7;
 constexpr int default_frames = 600;
 // Frames that cover a start: the launcher's first frame comes after about a
 // third of a second, its release lists are read within a second.
