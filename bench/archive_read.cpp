@@ -13,9 +13,9 @@
 // peak memory of this process after the warm-up reads and after the timed
 // ones: reading more does not make it grow.
 
-#include "orvex/archive_reader.h"
+#include "orvex/archive/archive_reader.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,8 +7,8 @@
 // The two sides take turns, one read each (a read includes freeing what it
 // made), many rounds; the medians count. The last line is the catalog
 // reader's time over the JSON reader's at 256 KB.
-#include "bench/bench_support.h"
-#include "bench/hex_digest.h"
+#include "bench/support/bench_support.h"
+#include "bench/support/hex_digest.h"
 #include "startup/json_reader.h"
 #include "upgrades/catalog_reader.h"
 

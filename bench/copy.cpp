@@ -11,9 +11,9 @@
 // the medians count. Dirty pages are written out before each timed copy, so
 // neither side pays for the other's writes.
 
-#include "orvex/copy_folder.h"
+#include "orvex/files/copy_folder.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <algorithm>
 #include <chrono>

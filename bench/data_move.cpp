@@ -9,8 +9,8 @@
 // alternate, and the median of each side's times counts. The peer is
 //   cp -r FROM TO && diff -r FROM TO > /dev/null
 
-#include "bench/bench_support.h"
-#include "orvex/data_move.h"
+#include "bench/support/bench_support.h"
+#include "orvex/data/data_move.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "net/download.h"
 #include "net/curl_program.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include "bench/support/local_server.h"
 

@@ -8,9 +8,9 @@
 #include "games/original_files.h"
 #include "games/slow_rule.h"
 #include "net/curl_program.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include "bench/support/local_server.h"
 

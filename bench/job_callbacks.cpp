@@ -6,9 +6,9 @@
 //
 //   bench_job_callbacks [MiB]     (default 1024)
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 #include "net/download.h"
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 
 #include "bench/support/local_server.h"
 

@@ -1,7 +1,7 @@
 // Reads catalog-like JSON documents of growing size with the launcher's JSON
 // reader. The bytes-per-second column should stay flat across sizes (the
 // reader is one pass) and well above 100 MB/s.
-#include "bench/hex_digest.h"
+#include "bench/support/hex_digest.h"
 #include "startup/json_reader.h"
 
 #include <benchmark/benchmark.h>

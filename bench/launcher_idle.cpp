@@ -17,7 +17,7 @@
 // Runs under SDL's offscreen driver unless SDL_VIDEO_DRIVER is set (say x11
 // under xvfb-run), which is then passed on with DISPLAY.
 #include "bench/support/launcher_child.h"
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 #include "ui/pass_wait.h"
 #include "ui/ui_renderer.h"
 

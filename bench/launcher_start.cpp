@@ -11,7 +11,7 @@
 #include "bench/support/launcher_child.h"
 #include "ui/pass_wait.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <SDL3/SDL.h>
 

@@ -9,7 +9,7 @@
 // file's end. The peer's output goes to /dev/null. Each side runs several
 // times, alternating; the medians count.
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 #include "screens/launcher.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 //   find TREE -type f -print0 | xargs -0 sha256sum > /dev/null
 // started as two programs joined by a pipe.
 
-#include "orvex/manifest.h"
+#include "orvex/checks/manifest.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,7 +10,7 @@
 // continue one paragraph, and an ordinary body of headings, items and links
 // as the yardstick.
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 #include "upgrades/note_lines.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 
 #include "games/program_files.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -11,8 +11,8 @@
 //   mv -t TARGET/.orvex-old TARGET/e*  &&  mv -t TARGET STAGE/e*  &&  sync -f TARGET
 // Each side runs several times, alternating; the medians count.
 
-#include "bench/bench_support.h"
-#include "orvex/put_in_place.h"
+#include "bench/support/bench_support.h"
+#include "orvex/files/put_in_place.h"
 
 #include <algorithm>
 #include <chrono>

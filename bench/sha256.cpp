@@ -8,10 +8,10 @@
 // counts. --portable measures the plain C++ rounds instead of the CPU's SHA
 // instructions.
 
-#include "orvex/sha256.h"
-#include "orvex/sha256_blocks.h"
+#include "orvex/checks/sha256.h"
+#include "orvex/checks/sha256_blocks.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,10 +10,10 @@
 // before timing, then the two alternate; each copy is removed and dirty
 // pages are written out before the next, and the medians count.
 
-#include "orvex/sha256.h"
-#include "orvex/shared_original.h"
+#include "orvex/checks/sha256.h"
+#include "orvex/originals/shared_original.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <cstdint>
 #include <cstdio>

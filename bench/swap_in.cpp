@@ -13,7 +13,7 @@
 //     cp -r kv3/music copy  &&  diff -r kv3/music copy
 // Each side runs several times, alternating; the medians count.
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 #include "games/swap_in.h"
 
 #include <cstdio>

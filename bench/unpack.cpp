@@ -13,7 +13,7 @@
 
 #include "games/unpack_package.h"
 
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -11,7 +11,7 @@
 // Usage: bench_watching [frames]
 // The games are this program started again with --hang: it sleeps until it
 // is killed.
-#include "bench/bench_support.h"
+#include "bench/support/bench_support.h"
 #include "screens/launcher.h"
 #include "ui/launcher_fonts.h"
 #include "ui/pass_wait.h"

@@ -1,12 +1,22 @@
 # Every library the program links, in the order they were declared.
 set(KV3_LIBRARIES "")
 
+# Folders that are libraries of their own, so the folder above them leaves
+# them out.
+set(KV3_OWN_LIBRARY_FOLDERS orvex/sdl ui/doc)
+
 # kv3_folder_library(TARGET FOLDER DEPS...)
-# Builds the .cpp files directly in FOLDER (not its subfolders) into a static
-# library. Dependencies that are not targets yet (folders without code) are
-# skipped, so a folder can gain its first file without touching this file.
+# Builds the .cpp files of FOLDER and its subfolders (but those of
+# KV3_OWN_LIBRARY_FOLDERS below it) into a static library. Dependencies that
+# are not targets yet (folders without code) are skipped, so a folder can
+# gain its first file without touching this file.
 function(kv3_folder_library target folder)
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  foreach(own IN LISTS KV3_OWN_LIBRARY_FOLDERS)
+    if(NOT own STREQUAL folder)
+      list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${own}/")
+    endif()
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/startup/main\\.cpp$")
   if(NOT sources)
     return()

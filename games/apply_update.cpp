@@ -1,7 +1,7 @@
 #include "games/apply_update.h"
 
-#include "orvex/ascii_lower.h"
-#include "orvex/sha256.h"
+#include "orvex/text/ascii_lower.h"
+#include "orvex/checks/sha256.h"
 #include "upgrades/launcher_update.h"
 #include "upgrades/replace_program.h"
 

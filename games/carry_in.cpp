@@ -3,8 +3,8 @@
 #include "games/games_folder.h"
 #include "games/swap_in.h"
 #include "games/swap_tools.h"
-#include "orvex/file_steps.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/path_kind.h"
 #include "upgrades/run_games.h"
 
 #include <cstdio>

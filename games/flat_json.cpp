@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "orvex/hex.h"
-#include "orvex/utf8.h"
+#include "orvex/checks/hex.h"
+#include "orvex/text/utf8.h"
 
 namespace orvex {
 

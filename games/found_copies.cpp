@@ -5,9 +5,9 @@
 #include "games/program_asks.h"
 #include "games/program_files.h"
 #include "games/write_folders.h"
-#include "orvex/family_root.h"
-#include "orvex/game_records.h"
-#include "orvex/portable.h"
+#include "orvex/data/family_root.h"
+#include "orvex/originals/game_records.h"
+#include "orvex/data/portable.h"
 #include "upgrades/game_verdict.h"
 #include "upgrades/versions.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "games/flat_json.h"
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 
 namespace orvex {
 

@@ -1,7 +1,7 @@
 #include "games/how_to_remove.h"
 
 #include "games/program_files.h"
-#include "orvex/game_records.h"
+#include "orvex/originals/game_records.h"
 
 #include <filesystem>
 

@@ -6,8 +6,8 @@
 #include "games/program_files.h"
 #include "games/swap_in.h"
 #include "games/work_folders.h"
-#include "orvex/copy_folder.h"
-#include "orvex/file_steps.h"
+#include "orvex/files/copy_folder.h"
+#include "orvex/files/file_steps.h"
 #include "upgrades/versions.h"
 
 #include <cstdio>

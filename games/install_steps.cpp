@@ -2,9 +2,9 @@
 
 #include "games/install.h"
 #include "games/work_folders.h"
-#include "orvex/file_text.h"
-#include "orvex/manifest.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/file_text.h"
+#include "orvex/checks/manifest.h"
+#include "orvex/files/path_kind.h"
 
 #include <cstdio>
 

@@ -7,8 +7,8 @@
 #include "games/program_asks.h"
 #include "games/program_files.h"
 #include "games/swap_tools.h"
-#include "orvex/file_steps.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/path_kind.h"
 
 #include <cstdio>
 #include <filesystem>

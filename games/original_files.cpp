@@ -6,9 +6,9 @@
 #include "games/work_folders.h"
 #include "net/download.h"
 #include "net/player_words.h"
-#include "orvex/file_text.h"
-#include "orvex/relative_path.h"
-#include "orvex/sha256.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/relative_path.h"
+#include "orvex/checks/sha256.h"
 
 #include <chrono>
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "games/original_progress.h"
 #include "games/unpack_package.h"
 #include "net/catalog_records.h"
-#include "orvex/slow_watch.h"
+#include "orvex/originals/slow_watch.h"
 
 #include <string>
 #include <system_error>

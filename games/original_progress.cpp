@@ -1,6 +1,6 @@
 #include "games/original_progress.h"
 
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 
 #include <string>
 #include <utility>

@@ -3,8 +3,8 @@
 #include "games/unpack_package.h"
 #include "games/update_journal.h"
 #include "games/work_folders.h"
-#include "orvex/file_steps.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/path_kind.h"
 #include "upgrades/update_leftovers.h"
 
 #include <algorithm>

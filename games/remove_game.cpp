@@ -3,7 +3,7 @@
 #include "games/games_folder.h"
 #include "games/swap_in.h"
 #include "games/swap_tools.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/path_kind.h"
 
 #include <algorithm>
 #include <cstdio>

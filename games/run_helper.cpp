@@ -10,7 +10,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "net/child_process.h"
-#include "orvex/child_input.h"
+#include "orvex/process/child_input.h"
 
 namespace sdlfe::games {
 

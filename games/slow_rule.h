@@ -1,7 +1,7 @@
 #ifndef GAMES_SLOW_RULE_H
 #define GAMES_SLOW_RULE_H
 
-#include "orvex/slow_watch.h"
+#include "orvex/originals/slow_watch.h"
 
 namespace sdlfe::games {
 

@@ -2,10 +2,10 @@
 
 #include "games/games_folder.h"
 #include "games/swap_tools.h"
-#include "orvex/file_steps.h"
-#include "orvex/file_text.h"
-#include "orvex/game_records.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/file_text.h"
+#include "orvex/originals/game_records.h"
+#include "orvex/files/path_kind.h"
 #include "upgrades/run_games.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "games/swap_tools.h"
 
 #include "games/games_folder.h"
-#include "orvex/copy_folder.h"
-#include "orvex/file_steps.h"
-#include "orvex/game_records.h"
-#include "orvex/path_kind.h"
-#include "orvex/sha256.h"
-#include "orvex/sums_format.h"
+#include "orvex/files/copy_folder.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/originals/game_records.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/checks/sha256.h"
+#include "orvex/checks/sums_format.h"
 
 #include <fcntl.h>
 #include <unistd.h>

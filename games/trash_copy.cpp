@@ -2,9 +2,9 @@
 
 #include "games/games_folder.h"
 #include "net/run_capture.h"
-#include "orvex/fd_io.h"
-#include "orvex/file_steps.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/path_kind.h"
 
 #include <fcntl.h>
 #include <stdio.h>

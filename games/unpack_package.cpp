@@ -3,10 +3,10 @@
 #include "games/program_files.h"
 #include "games/work_folders.h"
 #include "net/run_capture.h"
-#include "orvex/archive_reader.h"
-#include "orvex/fd_io.h"
-#include "orvex/file_steps.h"
-#include "orvex/relative_path.h"
+#include "orvex/archive/archive_reader.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/relative_path.h"
 #include "startup/settings.h"
 
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 #include "games/apply_update.h"
 #include "games/update_journal.h"
 #include "games/work_folders.h"
-#include "orvex/private_temp.h"
+#include "orvex/files/private_temp.h"
 #include "upgrades/launcher_update.h"
 #include "upgrades/update_leftovers.h"
 

@@ -1,11 +1,11 @@
 #include "games/update_journal.h"
 
-#include "orvex/file_steps.h"
-#include "orvex/file_text.h"
-#include "orvex/path_kind.h"
-#include "orvex/relative_path.h"
-#include "orvex/text_lines.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/files/relative_path.h"
+#include "orvex/text/text_lines.h"
+#include "orvex/files/whole_file.h"
 #include "upgrades/update_leftovers.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "games/work_folders.h"
 
-#include "orvex/file_steps.h"
-#include "orvex/path_kind.h"
-#include "orvex/private_temp.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/files/private_temp.h"
 
 #include <sys/stat.h>
 

@@ -5,7 +5,7 @@
 #include "net/curl_program.h"
 #include "net/curl_texts.h"
 #include "net/user_agent.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/whole_file.h"
 
 #include <SDL3/SDL.h>
 

@@ -5,8 +5,8 @@
 #include "net/player_words.h"
 #include "net/sums_line.h"
 #include "net/trusted_keys.h"
-#include "orvex/sha256.h"
-#include "orvex/signature.h"
+#include "orvex/checks/sha256.h"
+#include "orvex/checks/signature.h"
 #include "startup/settings.h"
 
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_stdinc.h>
 
-#include "orvex/folder_process.h"
+#include "orvex/process/folder_process.h"
 
 namespace sdlfe {
 

@@ -4,7 +4,7 @@
 #include "net/curl_child.h"
 #include "net/curl_program.h"
 #include "net/curl_texts.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/whole_file.h"
 #include "startup/settings.h"
 
 #include <SDL3/SDL.h>

@@ -1,6 +1,6 @@
 #include "net/job_meter.h"
 
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 #include "startup/settings.h"
 
 #include <algorithm>

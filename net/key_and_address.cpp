@@ -1,6 +1,6 @@
 #include "net/key_and_address.h"
 
-#include "orvex/hex.h"
+#include "orvex/checks/hex.h"
 
 namespace upgrades::update {
 

@@ -1,6 +1,6 @@
 #include "net/player_words.h"
 
-#include "orvex/ascii_lower.h"
+#include "orvex/text/ascii_lower.h"
 
 #include <cstdint>
 #include <initializer_list>

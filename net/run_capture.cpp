@@ -8,7 +8,7 @@
 #include "net/child_output.h"
 #include "net/child_process.h"
 #include "net/closing.h"
-#include "orvex/folder_process.h"
+#include "orvex/process/folder_process.h"
 
 namespace sdlfe {
 

@@ -1,7 +1,7 @@
 #include "net/sources.h"
 
 #include "net/key_and_address.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/whole_file.h"
 
 #include <algorithm>
 #include <cstdio>

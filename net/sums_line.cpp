@@ -1,7 +1,7 @@
 #include "net/sums_line.h"
 
-#include "orvex/sums_format.h"
-#include "orvex/text_lines.h"
+#include "orvex/checks/sums_format.h"
+#include "orvex/text/text_lines.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "net/user_agent.h"
 
-#include "orvex/version_text.h"
+#include "orvex/text/version_text.h"
 #include "startup/version.h"
 
 namespace sdlfe {

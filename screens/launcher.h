@@ -10,7 +10,7 @@
 #include "net/job_meter.h"
 #include "net/release_records.h"
 #include "startup/launcher_options.h"
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 #include "ui/launcher_ui.h"
 #include "ui/notes_layout.h"
 #include "ui/text.h"

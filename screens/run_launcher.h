@@ -1,5 +1,5 @@
-#ifndef UI_RUN_LAUNCHER_H
-#define UI_RUN_LAUNCHER_H
+#ifndef SCREENS_RUN_LAUNCHER_H
+#define SCREENS_RUN_LAUNCHER_H
 
 #include "startup/launcher_options.h"
 

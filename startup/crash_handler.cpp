@@ -1,6 +1,6 @@
 #include "startup/crash_handler.h"
 
-#include "orvex/process.h"
+#include "orvex/process/process.h"
 
 #include <SDL3/SDL.h>
 

@@ -9,7 +9,7 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_messagebox.h>
 
-#include "orvex/process.h"
+#include "orvex/process/process.h"
 
 namespace sdlfe {
 

@@ -1,7 +1,7 @@
 #include "startup/json_reader.h"
 
-#include "orvex/hex.h"
-#include "orvex/utf8.h"
+#include "orvex/checks/hex.h"
+#include "orvex/text/utf8.h"
 
 #include <array>
 #include <iterator>

@@ -1,8 +1,8 @@
 // The launcher's entry: settles the command line, the write folder, the run
 // log and the crash handler, then runs the launcher.
 #include "games/update_cleanup.h"
-#include "orvex/code_page.h"
-#include "orvex/portable.h"
+#include "orvex/text/code_page.h"
+#include "orvex/data/portable.h"
 #include "startup/command_line.h"
 #include "startup/crash_handler.h"
 #include "startup/game_handover.h"
@@ -13,7 +13,7 @@
 #include "startup/start_cfg.h"
 #include "startup/version.h"
 #include "startup/write_folder.h"
-#include "ui/run_launcher.h"
+#include "screens/run_launcher.h"
 #include "upgrades/appimage_environment.h"
 
 #include <SDL3/SDL.h>

@@ -1,8 +1,8 @@
 #include "startup/write_folder.h"
 
-#include "orvex/data_folder.h"
-#include "orvex/portable.h"
-#include "orvex/usual_folder.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/data/portable.h"
+#include "orvex/data/usual_folder.h"
 #include "startup/platform_hooks.h"
 
 #include <SDL3/SDL.h>

@@ -1,7 +1,7 @@
 #ifndef STARTUP_WRITE_FOLDER_H
 #define STARTUP_WRITE_FOLDER_H
 
-#include "orvex/data_game.h"
+#include "orvex/data/data_game.h"
 
 #include <filesystem>
 #include <string>

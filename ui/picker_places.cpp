@@ -1,6 +1,6 @@
 #include "ui/picker_places.h"
 
-#include "orvex/family_root.h"
+#include "orvex/data/family_root.h"
 
 #include <cstdlib>
 #include <filesystem>

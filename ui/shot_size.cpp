@@ -1,6 +1,6 @@
 #include "ui/shot_size.h"
 
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "upgrades/builtin_catalog.h"
 
-#include "orvex/whole_file.h"
+#include "orvex/files/whole_file.h"
 #include "upgrades/catalog_reader.h"
 
 #include <cstdio>

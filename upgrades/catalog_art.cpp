@@ -1,8 +1,8 @@
 #include "upgrades/catalog_art.h"
 
 #include "net/ask.h"
-#include "orvex/file_text.h"
-#include "orvex/sha256.h"
+#include "orvex/files/file_text.h"
+#include "orvex/checks/sha256.h"
 #include "startup/settings.h"
 #include "upgrades/catalog_cache.h"
 #include "upgrades/run_games.h"

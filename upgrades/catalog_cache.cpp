@@ -2,9 +2,9 @@
 
 #include "net/curl_program.h"
 #include "net/trusted_keys.h"
-#include "orvex/portable.h"
-#include "orvex/signature.h"
-#include "orvex/whole_file.h"
+#include "orvex/data/portable.h"
+#include "orvex/checks/signature.h"
+#include "orvex/files/whole_file.h"
 #include "upgrades/catalog_checks.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "net/ask.h"
 #include "net/trusted_keys.h"
-#include "orvex/file_text.h"
-#include "orvex/signature.h"
+#include "orvex/files/file_text.h"
+#include "orvex/checks/signature.h"
 #include "startup/settings.h"
 #include "upgrades/builtin_catalog.h"
 #include "upgrades/catalog_art.h"

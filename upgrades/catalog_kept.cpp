@@ -4,9 +4,9 @@
 #include "upgrades/catalog_cache.h"
 
 #include "net/trusted_keys.h"
-#include "orvex/file_text.h"
-#include "orvex/signature.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/file_text.h"
+#include "orvex/checks/signature.h"
+#include "orvex/files/whole_file.h"
 #include "upgrades/builtin_catalog.h"
 #include "upgrades/catalog_checks.h"
 #include "upgrades/catalog_reader.h"

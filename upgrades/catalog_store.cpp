@@ -3,7 +3,7 @@
 #include "net/curl_program.h"
 #include "net/sources.h"
 #include "net/trusted_keys.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/whole_file.h"
 #include "upgrades/builtin_catalog.h"
 #include "upgrades/catalog_cache.h"
 #include "upgrades/catalog_checks.h"

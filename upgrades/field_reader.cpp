@@ -1,6 +1,6 @@
 #include "upgrades/field_reader.h"
 
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 
 #include <algorithm>
 #include <limits>

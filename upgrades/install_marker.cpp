@@ -1,7 +1,7 @@
 #include "upgrades/install_marker.h"
 
-#include "orvex/control_bytes.h"
-#include "orvex/text_lines.h"
+#include "orvex/text/control_bytes.h"
+#include "orvex/text/text_lines.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "upgrades/launcher_assets.h"
 
-#include "orvex/relative_path.h"
+#include "orvex/files/relative_path.h"
 #include "upgrades/versions.h"
 
 namespace upgrades::update {

@@ -1,7 +1,7 @@
 #include "upgrades/launcher_records.h"
 
-#include "orvex/control_bytes.h"
-#include "orvex/file_text.h"
+#include "orvex/text/control_bytes.h"
+#include "orvex/files/file_text.h"
 #include "upgrades/versions.h"
 
 #include <filesystem>

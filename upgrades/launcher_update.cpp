@@ -2,8 +2,8 @@
 
 #include "net/checked_download.h"
 #include "net/home_url.h"
-#include "orvex/game_records.h"
-#include "orvex/private_temp.h"
+#include "orvex/originals/game_records.h"
+#include "orvex/files/private_temp.h"
 #include "startup/settings.h"
 #include "upgrades/launcher_assets.h"
 #include "upgrades/platform.h"

@@ -1,7 +1,7 @@
 #include "upgrades/note_lines.h"
 
-#include "orvex/ascii_lower.h"
-#include "orvex/text_lines.h"
+#include "orvex/text/ascii_lower.h"
+#include "orvex/text/text_lines.h"
 
 #include <algorithm>
 #include <cstddef>

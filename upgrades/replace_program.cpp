@@ -1,6 +1,6 @@
 #include "upgrades/replace_program.h"
 
-#include "orvex/file_steps.h"
+#include "orvex/files/file_steps.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 #include "upgrades/seen_file.h"
 
-#include "orvex/control_bytes.h"
+#include "orvex/text/control_bytes.h"
 
 namespace upgrades::update {
 

@@ -1,9 +1,9 @@
 #include "upgrades/update_leftovers.h"
 
-#include "orvex/control_bytes.h"
-#include "orvex/file_text.h"
-#include "orvex/text_lines.h"
-#include "orvex/whole_file.h"
+#include "orvex/text/control_bytes.h"
+#include "orvex/files/file_text.h"
+#include "orvex/text/text_lines.h"
+#include "orvex/files/whole_file.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #ifndef UPGRADES_VERSIONS_H
 #define UPGRADES_VERSIONS_H
 
-#include "orvex/version_text.h"
+#include "orvex/text/version_text.h"
 
 #include <cstdint>
 #include <string>

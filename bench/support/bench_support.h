@@ -1,6 +1,6 @@
 // Timing, medians, noise files and quiet child programs for the benchmarks.
-#ifndef BENCH_BENCH_SUPPORT_H
-#define BENCH_BENCH_SUPPORT_H
+#ifndef BENCH_SUPPORT_BENCH_SUPPORT_H
+#define BENCH_SUPPORT_BENCH_SUPPORT_H
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 
 extern char** environ;
 
@@ -192,4 +192,4 @@ bool make_noise_tree(const std::filesystem::path& tree, const Band (&bands)[N], 
 
 }  // namespace bench
 
-#endif  // BENCH_BENCH_SUPPORT_H
+#endif  // BENCH_SUPPORT_BENCH_SUPPORT_H

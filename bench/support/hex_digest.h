@@ -1,5 +1,5 @@
-#ifndef BENCH_HEX_DIGEST_H
-#define BENCH_HEX_DIGEST_H
+#ifndef BENCH_SUPPORT_HEX_DIGEST_H
+#define BENCH_SUPPORT_HEX_DIGEST_H
 
 #include <string>
 

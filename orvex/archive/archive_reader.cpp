@@ -1,7 +1,7 @@
-#include "orvex/archive_reader.h"
+#include "orvex/archive/archive_reader.h"
 
-#include "orvex/ascii_lower.h"
-#include "orvex/private/iso_reserved_fields.h"
+#include "orvex/text/ascii_lower.h"
+#include "orvex/archive/private/iso_reserved_fields.h"
 
 #include <archive.h>
 #include <archive_entry.h>

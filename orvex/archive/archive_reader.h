@@ -1,7 +1,7 @@
-#ifndef ORVEX_ARCHIVE_READER_H
-#define ORVEX_ARCHIVE_READER_H
+#ifndef ORVEX_ARCHIVE_ARCHIVE_READER_H
+#define ORVEX_ARCHIVE_ARCHIVE_READER_H
 
-#include "orvex/byte_stream.h"
+#include "orvex/archive/byte_stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_BYTE_STREAM_H
-#define ORVEX_BYTE_STREAM_H
+#ifndef ORVEX_ARCHIVE_BYTE_STREAM_H
+#define ORVEX_ARCHIVE_BYTE_STREAM_H
 
 #include <functional>
 

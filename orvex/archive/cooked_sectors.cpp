@@ -1,4 +1,4 @@
-#include "orvex/cooked_sectors.h"
+#include "orvex/archive/cooked_sectors.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#ifndef ORVEX_COOKED_SECTORS_H
-#define ORVEX_COOKED_SECTORS_H
+#ifndef ORVEX_ARCHIVE_COOKED_SECTORS_H
+#define ORVEX_ARCHIVE_COOKED_SECTORS_H
 
-#include "orvex/byte_stream.h"
+#include "orvex/archive/byte_stream.h"
 
 namespace orvex {
 

@@ -1,8 +1,8 @@
-#include "orvex/files_check.h"
+#include "orvex/checks/files_check.h"
 
-#include "orvex/sha256.h"
-#include "orvex/sums_format.h"
-#include "orvex/whole_file.h"
+#include "orvex/checks/sha256.h"
+#include "orvex/checks/sums_format.h"
+#include "orvex/files/whole_file.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Comparing a folder with its manifest.
-#ifndef ORVEX_FILES_CHECK_H
-#define ORVEX_FILES_CHECK_H
+#ifndef ORVEX_CHECKS_FILES_CHECK_H
+#define ORVEX_CHECKS_FILES_CHECK_H
 
-#include "orvex/leave_out.h"
-#include "orvex/manifest.h"
+#include "orvex/files/leave_out.h"
+#include "orvex/checks/manifest.h"
 
 #include <string>
 #include <vector>
@@ -29,4 +29,4 @@ FilesCheck check_files(const std::string& folder, const std::vector<LeaveOut>& l
 
 }  // namespace orvex
 
-#endif  // ORVEX_FILES_CHECK_H
+#endif  // ORVEX_CHECKS_FILES_CHECK_H

@@ -1,5 +1,5 @@
-#ifndef ORVEX_HEX_H
-#define ORVEX_HEX_H
+#ifndef ORVEX_CHECKS_HEX_H
+#define ORVEX_CHECKS_HEX_H
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "orvex/manifest.h"
+#include "orvex/checks/manifest.h"
 
-#include "orvex/file_text.h"
-#include "orvex/relative_path.h"
-#include "orvex/sha256.h"
-#include "orvex/sums_format.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/relative_path.h"
+#include "orvex/checks/sha256.h"
+#include "orvex/checks/sums_format.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // regular file under it with its SHA-256 in sha256sum's text form, sorted by
 // name in byte order. It tells later whether the files are still the ones
 // that were put there.
-#ifndef ORVEX_MANIFEST_H
-#define ORVEX_MANIFEST_H
+#ifndef ORVEX_CHECKS_MANIFEST_H
+#define ORVEX_CHECKS_MANIFEST_H
 
-#include "orvex/leave_out.h"
+#include "orvex/files/leave_out.h"
 
 #include <functional>
 #include <string>
@@ -34,4 +34,4 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leav
 
 }  // namespace orvex
 
-#endif  // ORVEX_MANIFEST_H
+#endif  // ORVEX_CHECKS_MANIFEST_H

@@ -1,4 +1,4 @@
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 
-#include "orvex/fd_io.h"
-#include "orvex/hex.h"
-#include "orvex/sha256_blocks.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/checks/hex.h"
+#include "orvex/checks/sha256_blocks.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "orvex/sha256_blocks.h"
+#include "orvex/checks/sha256_blocks.h"
 
 #include <atomic>
 

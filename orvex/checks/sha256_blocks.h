@@ -1,5 +1,5 @@
-#ifndef ORVEX_SHA256_BLOCKS_H
-#define ORVEX_SHA256_BLOCKS_H
+#ifndef ORVEX_CHECKS_SHA256_BLOCKS_H
+#define ORVEX_CHECKS_SHA256_BLOCKS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "orvex/signature.h"
+#include "orvex/checks/signature.h"
 
-#include "orvex/hex.h"
+#include "orvex/checks/hex.h"
 
 #include <sodium.h>
 

@@ -1,5 +1,5 @@
-#ifndef ORVEX_SIGNATURE_H
-#define ORVEX_SIGNATURE_H
+#ifndef ORVEX_CHECKS_SIGNATURE_H
+#define ORVEX_CHECKS_SIGNATURE_H
 
 #include <array>
 #include <string>

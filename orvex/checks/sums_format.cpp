@@ -1,8 +1,8 @@
-#include "orvex/sums_format.h"
+#include "orvex/checks/sums_format.h"
 
-#include "orvex/hex.h"
-#include "orvex/relative_path.h"
-#include "orvex/text_lines.h"
+#include "orvex/checks/hex.h"
+#include "orvex/files/relative_path.h"
+#include "orvex/text/text_lines.h"
 
 #include <cstddef>
 #include <string_view>

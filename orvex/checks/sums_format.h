@@ -1,7 +1,7 @@
 // The text form of GNU sha256sum: one file a line, its SHA-256, two
 // characters, its name. Release SHA256SUMS files and folder manifests share it.
-#ifndef ORVEX_SUMS_FORMAT_H
-#define ORVEX_SUMS_FORMAT_H
+#ifndef ORVEX_CHECKS_SUMS_FORMAT_H
+#define ORVEX_CHECKS_SUMS_FORMAT_H
 
 #include <string>
 #include <string_view>
@@ -34,4 +34,4 @@ std::string base_name(const std::string& path);
 
 }  // namespace orvex
 
-#endif  // ORVEX_SUMS_FORMAT_H
+#endif  // ORVEX_CHECKS_SUMS_FORMAT_H

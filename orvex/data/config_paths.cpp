@@ -1,8 +1,8 @@
-#include "orvex/config_paths.h"
+#include "orvex/data/config_paths.h"
 
-#include "orvex/data_paths.h"
-#include "orvex/file_text.h"
-#include "orvex/whole_file.h"
+#include "orvex/data/data_paths.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/whole_file.h"
 
 #include <string_view>
 

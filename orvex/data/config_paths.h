@@ -1,7 +1,7 @@
 // Re-rooting the paths stored in a game's key=value config files after the
 // folders they point into moved.
-#ifndef ORVEX_CONFIG_PATHS_H
-#define ORVEX_CONFIG_PATHS_H
+#ifndef ORVEX_DATA_CONFIG_PATHS_H
+#define ORVEX_DATA_CONFIG_PATHS_H
 
 #include <string>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "orvex/data_move.h"
+#include "orvex/data/data_move.h"
 
-#include "orvex/data_folder.h"
-#include "orvex/data_paths.h"
-#include "orvex/path_kind.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/data/data_paths.h"
+#include "orvex/files/path_kind.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,10 +1,10 @@
-#include "orvex/data_move.h"
+#include "orvex/data/data_move.h"
 
-#include "orvex/code_page.h"
-#include "orvex/data_folder.h"
-#include "orvex/data_paths.h"
-#include "orvex/path_kind.h"
-#include "orvex/write_probe.h"
+#include "orvex/text/code_page.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/data/data_paths.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/files/write_probe.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "orvex/data_folder.h"
+#include "orvex/data/data_folder.h"
 
-#include "orvex/ascii_lower.h"
-#include "orvex/write_probe.h"
+#include "orvex/text/ascii_lower.h"
+#include "orvex/files/write_probe.h"
 
 #include <filesystem>
 #include <fstream>

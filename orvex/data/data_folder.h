@@ -1,7 +1,7 @@
-#ifndef ORVEX_DATA_FOLDER_H
-#define ORVEX_DATA_FOLDER_H
+#ifndef ORVEX_DATA_DATA_FOLDER_H
+#define ORVEX_DATA_DATA_FOLDER_H
 
-#include "orvex/data_game.h"
+#include "orvex/data/data_game.h"
 
 #include <cstdint>
 #include <string>

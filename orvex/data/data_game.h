@@ -1,5 +1,5 @@
-#ifndef ORVEX_DATA_GAME_H
-#define ORVEX_DATA_GAME_H
+#ifndef ORVEX_DATA_DATA_GAME_H
+#define ORVEX_DATA_DATA_GAME_H
 
 #include <functional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "orvex/data_move.h"
+#include "orvex/data/data_move.h"
 
-#include "orvex/config_paths.h"
-#include "orvex/data_folder.h"
-#include "orvex/data_paths.h"
-#include "orvex/fd_io.h"
-#include "orvex/file_text.h"
-#include "orvex/whole_file.h"
-#include "orvex/path_kind.h"
+#include "orvex/data/config_paths.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/data/data_paths.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/whole_file.h"
+#include "orvex/files/path_kind.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -4,10 +4,10 @@
 // is replaced; until then the old data is the data folder, and after it the
 // new copy is complete and checked. The old copy stays until the player asks
 // for its removal.
-#ifndef ORVEX_DATA_MOVE_H
-#define ORVEX_DATA_MOVE_H
+#ifndef ORVEX_DATA_DATA_MOVE_H
+#define ORVEX_DATA_DATA_MOVE_H
 
-#include "orvex/data_game.h"
+#include "orvex/data/data_game.h"
 
 #include <cstdint>
 #include <functional>

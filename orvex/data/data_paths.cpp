@@ -1,4 +1,4 @@
-#include "orvex/data_paths.h"
+#include "orvex/data/data_paths.h"
 
 #include <filesystem>
 #include <system_error>

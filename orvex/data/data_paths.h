@@ -1,8 +1,8 @@
 // Path texts as the data-folder code compares them, and the re-rooting of
 // stored paths after a folder moved. Texts only: nothing here touches the
 // disk except the last step of same_folder.
-#ifndef ORVEX_DATA_PATHS_H
-#define ORVEX_DATA_PATHS_H
+#ifndef ORVEX_DATA_DATA_PATHS_H
+#define ORVEX_DATA_DATA_PATHS_H
 
 #include <string>
 

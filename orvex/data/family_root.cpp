@@ -1,11 +1,11 @@
-#include "orvex/family_root.h"
+#include "orvex/data/family_root.h"
 
-#include "orvex/file_text.h"
-#include "orvex/whole_file.h"
-#include "orvex/local_date.h"
-#include "orvex/path_kind.h"
-#include "orvex/portable.h"
-#include "orvex/write_probe.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/whole_file.h"
+#include "orvex/text/local_date.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/data/portable.h"
+#include "orvex/files/write_probe.h"
 
 #include <pwd.h>
 #include <unistd.h>

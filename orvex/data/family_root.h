@@ -1,5 +1,5 @@
-#ifndef ORVEX_FAMILY_ROOT_H
-#define ORVEX_FAMILY_ROOT_H
+#ifndef ORVEX_DATA_FAMILY_ROOT_H
+#define ORVEX_DATA_FAMILY_ROOT_H
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvex/older_family_folder.h"
+#include "orvex/data/older_family_folder.h"
 
 #include <algorithm>
 #include <filesystem>

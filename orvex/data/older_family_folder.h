@@ -1,8 +1,8 @@
 // The older family-folder layout: each game's folders under "Tallowsoft"
 // where the current layout has "Hexfall", and moving such a folder into its
 // current place in one rename.
-#ifndef ORVEX_OLDER_FAMILY_FOLDER_H
-#define ORVEX_OLDER_FAMILY_FOLDER_H
+#ifndef ORVEX_DATA_OLDER_FAMILY_FOLDER_H
+#define ORVEX_DATA_OLDER_FAMILY_FOLDER_H
 
 #include <cstdint>
 #include <string>

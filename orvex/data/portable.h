@@ -1,7 +1,7 @@
 // Portable use: a copy that keeps its player data in "user-data" beside its
 // program, asked for by a "portable.txt" there. Decided once at start.
-#ifndef ORVEX_PORTABLE_H
-#define ORVEX_PORTABLE_H
+#ifndef ORVEX_DATA_PORTABLE_H
+#define ORVEX_DATA_PORTABLE_H
 
 #include <string>
 #include <vector>

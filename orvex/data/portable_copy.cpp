@@ -1,13 +1,13 @@
-#include "orvex/portable_copy.h"
+#include "orvex/data/portable_copy.h"
 
-#include "orvex/ascii_lower.h"
-#include "orvex/copy_folder.h"
-#include "orvex/data_folder.h"
-#include "orvex/join_texts.h"
-#include "orvex/local_date.h"
-#include "orvex/path_kind.h"
-#include "orvex/relative_path.h"
-#include "orvex/whole_file.h"
+#include "orvex/text/ascii_lower.h"
+#include "orvex/files/copy_folder.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/text/join_texts.h"
+#include "orvex/text/local_date.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/files/relative_path.h"
+#include "orvex/files/whole_file.h"
 
 #include <algorithm>
 #include <system_error>

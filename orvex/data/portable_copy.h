@@ -1,10 +1,10 @@
 // The one-time copy of a game's saves and settings from its usual data
 // folder into its portable folder, so that a copy that turned portable starts
 // with them. The originals stay where they are.
-#ifndef ORVEX_PORTABLE_COPY_H
-#define ORVEX_PORTABLE_COPY_H
+#ifndef ORVEX_DATA_PORTABLE_COPY_H
+#define ORVEX_DATA_PORTABLE_COPY_H
 
-#include "orvex/portable.h"
+#include "orvex/data/portable.h"
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
-#include "orvex/settings_folder.h"
+#include "orvex/data/settings_folder.h"
 
-#include "orvex/family_root.h"
-#include "orvex/portable.h"
-#include "orvex/write_probe.h"
+#include "orvex/data/family_root.h"
+#include "orvex/data/portable.h"
+#include "orvex/files/write_probe.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,11 +1,11 @@
-#include "orvex/usual_folder.h"
+#include "orvex/data/usual_folder.h"
 
-#include "orvex/code_page.h"
-#include "orvex/config_paths.h"
-#include "orvex/data_folder.h"
-#include "orvex/older_family_folder.h"
-#include "orvex/path_kind.h"
-#include "orvex/portable.h"
+#include "orvex/text/code_page.h"
+#include "orvex/data/config_paths.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/data/older_family_folder.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/data/portable.h"
 
 #include <cstdio>
 #include <filesystem>

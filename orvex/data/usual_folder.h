@@ -2,10 +2,10 @@
 // (under "Tallowsoft") is moved into the current place, a pointer is left
 // behind for earlier versions, and the stored paths into moved folders are
 // re-rooted.
-#ifndef ORVEX_USUAL_FOLDER_H
-#define ORVEX_USUAL_FOLDER_H
+#ifndef ORVEX_DATA_USUAL_FOLDER_H
+#define ORVEX_DATA_USUAL_FOLDER_H
 
-#include "orvex/data_game.h"
+#include "orvex/data/data_game.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "orvex/backup.h"
+#include "orvex/files/backup.h"
 
-#include "orvex/code_page.h"
-#include "orvex/copy_folder.h"
-#include "orvex/path_inside.h"
-#include "orvex/relative_path.h"
+#include "orvex/text/code_page.h"
+#include "orvex/files/copy_folder.h"
+#include "orvex/files/path_inside.h"
+#include "orvex/files/relative_path.h"
 
 #include <algorithm>
 #include <cerrno>

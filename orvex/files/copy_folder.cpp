@@ -1,11 +1,11 @@
-#include "orvex/copy_folder.h"
+#include "orvex/files/copy_folder.h"
 
-#include "orvex/fd_io.h"
-#include "orvex/file_handle.h"
-#include "orvex/free_space.h"
-#include "orvex/path_inside.h"
-#include "orvex/relative_path.h"
-#include "orvex/sha256.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/files/file_handle.h"
+#include "orvex/files/free_space.h"
+#include "orvex/files/path_inside.h"
+#include "orvex/files/relative_path.h"
+#include "orvex/checks/sha256.h"
 
 #include <algorithm>
 #include <cerrno>

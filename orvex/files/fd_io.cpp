@@ -1,4 +1,4 @@
-#include "orvex/fd_io.h"
+#include "orvex/files/fd_io.h"
 
 #include <cerrno>
 #include <unistd.h>

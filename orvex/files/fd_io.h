@@ -1,5 +1,5 @@
-#ifndef ORVEX_FD_IO_H
-#define ORVEX_FD_IO_H
+#ifndef ORVEX_FILES_FD_IO_H
+#define ORVEX_FILES_FD_IO_H
 
 #include <cstddef>
 #include <sys/types.h>

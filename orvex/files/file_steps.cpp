@@ -1,4 +1,4 @@
-#include "orvex/file_steps.h"
+#include "orvex/files/file_steps.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_FILE_STEPS_H
-#define ORVEX_FILE_STEPS_H
+#ifndef ORVEX_FILES_FILE_STEPS_H
+#define ORVEX_FILES_FILE_STEPS_H
 
 #include <filesystem>
 #include <system_error>

@@ -1,8 +1,8 @@
-#include "orvex/file_text.h"
+#include "orvex/files/file_text.h"
 
-#include "orvex/fd_io.h"
-#include "orvex/file_steps.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "orvex/foreign_entries.h"
+#include "orvex/files/foreign_entries.h"
 
-#include "orvex/code_page.h"
+#include "orvex/text/code_page.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "orvex/leave_out.h"
+#include "orvex/files/leave_out.h"
 
-#include "orvex/ascii_lower.h"
+#include "orvex/text/ascii_lower.h"
 
 namespace orvex {
 

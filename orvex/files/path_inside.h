@@ -1,5 +1,5 @@
-#ifndef ORVEX_PATH_INSIDE_H
-#define ORVEX_PATH_INSIDE_H
+#ifndef ORVEX_FILES_PATH_INSIDE_H
+#define ORVEX_FILES_PATH_INSIDE_H
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "orvex/private_temp.h"
+#include "orvex/files/private_temp.h"
 
-#include "orvex/code_page.h"
+#include "orvex/text/code_page.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

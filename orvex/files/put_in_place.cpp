@@ -1,7 +1,7 @@
-#include "orvex/put_in_place.h"
+#include "orvex/files/put_in_place.h"
 
-#include "orvex/fd_io.h"
-#include "orvex/file_steps.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/files/file_steps.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "orvex/relative_path.h"
+#include "orvex/files/relative_path.h"
 
-#include "orvex/control_bytes.h"
+#include "orvex/text/control_bytes.h"
 
 namespace orvex {
 

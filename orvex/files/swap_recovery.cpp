@@ -1,7 +1,7 @@
-#include "orvex/swap_recovery.h"
+#include "orvex/files/swap_recovery.h"
 
-#include "orvex/file_steps.h"
-#include "orvex/put_in_place.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/put_in_place.h"
 
 #include <fstream>
 #include <iterator>

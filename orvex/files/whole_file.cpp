@@ -1,6 +1,6 @@
-#include "orvex/whole_file.h"
+#include "orvex/files/whole_file.h"
 
-#include "orvex/fd_io.h"
+#include "orvex/files/fd_io.h"
 
 #include <cerrno>
 #include <cstdio>

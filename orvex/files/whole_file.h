@@ -1,5 +1,5 @@
-#ifndef ORVEX_WHOLE_FILE_H
-#define ORVEX_WHOLE_FILE_H
+#ifndef ORVEX_FILES_WHOLE_FILE_H
+#define ORVEX_FILES_WHOLE_FILE_H
 
 #include <string>
 #include <system_error>

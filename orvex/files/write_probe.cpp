@@ -1,7 +1,7 @@
-#include "orvex/write_probe.h"
+#include "orvex/files/write_probe.h"
 
-#include "orvex/fd_io.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/files/path_kind.h"
 
 #include <fcntl.h>
 #include <unistd.h>

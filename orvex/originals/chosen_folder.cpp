@@ -1,11 +1,11 @@
-#include "orvex/chosen_folder.h"
+#include "orvex/originals/chosen_folder.h"
 
-#include "orvex/file_text.h"
-#include "orvex/path_kind.h"
-#include "orvex/foreign_entries.h"
-#include "orvex/foreign_files.h"
-#include "orvex/game_folder_mark.h"
-#include "orvex/game_records.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/files/foreign_entries.h"
+#include "orvex/files/foreign_files.h"
+#include "orvex/originals/game_folder_mark.h"
+#include "orvex/originals/game_records.h"
 
 #include <cstdlib>
 #include <filesystem>

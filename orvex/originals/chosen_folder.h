@@ -1,8 +1,8 @@
 // Checking a folder the player chose for a game's files before the files go
 // there or the folder is taken as the game's: a real folder, not the home
 // folder or the top of a drive, nobody else's, holding nothing foreign.
-#ifndef ORVEX_CHOSEN_FOLDER_H
-#define ORVEX_CHOSEN_FOLDER_H
+#ifndef ORVEX_ORIGINALS_CHOSEN_FOLDER_H
+#define ORVEX_ORIGINALS_CHOSEN_FOLDER_H
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "orvex/game_folder_mark.h"
+#include "orvex/originals/game_folder_mark.h"
 
-#include "orvex/control_bytes.h"
-#include "orvex/file_text.h"
-#include "orvex/path_kind.h"
-#include "orvex/shared_original.h"
+#include "orvex/text/control_bytes.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/originals/shared_original.h"
 
 #include <filesystem>
 #include <system_error>

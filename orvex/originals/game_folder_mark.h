@@ -1,8 +1,8 @@
 // The mark of a folder chosen for one game's files: "rewrought-game-folder.txt"
 // names the game, "rewrought-games.txt" beside it says the family made the
 // folder. The launcher's game management reads and writes the same files.
-#ifndef ORVEX_GAME_FOLDER_MARK_H
-#define ORVEX_GAME_FOLDER_MARK_H
+#ifndef ORVEX_ORIGINALS_GAME_FOLDER_MARK_H
+#define ORVEX_ORIGINALS_GAME_FOLDER_MARK_H
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "orvex/game_records.h"
+#include "orvex/originals/game_records.h"
 
-#include "orvex/control_bytes.h"
-#include "orvex/data_folder.h"
-#include "orvex/text_lines.h"
-#include "orvex/whole_file.h"
+#include "orvex/text/control_bytes.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/text/text_lines.h"
+#include "orvex/files/whole_file.h"
 
 #include <cstdlib>
 #include <filesystem>

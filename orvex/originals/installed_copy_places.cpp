@@ -1,7 +1,7 @@
-#include "orvex/installed_copy_places.h"
+#include "orvex/originals/installed_copy_places.h"
 
-#include "orvex/ascii_lower.h"
-#include "orvex/path_kind.h"
+#include "orvex/text/ascii_lower.h"
+#include "orvex/files/path_kind.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // Wine prefixes of the home folder and of WINEPREFIX (Steam's compatibility
 // folders, CrossOver and Whisky bottles included), places under the home
 // folder, and the folders around the running program. Path texts use "/".
-#ifndef ORVEX_INSTALLED_COPY_PLACES_H
-#define ORVEX_INSTALLED_COPY_PLACES_H
+#ifndef ORVEX_ORIGINALS_INSTALLED_COPY_PLACES_H
+#define ORVEX_ORIGINALS_INSTALLED_COPY_PLACES_H
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "orvex/need_claim.h"
+#include "orvex/originals/need_claim.h"
 
-#include "orvex/fd_io.h"
-#include "orvex/file_steps.h"
-#include "orvex/path_kind.h"
-#include "orvex/process.h"
-#include "orvex/saturating.h"
-#include "orvex/shared_original.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/process/process.h"
+#include "orvex/text/saturating.h"
+#include "orvex/originals/shared_original.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // whole (built under a private name, then renamed into place), so no crash
 // leaves a claim without its marker; a claim of a dead process, or older
 // than a day, is taken over.
-#ifndef ORVEX_NEED_CLAIM_H
-#define ORVEX_NEED_CLAIM_H
+#ifndef ORVEX_ORIGINALS_NEED_CLAIM_H
+#define ORVEX_ORIGINALS_NEED_CLAIM_H
 
 #include <filesystem>
 #include <string>

@@ -1,15 +1,15 @@
-#include "orvex/needs.h"
+#include "orvex/originals/needs.h"
 
-#include "orvex/family_root.h"
-#include "orvex/file_steps.h"
-#include "orvex/game_folder_mark.h"
-#include "orvex/manifest.h"
-#include "orvex/need_claim.h"
-#include "orvex/path_kind.h"
-#include "orvex/put_in_place.h"
-#include "orvex/shared_original.h"
-#include "orvex/swap_recovery.h"
-#include "orvex/write_probe.h"
+#include "orvex/data/family_root.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/originals/game_folder_mark.h"
+#include "orvex/checks/manifest.h"
+#include "orvex/originals/need_claim.h"
+#include "orvex/files/path_kind.h"
+#include "orvex/files/put_in_place.h"
+#include "orvex/originals/shared_original.h"
+#include "orvex/files/swap_recovery.h"
+#include "orvex/files/write_probe.h"
 
 #include <exception>
 #include <filesystem>

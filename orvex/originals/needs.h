@@ -1,8 +1,8 @@
 // Installing the files one game of the family needs from another into a
 // shared place of the family folder, claimed against other setups, and the
 // record of the games that rely on such files.
-#ifndef ORVEX_NEEDS_H
-#define ORVEX_NEEDS_H
+#ifndef ORVEX_ORIGINALS_NEEDS_H
+#define ORVEX_ORIGINALS_NEEDS_H
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "orvex/original_sources.h"
+#include "orvex/originals/original_sources.h"
 
-#include "orvex/ascii_lower.h"
-#include "orvex/hex.h"
-#include "orvex/version_text.h"
+#include "orvex/text/ascii_lower.h"
+#include "orvex/checks/hex.h"
+#include "orvex/text/version_text.h"
 
 namespace orvex {
 

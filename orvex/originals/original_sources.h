@@ -1,7 +1,7 @@
-#ifndef ORVEX_ORIGINAL_SOURCES_H
-#define ORVEX_ORIGINAL_SOURCES_H
+#ifndef ORVEX_ORIGINALS_ORIGINAL_SOURCES_H
+#define ORVEX_ORIGINALS_ORIGINAL_SOURCES_H
 
-#include "orvex/json.h"
+#include "orvex/text/json.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // from ("rewrought-source.txt"); and the shared copy, which fills a game's
 // install folder from another family game's copy of the same source instead
 // of asking the player for the source again.
-#ifndef ORVEX_SHARED_ORIGINAL_H
-#define ORVEX_SHARED_ORIGINAL_H
+#ifndef ORVEX_ORIGINALS_SHARED_ORIGINAL_H
+#define ORVEX_ORIGINALS_SHARED_ORIGINAL_H
 
 #include <cstdint>
 #include <filesystem>

@@ -2,8 +2,8 @@
 // next one: a rule of four thresholds, and a watch that follows one source's
 // download and tells, with a sentence for the log, when it is too slow or
 // would take too long. The launcher and the kit's own downloads share them.
-#ifndef ORVEX_SLOW_WATCH_H
-#define ORVEX_SLOW_WATCH_H
+#ifndef ORVEX_ORIGINALS_SLOW_WATCH_H
+#define ORVEX_ORIGINALS_SLOW_WATCH_H
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "orvex/child_input.h"
+#include "orvex/process/child_input.h"
 
 #include <cerrno>
 #include <csignal>
@@ -7,7 +7,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "orvex/fd_io.h"
+#include "orvex/files/fd_io.h"
 
 namespace orvex {
 

@@ -1,5 +1,5 @@
-#ifndef ORVEX_CHILD_INPUT_H
-#define ORVEX_CHILD_INPUT_H
+#ifndef ORVEX_PROCESS_CHILD_INPUT_H
+#define ORVEX_PROCESS_CHILD_INPUT_H
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "orvex/folder_process.h"
+#include "orvex/process/folder_process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,8 +12,8 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_stdinc.h>
 
-#include "orvex/fd_io.h"
-#include "orvex/process.h"
+#include "orvex/files/fd_io.h"
+#include "orvex/process/process.h"
 
 namespace orvex {
 

@@ -1,5 +1,5 @@
-#ifndef ORVEX_FOLDER_PROCESS_H
-#define ORVEX_FOLDER_PROCESS_H
+#ifndef ORVEX_PROCESS_FOLDER_PROCESS_H
+#define ORVEX_PROCESS_FOLDER_PROCESS_H
 
 #include <cstddef>
 #include <memory>

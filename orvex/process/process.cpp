@@ -1,4 +1,4 @@
-#include "orvex/process.h"
+#include "orvex/process/process.h"
 
 #include <cerrno>
 #include <climits>

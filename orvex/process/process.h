@@ -1,5 +1,5 @@
-#ifndef ORVEX_PROCESS_H
-#define ORVEX_PROCESS_H
+#ifndef ORVEX_PROCESS_PROCESS_H
+#define ORVEX_PROCESS_PROCESS_H
 
 #include <cstddef>
 #include <mutex>

@@ -3,8 +3,8 @@
 #ifndef ORVEX_SDL_SETUP_RECORDS_H
 #define ORVEX_SDL_SETUP_RECORDS_H
 
-#include "orvex/installed_copy_places.h"
-#include "orvex/shared_original.h"
+#include "orvex/originals/installed_copy_places.h"
+#include "orvex/originals/shared_original.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_ASCII_LOWER_H
-#define ORVEX_ASCII_LOWER_H
+#ifndef ORVEX_TEXT_ASCII_LOWER_H
+#define ORVEX_TEXT_ASCII_LOWER_H
 
 #include <string>
 

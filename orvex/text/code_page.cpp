@@ -1,4 +1,4 @@
-#include "orvex/code_page.h"
+#include "orvex/text/code_page.h"
 
 #include <exception>
 #include <utility>

@@ -1,8 +1,8 @@
 // Paths as text. Paths are bytes here, so every path has a text; on systems
 // where paths are wide strings, the code page decides which names have one,
 // and these are the places that must not end the program over a name.
-#ifndef ORVEX_CODE_PAGE_H
-#define ORVEX_CODE_PAGE_H
+#ifndef ORVEX_TEXT_CODE_PAGE_H
+#define ORVEX_TEXT_CODE_PAGE_H
 
 #include <cstdint>
 #include <filesystem>

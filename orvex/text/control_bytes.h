@@ -1,5 +1,5 @@
-#ifndef ORVEX_CONTROL_BYTES_H
-#define ORVEX_CONTROL_BYTES_H
+#ifndef ORVEX_TEXT_CONTROL_BYTES_H
+#define ORVEX_TEXT_CONTROL_BYTES_H
 
 #include <string_view>
 

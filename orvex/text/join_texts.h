@@ -1,5 +1,5 @@
-#ifndef ORVEX_JOIN_TEXTS_H
-#define ORVEX_JOIN_TEXTS_H
+#ifndef ORVEX_TEXT_JOIN_TEXTS_H
+#define ORVEX_TEXT_JOIN_TEXTS_H
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "orvex/json.h"
+#include "orvex/text/json.h"
 
-#include "orvex/hex.h"
-#include "orvex/utf8.h"
+#include "orvex/checks/hex.h"
+#include "orvex/text/utf8.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-#ifndef ORVEX_JSON_H
-#define ORVEX_JSON_H
+#ifndef ORVEX_TEXT_JSON_H
+#define ORVEX_TEXT_JSON_H
 
 #include <cstddef>
 #include <string>

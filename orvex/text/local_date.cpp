@@ -1,4 +1,4 @@
-#include "orvex/local_date.h"
+#include "orvex/text/local_date.h"
 
 #include <ctime>
 

@@ -1,5 +1,5 @@
-#ifndef ORVEX_LOCAL_DATE_H
-#define ORVEX_LOCAL_DATE_H
+#ifndef ORVEX_TEXT_LOCAL_DATE_H
+#define ORVEX_TEXT_LOCAL_DATE_H
 
 #include <string>
 

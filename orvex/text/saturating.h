@@ -1,5 +1,5 @@
-#ifndef ORVEX_SATURATING_H
-#define ORVEX_SATURATING_H
+#ifndef ORVEX_TEXT_SATURATING_H
+#define ORVEX_TEXT_SATURATING_H
 
 #include <cfloat>
 #include <cmath>

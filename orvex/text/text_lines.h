@@ -1,8 +1,8 @@
 // The lines of a small text record or list, as the launcher's files are
 // split everywhere: at line feeds, one carriage return cut from each line's
 // end, so that a file written with CR LF reads like one written with LF.
-#ifndef ORVEX_TEXT_LINES_H
-#define ORVEX_TEXT_LINES_H
+#ifndef ORVEX_TEXT_TEXT_LINES_H
+#define ORVEX_TEXT_TEXT_LINES_H
 
 #include <cstddef>
 #include <string_view>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_UTF8_H
-#define ORVEX_UTF8_H
+#ifndef ORVEX_TEXT_UTF8_H
+#define ORVEX_TEXT_UTF8_H
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvex/version_text.h"
+#include "orvex/text/version_text.h"
 
 #include <cstdint>
 #include <vector>

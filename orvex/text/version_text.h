@@ -1,5 +1,5 @@
-#ifndef ORVEX_VERSION_TEXT_H
-#define ORVEX_VERSION_TEXT_H
+#ifndef ORVEX_TEXT_VERSION_TEXT_H
+#define ORVEX_TEXT_VERSION_TEXT_H
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // once only when it matches (else the player is asked, or told).
 #include "screens/launcher.h"
 
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 
 #include <memory>
 #include <utility>

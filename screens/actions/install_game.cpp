@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "games/games_folder.h"
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

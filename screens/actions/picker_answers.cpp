@@ -9,7 +9,7 @@
 #include "games/how_to_remove.h"
 #include "games/kv3_cfg.h"
 #include "games/program_files.h"
-#include "orvex/data_move.h"
+#include "orvex/data/data_move.h"
 #include "upgrades/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

@@ -5,7 +5,7 @@
 
 #include "games/check_releases.h"
 #include "net/curl_program.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/whole_file.h"
 #include "startup/version.h"
 #include "upgrades/game_assets.h"
 #include "upgrades/launcher_update.h"

@@ -1,4 +1,4 @@
-#include "screens/catalog_step.h"
+#include "screens/checks/catalog_step.h"
 #include "screens/launcher.h"
 #include "upgrades/catalog_cache.h"
 

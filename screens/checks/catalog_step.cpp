@@ -1,7 +1,7 @@
-#include "screens/catalog_step.h"
+#include "screens/checks/catalog_step.h"
 
 #include "games/kv3_cfg.h"
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 #include "screens/launcher.h"
 #include "startup/settings.h"
 #include "upgrades/run_games.h"

@@ -1,5 +1,5 @@
-#ifndef SCREENS_CATALOG_STEP_H
-#define SCREENS_CATALOG_STEP_H
+#ifndef SCREENS_CHECKS_CATALOG_STEP_H
+#define SCREENS_CHECKS_CATALOG_STEP_H
 
 #include <cstdint>
 #include <string>

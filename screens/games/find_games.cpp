@@ -9,7 +9,7 @@
 #include "games/older_copy.h"
 #include "games/swap_in.h"
 #include "games/write_folders.h"
-#include "orvex/path_kind.h"
+#include "orvex/files/path_kind.h"
 #include "upgrades/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

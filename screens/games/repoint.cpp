@@ -2,7 +2,7 @@
 #include "screens/launcher.h"
 
 #include "games/kv3_cfg.h"
-#include "orvex/config_paths.h"
+#include "orvex/data/config_paths.h"
 
 namespace sdlfe {
 

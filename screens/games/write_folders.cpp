@@ -4,8 +4,8 @@
 
 #include "games/program_files.h"
 #include "games/write_folders.h"
-#include "orvex/data_folder.h"
-#include "orvex/portable.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/data/portable.h"
 #include "startup/write_folder.h"
 
 #include <cstdlib>

@@ -12,7 +12,7 @@
 
 #include "games/kv3_cfg.h"
 #include "net/child_process.h"
-#include "orvex/data_paths.h"
+#include "orvex/data/data_paths.h"
 #include "startup/version.h"
 #include "ui/picker_filters.h"
 #include "upgrades/launcher_records.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "games/program_asks.h"
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 #include "startup/settings.h"
 #include "upgrades/game_assets.h"
 #include "upgrades/run_games.h"

@@ -1,4 +1,4 @@
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,8 +3,8 @@
 // Work::start; it then runs once on the job thread. A body reaches the
 // launcher only through the shared records it holds, which the main thread
 // reads once the job is done.
-#ifndef SCREENS_JOB_BODIES_H
-#define SCREENS_JOB_BODIES_H
+#ifndef SCREENS_JOBS_JOB_BODIES_H
+#define SCREENS_JOBS_JOB_BODIES_H
 
 #include <functional>
 #include <memory>
@@ -18,8 +18,8 @@
 #include "net/catalog_records.h"
 #include "net/download.h"
 #include "net/release_records.h"
-#include "orvex/data_move.h"
-#include "screens/work.h"
+#include "orvex/data/data_move.h"
+#include "screens/jobs/work.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

@@ -7,7 +7,7 @@
 
 #include "games/games_folder.h"
 #include "games/program_asks.h"
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 #include "startup/settings.h"
 #include "upgrades/run_games.h"
 

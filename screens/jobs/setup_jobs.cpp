@@ -1,4 +1,4 @@
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 
 #include "games/program_asks.h"
 #include "startup/settings.h"

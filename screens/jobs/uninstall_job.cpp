@@ -1,4 +1,4 @@
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 
 #include <filesystem>
 #include <system_error>
@@ -7,7 +7,7 @@
 #include "games/games_folder.h"
 #include "games/remove_game.h"
 #include "games/trash_copy.h"
-#include "orvex/file_steps.h"
+#include "orvex/files/file_steps.h"
 
 namespace sdlfe {
 

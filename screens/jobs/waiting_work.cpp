@@ -1,8 +1,8 @@
-#include "screens/waiting_work.h"
+#include "screens/jobs/waiting_work.h"
 
 #include "net/curl_program.h"
 #include "screens/launcher.h"
-#include "screens/script_hooks.h"
+#include "screens/script/script_hooks.h"
 #include "upgrades/run_games.h"
 
 #include <SDL3/SDL_video.h>

@@ -1,5 +1,5 @@
-#ifndef SCREENS_WAITING_WORK_H
-#define SCREENS_WAITING_WORK_H
+#ifndef SCREENS_JOBS_WAITING_WORK_H
+#define SCREENS_JOBS_WAITING_WORK_H
 
 namespace sdlfe {
 

@@ -1,6 +1,6 @@
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 
 #include <cstdio>
 #include <exception>

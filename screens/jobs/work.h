@@ -1,5 +1,5 @@
-#ifndef SCREENS_WORK_H
-#define SCREENS_WORK_H
+#ifndef SCREENS_JOBS_WORK_H
+#define SCREENS_JOBS_WORK_H
 
 #include <atomic>
 #include <cstdint>

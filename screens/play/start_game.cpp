@@ -7,7 +7,7 @@
 #include "games/kv3_cfg.h"
 #include "games/program_files.h"
 #include "net/child_process.h"
-#include "orvex/private_temp.h"
+#include "orvex/files/private_temp.h"
 #include "startup/game_runtime.h"
 #include "upgrades/run_games.h"
 

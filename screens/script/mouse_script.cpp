@@ -1,7 +1,7 @@
 // The scripted pointer: steps of KV3_LAUNCHER_MOUSE become SDL pointer
 // events that the next pass handles like a player's.
 #include "screens/launcher.h"
-#include "screens/script_hooks.h"
+#include "screens/script/script_hooks.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "screens/script_hooks.h"
+#include "screens/script/script_hooks.h"
 
 #include "screens/launcher.h"
 #include "upgrades/run_games.h"

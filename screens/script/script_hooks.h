@@ -1,5 +1,5 @@
-#ifndef SCREENS_SCRIPT_HOOKS_H
-#define SCREENS_SCRIPT_HOOKS_H
+#ifndef SCREENS_SCRIPT_SCRIPT_HOOKS_H
+#define SCREENS_SCRIPT_SCRIPT_HOOKS_H
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "screens/sample_screens.h"
+#include "screens/view/sample_screens.h"
 
 #include "screens/launcher.h"
 #include "startup/version.h"

@@ -3,8 +3,8 @@
 // notes.
 #include "screens/launcher.h"
 
-#include "orvex/file_text.h"
-#include "orvex/whole_file.h"
+#include "orvex/files/file_text.h"
+#include "orvex/files/whole_file.h"
 #include "startup/version.h"
 #include "upgrades/note_lines.h"
 #include "upgrades/release_notes.h"

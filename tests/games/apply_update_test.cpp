@@ -1,7 +1,7 @@
 #include "games/apply_update.h"
 
 #include "games/update_cleanup.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "upgrades/replace_program.h"
 
 #include "tests/support/env_var.h"

@@ -1,7 +1,7 @@
 #include "games/games_folder.h"
 
 #include "games/program_files.h"
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "upgrades/install_marker.h"

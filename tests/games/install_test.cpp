@@ -2,9 +2,9 @@
 
 #include "games/work_folders.h"
 #include "net/download.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "tests/net/signed_release.h"
-#include "tests/orvex/swap_fixture.h"
+#include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/run_program.h"
 

@@ -1,6 +1,6 @@
 #include "games/kv3_cfg.h"
 
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/temp_folder.h"

@@ -1,6 +1,6 @@
 #include "games/older_copy.h"
 
-#include "tests/orvex/swap_fixture.h"
+#include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/test_game.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "games/slow_rule.h"
 #include "games/work_folders.h"
 #include "net/download.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "startup/settings.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/env_var.h"

@@ -1,8 +1,8 @@
 #include "games/program_files.h"
 
 #include "net/trusted_keys.h"
-#include "orvex/sha256.h"
-#include "tests/orvex/folder_fixture.h"
+#include "orvex/checks/sha256.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

@@ -1,7 +1,7 @@
 #include "games/swap_in.h"
 
 #include "games/swap_tools.h"
-#include "tests/orvex/swap_fixture.h"
+#include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/run_program.h"
 

@@ -1,7 +1,7 @@
 #include "games/trash_copy.h"
 
 #include "net/closing.h"
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/kill_at_step.h"
 

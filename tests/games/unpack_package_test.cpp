@@ -1,7 +1,7 @@
 #include "games/unpack_package.h"
 
 #include "games/work_folders.h"
-#include "tests/orvex/swap_fixture.h"
+#include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hostile_archive.h"
 #include "tests/support/run_program.h"

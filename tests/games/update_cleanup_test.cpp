@@ -1,7 +1,7 @@
 #include "games/update_cleanup.h"
 
 #include "games/work_folders.h"
-#include "orvex/private_temp.h"
+#include "orvex/files/private_temp.h"
 #include "upgrades/update_leftovers.h"
 
 #include "tests/support/env_var.h"

@@ -1,7 +1,7 @@
 #include "net/checked_download.h"
 
 #include "net/trusted_keys.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/test_key.h"
 

@@ -2,7 +2,7 @@
 // output and error only.
 #include "net/child_process.h"
 #include "net/run_capture.h"
-#include "orvex/process.h"
+#include "orvex/process/process.h"
 #include "startup/run_log.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

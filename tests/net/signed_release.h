@@ -3,7 +3,7 @@
 
 #include "net/release_records.h"
 #include "net/trusted_keys.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/test_key.h"
 

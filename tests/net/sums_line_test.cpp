@@ -1,7 +1,7 @@
 #include "net/sums_line.h"
 
 #include "net/run_capture.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 

@@ -10,7 +10,7 @@
 // Exit 0 when the move finished, 1 when it failed (the reason on standard
 // output). When KV3_TEST_KILL_NOTE names a file, the call that was hit is
 // noted there first.
-#include "orvex/data_move.h"
+#include "orvex/data/data_move.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

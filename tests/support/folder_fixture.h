@@ -1,8 +1,8 @@
 // A private temporary folder per test, small file helpers, and a way to run
 // one step as an unprivileged user (tests run as root in CI, and root reads
 // every file whatever its mode).
-#ifndef TESTS_ORVEX_FOLDER_FIXTURE_H
-#define TESTS_ORVEX_FOLDER_FIXTURE_H
+#ifndef TESTS_SUPPORT_FOLDER_FIXTURE_H
+#define TESTS_SUPPORT_FOLDER_FIXTURE_H
 
 #include "tests/support/file_text.h"
 #include "tests/support/run_program.h"
@@ -171,4 +171,4 @@ inline int run_program(const std::vector<std::string>& argv, const std::string& 
 
 }  // namespace test_support
 
-#endif  // TESTS_ORVEX_FOLDER_FIXTURE_H
+#endif  // TESTS_SUPPORT_FOLDER_FIXTURE_H

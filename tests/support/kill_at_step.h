@@ -1,7 +1,7 @@
 #ifndef TESTS_SUPPORT_KILL_AT_STEP_H
 #define TESTS_SUPPORT_KILL_AT_STEP_H
 
-#include "orvex/file_steps.h"
+#include "orvex/files/file_steps.h"
 
 #include <filesystem>
 #include <functional>

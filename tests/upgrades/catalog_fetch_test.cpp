@@ -4,7 +4,7 @@
 
 #include "net/closing.h"
 #include "net/trusted_keys.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 
 #include "tests/support/http_server.h"
 #include "tests/upgrades/catalog_cache_fixture.h"

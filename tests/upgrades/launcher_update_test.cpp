@@ -1,7 +1,7 @@
 #include "upgrades/launcher_update.h"
 
 #include "net/trusted_keys.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "upgrades/builtin_catalog.h"
 #include "upgrades/run_games.h"
 

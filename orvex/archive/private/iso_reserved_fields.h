@@ -1,8 +1,8 @@
 // For the archive reader and its tests only.
-#ifndef ORVEX_PRIVATE_ISO_RESERVED_FIELDS_H
-#define ORVEX_PRIVATE_ISO_RESERVED_FIELDS_H
+#ifndef ORVEX_ARCHIVE_PRIVATE_ISO_RESERVED_FIELDS_H
+#define ORVEX_ARCHIVE_PRIVATE_ISO_RESERVED_FIELDS_H
 
-#include "orvex/byte_stream.h"
+#include "orvex/archive/byte_stream.h"
 
 namespace orvex {
 

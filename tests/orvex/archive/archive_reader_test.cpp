@@ -1,12 +1,12 @@
-#include "orvex/archive_reader.h"
+#include "orvex/archive/archive_reader.h"
 
-#include "tests/orvex/archive_test_support.h"
-#include "tests/orvex/folder_fixture.h"
+#include "tests/orvex/archive/archive_test_support.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/hostile_archive.h"
 #include "tests/support/raw_sectors.h"
 
-#include "orvex/cooked_sectors.h"
+#include "orvex/archive/cooked_sectors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Walking an archive reader to the end, and byte streams over texts and
 // files, for the tests of the reader and the sector adapters.
-#ifndef TESTS_ORVEX_ARCHIVE_TEST_SUPPORT_H
-#define TESTS_ORVEX_ARCHIVE_TEST_SUPPORT_H
+#ifndef TESTS_ORVEX_ARCHIVE_ARCHIVE_TEST_SUPPORT_H
+#define TESTS_ORVEX_ARCHIVE_ARCHIVE_TEST_SUPPORT_H
 
-#include "orvex/archive_reader.h"
-#include "orvex/byte_stream.h"
+#include "orvex/archive/archive_reader.h"
+#include "orvex/archive/byte_stream.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -132,4 +132,4 @@ inline std::string noise(std::size_t size, std::uint32_t seed)
 
 }  // namespace test_support
 
-#endif  // TESTS_ORVEX_ARCHIVE_TEST_SUPPORT_H
+#endif  // TESTS_ORVEX_ARCHIVE_ARCHIVE_TEST_SUPPORT_H

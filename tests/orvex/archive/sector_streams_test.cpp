@@ -1,7 +1,7 @@
-#include "orvex/cooked_sectors.h"
-#include "orvex/private/iso_reserved_fields.h"
+#include "orvex/archive/cooked_sectors.h"
+#include "orvex/archive/private/iso_reserved_fields.h"
 
-#include "tests/orvex/archive_test_support.h"
+#include "tests/orvex/archive/archive_test_support.h"
 #include "tests/support/raw_sectors.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "orvex/files_check.h"
+#include "orvex/checks/files_check.h"
 
-#include "orvex/folder_fixture.h"
-#include "orvex/manifest.h"
-#include "orvex/sha256.h"
+#include "tests/support/folder_fixture.h"
+#include "orvex/checks/manifest.h"
+#include "orvex/checks/sha256.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "orvex/manifest.h"
+#include "orvex/checks/manifest.h"
 
-#include "orvex/folder_fixture.h"
-#include "orvex/sha256.h"
-#include "orvex/sums_format.h"
+#include "tests/support/folder_fixture.h"
+#include "orvex/checks/sha256.h"
+#include "orvex/checks/sums_format.h"
 
 #include <gtest/gtest.h>
 

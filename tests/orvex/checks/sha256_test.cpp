@@ -1,5 +1,5 @@
-#include "orvex/sha256.h"
-#include "orvex/sha256_blocks.h"
+#include "orvex/checks/sha256.h"
+#include "orvex/checks/sha256_blocks.h"
 
 #include "tests/support/hex_text.h"
 #include "tests/support/temp_folder.h"

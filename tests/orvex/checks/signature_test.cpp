@@ -1,4 +1,4 @@
-#include "orvex/signature.h"
+#include "orvex/checks/signature.h"
 
 #include "tests/support/test_key.h"
 

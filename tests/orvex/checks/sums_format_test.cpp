@@ -1,4 +1,4 @@
-#include "orvex/sums_format.h"
+#include "orvex/checks/sums_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "orvex/config_paths.h"
+#include "orvex/data/config_paths.h"
 
-#include "orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "orvex/data_folder.h"
+#include "orvex/data/data_folder.h"
 
-#include "orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,11 +1,11 @@
 // A data move killed at every step that changes the disk, in turn: the
 // player's files stay as they were, the pointer names a complete copy, and
 // the next move succeeds.
-#include "orvex/data_move.h"
+#include "orvex/data/data_move.h"
 
-#include "orvex/data_folder.h"
-#include "orvex/data_paths.h"
-#include "orvex/folder_fixture.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/data/data_paths.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>

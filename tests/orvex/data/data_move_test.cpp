@@ -1,7 +1,7 @@
-#include "orvex/data_move.h"
+#include "orvex/data/data_move.h"
 
-#include "orvex/data_folder.h"
-#include "orvex/folder_fixture.h"
+#include "orvex/data/data_folder.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

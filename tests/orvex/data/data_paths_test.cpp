@@ -1,6 +1,6 @@
-#include "orvex/data_paths.h"
+#include "orvex/data/data_paths.h"
 
-#include "orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "orvex/family_root.h"
+#include "orvex/data/family_root.h"
 
-#include "orvex/folder_fixture.h"
-#include "orvex/portable.h"
+#include "tests/support/folder_fixture.h"
+#include "orvex/data/portable.h"
 #include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>

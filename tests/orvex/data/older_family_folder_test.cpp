@@ -1,6 +1,6 @@
-#include "orvex/older_family_folder.h"
+#include "orvex/data/older_family_folder.h"
 
-#include "orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "orvex/portable_copy.h"
+#include "orvex/data/portable_copy.h"
 
-#include "orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

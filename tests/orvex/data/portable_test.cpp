@@ -1,6 +1,6 @@
-#include "orvex/portable.h"
+#include "orvex/data/portable.h"
 
-#include "orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

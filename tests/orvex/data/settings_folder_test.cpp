@@ -1,7 +1,7 @@
-#include "orvex/settings_folder.h"
+#include "orvex/data/settings_folder.h"
 
-#include "orvex/folder_fixture.h"
-#include "orvex/portable.h"
+#include "tests/support/folder_fixture.h"
+#include "orvex/data/portable.h"
 #include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>

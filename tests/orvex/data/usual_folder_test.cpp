@@ -1,8 +1,8 @@
-#include "orvex/usual_folder.h"
+#include "orvex/data/usual_folder.h"
 
-#include "orvex/data_folder.h"
-#include "orvex/folder_fixture.h"
-#include "orvex/portable.h"
+#include "orvex/data/data_folder.h"
+#include "tests/support/folder_fixture.h"
+#include "orvex/data/portable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "orvex/backup.h"
+#include "orvex/files/backup.h"
 
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "orvex/copy_folder.h"
+#include "orvex/files/copy_folder.h"
 
-#include "orvex/free_space.h"
-#include "orvex/path_inside.h"
-#include "orvex/sha256.h"
+#include "orvex/files/free_space.h"
+#include "orvex/files/path_inside.h"
+#include "orvex/checks/sha256.h"
 
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

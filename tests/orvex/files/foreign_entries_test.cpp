@@ -1,6 +1,6 @@
-#include "orvex/foreign_entries.h"
+#include "orvex/files/foreign_entries.h"
 
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

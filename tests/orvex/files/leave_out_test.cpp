@@ -1,4 +1,4 @@
-#include "orvex/leave_out.h"
+#include "orvex/files/leave_out.h"
 
 #include <gtest/gtest.h>
 

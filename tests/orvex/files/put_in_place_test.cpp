@@ -1,8 +1,8 @@
-#include "orvex/put_in_place.h"
+#include "orvex/files/put_in_place.h"
 
-#include "orvex/file_steps.h"
-#include "orvex/swap_recovery.h"
-#include "tests/orvex/swap_fixture.h"
+#include "orvex/files/file_steps.h"
+#include "orvex/files/swap_recovery.h"
+#include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A game folder with an old copy, a new copy in its inner stage, and a
 // player's folder the old copy links to; and a way to compare whole trees.
-#ifndef TESTS_ORVEX_SWAP_FIXTURE_H
-#define TESTS_ORVEX_SWAP_FIXTURE_H
+#ifndef TESTS_ORVEX_FILES_SWAP_FIXTURE_H
+#define TESTS_ORVEX_FILES_SWAP_FIXTURE_H
 
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -140,4 +140,4 @@ protected:
 
 }  // namespace test_support
 
-#endif  // TESTS_ORVEX_SWAP_FIXTURE_H
+#endif  // TESTS_ORVEX_FILES_SWAP_FIXTURE_H

@@ -1,6 +1,6 @@
-#include "orvex/write_probe.h"
+#include "orvex/files/write_probe.h"
 
-#include "orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "orvex/chosen_folder.h"
+#include "orvex/originals/chosen_folder.h"
 
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>

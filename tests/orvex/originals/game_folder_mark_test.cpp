@@ -1,8 +1,8 @@
-#include "orvex/game_folder_mark.h"
+#include "orvex/originals/game_folder_mark.h"
 
 #include "games/games_folder.h"
-#include "orvex/file_text.h"
-#include "tests/orvex/folder_fixture.h"
+#include "orvex/files/file_text.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/kill_at_step.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "orvex/game_records.h"
+#include "orvex/originals/game_records.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"

@@ -1,7 +1,7 @@
-#include "orvex/installed_copy_places.h"
+#include "orvex/originals/installed_copy_places.h"
 
 #include "orvex/sdl/setup_records.h"
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>

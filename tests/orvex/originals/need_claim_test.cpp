@@ -1,9 +1,9 @@
-#include "orvex/need_claim.h"
+#include "orvex/originals/need_claim.h"
 
-#include "orvex/game_folder_mark.h"
-#include "orvex/needs.h"
-#include "tests/orvex/needs_fixture.h"
-#include "tests/orvex/swap_fixture.h"
+#include "orvex/originals/game_folder_mark.h"
+#include "orvex/originals/needs.h"
+#include "tests/orvex/originals/needs_fixture.h"
+#include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 
 #include <gtest/gtest.h>

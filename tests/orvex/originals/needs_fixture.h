@@ -1,12 +1,12 @@
 // A home folder and a data home inside the test's folder, so that the
 // family folder and the family record folder of the needs installer lie
 // there too, and fillers for the installer.
-#ifndef TESTS_ORVEX_NEEDS_FIXTURE_H
-#define TESTS_ORVEX_NEEDS_FIXTURE_H
+#ifndef TESTS_ORVEX_ORIGINALS_NEEDS_FIXTURE_H
+#define TESTS_ORVEX_ORIGINALS_NEEDS_FIXTURE_H
 
-#include "orvex/needs.h"
-#include "orvex/portable.h"
-#include "tests/orvex/folder_fixture.h"
+#include "orvex/originals/needs.h"
+#include "orvex/data/portable.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 
 #include <filesystem>

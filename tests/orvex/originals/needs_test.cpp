@@ -1,10 +1,10 @@
-#include "orvex/needs.h"
+#include "orvex/originals/needs.h"
 
-#include "orvex/game_folder_mark.h"
-#include "orvex/manifest.h"
-#include "orvex/need_claim.h"
-#include "orvex/shared_original.h"
-#include "tests/orvex/needs_fixture.h"
+#include "orvex/originals/game_folder_mark.h"
+#include "orvex/checks/manifest.h"
+#include "orvex/originals/need_claim.h"
+#include "orvex/originals/shared_original.h"
+#include "tests/orvex/originals/needs_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orvex/original_sources.h"
+#include "orvex/originals/original_sources.h"
 
 #include <gtest/gtest.h>
 

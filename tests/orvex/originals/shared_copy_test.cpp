@@ -1,8 +1,8 @@
-#include "orvex/shared_original.h"
+#include "orvex/originals/shared_original.h"
 
-#include "orvex/family_root.h"
-#include "orvex/sha256.h"
-#include "tests/orvex/swap_fixture.h"
+#include "orvex/data/family_root.h"
+#include "orvex/checks/sha256.h"
+#include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/kill_at_step.h"
 

@@ -1,6 +1,6 @@
-#include "orvex/shared_original.h"
+#include "orvex/originals/shared_original.h"
 
-#include "tests/orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orvex/slow_watch.h"
+#include "orvex/originals/slow_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orvex/code_page.h"
+#include "orvex/text/code_page.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"

@@ -1,5 +1,5 @@
-#include "orvex/json.h"
-#include "orvex/original_sources.h"
+#include "orvex/text/json.h"
+#include "orvex/originals/original_sources.h"
 
 #include <gtest/gtest.h>
 

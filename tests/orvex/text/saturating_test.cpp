@@ -1,4 +1,4 @@
-#include "orvex/saturating.h"
+#include "orvex/text/saturating.h"
 
 #include <gtest/gtest.h>
 

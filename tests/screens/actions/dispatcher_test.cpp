@@ -1,6 +1,6 @@
 #include "games/kv3_cfg.h"
 #include "screens/launcher.h"
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

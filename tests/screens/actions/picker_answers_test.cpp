@@ -2,14 +2,14 @@
 // an add from a disc, the GAME FILES screen, linking a copy, installing a
 // downloaded package), and what is said when a game's program does not
 // serve its setup here.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
 #include "net/trusted_keys.h"
-#include "orvex/data_folder.h"
-#include "orvex/sha256.h"
-#include "screens/work.h"
+#include "orvex/data/data_folder.h"
+#include "orvex/checks/sha256.h"
+#include "screens/jobs/work.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

@@ -3,7 +3,7 @@
 // it was made from) and copies installed another way.
 #include "games/kv3_cfg.h"
 #include "screens/launcher.h"
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

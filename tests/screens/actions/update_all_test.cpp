@@ -1,7 +1,7 @@
 // UPDATE ALL over its rows: the box as it opens, and whole runs with
 // stand-ins for the jobs' starters whose jobs end as each case says.
 #include "screens/launcher.h"
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
 
 #include <gtest/gtest.h>

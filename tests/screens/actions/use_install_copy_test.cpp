@@ -1,4 +1,4 @@
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "games/kv3_cfg.h"
 #include "tests/support/file_text.h"

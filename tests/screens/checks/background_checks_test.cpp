@@ -1,4 +1,4 @@
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "net/closing.h"
 #include "tests/support/env_var.h"

@@ -1,7 +1,7 @@
-#include "screens/catalog_step.h"
+#include "screens/checks/catalog_step.h"
 
-#include "screen_fixture.h"
-#include "screens/work.h"
+#include "tests/screens/screen_fixture.h"
+#include "screens/jobs/work.h"
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,8 +1,8 @@
 // The copies list asked of the main game's or the expansion's program, the
 // repoint function on real config files, and the found confirm's folder.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
-#include "screens/sample_screens.h"
+#include "screens/view/sample_screens.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

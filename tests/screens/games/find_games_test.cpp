@@ -1,7 +1,7 @@
 // Finding each game's copy: the launcher's install records, a program given
 // beside it, a picked folder, a stopped carry, and a copy that goes away
 // while the launcher runs.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "games/kv3_cfg.h"
 #include "tests/support/env_var.h"

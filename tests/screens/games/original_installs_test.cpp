@@ -1,6 +1,6 @@
 // The install checks of the main game and the expansion, from statuses set
 // as their programs would have answered in this pass.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "games/kv3_cfg.h"
 #include "tests/support/temp_folder.h"

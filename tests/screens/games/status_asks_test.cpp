@@ -1,7 +1,7 @@
 // Status asks of the launcher with copies of the test game as the programs:
 // the start-up batch, later asks on their own threads and what a pass does
 // with their answers.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "games/status_seconds.h"
 #include "tests/support/env_var.h"

@@ -1,6 +1,6 @@
 // The write folders, the arguments every call of a game's program gets, and
 // the checks made before a program is asked anything.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "games/write_folders.h"
 #include "tests/support/env_var.h"

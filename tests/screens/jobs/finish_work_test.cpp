@@ -1,6 +1,6 @@
 #include "games/kv3_cfg.h"
-#include "orvex/data_folder.h"
-#include "screens/job_bodies.h"
+#include "orvex/data/data_folder.h"
+#include "screens/jobs/job_bodies.h"
 #include "screens/launcher.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/env_var.h"

@@ -1,4 +1,4 @@
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "net/closing.h"
-#include "orvex/folder_fixture.h"
+#include "tests/support/folder_fixture.h"
 #include "support/env_var.h"
 #include "support/kill_at_step.h"
 #include "support/test_game.h"
 #include "support/test_key.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "net/trusted_keys.h"
 
 namespace {

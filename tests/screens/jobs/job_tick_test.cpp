@@ -1,5 +1,5 @@
 #include "screens/launcher.h"
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/env_var.h"
 

@@ -1,4 +1,4 @@
-#include "screens/job_bodies.h"
+#include "screens/jobs/job_bodies.h"
 
 #include "tests/net/signed_release.h"
 #include "tests/support/env_var.h"

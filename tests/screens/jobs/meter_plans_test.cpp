@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 #include "upgrades/run_games.h"
 
 namespace {

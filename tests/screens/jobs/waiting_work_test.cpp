@@ -1,6 +1,6 @@
-#include "screens/waiting_work.h"
+#include "screens/jobs/waiting_work.h"
 
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 #include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,7 +2,7 @@
 // the usual folder and back, the old copy removed each time, and a launcher
 // killed in the middle of the copy.
 #include "games/kv3_cfg.h"
-#include "orvex/data_folder.h"
+#include "orvex/data/data_folder.h"
 #include "screens/launcher.h"
 #include "startup/write_folder.h"
 #include "tests/screens/screen_fixture.h"

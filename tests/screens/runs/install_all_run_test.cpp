@@ -2,7 +2,7 @@
 // that needs two others, answered with INSTALL ALL, and an update killed
 // in the middle of putting the new copy in place.
 #include "net/job_meter.h"
-#include "tests/screens/release_run.h"
+#include "tests/screens/runs/release_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Whole runs of the launcher that install a game unattended, against
 // release lists, packages and original files served on 127.0.0.1, signed by
 // a key made for the test. The test game program is the game's program.
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
 #include "tests/support/launcher_run.h"

@@ -2,7 +2,7 @@
 // DOWNLOADED FILE with a package made by zip and a SHA256SUMS signed by a key
 // made for the test, PICK A FOLDER naming the original install, and LINK on
 // a game's page. Counts go to a server on 127.0.0.1.
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
 #include "tests/support/launcher_run.h"

@@ -2,12 +2,12 @@
 // from release lists and packages served on 127.0.0.1, listed in a
 // SHA256SUMS signed by a key made for the test. The test game is every
 // game's program; it answers its status with its files set up.
-#ifndef TESTS_SCREENS_RELEASE_RUN_H
-#define TESTS_SCREENS_RELEASE_RUN_H
+#ifndef TESTS_SCREENS_RUNS_RELEASE_RUN_H
+#define TESTS_SCREENS_RUNS_RELEASE_RUN_H
 
 #include "games/install.h"
 #include "net/trusted_keys.h"
-#include "orvex/sha256.h"
+#include "orvex/checks/sha256.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"

@@ -2,7 +2,7 @@
 // installed: every ticked game updated one after another under one meter, a
 // damaged package failing its row alone, and a run killed during the second
 // update started again.
-#include "tests/screens/release_run.h"
+#include "tests/screens/runs/release_run.h"
 
 #include <gtest/gtest.h>
 

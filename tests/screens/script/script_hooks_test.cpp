@@ -1,9 +1,9 @@
 // The scripted-run hooks driven in process on a launcher whose screen is set
 // up by hand; the log lines are what a script reads back.
-#include "screens/script_hooks.h"
+#include "screens/script/script_hooks.h"
 
 #include "screens/launcher.h"
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
 
 #include <gtest/gtest.h>

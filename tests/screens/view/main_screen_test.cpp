@@ -1,6 +1,6 @@
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 
 #include <gtest/gtest.h>
 

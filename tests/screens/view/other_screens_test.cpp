@@ -1,5 +1,5 @@
-#include "screen_buttons.h"
-#include "screen_fixture.h"
+#include "tests/screens/screen_buttons.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "net/job_meter.h"
 #include "tests/support/env_var.h"

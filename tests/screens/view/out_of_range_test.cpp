@@ -1,9 +1,9 @@
 // Indices that name no game of the run (none, one past the table, past the
 // ten slots) must never reach the per-game arrays: every screen kind is
 // built and turned into a model with each of them in every game field.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
-#include "screens/work.h"
+#include "screens/jobs/work.h"
 
 #include <gtest/gtest.h>
 

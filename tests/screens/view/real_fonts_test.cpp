@@ -1,6 +1,6 @@
 // The screen model measured by the document's own font engine with the
 // system's DejaVu faces, as the launcher measures on screen.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "ui/doc/freetype_font_engine.h"
 

@@ -3,9 +3,9 @@
 // frame: what the player sees must not differ by a single pixel, through
 // frames that change nothing, a hovered button, the update button's pulse
 // and the pointer leaving.
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
-#include "screens/sample_screens.h"
+#include "screens/view/sample_screens.h"
 #include "tests/support/env_var.h"
 #include "ui/doc/context.h"
 #include "ui/doc/core.h"

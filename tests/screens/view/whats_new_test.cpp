@@ -1,4 +1,4 @@
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
