@@ -2,6 +2,7 @@
 
 #include "net/ask.h"
 #include "net/user_agent.h"
+#include "orvex/update/counts_query.h"
 
 #include <cstdio>
 
@@ -9,25 +10,14 @@ namespace sdlfe {
 
 std::string count_value(const std::string& text)
 {
-    std::string value = text.substr(0, 40);
-    for (char& c : value) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.';
-        if (!plain) {
-            c = '_';
-        }
-    }
-    return value.empty() ? "unknown" : value;
+    return orvex::count_value(text);
 }
 
 std::string counts_url(const std::string& address, const std::string& kind, const std::string& game,
                        const std::string& from, const std::string& to, const std::string& via,
                        const std::string& src)
 {
-    const std::string from_value = kind == "install" ? std::string() : count_value(from);
-    return address + (address.find('?') == std::string::npos ? "?" : "&") + "kind=" + count_value(kind) +
-           "&game=" + count_value(game) + "&from=" + from_value + "&to=" + count_value(to) +
-           "&launcher=" + count_value(launcher_version()) + "&via=" + count_value(via) + "&src=" + count_value(src);
+    return orvex::counts_address(address, kind, game, from, to, launcher_version(), via, src);
 }
 
 void send_count(std::string request)

@@ -1,18 +1,12 @@
 #include "upgrades/game_assets.h"
 
+#include "orvex/text/replace_all.h"
 #include "upgrades/catalog_names.h"
 #include "upgrades/versions.h"
 
 namespace upgrades::update {
 
 namespace {
-
-void replace_all(std::string& text, const std::string& mark, const std::string& value)
-{
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
-        text.replace(at, mark.size(), value);
-    }
-}
 
 // The templates' index of a platform; a value outside the three is Linux,
 // as for the launcher's own packages.
@@ -29,8 +23,8 @@ std::string fill_asset_template(const std::string& name_template, const std::str
 {
     const bool prefixed = !tag_prefix.empty() && tag.compare(0, tag_prefix.size(), tag_prefix) == 0;
     std::string name = name_template;
-    replace_all(name, "{version}", prefixed ? tag.substr(tag_prefix.size()) : tag);
-    replace_all(name, "{tag}", tag);
+    orvex::replace_all(name, "{version}", prefixed ? tag.substr(tag_prefix.size()) : tag);
+    orvex::replace_all(name, "{tag}", tag);
     return name;
 }
 

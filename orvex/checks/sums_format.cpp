@@ -72,6 +72,25 @@ bool read_sums(const std::string& text, std::vector<SumsEntry>* entries)
     return true;
 }
 
+std::string sha256_in_sums(std::string_view text, std::string_view file_name)
+{
+    TextLines lines(text);
+    for (std::string_view line; lines.next(&line);) {
+        std::string digest;
+        if (line.size() < kDigestLength + 2 || line[kDigestLength] != ' ' || !read_line_digest(line, &digest)) {
+            continue;
+        }
+        std::string_view name = line.substr(kDigestLength + 1);
+        if (name.front() == ' ' || name.front() == '*') {
+            name.remove_prefix(1);
+        }
+        if (name == file_name) {
+            return digest;
+        }
+    }
+    return {};
+}
+
 std::string base_name(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');

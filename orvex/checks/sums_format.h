@@ -28,6 +28,16 @@ bool read_sums(const std::string& text, std::vector<SumsEntry>* entries);
 // shorter or any of them is no hexadecimal digit.
 bool read_line_digest(std::string_view line, std::string* digest);
 
+// The lower-case SHA-256 that a SHA256SUMS text lists for `file_name`, or
+// "" when no line names it. Unlike read_sums this looks up one name and
+// passes over every line it cannot use. A line counts when it is at least 66
+// bytes (one carriage return at its end cut), begins with 64 hexadecimal
+// digits (either case) and a space; its name is the rest, less one leading
+// ' ' or '*' (the text and binary marks of sha256sum), compared exactly. The
+// first such line wins. "<hash>  a.zip", "<HASH> *a.zip" and "<hash> a.zip"
+// all name a.zip; "<hash>\ta.zip" names nothing.
+std::string sha256_in_sums(std::string_view text, std::string_view file_name);
+
 // The part of a relative path after its last '/', or the whole text when it
 // has none: "a/b/c.txt" -> "c.txt", "c.txt" -> "c.txt".
 std::string base_name(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "orvex/text/ascii_lower.h"
 #include "orvex/checks/hex.h"
+#include "orvex/text/plain_address.h"
 #include "orvex/text/version_text.h"
 
 namespace orvex {
@@ -66,12 +67,6 @@ bool required_text(const JsonValue& object, const char* name, std::string* out)
     return true;
 }
 
-bool is_printable_path_byte(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 33 && byte <= 126 && c != '\\';
-}
-
 bool is_ascii_alnum(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -120,53 +115,11 @@ bool is_plain_file_name(const std::string& name)
     return true;
 }
 
-bool is_host_name(const std::string& host)
-{
-    if (host.empty() || host.size() > kLongestHost || host.find('.') == std::string::npos ||
-        host.find("..") != std::string::npos || host.front() == '.' || host.front() == '-' || host.back() == '.') {
-        return false;
-    }
-    for (const char c : host) {
-        if (!is_ascii_alnum(c) && c != '-' && c != '.') {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool is_https_address(const std::string& address, bool allow_file)
 {
-    const std::string file_scheme = "file:///";
-    if (allow_file && address.compare(0, file_scheme.size(), file_scheme) == 0) {
-        if (address.find("..") != std::string::npos) {
-            return false;
-        }
-        // From the third slash on, which begins the absolute path.
-        for (std::size_t i = file_scheme.size() - 1; i < address.size(); ++i) {
-            if (!is_printable_path_byte(address[i])) {
-                return false;
-            }
-        }
-        return true;
-    }
-    const std::string scheme = "https://";
-    if (address.size() <= scheme.size() || address.compare(0, scheme.size(), scheme) != 0) {
-        return false;
-    }
-    const std::size_t slash = address.find('/', scheme.size());
-    const std::string host =
-        address.substr(scheme.size(), slash == std::string::npos ? std::string::npos : slash - scheme.size());
-    if (!is_host_name(host) || address.find("..") != std::string::npos) {
-        return false;
-    }
-    for (std::size_t i = scheme.size(); i < address.size(); ++i) {
-        if (!is_printable_path_byte(address[i])) {
-            return false;
-        }
-    }
-    return true;
+    return is_plain_address(address, allow_file, kLongestHost);
 }
 
 bool read_original_sources(const JsonValue& entry, const std::string& list, bool compact, bool allow_file,

@@ -3,6 +3,7 @@
 #include "net/run_capture.h"
 #include "orvex/checks/sha256.h"
 #include "tests/support/file_text.h"
+#include "tests/support/sums_rows.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,13 @@ TEST(SumsLine, WhichLinesCount)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sums_line(c.text, "a.zip"), c.found) << c.what;
+    }
+}
+
+TEST(SumsLine, AgreesWithTheKitsLookup)
+{
+    for (const kv3test::SumsRow& row : kv3test::sums_rows()) {
+        EXPECT_EQ(sums_line(row.text, "a.zip"), row.found) << row.what;
     }
 }
 

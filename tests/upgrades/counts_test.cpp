@@ -1,5 +1,8 @@
 #include "upgrades/counts.h"
 
+#include "net/user_agent.h"
+#include "tests/support/count_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +43,23 @@ TEST(CountsUrl, TheQueryInItsOrder)
     // An install has no version before it: the empty text, not "unknown".
     EXPECT_EQ(sdlfe::counts_url("https://c.example/n", "install", "launcher", "ignored", "2.4.1", "launcher", "none"),
               "https://c.example/n?kind=install&game=launcher&from=&to=2.4.1&launcher=2.4.1&via=launcher&src=none");
+}
+
+TEST(CountsUrl, AgreesWithTheKitsQuery)
+{
+    for (const kv3test::CountValueRow& row : kv3test::count_value_rows()) {
+        EXPECT_EQ(sdlfe::count_value(row.text), row.value) << row.what;
+    }
+    const std::string rows_launcher = "&launcher=" + kv3test::kCountRowLauncher + "&";
+    const std::string launcher = "&launcher=" + sdlfe::count_value(sdlfe::launcher_version()) + "&";
+    for (const kv3test::CountRow& row : kv3test::count_rows()) {
+        std::string address = row.address;
+        const std::size_t at = address.find(rows_launcher);
+        ASSERT_NE(at, std::string::npos) << row.what;
+        address.replace(at, rows_launcher.size(), launcher);
+        EXPECT_EQ(sdlfe::counts_url(row.base, row.kind, row.game, row.from, row.to, row.via, row.src), address)
+            << row.what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "orvex/checks/sums_format.h"
 
+#include "tests/support/sums_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +70,13 @@ TEST(ReadSums, OneBadLineRefusesTheWholeText)
         std::vector<orvex::SumsEntry> entries = {{kLow, "left over"}};
         EXPECT_FALSE(orvex::read_sums(good + line + "\n" + good, &entries)) << what;
         EXPECT_TRUE(entries.empty()) << what;
+    }
+}
+
+TEST(Sha256InSums, FindsTheFirstUsableLineForTheName)
+{
+    for (const kv3test::SumsRow& row : kv3test::sums_rows()) {
+        EXPECT_EQ(orvex::sha256_in_sums(row.text, "a.zip"), row.found) << row.what;
     }
 }
 
