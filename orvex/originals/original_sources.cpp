@@ -1,6 +1,7 @@
 #include "orvex/originals/original_sources.h"
 
 #include "orvex/text/ascii_lower.h"
+#include "orvex/text/json_member.h"
 #include "orvex/checks/hex.h"
 #include "orvex/text/plain_address.h"
 #include "orvex/text/version_text.h"
@@ -12,17 +13,6 @@ namespace {
 constexpr std::size_t kMostSources = 4;
 constexpr std::size_t kLongestName = 120;
 constexpr std::size_t kLongestHost = 253;
-
-// The first member of that name; a later namesake is never looked at.
-const JsonValue* first_member(const JsonValue& object, const std::string& name)
-{
-    for (const auto& [key, member] : object.members) {
-        if (key == name) {
-            return &member;
-        }
-    }
-    return nullptr;
-}
 
 // The "games" array of a catalog read from its start, or null.
 const JsonValue* games_of(const JsonValue& top)
