@@ -13,17 +13,6 @@ constexpr std::size_t kMostSources = 4;
 constexpr std::size_t kLongestName = 120;
 constexpr std::size_t kLongestHost = 253;
 
-// The first member of that name; a later namesake is never looked at.
-const JsonValue* first_member(const JsonValue& object, const std::string& name)
-{
-    for (const auto& [key, member] : object.members) {
-        if (key == name) {
-            return &member;
-        }
-    }
-    return nullptr;
-}
-
 // The "games" array of a catalog read from its start, or null.
 const JsonValue* games_of(const JsonValue& top)
 {
