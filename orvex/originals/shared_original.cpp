@@ -145,22 +145,30 @@ bool read_source_files(const std::string& text, std::vector<SourceFiles>& source
 
 std::string read_file_text(const std::string& path)
 {
+    std::string text;
+    read_file_text(path, text);
+    return text;
+}
+
+bool read_file_text(const std::string& path, std::string& text)
+{
+    text.clear();
     // Not blocking: a FIFO planted under a record's name would wait for a
     // writer forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return {};
+        return false;
     }
-    std::string text;
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::uint64_t>(status.st_size) <= kMostTextBytes) {
+    bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<std::uint64_t>(status.st_size) <= kMostTextBytes;
+    if (read) {
         char piece[16384];
         for (;;) {
             const ssize_t got = read_retrying(fd, piece, sizeof piece);
             if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMostTextBytes) {
                 // A read error, or a file that grew past the bound meanwhile.
-                text.clear();
+                read = false;
                 break;
             }
             if (got == 0) {
@@ -170,7 +178,10 @@ std::string read_file_text(const std::string& path)
         }
     }
     ::close(fd);
-    return text;
+    if (!read) {
+        text.clear();
+    }
+    return read;
 }
 
 bool write_source_record(const std::string& folder, const std::string& sha256, const std::string& name,

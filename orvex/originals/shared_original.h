@@ -47,6 +47,13 @@ bool is_sha256_text(const std::string& text);
 // on) or is larger than 1 MiB.
 std::string read_file_text(const std::string& path);
 
+// The same reading, for a caller that must tell a file it could not read
+// from an empty one: true with `text` the whole content (empty for an empty
+// file); false with `text` empty when the file cannot be opened, is no
+// regular file (a FIFO is never waited on, a device never read), is larger
+// than 1 MiB or fails part way.
+bool read_file_text(const std::string& path, std::string& text);
+
 // Writes `folder`'s source record: the source's SHA-256 and name, the time
 // in UTC and, when `copied_from` is not empty, the folder the files were
 // copied from. It replaces an earlier record in one step; the folder must

@@ -317,6 +317,21 @@ bool read_json_document(const std::string& text, JsonValue* out)
     return reader.pos == text.size();
 }
 
+bool read_json_object(const std::string& text, JsonValue* out)
+{
+    return read_json_document(text, out) && out->kind == 5;
+}
+
+const JsonValue* first_member(const JsonValue& object, const std::string& name)
+{
+    for (const auto& [key, member] : object.members) {
+        if (key == name) {
+            return &member;
+        }
+    }
+    return nullptr;
+}
+
 std::string json_text(const JsonValue* value)
 {
     if (value == nullptr || value->kind != 3) {

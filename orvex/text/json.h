@@ -56,6 +56,13 @@ struct JsonReader {
 // False when the text is not JSON; `out` is then of no use.
 bool read_json_document(const std::string& text, JsonValue* out);
 
+// A whole document whose value is an object; false for anything else.
+bool read_json_object(const std::string& text, JsonValue* out);
+
+// The first member of that name, or null (always for a value that is no
+// object); a later namesake is never looked at.
+const JsonValue* first_member(const JsonValue& object, const std::string& name);
+
 // The text of a string value; empty for a null pointer or any other kind,
 // so a member of the wrong kind reads as empty.
 std::string json_text(const JsonValue* value);

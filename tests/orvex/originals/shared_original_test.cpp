@@ -214,4 +214,43 @@ TEST_F(SourceRecord, LinksFifosAndLargeFilesReadAsNoRecord)
     EXPECT_EQ(orvex::read_file_text(path("missing")), "");
 }
 
+TEST_F(SourceRecord, TheCheckedFormTellsAnUnreadableFileFromAnEmptyOne)
+{
+    write("empty", "");
+    write("bytes", std::string("a\0\r\nb", 5));
+    write("full", std::string(1024 * 1024, 'x'));
+    write("large", std::string(1024 * 1024 + 1, 'x'));
+    write("locked", "secret");
+    ::chmod(path("locked").c_str(), 0);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", path("zero"));
+    fs::create_directories(path("folder"));
+
+    struct Case {
+        std::string name;
+        bool read;
+        std::size_t size;
+    };
+    const std::vector<Case> cases = {
+        {"empty", true, 0},    {"bytes", true, 5},   {"full", true, 1024 * 1024}, {"large", false, 0},
+        {"fifo", false, 0},    {"zero", false, 0},   {"folder", false, 0},        {"missing", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::string text = "left over";
+        EXPECT_EQ(orvex::read_file_text(path(c.name), text), c.read) << c.name;
+        EXPECT_EQ(text.size(), c.size) << c.name;
+    }
+    std::string bytes;
+    ASSERT_TRUE(orvex::read_file_text(path("bytes"), bytes));
+    EXPECT_EQ(bytes, std::string("a\0\r\nb", 5));
+
+    // Root reads every file whatever its mode.
+    const std::string locked = path("locked");
+    EXPECT_EQ(test_support::run_unprivileged([&] {
+                  std::string text = "left over";
+                  return !orvex::read_file_text(locked, text) && text.empty() ? 0 : 1;
+              }),
+              0);
+}
+
 } // namespace

@@ -1,0 +1,44 @@
+// For the file finder and its tests only.
+#ifndef ORVEX_FINDER_PRIVATE_WALK_H
+#define ORVEX_FINDER_PRIVATE_WALK_H
+
+#include "orvex/archive/archive_reader.h"
+#include "orvex/finder/file_probes.h"
+#include "orvex/finder/found.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace orvex {
+
+// The working record of one scan, carried through the scan, its looks into
+// archives and the stream readers that report progress.
+struct Walk {
+    // The game's probes and markers; not owned.
+    const FileProbes* probes = nullptr;
+    // The best candidate so far.
+    Found best;
+    // The report, line by line.
+    std::string report;
+    // (progress through the archive, 0.0 to 1.0; the name being read); false
+    // asks to stop. May be empty.
+    std::function<bool(double fraction, const std::string& name)> progress;
+    // The archive file being read, for the progress fraction; not owned.
+    ArchiveReader* archive = nullptr;
+    // That archive file's size in bytes, never 0.
+    std::uint64_t total = 1;
+    // A progress call returned false: every look and watched stream stops.
+    bool cancelled = false;
+
+    // Makes `best` a whole copy of `candidate` when the candidate ranks
+    // higher: nothing found ranks 0, an installed copy its score + 1, a
+    // disc's files their score, so an installed copy beats a disc of the
+    // same score. Equal ranks keep the earlier candidate; a new `best`
+    // therefore gives way only to a rank of 1 or more.
+    void keep_best(const Found& candidate);
+};
+
+} // namespace orvex
+
+#endif
