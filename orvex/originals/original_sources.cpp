@@ -1,7 +1,6 @@
 #include "orvex/originals/original_sources.h"
 
 #include "orvex/text/ascii_lower.h"
-#include "orvex/text/json_member.h"
 #include "orvex/checks/hex.h"
 #include "orvex/text/plain_address.h"
 #include "orvex/text/version_text.h"

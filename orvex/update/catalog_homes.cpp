@@ -2,7 +2,6 @@
 
 #include "orvex/files/relative_path.h"
 #include "orvex/text/json.h"
-#include "orvex/text/json_member.h"
 #include "orvex/text/replace_all.h"
 #include "orvex/text/saturating.h"
 #include "orvex/update/update_names.h"
@@ -36,7 +35,7 @@ bool read_catalog_homes(const std::string& catalog, bool allow_file, CatalogHome
     out = CatalogHomes{};
     error.clear();
     JsonValue top;
-    if (!read_json_document(catalog, &top) || top.kind != 5) {
+    if (!read_json_object(catalog, &top)) {
         error = "not a catalog (not JSON)";
         return false;
     }

@@ -1,7 +1,6 @@
 #include "orvex/update/catalog_package.h"
 
 #include "orvex/text/json.h"
-#include "orvex/text/json_member.h"
 
 #include <cstddef>
 
@@ -35,6 +34,13 @@ bool acceptable_template(const std::string& name)
     return name.find("..") == std::string::npos;
 }
 
+// The text of the package key's member of a "files" or "assets" object; ""
+// when there is no such object or member, or the member is no string.
+std::string package_in(const JsonValue* names, const std::string& package_key)
+{
+    return names == nullptr ? std::string() : json_text(first_member(*names, package_key));
+}
+
 const JsonValue* first_game(const JsonValue& top, const std::string& key)
 {
     const JsonValue* games = first_member(top, "games");
@@ -58,17 +64,16 @@ std::string asset_name_for_kind(const std::string& catalog, const std::string& k
         return {};
     }
     JsonValue top;
-    if (!read_json_document(catalog, &top) || top.kind != 5) {
+    if (!read_json_object(catalog, &top)) {
         return {};
     }
     const JsonValue* game = first_game(top, key);
     if (game == nullptr) {
         return {};
     }
-    // json_text and first_member read a missing or non-object member as "".
-    std::string name = json_text(first_member(first_member(*game, "files"), package_key));
+    std::string name = package_in(first_member(*game, "files"), package_key);
     if (name.empty()) {
-        name = json_text(first_member(first_member(*game, "assets"), package_key));
+        name = package_in(first_member(*game, "assets"), package_key);
     }
     return acceptable_template(name) ? name : std::string();
 }

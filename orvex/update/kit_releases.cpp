@@ -1,7 +1,6 @@
 #include "orvex/update/kit_releases.h"
 
 #include "orvex/text/json.h"
-#include "orvex/text/json_member.h"
 #include "orvex/text/saturating.h"
 
 #include <utility>
