@@ -55,6 +55,25 @@ inline bool read_saturated(std::string_view& text, long long& value)
     return true;
 }
 
+// Reads a text that is nothing but ASCII digits (at least one) as a decimal
+// number; one beyond 64 bits gives the largest. False, with `value`
+// unchanged, for an empty text or any other byte ("-1", "1.0", "1e3", " 1").
+inline bool read_digits_saturated(std::string_view text, std::uint64_t& value)
+{
+    if (text.empty()) {
+        return false;
+    }
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = add_saturated(multiply_saturated(number, 10), static_cast<std::uint64_t>(c - '0'));
+    }
+    value = number;
+    return true;
+}
+
 // A float from a double: NaN gives 0, a value beyond float's range the
 // nearest finite end.
 inline float float_saturated(double value)

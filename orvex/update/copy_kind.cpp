@@ -15,4 +15,22 @@ const char* copy_kind_name(CopyKind kind)
     return copy_kind_name(static_cast<int>(kind));
 }
 
+const char* copy_kind_package_key(CopyKind kind)
+{
+    switch (kind) {
+    case CopyKind::windows_setup_user:
+    case CopyKind::windows_setup_machine:
+        return "windows_setup";
+    case CopyKind::folder:
+    case CopyKind::appimage:
+        return "linux";
+    case CopyKind::mac_app:
+        return "mac";
+    case CopyKind::unknown:
+    case CopyKind::development:
+        break;
+    }
+    return "";
+}
+
 } // namespace orvex

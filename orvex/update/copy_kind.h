@@ -26,6 +26,12 @@ enum class CopyKind : std::int32_t {
 const char* copy_kind_name(int kind);
 const char* copy_kind_name(CopyKind kind);
 
+// The catalog key that names the kind's package: "windows_setup" for both
+// Windows setup kinds, "linux" for a folder or an AppImage, "mac" for a macOS
+// bundle; "" (no package) for unknown, development and any value outside 0
+// to 6. The text is static.
+const char* copy_kind_package_key(CopyKind kind);
+
 } // namespace orvex
 
 #endif

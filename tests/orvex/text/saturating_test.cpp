@@ -66,6 +66,37 @@ TEST(Saturating, WholeNumbersReadAsPercentDBeginsThem)
     }
 }
 
+TEST(Saturating, DigitRunsOfAnyLengthStopAtTheTop)
+{
+    struct Case {
+        const char* text;
+        bool read;
+        std::uint64_t value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"007", true, 7},
+        {"4294967296", true, 4294967296ull},
+        {"18446744073709551614", true, UINT64_MAX - 1},
+        {"18446744073709551615", true, UINT64_MAX},
+        {"18446744073709551616", true, UINT64_MAX},
+        {"18446744073709551620", true, UINT64_MAX},
+        {"99999999999999999999999999", true, UINT64_MAX},
+        {"", false, 123},
+        {"-1", false, 123},
+        {"+1", false, 123},
+        {"1.0", false, 123},
+        {"1e3", false, 123},
+        {" 1", false, 123},
+        {"1 ", false, 123},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t value = 123;
+        EXPECT_EQ(orvex::read_digits_saturated(c.text, value), c.read) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 TEST(Saturating, FloatsStayFinite)
 {
     struct Case {
