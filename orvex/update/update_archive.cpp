@@ -47,8 +47,13 @@ public:
         last = slash == std::string::npos ? plain : plain.substr(slash + 1);
         if (fd < 0 || parent != current) {
             close_current();
+            // Making folders costs a refused mkdir for every part that is
+            // there already: only when one is missing.
             std::string ignored;
-            fd = open_parent_beneath(target, plain, true, ignored);
+            fd = open_parent_beneath(target, plain, false, ignored);
+            if (fd < 0 && errno == ENOENT) {
+                fd = open_parent_beneath(target, plain, true, ignored);
+            }
             current = parent;
         }
         return fd;
