@@ -11,6 +11,8 @@
 #include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 
+#include "orvex/process/child_start.h"
+
 namespace orvex {
 
 std::mutex process_mutex;
@@ -44,16 +46,11 @@ SDL_Process* spawn_locked(SDL_PropertiesID props)
 
 SDL_Process* spawn_piped(const char* const* args)
 {
-    SDL_PropertiesID props = SDL_CreateProperties();
-    if (props == 0) {
-        return nullptr;
+    std::vector<std::string> words;
+    for (const char* const* arg = args; arg != nullptr && *arg != nullptr; ++arg) {
+        words.emplace_back(*arg);
     }
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args));
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_Process* process = spawn_locked(props);
-    SDL_DestroyProperties(props);
-    return process;
+    return start_child({.args = words, .input = SDL_PROCESS_STDIO_APP, .output = SDL_PROCESS_STDIO_APP});
 }
 
 std::size_t read_some(SDL_IOStream* stream, void* buffer, std::size_t size, unsigned limit_ms)

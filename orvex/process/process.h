@@ -32,7 +32,8 @@ void close_above_stderr();
 
 // Creates the process that the properties describe, under process_mutex.
 // The properties stay the caller's. Null when SDL could not create it
-// (SDL_GetError tells why).
+// (SDL_GetError tells why). Children are started through start_child
+// (orvex/process/child_start.h), which builds the properties and calls this.
 SDL_Process* spawn_locked(SDL_PropertiesID props);
 
 // Starts args[0] (a null-terminated list) with its standard input and output
