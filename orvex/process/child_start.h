@@ -35,8 +35,9 @@ struct ChildStart {
 std::vector<std::string> program_and_args(const std::string& program, const std::vector<std::string>& args);
 
 // Starts the child `start` describes, under process_mutex (spawn_locked).
-// Whatever this process holds open, the child gets standard input, output
-// and error only. Null when it could not start: SDL_GetError
+// Whatever this process holds open or has done with its signals, the child
+// gets standard input, output and error only, no blocked signal, and
+// SIGPIPE at its default action. Null when it could not start: SDL_GetError
 // says why ("posix_spawn() failed: ..." when the spawn itself failed).
 SDL_Process* start_child(const ChildStart& start);
 
