@@ -166,9 +166,12 @@ void Launcher::start_game(bool expansion)
     game.first_frame = game.ready_file.empty();
     game.watched = games::inside_own_appimage(program);
 
-    SDL_Process* process = create_program_process(
-        {.args = args, .input = SDL_PROCESS_STDIO_NULL, .output = SDL_PROCESS_STDIO_NULL, .errors = SDL_PROCESS_STDIO_NULL},
-        update_for_start(static_cast<int>(g)), game.watched ? WatchesVariable::set : WatchesVariable::removed);
+    SDL_Process* process = create_program_process({.args = args,
+                                                   .input = SDL_PROCESS_STDIO_NULL,
+                                                   .output = SDL_PROCESS_STDIO_NULL,
+                                                   .errors = SDL_PROCESS_STDIO_NULL},
+                                                  update_for_start(static_cast<int>(g)),
+                                                  game.watched ? WatchesVariable::set : WatchesVariable::removed);
     if (process != nullptr) {
         std::printf("kv3launcher: started %s%s\n", command.c_str(),
                     may_take_foreground(process) ? " (it may take the foreground)" : "");
