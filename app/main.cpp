@@ -3,6 +3,7 @@
 #include "games/update_cleanup.h"
 #include "orvex/text/code_page.h"
 #include "orvex/data/portable.h"
+#include "orvex/process/process.h"
 #include "startup/command_line.h"
 #include "startup/crash_handler.h"
 #include "startup/game_handover.h"
@@ -18,7 +19,6 @@
 
 #include <SDL3/SDL.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,8 +71,9 @@ void log_portable_state(const std::string& write_dir)
 int main(int argc, char** argv)
 {
     // A terminal or pipe that has gone must not end the launcher; the run
-    // log still gets every line.
-    std::signal(SIGPIPE, SIG_IGN);
+    // log still gets every line. The programs it starts keep SIGPIPE's
+    // default action.
+    orvex::ignore_pipe_signal();
 
     if (sdlfe::crash_box(argc, argv)) {
         return 0;

@@ -13,20 +13,7 @@ namespace sdlfe {
 
 SDL_Process* start_curl(std::vector<std::string> const& args)
 {
-    std::vector<char const*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string const& arg : args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-
-    SDL_PropertiesID const props = SDL_CreateProperties();
-    if (props == 0) return nullptr;
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetBooleanProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
-    SDL_Process* const process = create_process(props);
-    SDL_DestroyProperties(props);
-    return process;
+    return create_process({.args = args, .output = SDL_PROCESS_STDIO_APP, .errors_to_output = true});
 }
 
 namespace {

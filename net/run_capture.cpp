@@ -112,25 +112,8 @@ int not_started(int* status)
 int run_capture(const std::vector<std::string>& args, int limit_seconds, std::string& output, int* status,
                 bool watch_closing)
 {
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-
-    SDL_PropertiesID props = SDL_CreateProperties();
-    if (props == 0) {
-        return not_started(status);
-    }
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetBooleanProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
-    SDL_Environment* environment = nullptr;
-    program_environment(environment, props, args.empty() ? std::string() : args[0], std::string());
-    SDL_Process* process = create_process(props);
-    free_environment(environment);
-    SDL_DestroyProperties(props);
+    SDL_Process* process =
+        create_program_process({.args = args, .output = SDL_PROCESS_STDIO_APP, .errors_to_output = true});
     if (process == nullptr) {
         return not_started(status);
     }

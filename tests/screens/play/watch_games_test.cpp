@@ -1,5 +1,6 @@
 #include "tests/screens/screen_fixture.h"
 
+#include "orvex/process/child_start.h"
 #include "startup/program_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
@@ -78,20 +79,16 @@ protected:
     {
         const fs::path program = temp.path() / ("game" + std::to_string(slot)) / "program";
         kv3test::make_test_game(program, "ask run\n" + script);
-        const std::string path = program.string();
-        const char* argv[] = {path.c_str(), nullptr};
-        const SDL_PropertiesID props = SDL_CreateProperties();
-        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv);
+        orvex::ChildStart child{.args = {program.string()}};
         SDL_IOStream* output = nullptr;
         if (!output_log.empty()) {
             output = SDL_IOFromFile(output_log.c_str(), "wb");
-            SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_REDIRECT);
-            SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_POINTER, output);
+            child.output = SDL_PROCESS_STDIO_REDIRECT;
+            child.output_stream = output;
         }
         RunningGame& game = launcher.running[static_cast<std::size_t>(slot)];
         game = RunningGame{};
-        game.process = SDL_CreateProcessWithProperties(props);
-        SDL_DestroyProperties(props);
+        game.process = orvex::start_child(child);
         if (output != nullptr) {
             SDL_CloseIO(output);
         }
