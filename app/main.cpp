@@ -11,6 +11,7 @@
 #include "startup/platform_hooks.h"
 #include "startup/program_paths.h"
 #include "startup/run_log.h"
+#include "startup/scripted_run.h"
 #include "startup/start_cfg.h"
 #include "startup/version.h"
 #include "startup/write_folder.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     case sdlfe::CommandLineEnd::go_on:
         break;
     }
+    options.script = sdlfe::scripted_run_from_environment();
 
     if (sdlfe::hands_off()) {
         SDL_SetHint(SDL_HINT_MAC_BACKGROUND_APP, "1");

@@ -2,15 +2,6 @@
 
 namespace sdlfe {
 
-namespace {
-
-constexpr int activate_quit = 3;
-constexpr int activate_back = 12;
-constexpr int activate_close_box = 82;
-constexpr int activate_box_done = 83;
-
-} // namespace
-
 int current_index(int focus, int hovered)
 {
     return focus >= 0 ? focus : hovered;
@@ -37,19 +28,19 @@ int focus_step(const FocusScreen& screen, int current, int direction)
     return index;
 }
 
-int back_id(bool main_screen, int update_all_state)
+std::optional<int> back_id(bool main_screen, int update_all_state, const BackPresses& presses)
 {
     if (!main_screen) {
-        return activate_back;
+        return presses.back;
     }
     switch (update_all_state) {
     case 3:
-        return activate_box_done;
+        return presses.box_done;
     case 1:
     case 2:
-        return activate_close_box;
+        return presses.close_box;
     default:
-        return activate_quit;
+        return std::nullopt;
     }
 }
 
@@ -109,7 +100,10 @@ void navigate(FocusScreen& screen, int direction)
         }
         break;
     case nav_back:
-        screen.activate(back_id(screen.main_screen(), screen.update_all_state()));
+        if (const std::optional<int> id =
+                back_id(screen.main_screen(), screen.update_all_state(), screen.back_presses())) {
+            screen.activate(*id);
+        }
         break;
     default:
         break;

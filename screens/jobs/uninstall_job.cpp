@@ -72,7 +72,7 @@ own::Result UninstallJob::operator()(const Work::Report& report) const
     const bool linked = !linked_program.empty();
     report(own::Progress{linked && removal.kind == 1 ? "Its uninstaller is running" : "Removing the game", 0.2, {}});
     std::string error;
-    const bool removed = linked ? games::trash_copy(linked_program, game, removal, error)
+    const bool removed = linked ? games::trash_copy(linked_program, game, removal, own_trash, error)
                                 : games::remove_game(games_folder, game, error);
     own::Result result;
     if (!removed) {

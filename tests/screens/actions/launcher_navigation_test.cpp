@@ -74,13 +74,54 @@ TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
 
     launcher.focus = -1;
     launcher.navigate(3);
-    EXPECT_EQ(played(), select) << "back on the main screen quits, with a press sound";
+    EXPECT_EQ(played(), silence) << "back on the main screen presses nothing";
+    EXPECT_FALSE(launcher.quit);
 
     set_buttons({});
     launcher.navigate(1);
     launcher.navigate(-1);
     EXPECT_EQ(launcher.focus, -1);
     EXPECT_EQ(played(), silence);
+}
+
+// Back leaves another screen for the main one and closes the UPDATE ALL
+// box; on the main screen itself it never ends the launcher, from a key or a
+// script alike.
+TEST_F(LauncherNavigation, BackLeavesScreensButNeverQuits)
+{
+    using Screen = sdlfe::Launcher::ScreenKind;
+    struct Case {
+        const char* what;
+        Screen screen;
+        int box;
+        Screen then;
+        int box_then;
+    };
+    const Case cases[] = {
+        {"the find screen", Screen::find, 0, Screen::main, 0},
+        {"the box asking", Screen::main, 1, Screen::main, 0},
+        {"the box done", Screen::main, 3, Screen::main, 0},
+        {"the main screen", Screen::main, 0, Screen::main, 0},
+    };
+    for (const bool scripted : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (scripted ? ", scripted" : ", a key"));
+            launcher.quit = false;
+            launcher.screen = c.screen;
+            launcher.update_all_state = c.box;
+            launcher.build_screen();
+            testing::internal::CaptureStdout();
+            if (scripted) {
+                launcher.navigate_words("back");
+            } else {
+                launcher.navigate(3);
+            }
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(launcher.screen, c.then);
+            EXPECT_EQ(launcher.update_all_state, c.box_then);
+            EXPECT_FALSE(launcher.quit);
+        }
+    }
 }
 
 } // namespace

@@ -262,8 +262,8 @@ TEST_F(JobBodies, AFailedInstallNeverHandsTheOlderCopyOver)
         job.linked_program = program;
         job.arguments = {"--write-dir", "/w"};
         job.older_copy = path("older");
+        job.wait_seconds = 5;
         Reports reports;
-        kv3test::EnvVar wait("KV3_LAUNCHER_UPDATE_WAIT", "5");
         const Result result = job(reports.report());
         EXPECT_EQ(result.ok, c.ok);
         EXPECT_EQ(result.ok, job.done->ok);

@@ -2,7 +2,6 @@
 
 #include "orvex/process/child_start.h"
 #include "startup/program_paths.h"
-#include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
@@ -165,7 +164,7 @@ TEST_F(WatchGames, AnyEntryUnderTheReadyFilesNameCounts)
 
 TEST_F(WatchGames, NoFirstFrameInTimeIsSaidOnceAndTheWatchGoesOn)
 {
-    kv3test::EnvVar limit("KV3_LAUNCHER_READY_MS", "1500");
+    launcher.options.script.ready_ms = "1500";
     RunningGame& game = start(0, "hang\n");
     EXPECT_EQ(look(1499), "");
     const std::string log = look(1501);
@@ -197,8 +196,7 @@ TEST_F(WatchGames, TheLimitIsReadOnEachPass)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
-        kv3test::EnvVar limit("KV3_LAUNCHER_READY_MS",
-                              c.value == nullptr ? std::nullopt : std::optional<std::string>(c.value));
+        launcher.options.script.ready_ms = c.value == nullptr ? std::nullopt : std::optional<std::string>(c.value);
         RunningGame& game = start(0, "hang\n");
         if (c.quiet_ms >= 0) {
             EXPECT_EQ(look(c.quiet_ms), "");
