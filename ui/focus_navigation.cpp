@@ -28,7 +28,7 @@ int focus_step(const FocusScreen& screen, int current, int direction)
     return index;
 }
 
-std::optional<int> back_id(bool main_screen, int update_all_state, const BackPresses& presses)
+std::optional<int> back_id(bool main_screen, int update_all_state, const BackPresses& presses, bool scripted)
 {
     if (!main_screen) {
         return presses.back;
@@ -40,7 +40,10 @@ std::optional<int> back_id(bool main_screen, int update_all_state, const BackPre
     case 2:
         return presses.close_box;
     default:
-        return std::nullopt;
+        if (scripted) {
+            return std::nullopt;
+        }
+        return presses.quit;
     }
 }
 
@@ -80,7 +83,7 @@ std::string focus_name(const FocusScreen& screen, int index)
     return name.empty() ? screen.label(index) : name;
 }
 
-void navigate(FocusScreen& screen, int direction)
+void navigate(FocusScreen& screen, int direction, bool scripted)
 {
     const int n = screen.button_count();
     const int current = current_index(screen.focus, screen.hovered);
@@ -101,7 +104,7 @@ void navigate(FocusScreen& screen, int direction)
         break;
     case nav_back:
         if (const std::optional<int> id =
-                back_id(screen.main_screen(), screen.update_all_state(), screen.back_presses())) {
+                back_id(screen.main_screen(), screen.update_all_state(), screen.back_presses(), scripted)) {
             screen.activate(*id);
         }
         break;
@@ -117,7 +120,7 @@ void navigate_words(FocusScreen& screen, const char* words)
     }
     for (const std::string& word : nav_words(words)) {
         const int direction = nav_word_direction(word);
-        navigate(screen, direction);
+        navigate(screen, direction, true);
         if (direction == nav_press || direction == nav_back) {
             continue;
         }

@@ -23,6 +23,7 @@ struct BackPresses {
     int back = 0;       // any screen but the main one
     int close_box = 0;  // the main screen's UPDATE ALL box while it asks or runs
     int box_done = 0;   // the same box once it is done
+    int quit = 0;       // the main screen with no box, from a key or a button
 };
 
 // What a navigation step reads from the screen and what it drives. The
@@ -64,10 +65,11 @@ int current_index(int focus, int hovered);
 // when there are no buttons.
 int focus_step(const FocusScreen& screen, int current, int direction);
 
-// The id that going back from this screen presses, from `presses`. None on
-// the main screen with no UPDATE ALL box open: going back from there would
-// only end the launcher, which its QUIT button does.
-std::optional<int> back_id(bool main_screen, int update_all_state, const BackPresses& presses);
+// The id that going back from this screen presses, from `presses`. On the
+// main screen with no UPDATE ALL box open a key (Escape, the gamepad's East)
+// quits; a scripted "back" there presses nothing, so that a script that
+// steps back once too often does not end the run it drives.
+std::optional<int> back_id(bool main_screen, int update_all_state, const BackPresses& presses, bool scripted);
 
 // A word of a scripted list as a direction; unknown words give nav_none.
 int nav_word_direction(std::string_view word);
@@ -79,8 +81,8 @@ std::vector<std::string> nav_words(std::string_view text);
 std::string focus_name(const FocusScreen& screen, int index);
 
 // One step in a direction; anything but next, previous, press and back does
-// nothing.
-void navigate(FocusScreen& screen, int direction);
+// nothing. `scripted` when the step is a word of a scripted run.
+void navigate(FocusScreen& screen, int direction, bool scripted = false);
 
 // A comma list of "next", "prev", "back" and "press"; null does nothing.
 void navigate_words(FocusScreen& screen, const char* words);

@@ -30,7 +30,7 @@ public:
     int update_all_state() const override { return launcher_.update_all_state; }
     BackPresses back_presses() const override
     {
-        return {Launcher::id_back, Launcher::id_box_close_button, Launcher::id_box_close};
+        return {Launcher::id_back, Launcher::id_box_close_button, Launcher::id_box_close, Launcher::id_quit};
     }
     void activate(int id) override
     {

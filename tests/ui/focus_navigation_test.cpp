@@ -14,7 +14,7 @@ using sdlfe::UiButton;
 // A screen over the model's buttons; a button's index is its press id plus
 // 100, its label its script name when it has no state text. Going back
 // presses ids of its own, so that they can only have come from the screen.
-constexpr sdlfe::BackPresses back_presses_given{212, 282, 283};
+constexpr sdlfe::BackPresses back_presses_given{212, 282, 283, 203};
 
 class ModelScreen : public sdlfe::FocusScreen {
 public:
@@ -121,8 +121,8 @@ TEST(FocusNavigation, PressAndBack)
         {"back with the box done", true, 3, -1, -1, 3, {283}},
         {"back with the box asking", true, 1, -1, -1, 3, {282}},
         {"back with the box updating", true, 2, -1, -1, 3, {282}},
-        {"back on the main screen does nothing", true, 0, -1, -1, 3, {}},
-        {"back on the main screen with a focus does nothing", true, 0, 2, 0, 3, {}},
+        {"back on the main screen quits", true, 0, -1, -1, 3, {203}},
+        {"back on the main screen with a focus quits", true, 0, 2, 0, 3, {203}},
         {"an unknown direction", true, 0, 0, 0, 7, {}},
     };
     for (const Case& c : cases) {
@@ -150,6 +150,7 @@ TEST(FocusNavigation, ScriptedWords)
         {"next, next", {}, {"kv3: launcher: focus B0\n", "kv3: launcher: focus B0\n"}},
         {"prev,back", {}, {"kv3: launcher: focus B4\n"}},
         {"back,next,press", {100}, {"kv3: launcher: focus B0\n"}},
+        {"back,back", {}, {}},
         {"", {}, {}},
         {"next,", {}, {"kv3: launcher: focus B0\n", "kv3: launcher: focus B0\n"}},
     };

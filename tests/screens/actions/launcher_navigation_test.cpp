@@ -73,8 +73,8 @@ TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
     }
 
     launcher.focus = -1;
-    launcher.navigate(3);
-    EXPECT_EQ(played(), silence) << "back on the main screen presses nothing";
+    launcher.navigate_words("back");
+    EXPECT_EQ(played(), silence) << "a scripted back on the main screen presses nothing";
     EXPECT_FALSE(launcher.quit);
 
     set_buttons({});
@@ -85,9 +85,9 @@ TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
 }
 
 // Back leaves another screen for the main one and closes the UPDATE ALL
-// box; on the main screen itself it never ends the launcher, from a key or a
-// script alike.
-TEST_F(LauncherNavigation, BackLeavesScreensButNeverQuits)
+// box; on the main screen itself a key quits, while a script's "back" does
+// nothing.
+TEST_F(LauncherNavigation, BackLeavesScreensAndOnlyAKeyQuitsTheMainOne)
 {
     using Screen = sdlfe::Launcher::ScreenKind;
     struct Case {
@@ -96,12 +96,13 @@ TEST_F(LauncherNavigation, BackLeavesScreensButNeverQuits)
         int box;
         Screen then;
         int box_then;
+        bool key_quits;
     };
     const Case cases[] = {
-        {"the find screen", Screen::find, 0, Screen::main, 0},
-        {"the box asking", Screen::main, 1, Screen::main, 0},
-        {"the box done", Screen::main, 3, Screen::main, 0},
-        {"the main screen", Screen::main, 0, Screen::main, 0},
+        {"the find screen", Screen::find, 0, Screen::main, 0, false},
+        {"the box asking", Screen::main, 1, Screen::main, 0, false},
+        {"the box done", Screen::main, 3, Screen::main, 0, false},
+        {"the main screen", Screen::main, 0, Screen::main, 0, true},
     };
     for (const bool scripted : {false, true}) {
         for (const Case& c : cases) {
@@ -119,7 +120,7 @@ TEST_F(LauncherNavigation, BackLeavesScreensButNeverQuits)
             testing::internal::GetCapturedStdout();
             EXPECT_EQ(launcher.screen, c.then);
             EXPECT_EQ(launcher.update_all_state, c.box_then);
-            EXPECT_FALSE(launcher.quit);
+            EXPECT_EQ(launcher.quit, c.key_quits && !scripted);
         }
     }
 }
