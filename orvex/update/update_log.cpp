@@ -3,11 +3,11 @@
 #include "orvex/files/file_text.h"
 #include "orvex/files/path_kind.h"
 #include "orvex/originals/shared_original.h"
+#include "orvex/text/local_date.h"
 #include "orvex/text/text_lines.h"
 #include "orvex/update/private/note_file.h"
 
 #include <algorithm>
-#include <ctime>
 #include <string_view>
 
 namespace orvex {
@@ -25,15 +25,9 @@ bool is_run_start(const std::string& line)
 
 std::string stamp_now()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    char text[64] = {};
-    if (now != static_cast<std::time_t>(-1) && ::localtime_r(&now, &parts) != nullptr &&
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S ", &parts) == kStampBytes) {
-        return text;
-    }
-    // Still 20 bytes, so that a run's mark stays where the tail looks for it.
-    return "0000-00-00 00:00:00 ";
+    const std::string now = local_time_text();
+    // Always 20 bytes, so that a run's mark stays where the tail looks for it.
+    return now.size() + 1 == kStampBytes ? now + " " : "0000-00-00 00:00:00 ";
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 #include "orvex/update/update_log.h"
 #include "orvex/update/update_report.h"
 
+#include "tests/orvex/update/byte_variants.h"
 #include "tests/orvex/update/notes_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,20 +28,7 @@ const std::string kChoices = "# Update choices (orvex-setup-kit): the start-up c
 const std::string kLog = "2024-05-06 07:08:09 == Checking\n2024-05-06 07:08:10 Found 1.3.0\r\n"
                          "2024-05-06 07:08:11 == Updating\n2024-05-06 07:08:12 done == ok";
 
-template <typename Check>
-void every_prefix_and_byte(const std::string& sample, unsigned seed, Check check)
-{
-    for (std::size_t length = 0; length <= sample.size(); ++length) {
-        check(std::string(sample.data(), length));
-    }
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (std::size_t at = 0; at < sample.size(); ++at) {
-        std::string changed = sample;
-        changed[at] = static_cast<char>(byte(random));
-        check(changed);
-    }
-}
+using fuzz_test::every_prefix_and_byte;
 
 bool holds_line_feed(const std::string& text)
 {
