@@ -27,7 +27,13 @@ bool carry_portable_mark(const std::string& installed_folder, const std::string&
     const std::string installed = (fs::path(installed_folder) / kPortableMarkName).string();
     const std::string updated = (fs::path(new_folder) / kPortableMarkName).string();
     std::error_code ec;
-    if (fs::is_regular_file(fs::status(installed, ec))) {
+    const fs::file_status mine = fs::status(installed, ec);
+    if (mine.type() == fs::file_type::none) {
+        // Not knowing whether the installed copy has a mark is not knowing
+        // that it has none: taking the update's out could end portable use.
+        return failed(error, installed + " could not be read");
+    }
+    if (fs::is_regular_file(mine)) {
         std::string bytes;
         if (!read_file_text(installed, bytes)) {
             return failed(error, installed + " could not be read");

@@ -15,7 +15,8 @@ inline constexpr const char* kPortableMarkName = "portable.txt";
 // copy's mark, replacing whatever the update brought; otherwise a mark the
 // update brought (a file, a link, an empty folder) is taken out. The
 // installed copy is never changed. False, with *error (when not null) set,
-// when the installed mark could not be read ("<path> could not be read"),
+// when the installed mark could not be read or looked at ("<path> could not
+// be read"),
 // the new one could not be written ("<path> could not be written") or the
 // update's could not be taken out ("the update's portable.txt could not be
 // taken out (<reason>)"); the caller then drops the new copy.

@@ -118,6 +118,20 @@ TEST_F(PortableMark, AnInstalledMarkThatCannotBeRead)
               }),
               0);
     EXPECT_EQ(read(path("new1/portable.txt")), "theirs");
+
+    // A folder that cannot be looked into may hold a mark: the update's is
+    // not taken out on a guess.
+    write("installed2/portable.txt", "mine");
+    write("new2/portable.txt", "theirs");
+    ::chmod(installed(2).c_str(), 0700);
+    ::chmod(updated(2).c_str(), 0777);
+    const std::string unseen = installed(2) + "/portable.txt could not be read";
+    EXPECT_EQ(test_support::run_unprivileged([&] {
+                  std::string error;
+                  return !orvex::carry_portable_mark(installed(2), updated(2), &error) && error == unseen ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(read(path("new2/portable.txt")), "theirs");
 }
 
 TEST_F(PortableMark, ANewMarkThatCannotBeWritten)
