@@ -36,9 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Marks and records are a few lines; anything larger is not one of them.
-constexpr std::size_t kMostTextBytes = 1024 * 1024;
-
 bool is_size_text(std::string_view text)
 {
     if (text.empty() || text.size() > 15) {
@@ -161,12 +158,12 @@ bool read_file_text(const std::string& path, std::string& text)
     }
     struct stat status {};
     bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                static_cast<std::uint64_t>(status.st_size) <= kMostTextBytes;
+                static_cast<std::uint64_t>(status.st_size) <= kMostFileTextBytes;
     if (read) {
         char piece[16384];
         for (;;) {
             const ssize_t got = read_retrying(fd, piece, sizeof piece);
-            if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMostTextBytes) {
+            if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMostFileTextBytes) {
                 // A read error, or a file that grew past the bound meanwhile.
                 read = false;
                 break;
