@@ -17,6 +17,7 @@
 #include "orvex/files/relative_path.h"
 #include "orvex/checks/sha256.h"
 #include "orvex/files/swap_recovery.h"
+#include "orvex/files/whole_file.h"
 #include "orvex/text/text_lines.h"
 
 #include <algorithm>
@@ -145,32 +146,7 @@ bool read_source_files(const std::string& text, std::vector<SourceFiles>& source
 
 std::string read_file_text(const std::string& path)
 {
-    // Not blocking: a FIFO planted under a record's name would wait for a
-    // writer forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return {};
-    }
-    std::string text;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::uint64_t>(status.st_size) <= kMostTextBytes) {
-        char piece[16384];
-        for (;;) {
-            const ssize_t got = read_retrying(fd, piece, sizeof piece);
-            if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMostTextBytes) {
-                // A read error, or a file that grew past the bound meanwhile.
-                text.clear();
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            text.append(piece, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    return text;
+    return read_bounded_file(path, kMostTextBytes);
 }
 
 bool write_source_record(const std::string& folder, const std::string& sha256, const std::string& name,
