@@ -415,9 +415,12 @@ bool check_copied_files(const std::string& from_folder, const std::string& to_fo
     if (read_failed) {
         return fail(" could not be read");
     }
-    if (!to.close()) {
+    // On the disk before the copy is put in place and the other game's
+    // files are trusted to be here.
+    if (::fsync(to.get()) != 0 || !to.close()) {
         return fail(" could not be written");
     }
+    ::fsync(to_parent.get());
     if (count == file.size) {
         return hash.hex() == file.sha256 ? true : fail(" does not match its SHA-256");
     }
@@ -469,6 +472,25 @@ SharedCopyResult shared_copy_files(const std::vector<SourceFiles>& sources, cons
         }
     }
 
+    // The folders the stage's marking makes above it, deepest first: a
+    // copy that fails leaves none of them behind.
+    std::vector<fs::path> made_above;
+    for (fs::path above = fs::path(stage).parent_path(); !above.empty() && !name_taken(above);
+         above = above.parent_path()) {
+        made_above.push_back(above);
+        if (above == above.parent_path()) {
+            break;
+        }
+    }
+    const auto remove_made_above = [&] {
+        for (const fs::path& above : made_above) {
+            std::error_code ignored;
+            if (is_real_folder(above.string()) && fs::is_empty(above, ignored) && !ignored) {
+                step_remove(above, ignored);
+            }
+        }
+    };
+
     std::vector<std::string> problems;
     for (const std::string& from : found) {
         const std::string sha256 = source_record_sha256(from);
@@ -506,6 +528,7 @@ SharedCopyResult shared_copy_files(const std::vector<SourceFiles>& sources, cons
         if (!copied) {
             if (cancelled) {
                 step_remove_all(stage, ec);
+                remove_made_above();
                 result.cancelled = true;
                 result.message = "cancelled";
                 return result;
@@ -535,6 +558,7 @@ SharedCopyResult shared_copy_files(const std::vector<SourceFiles>& sources, cons
         result.sha256 = sha256;
         return result;
     }
+    remove_made_above();
     result.message = join_texts(problems, "; ");
     return result;
 }
