@@ -218,6 +218,13 @@ std::vector<std::string> unlisted_in_shipped(const fs::path& copy)
     return out;
 }
 
+bool both_ship_link(const fs::path& installed, const fs::path& staged, const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(installed / path, ec)) &&
+           fs::is_symlink(fs::symlink_status(staged / path, ec));
+}
+
 bool is_empty_real_folder(const fs::path& path)
 {
     std::error_code ec;

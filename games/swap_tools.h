@@ -54,6 +54,12 @@ std::vector<std::filesystem::path> folder_inventory(const std::filesystem::path&
 // file list.
 std::vector<std::string> unlisted_in_shipped(const std::filesystem::path& copy);
 
+// Both `installed` and `staged` hold a link at the relative `path`: a file
+// list names no links, so the installed copy's link there is taken for the
+// player's, yet the new copy ships it, and it is the program's.
+bool both_ship_link(const std::filesystem::path& installed, const std::filesystem::path& staged,
+                    const std::string& path);
+
 // A folder (not a link to one) that holds nothing.
 bool is_empty_real_folder(const std::filesystem::path& path);
 
