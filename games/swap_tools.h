@@ -43,7 +43,9 @@ std::vector<std::filesystem::path> move_list(const std::filesystem::path& folder
 bool has_file_list(const std::filesystem::path& copy);
 
 // The entries of the copy in `copy` that it keeps as its own (the player's)
-// when the new copy in `other` replaces it, in listing order.
+// when the new copy in `other` replaces it, in listing order: "install",
+// "music", "video" and "user-data" always, and what its file list does not
+// name.
 std::vector<std::filesystem::path> folder_inventory(const std::filesystem::path& copy,
                                                     const std::filesystem::path& other);
 

@@ -341,6 +341,30 @@ TEST_F(InstallFile, IntoTheGamesOwnFolder)
     EXPECT_FALSE(fs::exists(own / ".rewrought-part"));
 }
 
+// A player's backup installed from a picked file: what it brings for the
+// folders the game's folder keeps (saves in "user-data", say) is the
+// player's, never named in the copy's file list, and stays through updates.
+TEST_F(InstallFile, APlayersBackupIsNeverListedAsTheProgramsFiles)
+{
+    Done done = install(zip_of("backup.zip", {{"kv3", stamped("v1.0.0")},
+                                              {"data/a.pak", "1"},
+                                              {"user-data/slot1.sav", "from the backup"},
+                                              {"music/track.ogg", "converted"}}));
+    ASSERT_TRUE(done.ok) << done.message << log_;
+    const std::string list = read_file(games_ / "kv3/rewrought-files.sha256");
+    EXPECT_NE(list.find("  data/a.pak\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find("user-data"), std::string::npos) << list;
+    EXPECT_EQ(list.find("music"), std::string::npos) << list;
+    write_file(games_ / "kv3/user-data/slot2.sav", "saved since");
+
+    done = install(zip_of("v2.zip", {{"kv3", stamped("v2.0.0")}, {"data/a.pak", "2"}}));
+    ASSERT_TRUE(done.ok) << done.message << log_;
+    EXPECT_EQ(read_file(games_ / "kv3/data/a.pak"), "2");
+    EXPECT_EQ(read_file(games_ / "kv3/user-data/slot1.sav"), "from the backup");
+    EXPECT_EQ(read_file(games_ / "kv3/user-data/slot2.sav"), "saved since");
+    EXPECT_EQ(read_file(games_ / "kv3/music/track.ogg"), "converted");
+}
+
 // A launcher killed at any step of an update from a picked file: the next
 // install clears what the stop left and puts the new copy in place whole.
 TEST_F(InstallFile, KilledInstallIsClearedByTheNext)
