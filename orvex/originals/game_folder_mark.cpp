@@ -4,7 +4,6 @@
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_handle.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/file_text.h"
 #include "orvex/files/path_kind.h"
 #include "orvex/originals/shared_original.h"
 
@@ -77,9 +76,15 @@ bool publish_new_file(const fs::path& mark, const std::string& text, std::error_
             error.assign(errno, std::generic_category());
             return false;
         }
+        // Only a leftover of a claim's own can stand under this name.
         const fs::path part = mark.string() + ".part";
-        if (!write_text_file(part.string(), text)) {
-            error = std::make_error_code(std::errc::io_error);
+        ::unlink(part.c_str());
+        FileHandle out(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        const bool written = out.get() >= 0 && write_whole(out.get(), text.data(), text.size()) &&
+                             ::fsync(out.get()) == 0 && out.close();
+        if (!written) {
+            error.assign(errno != 0 ? errno : EIO, std::generic_category());
+            ::unlink(part.c_str());
             return false;
         }
         if (!step_rename_no_replace(part, mark, error)) {
