@@ -43,6 +43,8 @@ struct FaceChecks {
     ByteRange loca;
     ByteRange kern;
     ByteRange gpos;
+    // GPOS's pair-adjustment subtables, as offsets into the table.
+    std::vector<std::size_t> pair_subtables;
     CharacterMap map;
     std::vector<GlyphCheck> glyphs;
 };

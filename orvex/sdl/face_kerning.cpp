@@ -1,6 +1,7 @@
 #include "orvex/sdl/face_kerning.h"
 
 #include <optional>
+#include <vector>
 
 namespace orvex::sdl::detail {
 
@@ -162,11 +163,14 @@ PairAnswer pair_adjustment(TableReader& read, std::size_t at, int first, int sec
     return {};
 }
 
-std::optional<int> gpos_kerning(const FaceBytes& bytes, ByteRange gpos, int first, int second)
+} // namespace
+
+std::vector<std::size_t> pair_subtables(const FaceBytes& bytes, ByteRange gpos)
 {
+    std::vector<std::size_t> found;
     TableReader read(bytes, gpos);
-    if (read.u16(0) != 1 || read.u16(2) > 1 || read.failed()) {
-        return {};
+    if (gpos.empty() || read.u16(0) != 1 || read.u16(2) > 1 || read.failed()) {
+        return found;
     }
     const std::size_t list = read.u16(8);
     const std::size_t lookups = read.u16(list);
@@ -185,13 +189,24 @@ std::optional<int> gpos_kerning(const FaceBytes& bytes, ByteRange gpos, int firs
                 }
                 subtable += read.u32(subtable + 4);
             }
-            if (read.failed()) {
-                break;
+            if (read.failed() || found.size() == most_pair_subtables) {
+                return found;
             }
-            const PairAnswer answer = pair_adjustment(read, subtable, first, second);
-            if (!answer.next) {
-                return answer.value;
-            }
+            found.push_back(subtable);
+        }
+    }
+    return found;
+}
+
+namespace {
+
+std::optional<int> gpos_kerning(const FaceBytes& bytes, const FaceChecks& checks, int first, int second)
+{
+    TableReader read(bytes, checks.gpos);
+    for (const std::size_t subtable : checks.pair_subtables) {
+        const PairAnswer answer = pair_adjustment(read, subtable, first, second);
+        if (!answer.next) {
+            return answer.value;
         }
     }
     return {};
@@ -234,10 +249,7 @@ int pair_kerning(const Font::Impl& face, int first, int second)
     }
     const FaceBytes bytes(face.bytes.data(), face.bytes.size());
     const FaceChecks& checks = face.checks;
-    std::optional<int> value;
-    if (!checks.gpos.empty()) {
-        value = gpos_kerning(bytes, checks.gpos, first, second);
-    }
+    std::optional<int> value = gpos_kerning(bytes, checks, first, second);
     if ((!value || *value == 0) && !checks.kern.empty()) {
         return kern_kerning(bytes, checks.kern, first, second);
     }

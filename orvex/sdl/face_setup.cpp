@@ -2,6 +2,7 @@
 
 #include "orvex/sdl/face_cff.h"
 #include "orvex/sdl/face_glyphs.h"
+#include "orvex/sdl/face_kerning.h"
 
 #include <algorithm>
 #include <cstring>
@@ -201,6 +202,7 @@ bool set_up_face(Font::Impl& impl)
     checks.loca = loca;
     checks.kern = kern;
     checks.gpos = gpos;
+    checks.pair_subtables = pair_subtables(bytes, gpos);
     checks.glyphs.assign(static_cast<std::size_t>(checks.glyph_count), GlyphCheck{});
 
     impl.ascent = bytes.s16(hhea.offset + 4);
