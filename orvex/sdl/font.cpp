@@ -113,7 +113,14 @@ void Font::draw(SDL_Renderer* renderer, const std::string& text, int px, std::ui
     const SDL_FRect target{std::round(left * scale) / scale, std::round(top * scale) / scale, lw, lh};
     SDL_SetTextureColorMod(made->texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     SDL_SetTextureAlphaMod(made->texture, (colour >> 24) & 0xFF);
-    SDL_RenderTexture(renderer, made->texture, nullptr, &target);
+    // The texture's inked parts, each where it lies in the whole texture.
+    for (const InkPiece& piece : made->ink) {
+        const SDL_FRect source{static_cast<float>(piece.x), static_cast<float>(piece.y), static_cast<float>(piece.w),
+                               static_cast<float>(piece.h)};
+        const SDL_FRect place{target.x + source.x / scale, target.y + source.y / scale, source.w / scale,
+                              source.h / scale};
+        SDL_RenderTexture(renderer, made->texture, &source, &place);
+    }
 }
 
 } // namespace orvex::sdl

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -38,6 +39,14 @@ struct TextKeyOrder {
     }
 };
 
+// A rectangle of a text texture, in its pixels.
+struct InkPiece {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
 // One text line rendered into a texture of the font's renderer.
 struct TextTexture {
     // Owned by the cache.
@@ -47,6 +56,9 @@ struct TextTexture {
     int h = 0;
     // Where the key sits in the most-recent-first list.
     std::list<TextKey>::iterator place;
+    // The parts of the texture that hold ink, each with a clear pixel
+    // around it where the texture has one; none when the text has no ink.
+    std::vector<InkPiece> ink;
 };
 
 // One typeface: measures UTF-8 text and draws it on an SDL renderer, each

@@ -195,6 +195,42 @@ TEST_F(FontDrawing, AccentsAndTailsKeepTheirInk)
     TTF_Quit();
 }
 
+// Drawing only the inked parts of a text's texture puts on the target
+// exactly what drawing the whole texture does.
+TEST_F(FontDrawing, TheInkedPartsDrawWhatTheWholeTextureDraws)
+{
+    const auto background = [&] {
+        for (int y = 0; y < canvas_height; y += 4) {
+            SDL_SetRenderDrawColor(canvas.renderer(), static_cast<Uint8>(y * 3), 90, static_cast<Uint8>(255 - y / 2), 255);
+            const SDL_FRect band{0, static_cast<float>(y), canvas_width, 4};
+            SDL_RenderFillRect(canvas.renderer(), &band);
+        }
+    };
+    const std::uint32_t colour = 0xC040A0E0u;
+    for (const std::string text : {"Hello, world", "j\xC3\x85 \xC5\xB8\xC3\xA7 gyp", "i  i  i", "....  ,,,,", "W"}) {
+        SCOPED_TRACE(text);
+        for (const int px : {13, 17, 40}) {
+            background();
+            font.draw(canvas.renderer(), text, px, colour, 50, 100, -1);
+            const std::vector<std::uint8_t> parts = canvas.pixels();
+            const orvex::sdl::TextTexture* made = font.impl->texture(canvas.renderer(), text, px);
+            ASSERT_NE(made, nullptr);
+            EXPECT_FALSE(made->ink.empty());
+            background();
+            SDL_SetTextureColorMod(made->texture, 0xE0, 0xA0, 0x40);
+            SDL_SetTextureAlphaMod(made->texture, 0xC0);
+            const float top = std::round(100 - px / 2048.0f * (1901 + 483) * 0.5f);
+            const SDL_FRect whole{50, top, static_cast<float>(made->w), static_cast<float>(made->h)};
+            SDL_RenderTexture(canvas.renderer(), made->texture, nullptr, &whole);
+            EXPECT_TRUE(parts == canvas.pixels()) << px << " px";
+        }
+    }
+    // A text without ink is cached and draws nothing.
+    font.draw(canvas.renderer(), "   ", 20, white, 10, 10, -1);
+    ASSERT_EQ(font.impl->textures.count(TextKey{"   ", 20}), 1u);
+    EXPECT_TRUE(font.impl->textures.find(TextKey{"   ", 20})->second.ink.empty());
+}
+
 TEST_F(FontDrawing, TheLeastRecentTextLeavesAFullCache)
 {
     for (int i = 0; i < 256; ++i) {
