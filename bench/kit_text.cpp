@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr int rounds = 5;
+// The verdict's rounds, and the detail's.
+constexpr int rounds = 7;
+constexpr int detail_rounds = 3;
 constexpr int steady_frames = 1000;
 constexpr int width = 1280;
 constexpr int height = 720;
@@ -220,7 +222,7 @@ int main()
     const bench::Medians engine =
         bench::interleaved(rounds, [&] { return theirs(canvas.renderer, bold, body); }, run_ours);
     const bench::Medians textures =
-        bench::interleaved(rounds, [&] { return their_textures(canvas.renderer, bold, body); }, run_ours);
+        bench::interleaved(detail_rounds, [&] { return their_textures(canvas.renderer, bold, body); }, run_ours);
     TTF_Quit();
     SDL_Quit();
     if (!engine.ok || !textures.ok) {

@@ -13,6 +13,22 @@
 
 namespace orvex::sdl {
 
+namespace {
+
+// Whether a texture drawn at its size divided by `scale` lands one texel
+// on one pixel of the target: then filtering plays no part.
+bool pixel_for_pixel(SDL_Renderer* renderer, float scale)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
+    return SDL_GetRenderScale(renderer, &x, &y) && x == scale && y == scale
+           && SDL_GetRenderLogicalPresentation(renderer, nullptr, nullptr, &mode)
+           && mode == SDL_LOGICAL_PRESENTATION_DISABLED;
+}
+
+} // namespace
+
 Font::Font() : impl(std::make_unique<Impl>()) {}
 
 Font::~Font()
@@ -113,7 +129,12 @@ void Font::draw(SDL_Renderer* renderer, const std::string& text, int px, std::ui
     const SDL_FRect target{std::round(left * scale) / scale, std::round(top * scale) / scale, lw, lh};
     SDL_SetTextureColorMod(made->texture, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     SDL_SetTextureAlphaMod(made->texture, (colour >> 24) & 0xFF);
-    // The texture's inked parts, each where it lies in the whole texture.
+    if (!pixel_for_pixel(renderer, scale)) {
+        SDL_RenderTexture(renderer, made->texture, nullptr, &target);
+        return;
+    }
+    // Pixel for pixel, the inked parts alone draw the same, with less to
+    // blend: each where it lies in the whole texture.
     for (const InkPiece& piece : made->ink) {
         const SDL_FRect source{static_cast<float>(piece.x), static_cast<float>(piece.y), static_cast<float>(piece.w),
                                static_cast<float>(piece.h)};

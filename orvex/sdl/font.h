@@ -56,8 +56,8 @@ struct TextTexture {
     int h = 0;
     // Where the key sits in the most-recent-first list.
     std::list<TextKey>::iterator place;
-    // The parts of the texture that hold ink, each with a clear pixel
-    // around it where the texture has one; none when the text has no ink.
+    // Rectangles that hold all of the texture's ink, none of them twice;
+    // none when the text has no ink.
     std::vector<InkPiece> ink;
 };
 

@@ -2,6 +2,7 @@
 #include "orvex/sdl/face_kerning.h"
 #include "orvex/sdl/face_outlines.h"
 #include "orvex/sdl/font_impl.h"
+#include "orvex/sdl/ink_pieces.h"
 #include "orvex/sdl/text_layout.h"
 
 #include <SDL3/SDL_render.h>
@@ -125,84 +126,6 @@ SDL_Texture* make_texture(SDL_Renderer* renderer, const std::vector<std::uint8_t
     return texture;
 }
 
-// Where the ink lies. Drawing only those parts of the texture puts the same
-// pixels on the target (a clear pixel blends to nothing), and a software
-// renderer, which blends every pixel it is given, then blends little more
-// than the glyphs themselves. Each part keeps one clear pixel around its
-// ink, so a filtered, scaled draw samples what it would have sampled.
-//
-// The parts are runs of inked columns, each as high as its own ink, joined
-// where one draw costs less than two: a draw costs about as much as
-// blending `draw_cost` pixels.
-std::vector<InkPiece> ink_pieces(const std::vector<std::uint8_t>& coverage, int width, int height)
-{
-    constexpr long draw_cost = 64;
-    struct Run {
-        int left = 0;
-        int right = 0;
-        int top = 0;
-        int bottom = 0;
-    };
-    std::vector<Run> runs;
-    for (int column = 0; column < width; ++column) {
-        int top = -1;
-        int bottom = -1;
-        for (int row = 0; row < height; ++row) {
-            if (coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)] != 0) {
-                top = top < 0 ? row : top;
-                bottom = row;
-            }
-        }
-        if (top < 0) {
-            continue;
-        }
-        if (!runs.empty() && runs.back().right == column - 1) {
-            Run& run = runs.back();
-            run.right = column;
-            run.top = std::min(run.top, top);
-            run.bottom = std::max(run.bottom, bottom);
-        } else {
-            runs.push_back({column, column, top, bottom});
-        }
-    }
-    auto piece_of = [&](const Run& run) {
-        const int x = std::max(0, run.left - 1);
-        const int y = std::max(0, run.top - 1);
-        return InkPiece{x, y, std::min(width - 1, run.right + 1) - x + 1, std::min(height - 1, run.bottom + 1) - y + 1};
-    };
-    // best[i]: the cheapest pieces for the first i runs; from[i] where the
-    // last of them starts.
-    const std::size_t count = runs.size();
-    std::vector<long> best(count + 1, 0);
-    std::vector<std::size_t> from(count + 1, 0);
-    for (std::size_t end = 1; end <= count; ++end) {
-        best[end] = -1;
-        Run joined = runs[end - 1];
-        for (std::size_t begin = end; begin-- > 0;) {
-            joined.left = runs[begin].left;
-            joined.top = std::min(joined.top, runs[begin].top);
-            joined.bottom = std::max(joined.bottom, runs[begin].bottom);
-            const InkPiece piece = piece_of(joined);
-            const long cost = best[begin] + draw_cost + static_cast<long>(piece.w) * piece.h;
-            if (best[end] < 0 || cost < best[end]) {
-                best[end] = cost;
-                from[end] = begin;
-            }
-        }
-    }
-    std::vector<InkPiece> pieces;
-    for (std::size_t end = count; end > 0; end = from[end]) {
-        Run joined = runs[end - 1];
-        for (std::size_t i = from[end]; i < end; ++i) {
-            joined.left = std::min(joined.left, runs[i].left);
-            joined.top = std::min(joined.top, runs[i].top);
-            joined.bottom = std::max(joined.bottom, runs[i].bottom);
-        }
-        pieces.push_back(piece_of(joined));
-    }
-    return pieces;
-}
-
 // The widest texture the renderer takes, or the layer's own limit.
 int widest_texture(SDL_Renderer* renderer)
 {
@@ -245,7 +168,7 @@ TextTexture* Font::Impl::texture(SDL_Renderer* target, const std::string& text, 
     if (!made) {
         return nullptr;
     }
-    TextTexture entry{made, width, height, {}, ink_pieces(coverage, width, height)};
+    TextTexture entry{made, width, height, {}, detail::ink_pieces(coverage, width, height)};
     if (textures.size() >= cache_size) {
         const auto oldest = textures.find(TextKeyOrder::view(recent.back()));
         SDL_DestroyTexture(oldest->second.texture);

@@ -196,10 +196,13 @@ TEST_F(FontDrawing, AccentsAndTailsKeepTheirInk)
 }
 
 // Drawing only the inked parts of a text's texture puts on the target
-// exactly what drawing the whole texture does.
+// exactly what drawing the whole texture does: at scale 1, at scale 2 on a
+// renderer scaled by 2, and (drawing the whole texture) at scale 2 on one
+// that is not.
 TEST_F(FontDrawing, TheInkedPartsDrawWhatTheWholeTextureDraws)
 {
     const auto background = [&] {
+        SDL_SetRenderScale(canvas.renderer(), 1.0f, 1.0f);
         for (int y = 0; y < canvas_height; y += 4) {
             SDL_SetRenderDrawColor(canvas.renderer(), static_cast<Uint8>(y * 3), 90, static_cast<Uint8>(255 - y / 2), 255);
             const SDL_FRect band{0, static_cast<float>(y), canvas_width, 4};
@@ -207,24 +210,37 @@ TEST_F(FontDrawing, TheInkedPartsDrawWhatTheWholeTextureDraws)
         }
     };
     const std::uint32_t colour = 0xC040A0E0u;
-    for (const std::string text : {"Hello, world", "j\xC3\x85 \xC5\xB8\xC3\xA7 gyp", "i  i  i", "....  ,,,,", "W"}) {
-        SCOPED_TRACE(text);
-        for (const int px : {13, 17, 40}) {
-            background();
-            font.draw(canvas.renderer(), text, px, colour, 50, 100, -1);
-            const std::vector<std::uint8_t> parts = canvas.pixels();
-            const orvex::sdl::TextTexture* made = font.impl->texture(canvas.renderer(), text, px);
-            ASSERT_NE(made, nullptr);
-            EXPECT_FALSE(made->ink.empty());
-            background();
-            SDL_SetTextureColorMod(made->texture, 0xE0, 0xA0, 0x40);
-            SDL_SetTextureAlphaMod(made->texture, 0xC0);
-            const float top = std::round(100 - px / 2048.0f * (1901 + 483) * 0.5f);
-            const SDL_FRect whole{50, top, static_cast<float>(made->w), static_cast<float>(made->h)};
-            SDL_RenderTexture(canvas.renderer(), made->texture, nullptr, &whole);
-            EXPECT_TRUE(parts == canvas.pixels()) << px << " px";
+    struct Scales {
+        float renderer;
+        float font;
+    };
+    for (const Scales scales : {Scales{1, 1}, Scales{2, 2}, Scales{1, 2}}) {
+        font.set_scale(scales.font);
+        for (const std::string text : {"Hello, world", "j\xC3\x85 \xC5\xB8\xC3\xA7 gyp", "i  i  i", "....  ,,,,", "W"}) {
+            for (const int px : {13, 17, 40}) {
+                SCOPED_TRACE(text + " " + std::to_string(px) + " px at " + std::to_string(scales.renderer) + ", "
+                             + std::to_string(scales.font));
+                background();
+                SDL_SetRenderScale(canvas.renderer(), scales.renderer, scales.renderer);
+                font.draw(canvas.renderer(), text, px, colour, 50, 70, -1);
+                const std::vector<std::uint8_t> parts = canvas.pixels();
+                const orvex::sdl::TextTexture* made = font.impl->texture(canvas.renderer(), text, px);
+                ASSERT_NE(made, nullptr);
+                EXPECT_FALSE(made->ink.empty());
+                background();
+                SDL_SetRenderScale(canvas.renderer(), scales.renderer, scales.renderer);
+                SDL_SetTextureColorMod(made->texture, 0xE0, 0xA0, 0x40);
+                SDL_SetTextureAlphaMod(made->texture, 0xC0);
+                const float s = scales.font;
+                const float top = std::round((70 - px / 2048.0f * (1901 + 483) * 0.5f) * s) / s;
+                const SDL_FRect whole{50, top, made->w / s, made->h / s};
+                SDL_RenderTexture(canvas.renderer(), made->texture, nullptr, &whole);
+                EXPECT_TRUE(parts == canvas.pixels());
+            }
         }
     }
+    SDL_SetRenderScale(canvas.renderer(), 1.0f, 1.0f);
+    font.set_scale(1.0f);
     // A text without ink is cached and draws nothing.
     font.draw(canvas.renderer(), "   ", 20, white, 10, 10, -1);
     ASSERT_EQ(font.impl->textures.count(TextKey{"   ", 20}), 1u);
