@@ -88,10 +88,10 @@ public:
 
     bool fd_select_whole(std::size_t at, std::size_t glyphs) const
     {
-        const std::size_t format = u8(at);
         if (!fits(at, 1)) {
             return false;
         }
+        const std::size_t format = u8(at);
         if (format == 0) {
             return fits(at + 1, glyphs);
         }

@@ -24,16 +24,21 @@ public:
     {
     }
 
-    const GlyphCheck& check(int glyph)
+    // The glyph's check, `depth` parts below the glyph being drawn.
+    GlyphCheck check(int glyph, std::uint32_t depth)
     {
-        GlyphCheck& result = checks_.glyphs[static_cast<std::size_t>(glyph)];
-        if (result.state == State::unknown) {
-            result.state = State::checking;
+        GlyphCheck& known = checks_.glyphs[static_cast<std::size_t>(glyph)];
+        if (known.state == State::unknown) {
+            if (depth > deepest_tree) {
+                // Not remembered: reached from nearer the top it may be sound.
+                return GlyphCheck{State::broken};
+            }
+            known.state = State::checking;
             GlyphCheck found;
-            found.state = examine(glyph, found) ? State::sound : State::broken;
-            checks_.glyphs[static_cast<std::size_t>(glyph)] = found;
+            found.state = examine(glyph, depth, found) ? State::sound : State::broken;
+            known = found;
         }
-        return checks_.glyphs[static_cast<std::size_t>(glyph)];
+        return known;
     }
 
 private:
@@ -56,7 +61,7 @@ private:
         return {checks_.glyf.offset + first, next - first};
     }
 
-    bool examine(int glyph, GlyphCheck& found)
+    bool examine(int glyph, std::uint32_t depth, GlyphCheck& found)
     {
         if (face_.info.indexToLocFormat >= 2) {
             return true; // stb_truetype reads no outline of such a face
@@ -76,7 +81,7 @@ private:
             return simple(outline, static_cast<std::size_t>(contours), found);
         }
         if (contours < 0) {
-            return composite(outline, found);
+            return composite(outline, depth, found);
         }
         return true;
     }
@@ -135,7 +140,7 @@ private:
         return true;
     }
 
-    bool composite(ByteRange outline, GlyphCheck& found)
+    bool composite(ByteRange outline, std::uint32_t depth, GlyphCheck& found)
     {
         std::size_t p = outline.offset + 10;
         std::uint16_t flags = 0;
@@ -158,7 +163,7 @@ private:
             }
             found.parts += 1;
             if (part < checks_.glyph_count) {
-                const GlyphCheck& child = check(part);
+                const GlyphCheck child = check(part, depth + 1);
                 if (child.state != State::sound) {
                     return false;
                 }
@@ -194,7 +199,7 @@ bool outline_sound(Font::Impl& face, int glyph)
         }
         return known.state == State::sound;
     }
-    return GlyfChecker(face).check(glyph).state == State::sound;
+    return GlyfChecker(face).check(glyph, 0).state == State::sound;
 }
 
 } // namespace orvex::sdl::detail
