@@ -107,6 +107,34 @@ private:
     ByteRange table_;
 };
 
+// The least operands a drawing operator takes: stb_truetype ends the
+// charstring when it has fewer. 0 for any other byte.
+int least_operands(int op)
+{
+    switch (op) {
+    case 0x04: // vmoveto
+    case 0x06: // hlineto
+    case 0x07: // vlineto
+    case 0x16: // hmoveto
+        return 1;
+    case 0x05: // rlineto
+    case 0x15: // rmoveto
+        return 2;
+    case 0x1A: // vvcurveto
+    case 0x1B: // hhcurveto
+    case 0x1E: // vhcurveto
+    case 0x1F: // hvcurveto
+        return 4;
+    case 0x08: // rrcurveto
+        return 6;
+    case 0x18: // rcurveline
+    case 0x19: // rlinecurve
+        return 8;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 bool set_up_cff(stbtt_fontinfo& info, const FaceBytes& bytes, ByteRange table, int& glyphs)
@@ -192,15 +220,22 @@ bool charstring_sound(const stbtt_fontinfo& info, int glyph)
     stbtt__buf subrs = info.subrs;
     stbtt__buf b = stbtt__cff_index_get(info.charstrings, glyph);
     long steps = 0;
-    // The least stack each drawing operator needs; stb_truetype ends the
-    // charstring when it has less.
-    auto needs = [&](int count) { return sp >= count; };
     while (b.cursor < b.size) {
         if (++steps > charstring_steps) {
             return false;
         }
         bool clear_stack = true;
         const int b0 = stbtt__buf_get8(&b);
+        if (const int least = least_operands(b0)) {
+            if (b0 == 0x15 || b0 == 0x04 || b0 == 0x16) {
+                in_header = 0;
+            }
+            if (sp < least) {
+                return true;
+            }
+            sp = 0;
+            continue;
+        }
         switch (b0) {
         case 0x13:
         case 0x14:
@@ -215,49 +250,6 @@ bool charstring_sound(const stbtt_fontinfo& info, int glyph)
         case 0x12:
         case 0x17:
             maskbits += sp / 2;
-            break;
-        case 0x15:
-            in_header = 0;
-            if (!needs(2)) {
-                return true;
-            }
-            break;
-        case 0x04:
-        case 0x16:
-            in_header = 0;
-            if (!needs(1)) {
-                return true;
-            }
-            break;
-        case 0x05:
-            if (!needs(2)) {
-                return true;
-            }
-            break;
-        case 0x06:
-        case 0x07:
-            if (!needs(1)) {
-                return true;
-            }
-            break;
-        case 0x1A:
-        case 0x1B:
-        case 0x1E:
-        case 0x1F:
-            if (!needs(4)) {
-                return true;
-            }
-            break;
-        case 0x08:
-            if (!needs(6)) {
-                return true;
-            }
-            break;
-        case 0x18:
-        case 0x19:
-            if (!needs(8)) {
-                return true;
-            }
             break;
         case 0x0A:
             if (!has_subrs) {
@@ -296,7 +288,7 @@ bool charstring_sound(const stbtt_fontinfo& info, int glyph)
         case 0x0C: {
             const int b1 = stbtt__buf_get8(&b);
             const int least = b1 == 0x22 ? 7 : b1 == 0x23 ? 13 : b1 == 0x24 ? 9 : b1 == 0x25 ? 11 : -1;
-            if (least < 0 || !needs(least)) {
+            if (least < 0 || sp < least) {
                 return true;
             }
             break;

@@ -31,38 +31,50 @@ private:
     bool failed_ = false;
 };
 
+// Binary search of `count` 6-byte records from `at` (first glyph, last
+// glyph, a value): the record that holds the glyph, 0 when none does.
+std::size_t range_record(TableReader& read, std::size_t at, std::size_t count, int glyph)
+{
+    std::size_t low = 0;
+    std::size_t high = count;
+    while (low < high && !read.failed()) {
+        const std::size_t middle = low + (high - low) / 2;
+        const std::size_t record = at + 6 * middle;
+        if (glyph < read.u16(record)) {
+            high = middle;
+        } else if (glyph > read.u16(record + 2)) {
+            low = middle + 1;
+        } else {
+            return record;
+        }
+    }
+    return 0;
+}
+
 // The glyph's index in a coverage table; -1 when it is not covered.
 long coverage_index(TableReader& read, std::size_t at, int glyph)
 {
     const std::uint16_t format = read.u16(at);
     const std::size_t count = read.u16(at + 2);
+    if (format == 2) {
+        const std::size_t record = range_record(read, at + 4, count, glyph);
+        return record == 0 || read.failed() ? -1 : read.u16(record + 4) + (glyph - read.u16(record));
+    }
+    if (format != 1) {
+        return -1;
+    }
     std::size_t low = 0;
     std::size_t high = count;
     while (low < high && !read.failed()) {
         const std::size_t middle = low + (high - low) / 2;
-        if (format == 1) {
-            const int found = read.u16(at + 4 + 2 * middle);
-            if (glyph == found) {
-                return static_cast<long>(middle);
-            }
-            if (glyph < found) {
-                high = middle;
-            } else {
-                low = middle + 1;
-            }
-        } else if (format == 2) {
-            const std::size_t range = at + 4 + 6 * middle;
-            const int first = read.u16(range);
-            const int last = read.u16(range + 2);
-            if (glyph < first) {
-                high = middle;
-            } else if (glyph > last) {
-                low = middle + 1;
-            } else {
-                return read.u16(range + 4) + (glyph - first);
-            }
+        const int found = read.u16(at + 4 + 2 * middle);
+        if (glyph == found) {
+            return static_cast<long>(middle);
+        }
+        if (glyph < found) {
+            high = middle;
         } else {
-            return -1;
+            low = middle + 1;
         }
     }
     return -1;
@@ -84,22 +96,8 @@ long glyph_class(TableReader& read, std::size_t at, int glyph)
     if (format != 2) {
         return -1;
     }
-    std::size_t low = 0;
-    std::size_t high = read.u16(at + 2);
-    while (low < high && !read.failed()) {
-        const std::size_t middle = low + (high - low) / 2;
-        const std::size_t range = at + 4 + 6 * middle;
-        const int first = read.u16(range);
-        const int last = read.u16(range + 2);
-        if (glyph < first) {
-            high = middle;
-        } else if (glyph > last) {
-            low = middle + 1;
-        } else {
-            return read.u16(range + 4);
-        }
-    }
-    return 0;
+    const std::size_t record = range_record(read, at + 4, read.u16(at + 2), glyph);
+    return record == 0 ? 0 : read.u16(record + 4);
 }
 
 // What one pair-adjustment subtable says of a pair.
