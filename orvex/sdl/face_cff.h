@@ -16,8 +16,8 @@ namespace orvex::sdl::detail {
 bool set_up_cff(stbtt_fontinfo& info, const FaceBytes& bytes, ByteRange table, int& glyphs);
 
 // Whether stb_truetype can run the glyph's charstring within a bounded
-// number of steps: its subroutine calls, 10 deep, could otherwise take
-// more steps than the universe has time for.
+// number of steps: subroutines that call each other, ten deep, multiply a
+// few bytes into more steps than a frame could ever wait for.
 bool charstring_sound(const stbtt_fontinfo& info, int glyph);
 
 } // namespace orvex::sdl::detail
