@@ -14,6 +14,7 @@
 #include "orvex/files/open_beneath.h"
 #include "orvex/files/path_kind.h"
 #include "orvex/files/put_in_place.h"
+#include "orvex/files/regular_file.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/checks/sha256.h"
 #include "orvex/files/swap_recovery.h"
@@ -153,15 +154,13 @@ std::string read_file_text(const std::string& path)
 bool read_file_text(const std::string& path, std::string& text)
 {
     text.clear();
-    // Not blocking: a FIFO planted under a record's name would wait for a
-    // writer forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A FIFO planted under a record's name would wait for a writer forever.
+    const int fd = open_regular_file(path);
     if (fd < 0) {
         return false;
     }
     struct stat status {};
-    bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                static_cast<std::uint64_t>(status.st_size) <= kMostTextBytes;
+    bool read = ::fstat(fd, &status) == 0 && static_cast<std::uint64_t>(status.st_size) <= kMostTextBytes;
     if (read) {
         char piece[16384];
         for (;;) {
