@@ -71,8 +71,11 @@ bool DiscImage::read_dir(std::uint64_t extent, std::uint64_t length, const std::
             return false;
         }
         at += record_length;
+        if (at > length) {
+            return false;
+        }
         const std::size_t name_length = record[kRecordNameLength];
-        if (at > length || record_length < kRecordName + name_length) {
+        if (record_length < kRecordName + name_length) {
             return false;
         }
         const std::string_view identifier(reinterpret_cast<const char*>(record + kRecordName), name_length);

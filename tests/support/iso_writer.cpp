@@ -40,7 +40,8 @@ IsoRecord iso_parent(std::uint32_t extent, std::uint32_t length)
 
 std::string iso_record_bytes(const IsoRecord& record)
 {
-    const std::size_t name_length = std::min<std::size_t>(record.name.size(), 255);
+    // A record's length is one byte.
+    const std::size_t name_length = std::min<std::size_t>(record.name.size(), 255 - 33);
     std::string bytes(33, '\0');
     bytes.replace(2, 8, both_orders_32(record.extent));
     bytes.replace(10, 8, both_orders_32(record.length));
@@ -50,7 +51,7 @@ std::string iso_record_bytes(const IsoRecord& record)
     bytes.replace(28, 4, both_orders_16(1));
     bytes[32] = static_cast<char>(name_length);
     bytes += record.name.substr(0, name_length);
-    if (bytes.size() % 2 != 0) {
+    if (bytes.size() % 2 != 0 && bytes.size() < 255) {
         bytes += '\0';
     }
     if (record.size != 0) {

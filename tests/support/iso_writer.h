@@ -15,7 +15,8 @@ namespace kv3test {
 
 // One directory record, written field by field as given.
 struct IsoRecord {
-    // The identifier as recorded: "SETUP.EXE;1", "README.;1", "DATA".
+    // The identifier as recorded: "SETUP.EXE;1", "README.;1", "DATA"; at
+    // most 222 bytes are written.
     std::string name;
     // The first sector and the data length in bytes.
     std::uint32_t extent = 0;
@@ -23,7 +24,7 @@ struct IsoRecord {
     // Sets the directory flag (bit 1 of the file flags).
     bool directory = false;
     // The record's length byte; 0 writes the standard one (33 bytes and the
-    // name, made even). Any other value (1 to 255) is written as given, and
+    // name, made even when that stays below 256). Any other value (1 to 255) is written as given, and
     // the record takes that many bytes: the name cut, or zeros after it.
     int size = 0;
 };

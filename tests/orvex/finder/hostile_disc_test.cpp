@@ -27,9 +27,20 @@ using test_support::IsoImage;
 using test_support::IsoRecord;
 using test_support::iso_parent;
 using test_support::iso_self;
-using test_support::outcome;
 
 class HostileDisc : public test_support::FolderTest {};
+
+// open_source's message, or how many files it listed: a hostile listing may
+// be far too long to show.
+std::string failure(const std::string& source)
+{
+    orvex::DiscImage image;
+    std::string error;
+    if (orvex::open_source(image, source, error)) {
+        return "opened with " + std::to_string(image.files.size()) + " files";
+    }
+    return error;
+}
 
 // A directory at `extent` holding its dot records and `records`.
 std::uint32_t directory(IsoImage& disc, std::uint32_t extent, std::uint32_t parent, std::vector<IsoRecord> records)
@@ -150,6 +161,22 @@ TEST_F(HostileDisc, DamagedDirectoriesFailAtOnce)
              return disc;
          }},
         {"nine levels of directories below the root", [] { return test_support::nested_disc(9); }},
+        // Each of the 491,520 records of a 16 MiB directory eight levels
+        // down would be listed with a path of 1,785 bytes.
+        {"a deep directory listing long paths hundreds of thousands of times",
+         [] {
+             IsoImage disc;
+             disc.descriptor(18, 2048);
+             const std::string long_name(222, 'N');
+             const std::vector<IsoRecord> many(8192 * 60, IsoRecord{"F", 18, 0});
+             const std::uint32_t length = disc.directory(26, many);
+             EXPECT_EQ(length, 16u << 20);
+             for (std::uint32_t level = 0; level < 8; ++level) {
+                 directory(disc, 18 + level, level > 0 ? 17 + level : 18,
+                           {{long_name, 19 + level, level < 7 ? 2048 : length, true}});
+             }
+             return disc;
+         }},
         {"100,001 files before another directory",
          [] {
              IsoImage disc;
@@ -164,7 +191,7 @@ TEST_F(HostileDisc, DamagedDirectoriesFailAtOnce)
         const std::string image = path("hostile.iso");
         ASSERT_TRUE(c.make().write(image, c.size));
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(outcome(image), image + ": a damaged directory");
+        EXPECT_EQ(failure(image), image + ": a damaged directory");
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     }
 }
@@ -244,7 +271,7 @@ TEST_F(HostileDisc, AFifoInPlaceOfAnImageIsNeverWaitedOn)
         // In a child that an alarm ends: a hang fails the test, not the run.
         EXPECT_EQ(test_support::run_in_child([&] {
                       ::alarm(5);
-                      return outcome(path(source)) == expected ? 0 : 1;
+                      return failure(path(source)) == expected ? 0 : 1;
                   }),
                   0)
             << source;
