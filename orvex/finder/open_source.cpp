@@ -1,10 +1,10 @@
 // Opening a picked source: a folder, an image, or the data track of a CUE
 // sheet.
-#include "orvex/finder/cue_sheet.h"
 #include "orvex/finder/disc_image.h"
 
-#include "orvex/finder/private/iso_fields.h"
 #include "orvex/files/regular_file.h"
+#include "orvex/finder/cue_sheet.h"
+#include "orvex/finder/private/iso_fields.h"
 #include "orvex/text/ascii_lower.h"
 
 #include <algorithm>
