@@ -1,5 +1,6 @@
 #include "orvex/update/download.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
