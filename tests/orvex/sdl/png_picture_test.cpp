@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +44,19 @@ void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 16 x 16 grey JPEG, written by stb_image_write.
+std::vector<std::uint8_t> jpeg_bytes()
+{
+    std::vector<std::uint8_t> bytes;
+    const std::vector<std::uint8_t> grey(16 * 16 * 3, 128);
+    const auto add = [](void* to, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(to);
+        out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    };
+    EXPECT_TRUE(stbi_write_jpg_to_func(add, &bytes, 16, 16, 3, grey.data(), 90));
+    return bytes;
 }
 
 // A PNG whose header declares the given size over the image data of a 1 x 1
@@ -90,6 +103,7 @@ TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
     cases.push_back({"declares 20000x20000", declaring(20000, 20000), {}});
     cases.push_back({"declares 16384x16385", declaring(16384, 16385), {}});
     cases.push_back({"declares 0x1", declaring(0, 1), {}});
+    cases.push_back({"JPEG", jpeg_bytes(), {}});
     cases.push_back({"empty file", {}, {}});
     PngPicture cut = kittest::sample_png(13, 11, PngColour::truecolour, 16, false);
     cut.cut_short = true;
@@ -125,16 +139,9 @@ TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
     }
 }
 
-TEST(LoadPng, ReadsNoOtherFormatAndNothingThatIsNoFile)
+TEST(LoadPng, NothingThatIsNoFile)
 {
     kv3test::TempFolder folder;
-    const auto jpeg = folder.path() / "picture.jpg";
-    const std::vector<std::uint8_t> grey(16 * 16 * 3, 128);
-    ASSERT_TRUE(stbi_write_jpg(jpeg.c_str(), 16, 16, 3, grey.data(), 90));
-    EXPECT_FALSE(Surface(orvex::sdl::load_png(jpeg.string())));
-    // The same bytes under a PNG's name are still no PNG.
-    std::filesystem::copy_file(jpeg, folder.path() / "picture.png");
-    EXPECT_FALSE(Surface(orvex::sdl::load_png((folder.path() / "picture.png").string())));
     EXPECT_FALSE(Surface(orvex::sdl::load_png((folder.path() / "missing.png").string())));
     EXPECT_FALSE(Surface(orvex::sdl::load_png(folder.path().string())));
     EXPECT_FALSE(Surface(orvex::sdl::load_png("")));
