@@ -1,5 +1,9 @@
 #include "tests/support/ui_test_support.h"
 
+#include "tests/support/png_maker.h"
+
+// The one place stb_image_write's code is compiled for the tests (JPEG
+// files among the pictures load_png refuses).
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -17,21 +21,17 @@ namespace uitest {
 void write_png(const std::filesystem::path& file, int width, int height,
                const std::function<Rgba(int x, int y)>& pixel)
 {
-    std::filesystem::create_directories(file.parent_path());
-    std::vector<unsigned char> bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    kv3test::PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.samples.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgba c = pixel(x, y);
-            unsigned char* p = &bytes[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
+            picture.samples.insert(picture.samples.end(), {c.r, c.g, c.b, c.a});
         }
     }
-    if (!stbi_write_png(file.c_str(), width, height, 4, bytes.data(), width * 4)) {
-        ADD_FAILURE() << "cannot write " << file;
-    }
+    kv3test::write_png_file(file, picture);
 }
 
 Canvas::Canvas(int width, int height)
