@@ -20,6 +20,12 @@ std::string private_temp_base(bool make, std::string* error);
 // private_temp_base gives none.
 std::string private_temp_folder(const std::string& name, bool make, std::string* error);
 
+// Makes `folder` (mode 0700) when it is missing, normally inside the
+// private base.
+// False with `error` (when not null) set when it cannot be made or a link
+// or a file stands in its place: a link is never followed into.
+bool make_private_folder(const std::string& folder, std::string* error);
+
 }  // namespace orvex
 
 #endif
