@@ -38,7 +38,8 @@ bool may_take(const fs::path& folder, const std::string& marker)
 {
     struct stat info = {};
     if (lstat(folder.c_str(), &info) != 0) {
-        return errno == ENOENT;
+        // Below a file (ENOTDIR) nothing can stand either; the making fails.
+        return errno == ENOENT || errno == ENOTDIR;
     }
     // Another user's folder, even an empty one, could have been left there
     // for the kit to fill; a link would lead the writes elsewhere.
