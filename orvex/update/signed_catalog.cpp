@@ -76,7 +76,9 @@ bool fetch_signed_catalog(const std::vector<std::string>& catalogs, const std::v
     }
     if (error != nullptr) {
         // Reasons of addresses tried before the one that checked are dropped.
-        *error = verified ? std::string() : reasons.empty() ? std::string("no catalog to ask") : join_texts(reasons, "; ");
+        *error = verified          ? std::string()
+                 : reasons.empty() ? std::string("no catalog to ask")
+                                   : join_texts(reasons, "; ");
     }
     if (cancelled != nullptr) {
         *cancelled = stopped;

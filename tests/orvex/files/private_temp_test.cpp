@@ -40,8 +40,9 @@ TEST(MakePrivateFolder, MakesAFolderForThisUserAloneAndNeverFollowsALink)
              fs::create_directory_symlink(elsewhere / "gone", folder);
          },
          false, not_a_folder.c_str()},
-        {"below a file", [](const fs::path& folder, const fs::path&) { kv3test::write_file(folder.parent_path(), "x"); },
-         false, " could not be made (Not a directory)"},
+        {"below a file",
+         [](const fs::path& folder, const fs::path&) { kv3test::write_file(folder.parent_path(), "x"); }, false,
+         " could not be made (Not a directory)"},
     };
     int number = 0;
     for (const PrivateFolderCase& c : cases) {
