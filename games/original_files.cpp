@@ -8,6 +8,7 @@
 #include "net/player_words.h"
 #include "orvex/files/file_text.h"
 #include "orvex/files/path_inside.h"
+#include "orvex/files/private_temp.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/checks/sha256.h"
 
@@ -241,7 +242,7 @@ Done get_original(const std::string& program, const OriginalSources& sources, co
     if (!launchers_folder(work)) {
         return failed(work + " is not the launcher's folder, so nothing was downloaded");
     }
-    make_private_folder(work, nullptr);
+    orvex::make_private_folder(work, nullptr);
     if (!orvex::write_text_file((fs::path(work) / originals_marker).string(), marker_text)) {
         return failed("could not write in " + work);
     }
