@@ -28,13 +28,16 @@ constexpr std::size_t kShortestRecord = kRecordName + 1;
 constexpr std::size_t kMostReserved = 16u << 20;
 
 // Calls `reader` for the part of `buffer` still empty until it is full or a
-// call gives less than 1; the bytes placed.
-std::size_t fill(const ByteReader& reader, unsigned char* buffer, std::size_t size)
+// call gives less than 1 (then kept in `*last` when asked); the bytes placed.
+std::size_t fill(const ByteReader& reader, unsigned char* buffer, std::size_t size, long* last = nullptr)
 {
     std::size_t got = 0;
     while (got < size) {
         const long n = reader ? reader(buffer + got, size - got) : -1;
         if (n < 1) {
+            if (last != nullptr) {
+                *last = n;
+            }
             break;
         }
         got += std::min(static_cast<std::size_t>(n), size - got);
@@ -79,14 +82,21 @@ private:
 ByteReader sector_stream(const ByteReader& reader, StreamDisc& disc)
 {
     std::vector<unsigned char> head(kHeadBytes);
-    head.resize(fill(reader, head.data(), head.size()));
+    long ended = 1;
+    head.resize(fill(reader, head.data(), head.size(), &ended));
+    // A stream that ended or failed within the head is not asked again: its
+    // answer stands for whatever would come after the head.
+    ByteReader rest = reader;
+    if (ended < 1) {
+        rest = [ended](unsigned char*, unsigned long) { return ended; };
+    }
     if (head.size() >= kRawSectorBytes && is_sync_pattern(head.data())) {
         disc.raw = true;
         disc.data_offset = static_cast<int>(raw_data_offset(head[kRawSectorMode]));
-        return cooked_sectors(prefixed(std::move(head), reader), disc.data_offset);
+        return cooked_sectors(prefixed(std::move(head), std::move(rest)), disc.data_offset);
     }
     if (head.size() >= kPlainStandardAt + 5 && std::memcmp(head.data() + kPlainStandardAt, "CD001", 5) == 0) {
-        return prefixed(std::move(head), reader);
+        return prefixed(std::move(head), std::move(rest));
     }
     return {};
 }
