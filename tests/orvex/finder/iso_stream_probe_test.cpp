@@ -5,6 +5,7 @@
 #include "orvex/archive/archive_reader.h"
 
 #include "tests/orvex/finder/disc_test_support.h"
+#include "tests/orvex/finder/iso_stream_probe_test_support.h"
 #include "tests/orvex/finder/stream_test_support.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/raw_sectors.h"
@@ -26,56 +27,12 @@ using test_support::pattern_bytes;
 
 constexpr std::size_t kHeadBytes = 39984;
 
-struct Probe {
-    std::string name;
-    std::uint64_t largest = 0;
-};
+using test_support::Probe;
+using test_support::Probed;
 
-// What a probe learnt, in one line: "cleared", or
-// "iso=1 raw=1/16 label=[GAME] probe=1 bytes=5000".
-std::string summary(const orvex::StreamDisc& disc, const std::vector<orvex::FileProbe>& probes)
+Probed probe(const std::string& stream, const std::vector<Probe>& probes, std::size_t piece = 1 << 20)
 {
-    if (!disc.iso && !disc.raw && disc.data_offset == 0 && disc.label.empty() && disc.probe == nullptr &&
-        disc.bytes.empty()) {
-        return "cleared";
-    }
-    int index = -1;
-    for (std::size_t i = 0; i < probes.size(); ++i) {
-        if (disc.probe == &probes[i]) {
-            index = static_cast<int>(i);
-        }
-    }
-    return "iso=" + std::to_string(disc.iso) + " raw=" + std::to_string(disc.raw) + "/" +
-           std::to_string(disc.data_offset) + " label=[" + disc.label + "] probe=" +
-           (disc.probe == nullptr ? "none" : std::to_string(index)) + " bytes=" + std::to_string(disc.bytes.size());
-}
-
-struct Probed {
-    orvex::StreamDisc disc;
-    std::vector<orvex::FileProbe> probes;
-    std::size_t served = 0;
-    int calls_after_stop = 0;
-
-    std::string line() const { return summary(disc, probes); }
-    std::string bytes() const { return std::string(disc.bytes.begin(), disc.bytes.end()); }
-};
-
-Probed probe(const std::string& stream, const std::vector<Probe>& probes, std::size_t piece = 1 << 20,
-             std::size_t stop_at = std::string::npos, long stop_value = 0)
-{
-    Probed probed;
-    for (const Probe& p : probes) {
-        probed.probes.push_back({1, p.name, p.largest, {}});
-    }
-    std::vector<const orvex::FileProbe*> pointers;
-    for (const orvex::FileProbe& p : probed.probes) {
-        pointers.push_back(&p);
-    }
-    const test_support::TextReader reader(stream, piece, stop_at, stop_value);
-    probed.disc = orvex::probe_iso_stream(reader.reader(), pointers);
-    probed.served = reader.served();
-    probed.calls_after_stop = reader.calls_after_stop();
-    return probed;
+    return test_support::probe_stream(stream, probes, piece);
 }
 
 const std::string& setup_exe()
