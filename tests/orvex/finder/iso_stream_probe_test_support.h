@@ -8,6 +8,7 @@
 #include "tests/orvex/finder/stream_test_support.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,8 @@ struct Probed {
 
 // Probes `stream` served in pieces of at most `piece` bytes, ending (0) or
 // failing (-1) as `stop_value` says once `stop_at` bytes are served.
-inline Probed probe_stream(const std::string& stream, const std::vector<Probe>& probes, std::size_t piece = 1 << 20,
-                           std::size_t stop_at = std::string::npos, long stop_value = 0)
+inline Probed probe_stream(std::shared_ptr<const std::string> stream, const std::vector<Probe>& probes,
+                           std::size_t piece = 1 << 20, std::size_t stop_at = std::string::npos, long stop_value = 0)
 {
     Probed probed;
     for (const Probe& p : probes) {
@@ -64,11 +65,17 @@ inline Probed probe_stream(const std::string& stream, const std::vector<Probe>& 
     for (const orvex::FileProbe& p : probed.probes) {
         pointers.push_back(&p);
     }
-    const TextReader reader(stream, piece, stop_at, stop_value);
+    const TextReader reader(std::move(stream), piece, stop_at, stop_value);
     probed.disc = orvex::probe_iso_stream(reader.reader(), pointers);
     probed.served = reader.served();
     probed.calls_after_stop = reader.calls_after_stop();
     return probed;
+}
+
+inline Probed probe_stream(const std::string& stream, const std::vector<Probe>& probes, std::size_t piece = 1 << 20,
+                           std::size_t stop_at = std::string::npos, long stop_value = 0)
+{
+    return probe_stream(std::make_shared<const std::string>(stream), probes, piece, stop_at, stop_value);
 }
 
 }  // namespace test_support

@@ -54,7 +54,7 @@ struct Scripted {
 // served and how often it was called again after it gave less than 1.
 struct TextReader {
     struct State {
-        std::string bytes;
+        std::shared_ptr<const std::string> bytes;
         std::size_t piece = 0;
         std::size_t stop_at = 0;
         long stop_value = 0;
@@ -64,13 +64,20 @@ struct TextReader {
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 
-    explicit TextReader(std::string bytes, std::size_t piece = 1 << 20, std::size_t stop_at = std::string::npos,
-                        long stop_value = 0)
+    // `bytes` is shared, not copied: the caller keeps it unchanged.
+    explicit TextReader(std::shared_ptr<const std::string> bytes, std::size_t piece = 1 << 20,
+                        std::size_t stop_at = std::string::npos, long stop_value = 0)
     {
-        state->stop_at = std::min(stop_at, bytes.size());
+        state->stop_at = std::min(stop_at, bytes->size());
         state->bytes = std::move(bytes);
         state->piece = piece;
         state->stop_value = stop_value;
+    }
+
+    explicit TextReader(std::string bytes, std::size_t piece = 1 << 20, std::size_t stop_at = std::string::npos,
+                        long stop_value = 0)
+        : TextReader(std::make_shared<const std::string>(std::move(bytes)), piece, stop_at, stop_value)
+    {
     }
 
     orvex::ByteReader reader() const
@@ -85,7 +92,7 @@ struct TextReader {
             }
             const std::size_t n = std::min({static_cast<std::size_t>(room), state->piece,
                                             state->stop_at - state->served});
-            std::copy_n(state->bytes.data() + state->served, n, buffer);
+            std::copy_n(state->bytes->data() + state->served, n, buffer);
             state->served += n;
             return static_cast<long>(n);
         };
