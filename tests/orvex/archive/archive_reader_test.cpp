@@ -303,7 +303,7 @@ TEST_F(ArchiveReading, AnIsoInsideARawImageIsReadThroughCookedSectors)
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.iso_only ? ", ISO only" : ", any format"));
         write("disc.bin", kv3test::raw_sectors(iso, c.mode));
-        orvex::ByteStream cooked = orvex::cooked_sectors(test_support::file_stream(path("disc.bin")), c.offset);
+        orvex::ByteReader cooked = orvex::cooked_sectors(test_support::file_stream(path("disc.bin")), c.offset);
         ArchiveReader reader;
         ASSERT_TRUE(c.iso_only ? reader.open_iso_stream(cooked) : reader.open_stream(cooked)) << reader.error;
         const test_support::Walk got = walk(reader, 65536);
