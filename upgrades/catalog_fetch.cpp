@@ -2,7 +2,6 @@
 
 #include "net/ask.h"
 #include "net/trusted_keys.h"
-#include "orvex/files/file_text.h"
 #include "orvex/checks/signature.h"
 #include "startup/settings.h"
 #include "upgrades/builtin_catalog.h"
@@ -101,8 +100,7 @@ bool CatalogStore::fetch(bool test_fetch) const
         return false;
     }
     fetch_art(held.catalog, held.address, cache, assets_folder, test_fetch);
-    if (!orvex::replace_file_text(cache + "/games.json.sig", held.signature) ||
-        !orvex::replace_file_text(cache + "/games.json", held.text)) {
+    if (!write_signed_text(cache + "/games.json", held.text, held.signature)) {
         return false;
     }
     if (!held.catalog.next_keys.empty() || !held.catalog.revoked_keys.empty()) {

@@ -126,6 +126,10 @@ void CatalogStore::load_at_start(bool check_run)
     load_sources(*this, check_run);
     if (!write_dir.empty()) {
         read_keys_file(*this);
+        const std::string cache = catalog_cache_folder(*this);
+        if (!cache.empty() && finish_signed_text(cache + "/games.json")) {
+            std::printf("kv3: launcher: catalog: the cache's write that was cut short finished\n");
+        }
     }
     if (check_run) {
         start_fetch_in_check_run(*this);
