@@ -10,6 +10,7 @@
 #include "upgrades/catalog_checks.h"
 #include "upgrades/run_games.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -97,6 +98,14 @@ bool CatalogStore::fetch(bool test_fetch) const
         std::printf("kv3: launcher: catalog: revision %d, the cache's is %d: kept\n", held.catalog.revision,
                     cached.revision);
         fetch_art(cached, held.address, cache, assets_folder, test_fetch);
+        return false;
+    }
+    // An older catalog still carries a valid signature: cached, its key
+    // changes would bring back keys that a newer one retired.
+    const int in_use = std::max(upgrades::update::builtin_catalog().revision, revision_in_use.load());
+    if (held.catalog.revision <= in_use) {
+        std::printf("kv3: launcher: catalog: revision %d, the one in use is %d: not taken\n", held.catalog.revision,
+                    in_use);
         return false;
     }
     fetch_art(held.catalog, held.address, cache, assets_folder, test_fetch);

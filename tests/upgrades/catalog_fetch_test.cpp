@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -107,6 +108,38 @@ TEST_F(CatalogFetch, KeyRotationTakesARevisionSignedOnlyByTheNextKey)
     EXPECT_THAT(second, HasSubstr("revision 20 cached"));
     EXPECT_EQ(kv3test::read_file(cache() / "keys.txt"), b.public_hex() + "\nrevoked " + a.public_hex() + "\n");
     EXPECT_EQ(upgrades::update::trusted_keys(), std::vector<std::string>{b.public_hex()});
+}
+
+TEST_F(CatalogFetch, OnlyARevisionAboveTheBuiltInOneAndTheOneInUseIsTakenWithItsKeys)
+{
+    struct Case {
+        int offered;
+        int in_use;  // 0: none yet, the built-in one (16) stands
+        bool taken;
+    };
+    const Case cases[] = {{5, 0, false}, {16, 0, false}, {17, 0, true}, {19, 19, false}, {18, 20, false},
+                          {21, 20, true}};
+    const int before = sdlfe::revision_in_use.load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("revision " + std::to_string(c.offered) + ", in use " + std::to_string(c.in_use));
+        fs::remove_all(cache());
+        trust({file_address("games.json")});
+        sdlfe::revision_in_use.exchange(c.in_use);
+        serve("games.json", catalog_text(c.offered, key_list("next_keys", {b.public_hex()})), &a);
+        bool newer = !c.taken;
+        const std::string log = logged([&] { newer = store.fetch(true); });
+        EXPECT_EQ(newer, c.taken);
+        EXPECT_EQ(fs::exists(cache() / "games.json"), c.taken);
+        EXPECT_EQ(fs::exists(cache() / "keys.txt"), c.taken);
+        EXPECT_EQ(upgrades::update::copy_added_keys(),
+                  c.taken ? std::vector<std::string>{b.public_hex()} : std::vector<std::string>{});
+        if (!c.taken) {
+            EXPECT_THAT(log, HasSubstr("kv3: launcher: catalog: revision " + std::to_string(c.offered) +
+                                       ", the one in use is " + std::to_string(std::max(c.in_use, 16)) +
+                                       ": not taken\n"));
+        }
+    }
+    sdlfe::revision_in_use.exchange(before);
 }
 
 TEST_F(CatalogFetch, AFolderOnTheCatalogsNameEndsTheFetchWithoutAPartFile)
