@@ -41,21 +41,12 @@ protected:
         }
     }
 
-    // Runs a tool in the tree folder; its output goes to the test log only
-    // when it fails. A tool that fails is run once more before the test
-    // fails: xorriso has been seen to die of a segmentation fault now and
-    // then on a loaded machine, and the tools only make the fixtures.
+    // Runs a tool in the tree folder (test_support::run_tool).
     void tool(const std::vector<std::string>& argv) const { tool_in(argv, path("tree")); }
 
     static void tool_in(const std::vector<std::string>& argv, const std::string& folder)
     {
-        std::string output;
-        if (test_support::run_program(argv, folder, &output) == 0) {
-            return;
-        }
-        std::string again;
-        ASSERT_EQ(test_support::run_program(argv, folder, &again), 0)
-            << argv[0] << ": " << output << "\nonce more: " << again;
+        test_support::run_tool(argv, folder);
     }
 
     std::map<std::string, std::string> tree;

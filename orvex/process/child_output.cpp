@@ -1,10 +1,10 @@
-#include "net/child_output.h"
+#include "orvex/process/child_output.h"
 
 #include <algorithm>
 
 #include <SDL3/SDL_timer.h>
 
-namespace sdlfe {
+namespace orvex {
 
 ChildOutput::ChildOutput(std::size_t head_bytes, std::size_t tail_bytes)
     : head_limit_(head_bytes), tail_limit_(tail_bytes)
@@ -61,4 +61,4 @@ std::string ChildOutput::text() const
     return whole;
 }
 
-} // namespace sdlfe
+} // namespace orvex

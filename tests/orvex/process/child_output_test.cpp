@@ -1,4 +1,4 @@
-#include "net/child_output.h"
+#include "orvex/process/child_output.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(ChildOutput, KeepsTheHeadAndTheTailWhateverThePieces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string text = counting_text(c.total);
-        sdlfe::ChildOutput output(c.head, c.tail);
+        orvex::ChildOutput output(c.head, c.tail);
         for (std::size_t at = 0, n = 0; at < text.size(); ++n) {
             const std::size_t size = std::min(c.pieces[n % c.pieces.size()], text.size() - at);
             output.add(text.data() + at, size);
@@ -60,7 +60,7 @@ TEST(ChildOutput, KeepsTheHeadAndTheTailWhateverThePieces)
 
 TEST(ChildOutput, DrainEndsAtTheEndOfTheStreamOrAtItsLimit)
 {
-    sdlfe::ChildOutput ended(100, 100);
+    orvex::ChildOutput ended(100, 100);
     int pieces = 3;
     ended.drain([&pieces](char* buffer, std::size_t) -> std::size_t {
         if (pieces-- == 0) {
@@ -72,7 +72,7 @@ TEST(ChildOutput, DrainEndsAtTheEndOfTheStreamOrAtItsLimit)
     EXPECT_EQ(ended.text(), "aaa");
 
     // A stream that never runs dry, as when a grandchild keeps writing.
-    sdlfe::ChildOutput endless(4, 4);
+    orvex::ChildOutput endless(4, 4);
     endless.drain([](char* buffer, std::size_t size) {
         std::fill(buffer, buffer + size, 'b');
         return size;

@@ -1,4 +1,4 @@
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

@@ -1,15 +1,15 @@
-#ifndef NET_CHILD_OUTPUT_H
-#define NET_CHILD_OUTPUT_H
+#ifndef ORVEX_PROCESS_CHILD_OUTPUT_H
+#define ORVEX_PROCESS_CHILD_OUTPUT_H
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-namespace sdlfe {
+namespace orvex {
 
 // What a child program prints, kept within bounds, so that a program that
-// floods its output cannot fill the launcher's memory: the first head_bytes
+// floods its output cannot fill its caller's memory: the first head_bytes
 // (where a program says what went wrong first) and the last tail_bytes
 // (where it ends with its answer). What lies between is left out, and one
 // line in its place says how much.
@@ -40,6 +40,6 @@ private:
     std::uint64_t cut_ = 0;
 };
 
-} // namespace sdlfe
+} // namespace orvex
 
 #endif

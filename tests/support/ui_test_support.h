@@ -1,5 +1,5 @@
-#ifndef TESTS_UI_UI_TEST_SUPPORT_H
-#define TESTS_UI_UI_TEST_SUPPORT_H
+#ifndef TESTS_SUPPORT_UI_TEST_SUPPORT_H
+#define TESTS_SUPPORT_UI_TEST_SUPPORT_H
 
 #include "tests/support/temp_folder.h"
 
