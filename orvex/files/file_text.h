@@ -20,8 +20,8 @@ bool replace_file_text(const std::string& path, std::string_view text, const std
 // Writes `text` into `path` + `temp_suffix` as replace_file_text does and
 // leaves the finished temporary file for the caller to put in place
 // (put_part_text), so that several files can be written whole before the
-// first of them replaces anything. On false no temporary file
-// stays and `failed` (when not null) names it.
+// first of them replaces anything. On false no temporary file stays and
+// `failed` (when not null) names it.
 bool write_part_text(const std::string& path, std::string_view text, const std::string& temp_suffix = ".part",
                      std::string* failed = nullptr);
 
