@@ -761,6 +761,9 @@ public:
     bool offline = false;
     // The notice shown while offline with no game's program known.
     std::string no_internet_notice;
+    // Why nothing can be downloaded this run, in the player's words, when
+    // this user's private temporary folder is refused; empty when it is not.
+    std::string download_block;
     // The whats-new files were read into game_notes (once a run).
     bool whats_new_loaded = false;
     // KV3_LAUNCHER_GAME_INSTALL was acted on (once a run).
@@ -1124,6 +1127,10 @@ public:
     void updates_summary();
     // Keeps no_internet_notice true to the offline state.
     void no_internet_text();
+    // Once a run, at start: when the private temporary folder that every
+    // download and ask goes through is refused, sets download_block and
+    // says so in the status line and the log.
+    void check_download_folder();
     // The write folder's "whats-new" folder.
     std::string whats_new_folder() const;
     // Keeps the game's notes and writes its whats-new file; an empty list or

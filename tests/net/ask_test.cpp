@@ -290,6 +290,21 @@ TEST_F(AskTest, ConcurrentAsksKeepTheirAnswersApart)
     EXPECT_TRUE(tmp_is_empty());
 }
 
+// Without its private folder an ask asks nothing and names the folder.
+TEST_F(AskTest, ALinkAtThePrivateFoldersPlaceAsksNothing)
+{
+    write_file(served() / "a.json", "[]");
+    std::filesystem::create_directories(folder() / "elsewhere");
+    std::filesystem::create_directory_symlink(folder() / "elsewhere", base());
+    std::string answer = "old";
+    std::string error;
+    EXPECT_FALSE(sdlfe::ask_url(server().url("/a.json"), 10, answer, error, false, false));
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(error, "a link or a file stands at " + base().string() + ", where the launcher keeps its downloads");
+    EXPECT_TRUE(server().requests().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder() / "elsewhere"));
+}
+
 // A kill during an ask leaves its answer file: the next start clears what
 // is an hour old, in the private folder and in the shared one where older
 // launchers asked, and nothing else.
