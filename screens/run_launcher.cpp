@@ -483,6 +483,7 @@ void one_pass(Launcher& launcher, bool& first)
 {
     launcher.asked_this_pass.fill(false);
     launcher.take_later_asks(true);
+    launcher.take_copies_ask();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handle_event(launcher, event);
