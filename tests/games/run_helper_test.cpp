@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_stdinc.h>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
@@ -126,10 +127,14 @@ TEST_F(RunHelper, EndsAndTheirFlags)
 
 TEST_F(RunHelper, ArgumentsAndEnvironmentReachTheProgram)
 {
+    // Children inherit SDL's copy of the environment, taken when a first
+    // child of this test program started: the variable goes into both.
     setenv("KV3_TEST_INHERITED", "yes", 1);
+    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "KV3_TEST_INHERITED", "yes", true);
     const fs::path program = game("exit 0\n");
     run(program, 10);
     unsetenv("KV3_TEST_INHERITED");
+    SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "KV3_TEST_INHERITED");
     const auto calls = kv3test::test_game_calls(program);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].ask, "setup look");
