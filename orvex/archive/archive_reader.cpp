@@ -90,6 +90,37 @@ la_ssize_t read_callback(struct archive*, void* client, const void** block)
     return std::min<long>(got, static_cast<long>(block_size));
 }
 
+// The kinds that game packages, original files and the kit's updates come
+// in, each read inside this process. libarchive's "all" would also hand a
+// stream that merely begins like an lrzip, lzop or grzip one (a hostile
+// ".zip", say) to that program found through PATH, and it falls back on
+// the gzip, bzip2 or xz program for a compression whose library it was
+// built without: such a compression is left out instead.
+void support_known_kinds(struct archive* handle)
+{
+    if (archive_zlib_version() != nullptr) {
+        archive_read_support_filter_gzip(handle);
+    }
+    if (archive_bzlib_version() != nullptr) {
+        archive_read_support_filter_bzip2(handle);
+    }
+    if (archive_liblzma_version() != nullptr) {
+        archive_read_support_filter_xz(handle);
+        archive_read_support_filter_lzma(handle);
+    }
+    if (archive_libzstd_version() != nullptr) {
+        archive_read_support_filter_zstd(handle);
+    }
+    archive_read_support_format_zip(handle);
+    archive_read_support_format_7zip(handle);
+    archive_read_support_format_rar(handle);
+    archive_read_support_format_rar5(handle);
+    archive_read_support_format_tar(handle);
+    archive_read_support_format_iso9660(handle);
+    // An empty file reads as an archive without entries, as before.
+    archive_read_support_format_empty(handle);
+}
+
 } // namespace
 
 ArchiveReader::ArchiveReader() : impl(std::make_unique<Impl>()) {}
@@ -107,8 +138,7 @@ void ArchiveReader::start_fresh(bool iso_only)
     if (iso_only) {
         archive_read_support_format_iso9660(impl->archive);
     } else {
-        archive_read_support_filter_all(impl->archive);
-        archive_read_support_format_all(impl->archive);
+        support_known_kinds(impl->archive);
     }
 }
 

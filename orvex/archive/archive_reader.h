@@ -10,10 +10,11 @@
 
 namespace orvex {
 
-// The entries of an archive (zip, 7z, tar with its compressions, ISO 9660
-// and whatever else libarchive reads) as a plain sequence, from a file or
-// from a byte stream, so that an archive inside another one is read without
-// unpacking it first. Use: one open call, then next() and read() (or
+// The entries of an archive (zip, 7z, rar, tar compressed with gzip, bzip2,
+// xz, lzma or zstd, ISO 9660) as a plain sequence, from a file or from a
+// byte stream, so that an archive inside another one is read without
+// unpacking it first. Nothing is read through an outside program: other
+// kinds do not open. Use: one open call, then next() and read() (or
 // entry_stream()) until next() gives false; false with an empty `error` is
 // the normal end.
 //

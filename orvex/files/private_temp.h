@@ -13,7 +13,9 @@ namespace orvex {
 // by this user, with no rights for anyone else (a base of ours with wider
 // rights is narrowed to 0700). With `make`, a missing base is made, mode
 // 0700. "" when there is none or it is refused; `error` (when not null)
-// then says why, and stays empty for a base that is simply not there yet.
+// then says why in the player's words, naming the folder ("the folder
+// /tmp/kv3launcher-1000, where this program keeps its downloads, belongs to
+// another user"), and stays empty for a base that is simply not there yet.
 std::string private_temp_base(bool make, std::string* error);
 
 // `name` inside the private base (the folder itself is not made); "" when

@@ -735,9 +735,8 @@ TEST_F(GetOriginal, TheWorkFolderIsInThePrivateBase)
     write_file(work().parent_path(), "a file in the base's place");
     const Done done = get(no_search, {source("disc.zip", 100)}, "", false);
     EXPECT_FALSE(done.ok);
-    EXPECT_EQ(done.message, work().parent_path().string() +
-                                " is not a folder (a link or a file stands there): it is not used, so nothing was "
-                                "downloaded");
+    EXPECT_EQ(done.message, "a link or a file stands at " + work().parent_path().string() +
+                                ", where this program keeps its downloads, so nothing was downloaded");
     EXPECT_TRUE(server().requests().empty());
 }
 

@@ -70,7 +70,7 @@ TEST_F(UpdateWorkFolder, APrivateBaseThatIsALinkOrAnotherUsersIsRefused)
     fs::create_directory_symlink(elsewhere(), private_base());
     std::string error;
     EXPECT_EQ(orvex::sdl::update_work_folder("", source(), &error), "");
-    EXPECT_EQ(error, private_base().string() + " is not a folder (a link or a file stands there): it is not used");
+    EXPECT_EQ(error, "a link or a file stands at " + private_base().string() + ", where this program keeps its downloads");
     EXPECT_TRUE(fs::is_empty(elsewhere()));
 
     if (geteuid() != 0) {
@@ -80,7 +80,7 @@ TEST_F(UpdateWorkFolder, APrivateBaseThatIsALinkOrAnotherUsersIsRefused)
     fs::create_directory(private_base());
     ASSERT_EQ(::chown(private_base().c_str(), 65534, 65534), 0);
     EXPECT_EQ(orvex::sdl::update_work_folder("", source(), &error), "");
-    EXPECT_EQ(error, private_base().string() + " belongs to another user: it is not used");
+    EXPECT_EQ(error, "the folder " + private_base().string() + ", where this program keeps its downloads, belongs to another user");
     EXPECT_TRUE(fs::is_empty(private_base()));
 }
 
