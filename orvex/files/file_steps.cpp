@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -62,6 +63,19 @@ bool step_rename(const fs::path& from, const fs::path& to, std::error_code& ec)
     }
     fs::rename(from, to, ec);
     return !ec;
+}
+
+bool step_exchange(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    ec.clear();
+    if (refused_by_hook(FileStep::rename, from, ec)) {
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+    return true;
 }
 
 bool step_remove(const fs::path& path, std::error_code& ec)

@@ -24,6 +24,10 @@ int file_step(FileStep step, const std::filesystem::path& path);
 // rename(2), after the hook.
 bool step_rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 
+// Swaps the two names in one step (both must exist), after the hook with
+// `from`: at no moment is either name missing.
+bool step_exchange(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
 // Removes one file, link or empty folder, after the hook. Nothing there is
 // no fault.
 bool step_remove(const std::filesystem::path& path, std::error_code& ec);
