@@ -3,8 +3,8 @@
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_handle.h"
 #include "orvex/files/file_steps.h"
+#include "orvex/update/worker_threads.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -12,13 +12,11 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,9 +27,6 @@ namespace orvex {
 namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
-// A copy is bound by the disk and the kernel's own copying: a few threads
-// hide the waits without crowding a machine that runs the game as well.
-constexpr unsigned kMostThreads = 4;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kModeBits = 07777;
 
@@ -40,15 +35,18 @@ std::error_code last_error()
     return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
-struct FileJob {
-    fs::path from;
-    fs::path to;
-};
-
-// A file or folder made, with the mode it gets once its content is in.
+// A file or folder made, with its mode. A mode that lets the owner do all
+// he needs to fill it (read a file again, write into a folder) is given at
+// once; any other only once the content is in (settle()).
 struct Made {
     fs::path path;
     mode_t mode = 0;
+    bool mode_given = false;
+};
+
+struct FileJob {
+    fs::path from;
+    Made made;
 };
 
 // The work of one copy, shared by the walk and the copying threads. The
@@ -109,11 +107,16 @@ private:
     std::error_code error_;
 };
 
-// The bytes of the open file `source` into the new file `to`, which stays
-// the owner's alone until settle() gives it its mode.
-bool copy_bytes(int source, const fs::path& to, unsigned char* buffer, std::error_code& ec)
+Made made_file(const fs::path& path, mode_t mode)
 {
-    FileHandle sink(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return {path, mode, (mode & S_IRUSR) != 0};
+}
+
+// The bytes of the open file `source` into the new file made.path, which
+// stays the owner's alone until its mode is given.
+bool copy_bytes(int source, const Made& made, unsigned char* buffer, std::error_code& ec)
+{
+    FileHandle sink(::open(made.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!sink.is_open()) {
         ec = last_error();
         return false;
@@ -130,6 +133,11 @@ bool copy_bytes(int source, const fs::path& to, unsigned char* buffer, std::erro
             break;
         }
         done += static_cast<std::uint64_t>(got);
+    }
+    // After the bytes: a write takes setuid and setgid bits away again.
+    if (made.mode_given && ::fchmod(sink.get(), made.mode & kModeBits) != 0) {
+        ec = last_error();
+        return false;
     }
     // The disk starts on the bytes now; the flush at the end then mostly
     // finds them written.
@@ -148,7 +156,7 @@ bool copy_job(const FileJob& job, unsigned char* buffer, std::error_code& ec)
         ec = last_error();
         return false;
     }
-    return copy_bytes(source.get(), job.to, buffer, ec);
+    return copy_bytes(source.get(), job.made, buffer, ec);
 }
 
 void copy_files(CopyWork& work)
@@ -161,28 +169,6 @@ void copy_files(CopyWork& work)
             work.fail(ec);
         }
     }
-}
-
-// Starts `body` on up to kMostThreads threads; on none when the system
-// refuses them all, and the caller then does the work itself.
-void on_threads(const std::function<void()>& body, std::vector<std::thread>& threads)
-{
-    const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
-    for (unsigned i = 0; i < wanted; ++i) {
-        try {
-            threads.emplace_back(body);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-}
-
-void join_all(std::vector<std::thread>& threads)
-{
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    threads.clear();
 }
 
 std::vector<std::string> names_in(int folder_fd, std::error_code& ec)
@@ -268,10 +254,12 @@ bool walk(int from_fd, int into_fd, const fs::path& from, const fs::path& into, 
                 ec = last_error();
                 return false;
             }
-            work.folders.push_back({to, info.st_mode});
+            const Made folder{to, info.st_mode, (info.st_mode & S_IRWXU) == S_IRWXU};
+            work.folders.push_back(folder);
             FileHandle sub_from(::openat(from_fd, name.c_str(), kFolderFlags));
             FileHandle sub_into(::openat(into_fd, name.c_str(), kFolderFlags));
-            if (!sub_from.is_open() || !sub_into.is_open()) {
+            if (!sub_from.is_open() || !sub_into.is_open() ||
+                (folder.mode_given && ::fchmod(sub_into.get(), folder.mode & kModeBits) != 0)) {
                 ec = last_error();
                 return false;
             }
@@ -279,8 +267,8 @@ bool walk(int from_fd, int into_fd, const fs::path& from, const fs::path& into, 
                 return false;
             }
         } else if (S_ISREG(info.st_mode)) {
-            work.files.push_back({to, info.st_mode});
-            FileJob job{from / name, to};
+            FileJob job{from / name, made_file(to, info.st_mode)};
+            work.files.push_back(job.made);
             if (threaded) {
                 work.push(std::move(job));
             } else if (!copy_job(job, buffer, ec)) {
@@ -298,14 +286,14 @@ bool walk(int from_fd, int into_fd, const fs::path& from, const fs::path& into, 
     return true;
 }
 
-// Gives a file or folder made here (still the owner's alone) its mode and
-// puts it on the disk, mode included. A mode set after the bytes: a write
-// takes setuid and setgid bits away again.
+// Gives a file or folder made here its mode when it has none yet, and puts
+// it on the disk, mode included. A metadata change right before each flush
+// would make every flush commit on its own: only the rare late mode does.
 bool settle(const Made& made, std::error_code& ec)
 {
     const FileHandle handle(::open(made.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     // EINVAL: a file system that cannot flush this kind of file.
-    if (!handle.is_open() || ::fchmod(handle.get(), made.mode & kModeBits) != 0 ||
+    if (!handle.is_open() || (!made.mode_given && ::fchmod(handle.get(), made.mode & kModeBits) != 0) ||
         (::fsync(handle.get()) != 0 && errno != EINVAL)) {
         ec = last_error();
         return false;
@@ -327,12 +315,7 @@ bool settle_files(const std::vector<Made>& files, std::error_code& ec)
             }
         }
     };
-    std::vector<std::thread> threads;
-    on_threads(body, threads);
-    if (threads.empty()) {
-        body();
-    }
-    join_all(threads);
+    run_on_workers(body);
     ec = outcome.error();
     return !ec;
 }
@@ -350,15 +333,14 @@ bool copy_as_is(const fs::path& from, const fs::path& into, std::error_code& ec)
     }
 
     CopyWork work;
-    std::vector<std::thread> threads;
-    on_threads([&work] { copy_files(work); }, threads);
-    const auto buffer = std::make_unique<unsigned char[]>(threads.empty() ? kBlockBytes : 0);
+    WorkerThreads copiers([&work] { copy_files(work); });
+    const auto buffer = std::make_unique<unsigned char[]>(copiers.none() ? kBlockBytes : 0);
     std::error_code walk_ec;
-    if (!walk(from_fd.get(), into_fd.get(), from, into, work, !threads.empty(), buffer.get(), walk_ec) && walk_ec) {
+    if (!walk(from_fd.get(), into_fd.get(), from, into, work, !copiers.none(), buffer.get(), walk_ec) && walk_ec) {
         work.fail(walk_ec);
     }
     work.close();
-    join_all(threads);
+    copiers.join();
     if (work.failed()) {
         ec = work.error();
         return false;
@@ -400,7 +382,8 @@ bool copy_file_as_is(const fs::path& from, const fs::path& to, std::error_code& 
         return false;
     }
     const auto buffer = std::make_unique<unsigned char[]>(kBlockBytes);
-    return copy_bytes(source.get(), to, buffer.get(), ec) && settle({to, info.st_mode}, ec);
+    const Made made = made_file(to, info.st_mode);
+    return copy_bytes(source.get(), made, buffer.get(), ec) && settle(made, ec);
 }
 
 } // namespace orvex

@@ -5,8 +5,11 @@
 #include "orvex/files/file_steps.h"
 #include "orvex/files/put_in_place.h"
 #include "orvex/update/update_names.h"
+#include "orvex/update/worker_threads.h"
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -42,16 +45,63 @@ void open_up(const fs::path& folder)
     }
 }
 
+// What step_remove_all does, as one step, with the files of a folder
+// removed on the worker threads: freeing a game's worth of blocks waits on
+// the disk far more than on this process.
+bool remove_tree(const fs::path& path, std::error_code& ec)
+{
+    ec.clear();
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::is_directory(status)) {
+        ec.clear();
+        return step_remove(path, ec);
+    }
+    if (const int refused = file_step(FileStep::remove, path); refused != 0) {
+        ec.assign(refused, std::generic_category());
+        return false;
+    }
+    std::vector<fs::path> folders = {path};
+    std::vector<fs::path> leaves;
+    for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        (it->is_directory(kind_ec) && !it->is_symlink(kind_ec) ? folders : leaves).push_back(it->path());
+    }
+    if (ec) {
+        return false;
+    }
+    std::atomic<std::size_t> next{0};
+    std::mutex failure_lock;
+    run_on_workers([&] {
+        for (std::size_t i = next++; i < leaves.size(); i = next++) {
+            if (::unlink(leaves[i].c_str()) != 0 && errno != ENOENT) {
+                const std::lock_guard<std::mutex> lock(failure_lock);
+                ec.assign(errno, std::generic_category());
+            }
+        }
+    });
+    if (ec) {
+        return false;
+    }
+    // Deepest first: a folder goes once what was in it has gone.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        if (::rmdir(it->c_str()) != 0 && errno != ENOENT) {
+            ec.assign(errno, std::generic_category());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool remove_entry(const fs::path& copy, const fs::path& entry, std::error_code& ec)
 {
-    if (step_remove_all(entry, ec)) {
+    if (remove_tree(entry, ec)) {
         return true;
     }
     if (ec != std::errc::permission_denied && ec != std::errc::operation_not_permitted) {
         return false;
     }
     open_up(copy);
-    return step_remove_all(entry, ec);
+    return remove_tree(entry, ec);
 }
 
 // Every name but the mark's, all read before anything is removed, so the
