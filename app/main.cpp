@@ -3,6 +3,7 @@
 #include "games/update_cleanup.h"
 #include "orvex/text/code_page.h"
 #include "orvex/data/portable.h"
+#include "orvex/process/process.h"
 #include "startup/command_line.h"
 #include "startup/crash_handler.h"
 #include "startup/game_handover.h"
@@ -10,6 +11,7 @@
 #include "startup/platform_hooks.h"
 #include "startup/program_paths.h"
 #include "startup/run_log.h"
+#include "startup/scripted_run.h"
 #include "startup/start_cfg.h"
 #include "startup/version.h"
 #include "startup/write_folder.h"
@@ -18,7 +20,6 @@
 
 #include <SDL3/SDL.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,8 +72,9 @@ void log_portable_state(const std::string& write_dir)
 int main(int argc, char** argv)
 {
     // A terminal or pipe that has gone must not end the launcher; the run
-    // log still gets every line.
-    std::signal(SIGPIPE, SIG_IGN);
+    // log still gets every line. The programs it starts keep SIGPIPE's
+    // default action.
+    orvex::ignore_pipe_signal();
 
     if (sdlfe::crash_box(argc, argv)) {
         return 0;
@@ -96,6 +98,7 @@ int main(int argc, char** argv)
     case sdlfe::CommandLineEnd::go_on:
         break;
     }
+    options.script = sdlfe::scripted_run_from_environment();
 
     if (sdlfe::hands_off()) {
         SDL_SetHint(SDL_HINT_MAC_BACKGROUND_APP, "1");

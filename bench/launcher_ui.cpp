@@ -156,8 +156,8 @@ void report_layouts(benchmark::State& state, const Setup& setup, int before)
 // The model handed in again unchanged, the pulse held still.
 void UnchangedFrame(benchmark::State& state)
 {
-    setenv("KV3_LAUNCHER_PULSE_MS", "0", 1);
     Setup setup;
+    setup.ui.hold_pulse_at("0");
     const sdlfe::UiModel model = screen(0);
     setup.show(model);
     setup.show(model);
@@ -165,7 +165,6 @@ void UnchangedFrame(benchmark::State& state)
     for (auto _ : state)
         setup.show(model);
     report_layouts(state, setup, before);
-    unsetenv("KV3_LAUNCHER_PULSE_MS");
     if (!setup.ready)
         state.SkipWithError("the document did not load");
 }

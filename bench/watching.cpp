@@ -89,8 +89,6 @@ int main(int argc, char** argv)
     const int frames = bench::frames_from(argc > 1 ? argv[1] : nullptr, default_frames);
     setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
     setenv("SDL_AUDIO_DRIVER", "dummy", 0);
-    // The waiting games stay waiting: no time-out within the runs.
-    setenv("KV3_LAUNCHER_READY_MS", "1e12", 1);
     const fs::path self = fs::canonical("/proc/self/exe");
     const fs::path assets = self.parent_path().parent_path() / "assets" / "launcher";
     const fs::path folder = bench::work_folder("watching");
@@ -102,6 +100,8 @@ int main(int argc, char** argv)
 
     sdlfe::LauncherOptions options;
     options.write_dir = (folder / "write").string();
+    // The waiting games stay waiting: no time-out within the runs.
+    options.script.ready_ms = "1e12";
     sdlfe::Launcher launcher(options);
     const sdlfe::LauncherFonts fonts = sdlfe::choose_launcher_fonts(assets.string());
     launcher.window = SDL_CreateWindow("Hexfall", 1280, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);

@@ -7,6 +7,8 @@
 #include "net/download.h"
 #include "net/player_words.h"
 #include "orvex/files/file_text.h"
+#include "orvex/files/path_inside.h"
+#include "orvex/files/private_temp.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/checks/sha256.h"
 
@@ -175,9 +177,19 @@ Done set_up_download(const std::string& program, const std::string& file, const 
         done.canceled = look.cancelled;
         return done;
     }
-    if (look.in_place) {
+    // Used where it lies, the download would leave the game pointed at a
+    // file that is cleared right below (and the work folder is swept at
+    // start): then the game installs it like any other.
+    const bool where_is_work =
+        !look.where.empty() && (look.where == work || orvex::is_inside(work, look.where));
+    if (look.in_place && !where_is_work) {
         clear_originals_download(file, work, ignored);
         return succeeded(look.words, look.where);
+    }
+    if (look.in_place) {
+        std::printf("kv3: launcher: original: the game would use the download where it lies, at %s: installed "
+                    "instead\n",
+                    look.where.c_str());
     }
     orvex::SetupMessage installed;
     const bool answered = kit_setup(program, followed_by(with_folder({"--install", file}, folder), arguments), 0,
@@ -230,7 +242,7 @@ Done get_original(const std::string& program, const OriginalSources& sources, co
     if (!launchers_folder(work)) {
         return failed(work + " is not the launcher's folder, so nothing was downloaded");
     }
-    make_private_folder(work, nullptr);
+    orvex::make_private_folder(work, nullptr);
     if (!orvex::write_text_file((fs::path(work) / originals_marker).string(), marker_text)) {
         return failed("could not write in " + work);
     }

@@ -84,21 +84,10 @@ std::int64_t now_ms()
 
 SDL_Process* start(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<const char*> argv = argument_vector(program, args);
-    SDL_PropertiesID props = SDL_CreateProperties();
-    if (props == 0) {
-        return nullptr;
-    }
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_INHERITED);
-    SDL_Environment* environment = nullptr;
-    program_environment(environment, props, program, std::string());
-    SDL_Process* process = create_process(props);
-    free_environment(environment);
-    SDL_DestroyProperties(props);
-    return process;
+    return create_program_process({.args = orvex::program_and_args(program, args),
+                                   .input = SDL_PROCESS_STDIO_APP,
+                                   .output = SDL_PROCESS_STDIO_APP,
+                                   .errors = SDL_PROCESS_STDIO_INHERITED});
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -140,7 +139,8 @@ bool gio_trash(const fs::path& target)
 
 } // namespace
 
-bool trash_copy(const std::string& program, upgrades::update::Game game, const Removal& shown, std::string& error)
+bool trash_copy(const std::string& program, upgrades::update::Game game, const Removal& shown,
+                const std::optional<std::string>& own_trash, std::string& error)
 {
     const Removal now = how_to_remove(program, game);
     if (now.kind == 0 || now.kind != shown.kind || now.target != shown.target) {
@@ -152,9 +152,9 @@ bool trash_copy(const std::string& program, upgrades::update::Game game, const R
         return false;
     }
     const fs::path target = now.target;
-    if (const char* folder = std::getenv("KV3_LAUNCHER_TRASH")) {
+    if (own_trash) {
         // A failed move shows below: the program is still there.
-        rename_new(target, fs::path(folder) / target.filename());
+        rename_new(target, fs::path(*own_trash) / target.filename());
     } else {
         const std::string home = data_home();
         if (home.empty()) {

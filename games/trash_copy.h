@@ -6,6 +6,7 @@
 #include "games/how_to_remove.h"
 #include "upgrades/run_games.h"
 
+#include <optional>
 #include <string>
 
 namespace sdlfe::games {
@@ -19,12 +20,14 @@ inline constexpr int gio_trash_seconds = 60;
 // (another file system), hands it to `gio trash` (stopped after
 // gio_trash_seconds or when the launcher closes). An item or record of the
 // same name is never replaced: the name gets ".2", ".3", ... With
-// KV3_LAUNCHER_TRASH set, the package is moved into that folder instead.
+// `own_trash` given (a scripted run's), the package is moved into that
+// folder instead.
 // False with `error` set: "it is not where it was" (the copy changed since
 // it was shown), "its uninstaller is for Windows", "there is no home
 // folder", "it could not be moved to the trash", "it is still there: close
 // the game and try again".
-bool trash_copy(const std::string& program, upgrades::update::Game game, const Removal& shown, std::string& error);
+bool trash_copy(const std::string& program, upgrades::update::Game game, const Removal& shown,
+                const std::optional<std::string>& own_trash, std::string& error);
 
 } // namespace sdlfe::games
 

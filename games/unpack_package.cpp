@@ -32,9 +32,9 @@ constexpr std::size_t buffer_bytes = 1 << 16;
 constexpr std::size_t kept_output_bytes = 4096;
 constexpr const char* marker_text = "being installed by the launcher\n";
 
-// Writes the staging marker new, never through a link. The file step lets a
-// test stop the process right before it.
-bool write_marker(const fs::path& staging)
+} // namespace
+
+bool write_staging_marker(const fs::path& staging)
 {
     const fs::path marker = staging / staging_marker;
     if (orvex::file_step(orvex::FileStep::write, marker) != 0) {
@@ -44,9 +44,16 @@ bool write_marker(const fs::path& staging)
     if (fd < 0) {
         return false;
     }
-    const bool written = orvex::write_whole(fd, marker_text, std::strlen(marker_text));
-    return close(fd) == 0 && written;
+    const bool written = orvex::write_whole(fd, marker_text, std::strlen(marker_text)) && ::fsync(fd) == 0;
+    if (close(fd) != 0 || !written) {
+        return false;
+    }
+    // On the disk before anything it vouches for.
+    orvex::sync_path(staging);
+    return true;
 }
+
+namespace {
 
 std::string head_of(const std::string& name)
 {
@@ -232,7 +239,7 @@ bool unpack_into(const std::string& package, const fs::path& staging, const Stag
 {
     std::error_code ec;
     fs::create_directories(staging, ec);
-    if (!write_marker(staging)) {
+    if (!write_staging_marker(staging)) {
         set_error(error, "could not write in " + staging.string());
         return false;
     }

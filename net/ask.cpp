@@ -6,6 +6,7 @@
 #include "net/curl_texts.h"
 #include "net/user_agent.h"
 #include "orvex/files/whole_file.h"
+#include "orvex/process/curl_program.h"
 
 #include <SDL3/SDL.h>
 
@@ -15,10 +16,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -61,15 +60,6 @@ bool make_answer_file(fs::path& path, std::string& error)
     return false;
 }
 
-void write_arguments(std::vector<std::string> const& args)
-{
-    char const* const to = std::getenv("KV3_CURL_ARGS_TO");
-    if (to == nullptr || *to == '\0') return;
-    std::ofstream out(to, std::ios::binary | std::ios::app);
-    if (!out) return;
-    for (std::string const& arg : args) out << arg << '\n';
-}
-
 std::uint64_t size_of(fs::path const& path)
 {
     std::error_code ec;
@@ -104,8 +94,9 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
     fs::path file;
     if (!make_answer_file(file, error)) return false;
 
-    std::vector<std::string> args = {
-        curl.string(), "--silent", "--show-error", "--fail", "--location",
+    std::vector<std::string> args = orvex::curl_command(curl.string());
+    args.insert(args.end(), {
+        "--silent", "--show-error", "--fail", "--location",
         "--max-time", std::to_string(seconds),
         // curl refuses a body over the limit when the server names its size;
         // the poll below stops one that does not.
@@ -113,13 +104,13 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
         "--proto", curl_protocols(address), "--proto-redir", "=https",
         "--header", "Accept: application/vnd.github+json",
         "--user-agent", user_agent(),
-    };
+    });
     if (no_cache) {
         args.insert(args.end(), {"--header", "Cache-Control: no-cache", "--header", "Pragma: no-cache"});
     }
     // "--url" keeps an address that starts with "-" from being read as an option.
     args.insert(args.end(), {"--output", file.string(), "--url", address});
-    write_arguments(args);
+    orvex::write_curl_arguments("KV3_CURL_ARGS_TO", args);
 
     std::error_code ec;
     SDL_Process* const process = start_curl(args);
@@ -130,7 +121,7 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
     }
 
     Uint64 const deadline = SDL_GetTicks() + (static_cast<Uint64>(seconds > 0 ? seconds : 0) + 5) * 1000;
-    ChildOutput captured(curl_output_head_bytes, curl_output_tail_bytes);
+    orvex::ChildOutput captured(curl_output_head_bytes, curl_output_tail_bytes);
     int code = -1;
     bool too_large = false;
     for (;;) {

@@ -9,7 +9,6 @@
 #include <SDL3/SDL_error.h>
 
 #include "net/appimage_saved.h"
-#include "orvex/process/process.h"
 
 namespace sdlfe {
 
@@ -46,9 +45,19 @@ auto spawn_with_retries(Spawn spawn)
 
 } // namespace
 
-SDL_Process* create_process(SDL_PropertiesID props)
+SDL_Process* create_process(const orvex::ChildStart& start)
 {
-    return spawn_with_retries([props] { return orvex::spawn_locked(props); });
+    return spawn_with_retries([&start] { return orvex::start_child(start); });
+}
+
+SDL_Process* create_program_process(orvex::ChildStart start, const std::string& update_text, WatchesVariable watches)
+{
+    SDL_Environment* environment = nullptr;
+    program_environment(environment, start.args.empty() ? std::string() : start.args[0], update_text, watches);
+    start.environment = environment;
+    SDL_Process* process = create_process(start);
+    free_environment(environment);
+    return process;
 }
 
 std::unique_ptr<orvex::FolderProcess> create_process_in_folder(const std::vector<std::string>& args,
@@ -108,8 +117,8 @@ SDL_Environment* copy_of_launcher_environment()
 
 } // namespace
 
-void program_environment(SDL_Environment*& holder, SDL_PropertiesID props, const std::string& program,
-                         const std::string& update_text, WatchesVariable watches)
+void program_environment(SDL_Environment*& holder, const std::string& program, const std::string& update_text,
+                         WatchesVariable watches)
 {
     holder = nullptr;
     const bool appimage = !appimage_saved.empty() && inside_appdir(program);
@@ -135,7 +144,6 @@ void program_environment(SDL_Environment*& holder, SDL_PropertiesID props, const
     } else {
         SDL_UnsetEnvironmentVariable(copy, "KV3_LAUNCHER_WATCHES");
     }
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, copy);
     holder = copy;
 }
 
@@ -147,33 +155,12 @@ void free_environment(SDL_Environment*& holder)
     }
 }
 
-std::vector<const char*> argument_vector(const std::string& program, const std::vector<std::string>& args)
-{
-    std::vector<const char*> argv;
-    argv.reserve(args.size() + 2);
-    argv.push_back(program.c_str());
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    return argv;
-}
-
 bool start_detached(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<const char*> argv = argument_vector(program, args);
-
-    SDL_PropertiesID props = SDL_CreateProperties();
-    if (props == 0) {
-        return false;
-    }
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetBooleanProperty(props, SDL_PROP_PROCESS_CREATE_BACKGROUND_BOOLEAN, true);
-    SDL_Process* process = create_process(props);
-    SDL_DestroyProperties(props);
+    SDL_Process* process = create_process({.args = orvex::program_and_args(program, args),
+                                           .output = SDL_PROCESS_STDIO_NULL,
+                                           .errors = SDL_PROCESS_STDIO_NULL,
+                                           .background = true});
     if (process == nullptr) {
         return false;
     }

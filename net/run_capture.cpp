@@ -5,7 +5,7 @@
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_timer.h>
 
-#include "net/child_output.h"
+#include "orvex/process/child_output.h"
 #include "net/child_process.h"
 #include "net/closing.h"
 #include "orvex/process/folder_process.h"
@@ -69,7 +69,7 @@ int watch(Watched& child, int limit_seconds, std::string& output, int* status, b
     if (status != nullptr) {
         *status = capture_ended;
     }
-    ChildOutput kept(kept_head_bytes, kept_tail_bytes);
+    orvex::ChildOutput kept(kept_head_bytes, kept_tail_bytes);
     const auto read = [&child](char* buffer, std::size_t size) { return child.read(buffer, size); };
     const Uint64 limit_ms = limit_seconds > 0 ? static_cast<Uint64>(limit_seconds) * 1000 : 0;
     const Uint64 deadline = SDL_GetTicks() + limit_ms;
@@ -112,25 +112,8 @@ int not_started(int* status)
 int run_capture(const std::vector<std::string>& args, int limit_seconds, std::string& output, int* status,
                 bool watch_closing)
 {
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-
-    SDL_PropertiesID props = SDL_CreateProperties();
-    if (props == 0) {
-        return not_started(status);
-    }
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetBooleanProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
-    SDL_Environment* environment = nullptr;
-    program_environment(environment, props, args.empty() ? std::string() : args[0], std::string());
-    SDL_Process* process = create_process(props);
-    free_environment(environment);
-    SDL_DestroyProperties(props);
+    SDL_Process* process =
+        create_program_process({.args = args, .output = SDL_PROCESS_STDIO_APP, .errors_to_output = true});
     if (process == nullptr) {
         return not_started(status);
     }

@@ -18,19 +18,17 @@ bool in_run(int game) { return game >= 0 && static_cast<std::size_t>(game) < max
 
 } // namespace
 
-long frame_limit_from_environment()
+long frame_limit_of(const ScriptedRun& script)
 {
-    const char* limit = std::getenv("KV3_LAUNCHER_FRAMES");
-    return limit != nullptr ? std::strtol(limit, nullptr, 10) : 0;
+    return script.frames ? std::strtol(script.frames->c_str(), nullptr, 10) : 0;
 }
-
-bool pick_other_from_environment() { return std::getenv("KV3_LAUNCHER_PICK_OTHER") != nullptr; }
 
 // The members take their values in declaration order; the closing flag is
 // cleared last, once everything a background ask may look at exists.
 Launcher::Launcher(const LauncherOptions& launcher_options)
     : options(launcher_options)
 {
+    ui.hold_pulse_at(options.script.pulse_ms);
     set_closing(false);
 }
 

@@ -77,10 +77,9 @@ struct RunningGame {
 // An SDL error box with this title and text, without a parent window.
 void show_error_box(const std::string& title, const std::string& text);
 
-// KV3_LAUNCHER_FRAMES as a base-10 number; 0 (no limit) when unset.
-long frame_limit_from_environment();
-// Whether KV3_LAUNCHER_PICK_OTHER is set, to anything.
-bool pick_other_from_environment();
+// A scripted run's frame limit (KV3_LAUNCHER_FRAMES) as a base-10 number; 0
+// (no limit) when it is not given.
+long frame_limit_of(const ScriptedRun& script);
 
 // All state of one launcher run. The screens, actions and jobs fill it on the
 // main thread; the screen model reads it. Members are grouped by role.
@@ -351,7 +350,7 @@ public:
     bool paced_by_vsync = false;
     double draw_sum = 0;
     double present_sum = 0;
-    long frame_limit = frame_limit_from_environment();
+    long frame_limit = frame_limit_of(options.script);
 
     // the launcher's own update
     // The last self-check verdict taken: its state (0 an update is out, 1
@@ -507,7 +506,7 @@ public:
 
     // scripted runs: the go-on flags that the start hooks leave for the
     // actions, and the marks that make each per-pass hook act once a run
-    bool pick_other = pick_other_from_environment();
+    bool pick_other = options.script.pick_other;
     bool found_accept = false;
     bool notes_accept = false;
     bool play_expansion_when_ready = false;

@@ -182,7 +182,7 @@ LauncherExit screenshot_run(Launcher& launcher)
 {
     set_up_sample_screen(launcher, launcher.options.screen);
     const std::uint64_t t0 = SDL_GetTicksNS();
-    const ShotSize size = shot_size(std::getenv("KV3_LAUNCHER_SHOT_SIZE"));
+    const ShotSize size = shot_size(text_or_null(launcher.options.script.shot_size));
     SDL_Surface* surface = SDL_CreateSurface(size.width, size.height, SDL_PIXELFORMAT_XRGB8888);
     SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (renderer == nullptr || !launcher.ui.attach_renderer(renderer)) {
@@ -190,8 +190,8 @@ LauncherExit screenshot_run(Launcher& launcher)
     }
     launcher.refresh();
     launcher.ui.render();
-    if (const char* list_y = std::getenv("KV3_LAUNCHER_LIST_Y")) {
-        launcher.ui.set_list_scroll(shot_list_y(list_y));
+    if (const std::optional<std::string>& list_y = launcher.options.script.list_y) {
+        launcher.ui.set_list_scroll(shot_list_y(list_y->c_str()));
     }
     launcher.refresh();
     launcher.ui.render();
@@ -588,10 +588,10 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
         return exit;
     }
     SDL_AddEventWatch(&Launcher::on_window_event, &launcher);
-    if (std::getenv("KV3_LAUNCHER_NOVSYNC") == nullptr && setting(SettingId::vsync) != 0 &&
+    if (!launcher.options.script.no_vsync && setting(SettingId::vsync) != 0 &&
         SDL_SetRenderVSync(launcher.renderer, 1)) {
         launcher.paced_by_vsync = true;
-        if (std::getenv("KV3_LAUNCHER_UNPACED") != nullptr) {
+        if (launcher.options.script.unpaced) {
             // Frames are still paced to the display's rate by the sleep.
             SDL_SetRenderVSync(launcher.renderer, 0);
         }

@@ -186,8 +186,9 @@ void show_box_in_new_process(const char* kind)
     append_cut(box_text, sizeof box_text, box_tail);
     char crash_box_word[] = "--crash-box";
     char* const words[] = {program_file, crash_box_word, box_text, nullptr};
-    // SIGPIPE stays ignored: the box process may still write into the log
-    // pipes of the crashed process, whose readers are gone.
+    // The box process may still write into the log pipes of the crashed
+    // process, whose readers are gone: its main ignores SIGPIPE again before
+    // anything else.
     execv(program_file, words);
     _exit(127);
 }

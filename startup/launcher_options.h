@@ -1,6 +1,8 @@
 #ifndef STARTUP_LAUNCHER_OPTIONS_H
 #define STARTUP_LAUNCHER_OPTIONS_H
 
+#include "startup/scripted_run.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +50,8 @@ struct LauncherOptions {
     bool play_then_quit = false;
     bool launcher_qm = false;
     bool launcher_kv1 = false;
+    // What a script asks of this run.
+    ScriptedRun script;
 };
 
 } // namespace sdlfe

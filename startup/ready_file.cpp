@@ -33,7 +33,7 @@ void write_status(const std::string& text)
         return;
     }
     const std::filesystem::path fresh = ready_path + ".status.new";
-    std::FILE* file = std::fopen(fresh.c_str(), "wb");
+    std::FILE* file = std::fopen(fresh.c_str(), "wbe");
     if (file == nullptr) {
         return;
     }
@@ -50,7 +50,7 @@ void first_frame_shown()
     }
     told = true;
     write_status(std::string());
-    if (std::FILE* file = std::fopen(ready_path.c_str(), "wb")) {
+    if (std::FILE* file = std::fopen(ready_path.c_str(), "wbe")) {
         std::fclose(file);
     }
     std::printf("kv3: first frame shown %llu ms after the start (the launcher told)\n",

@@ -115,7 +115,7 @@ enum class FileRead { missing, too_big, read };
 // hold more than the limit.
 FileRead read_file(const std::string& path, std::string& text)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr) {
         return FileRead::missing;
     }

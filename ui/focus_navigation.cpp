@@ -2,15 +2,6 @@
 
 namespace sdlfe {
 
-namespace {
-
-constexpr int activate_quit = 3;
-constexpr int activate_back = 12;
-constexpr int activate_close_box = 82;
-constexpr int activate_box_done = 83;
-
-} // namespace
-
 int current_index(int focus, int hovered)
 {
     return focus >= 0 ? focus : hovered;
@@ -37,19 +28,22 @@ int focus_step(const FocusScreen& screen, int current, int direction)
     return index;
 }
 
-int back_id(bool main_screen, int update_all_state)
+std::optional<int> back_id(bool main_screen, int update_all_state, const BackPresses& presses, bool scripted)
 {
     if (!main_screen) {
-        return activate_back;
+        return presses.back;
     }
     switch (update_all_state) {
     case 3:
-        return activate_box_done;
+        return presses.box_done;
     case 1:
     case 2:
-        return activate_close_box;
+        return presses.close_box;
     default:
-        return activate_quit;
+        if (scripted) {
+            return std::nullopt;
+        }
+        return presses.quit;
     }
 }
 
@@ -89,7 +83,7 @@ std::string focus_name(const FocusScreen& screen, int index)
     return name.empty() ? screen.label(index) : name;
 }
 
-void navigate(FocusScreen& screen, int direction)
+void navigate(FocusScreen& screen, int direction, bool scripted)
 {
     const int n = screen.button_count();
     const int current = current_index(screen.focus, screen.hovered);
@@ -109,7 +103,10 @@ void navigate(FocusScreen& screen, int direction)
         }
         break;
     case nav_back:
-        screen.activate(back_id(screen.main_screen(), screen.update_all_state()));
+        if (const std::optional<int> id =
+                back_id(screen.main_screen(), screen.update_all_state(), screen.back_presses(), scripted)) {
+            screen.activate(*id);
+        }
         break;
     default:
         break;
@@ -123,7 +120,7 @@ void navigate_words(FocusScreen& screen, const char* words)
     }
     for (const std::string& word : nav_words(words)) {
         const int direction = nav_word_direction(word);
-        navigate(screen, direction);
+        navigate(screen, direction, true);
         if (direction == nav_press || direction == nav_back) {
             continue;
         }

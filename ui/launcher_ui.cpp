@@ -36,14 +36,13 @@ void load_font(const std::string& file, bool body)
     SDL_free(data);
 }
 
-// The pulse's point in time: KV3_LAUNCHER_PULSE_MS when set (empty counts as
-// 0), so that pictures of a pulsing button can be compared.
-double pulse_ms()
+// The pulse's point in time: the held time when there is one (a text that is
+// no number counts as 0), else the clock.
+double pulse_ms(const std::optional<std::string>& held)
 {
-    const char* fixed = std::getenv("KV3_LAUNCHER_PULSE_MS");
-    if (!fixed)
+    if (!held)
         return static_cast<double>(SDL_GetTicks());
-    const double ms = std::strtod(fixed, nullptr);
+    const double ms = std::strtod(held->c_str(), nullptr);
     return std::isfinite(ms) ? ms : 0.0;
 }
 
@@ -227,7 +226,7 @@ void LauncherUi::Impl::pulse()
     document->QuerySelectorAll(pulsing, "btn.pulse");
     if (pulsing.empty())
         return;
-    const double t = std::fmod(pulse_ms(), 2000.0);
+    const double t = std::fmod(pulse_ms(pulse_held_at), 2000.0);
     const double p = std::clamp(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * t / 2000.0), 0.0, 1.0);
     const long r = std::lround(176.0 + 79.0 * p);
     const long g = std::lround(116.0 + 68.0 * p);
@@ -421,6 +420,11 @@ bool LauncherUi::set_list_scroll(float position)
     if (Rml::Element* list = impl->document->GetElementById("list"))
         list->SetScrollTop(position * impl->ratio);
     return impl->update();
+}
+
+void LauncherUi::hold_pulse_at(std::optional<std::string> ms)
+{
+    impl->pulse_held_at = std::move(ms);
 }
 
 void LauncherUi::mouse_move(float x, float y)

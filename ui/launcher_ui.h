@@ -6,6 +6,7 @@
 #include "ui/update_button.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Renderer;
@@ -57,6 +58,11 @@ public:
     bool scroll_notes(float lines);
     // Sets the main list's scroll position, in pixels at ratio 1.
     bool set_list_scroll(float position);
+
+    // Holds the pulse of a pulsing button at that time in milliseconds, a
+    // decimal text, so that pictures of it can be compared; none lets it
+    // follow the clock.
+    void hold_pulse_at(std::optional<std::string> ms);
 
     // Pointer input in output pixels.
     void mouse_move(float x, float y);

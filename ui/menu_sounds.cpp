@@ -7,7 +7,6 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 namespace sdlfe {
@@ -18,7 +17,7 @@ constexpr const char* sound_files[2] = {"hover.wav", "click.wav"};
 
 } // namespace
 
-int MenuSounds::open(const std::string& folder, float hover_gain, float select_gain)
+int MenuSounds::open(const std::string& folder, float hover_gain, float select_gain, bool mute)
 {
     device = SDL_OpenAudioDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, nullptr);
     if (device == 0) {
@@ -26,7 +25,6 @@ int MenuSounds::open(const std::string& folder, float hover_gain, float select_g
     }
     SDL_AudioSpec device_spec{};
     SDL_GetAudioDeviceFormat(device, &device_spec, nullptr);
-    const bool mute = std::getenv("KV3_LAUNCHER_MUTE") != nullptr;
     const float gains[2] = {hover_gain, select_gain};
     int opened = 0;
     for (int i = 0; i < 2; ++i) {
@@ -73,7 +71,7 @@ void MenuSounds::close()
     }
 }
 
-void open_menu_sounds(MenuSounds& sounds)
+void open_menu_sounds(MenuSounds& sounds, bool mute)
 {
     if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
         return;
@@ -84,16 +82,16 @@ void open_menu_sounds(MenuSounds& sounds)
     if (folder.empty()) {
         return;
     }
-    sounds.open(folder, hover, select);
+    sounds.open(folder, hover, select, mute);
 }
 
-void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened)
+void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened, bool mute)
 {
     if (!allowed || opened) {
         return;
     }
     opened = true;
-    open_menu_sounds(sounds);
+    open_menu_sounds(sounds, mute);
 }
 
 void play_menu_sound(MenuSounds& sounds, int index)

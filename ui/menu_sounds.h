@@ -17,22 +17,22 @@ struct MenuSounds {
     std::uint32_t length[2] = {0, 0};
 
     // Opens the default playback device and binds a stream for each sound
-    // found in `folder`, at its gain (0 for both when KV3_LAUNCHER_MUTE is
-    // set). Returns how many sounds will play; with none the device is
-    // closed again. The audio subsystem must be up.
-    int open(const std::string& folder, float hover_gain, float select_gain);
+    // found in `folder`, at its gain (0 for both when `mute`, as a scripted
+    // run may ask). Returns how many sounds will play; with none the device
+    // is closed again. The audio subsystem must be up.
+    int open(const std::string& folder, float hover_gain, float select_gain, bool mute);
 
     // Destroys the streams, frees the samples and closes the device.
     void close();
 };
 
 // Brings audio up and opens the sounds from the assets folder at the gains
-// of the settings. A failure leaves the menu silent.
-void open_menu_sounds(MenuSounds& sounds);
+// of the settings, or muted. A failure leaves the menu silent.
+void open_menu_sounds(MenuSounds& sounds, bool mute);
 
 // The screen builder's call: opens the sounds on the first call while they
 // are allowed. `opened` is set first, so a failure is never tried again.
-void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened);
+void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened, bool mute);
 
 // Plays one sound from its start, cutting off what of it still plays.
 void play_menu_sound(MenuSounds& sounds, int index);

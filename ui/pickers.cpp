@@ -6,7 +6,6 @@
 #include <SDL3/SDL_timer.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -91,16 +90,16 @@ double Picker::ms_since_asked() const
 }
 
 void Picker::open(SDL_Window* window, const pickers_detail::PlaceGame* page_game,
-                  const std::function<void(const std::string&)>& screenshot)
+                  const std::function<void(const std::string&)>& screenshot, const ScriptedRun& script)
 {
-    if (const char* shot = std::getenv("KV3_LAUNCHER_PICKER_SHOT"); shot != nullptr && screenshot) {
-        screenshot(shot);
+    if (script.picker_shot && screenshot) {
+        screenshot(*script.picker_shot);
     }
     notice_ = false;
     asked_at_ = SDL_GetTicksNS();
     std::printf("kv3: launcher: the %s picker asked for\n", folder_ ? "folder" : "file");
 
-    const char* scripted = std::getenv("KV3_LAUNCHER_PICKER");
+    const char* scripted = text_or_null(script.picker);
     if (scripted != nullptr && std::strcmp(scripted, "cancel") == 0) {
         std::lock_guard<std::mutex> lock(answer_->mutex);
         answer_->answered = true;

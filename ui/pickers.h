@@ -1,6 +1,7 @@
 #ifndef UI_PICKERS_H
 #define UI_PICKERS_H
 
+#include "startup/scripted_run.h"
 #include "ui/picker_filters.h"
 #include "ui/picker_places.h"
 
@@ -62,9 +63,10 @@ public:
 
     // Opens the picker asked for. `window` parents the dialog; `page_game`
     // is the open game page's game, or null; `screenshot` saves the current
-    // frame as a BMP file.
+    // frame as a BMP file. A scripted run may answer in place of the dialog
+    // and picture the frame first.
     void open(SDL_Window* window, const pickers_detail::PlaceGame* page_game,
-              const std::function<void(const std::string&)>& screenshot);
+              const std::function<void(const std::string&)>& screenshot, const ScriptedRun& script);
 
     // The answer once it has come; the request is then over. Nothing while
     // no answer is in (the caller waits a little for events).

@@ -67,7 +67,7 @@ struct ArchiveReader::Impl {
     }
 
     struct archive* archive = nullptr;
-    ByteStream source;
+    ByteReader source;
     // Allocated on the first read and kept in place while the archive is
     // open: libarchive holds a pointer into it.
     std::vector<unsigned char> buffer;
@@ -132,7 +132,7 @@ bool ArchiveReader::open_file(const std::string& path)
     return opened(archive_read_open_filename(impl->archive, path.c_str(), block_size), "cannot open");
 }
 
-bool ArchiveReader::open_stream(ByteStream source)
+bool ArchiveReader::open_stream(ByteReader source)
 {
     const Utf8Names utf8;
     start_fresh(false);
@@ -144,7 +144,7 @@ bool ArchiveReader::open_stream(ByteStream source)
                   "not an archive");
 }
 
-bool ArchiveReader::open_iso_stream(ByteStream source)
+bool ArchiveReader::open_iso_stream(ByteReader source)
 {
     const Utf8Names utf8;
     start_fresh(true);
@@ -197,7 +197,7 @@ std::int64_t ArchiveReader::read(unsigned char* destination, std::size_t count)
     return -1;
 }
 
-ByteStream ArchiveReader::entry_stream()
+ByteReader ArchiveReader::entry_stream()
 {
     return [this](unsigned char* destination, unsigned long count) -> long {
         const std::int64_t got = read(destination, count);
@@ -241,7 +241,7 @@ constexpr std::size_t descriptor_size = 2048;
 constexpr std::size_t first_descriptor = 32768;
 
 struct ClearedState {
-    ByteStream source;
+    ByteReader source;
     std::vector<unsigned char> head;
     std::uint64_t pos = 0;
 };
@@ -257,7 +257,7 @@ void clear_primary_descriptor(unsigned char* descriptor)
 
 } // namespace
 
-ByteStream reserved_fields_cleared(ByteStream source)
+ByteReader reserved_fields_cleared(ByteReader source)
 {
     auto state = std::make_shared<ClearedState>();
     state->source = std::move(source);

@@ -2,10 +2,11 @@
 
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_steps.h"
+#include "orvex/files/part_file.h"
 #include "orvex/files/whole_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <cerrno>
+
 #include <unistd.h>
 
 #include <system_error>
@@ -23,26 +24,18 @@ bool replace_file_text(const std::string& path, std::string_view text, const std
         }
         return false;
     };
-    struct stat old {};
-    const bool had_old = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // Only a leftover of our own can stand under the temporary name.
-    ::unlink(temp.c_str());
     if (const int refused = file_step(FileStep::write, temp); refused != 0) {
         errno = refused;
         return fail(temp);
     }
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = open_new_part(temp, path);
     if (fd < 0) {
         if (failed != nullptr) {
             *failed = temp;
         }
         return false;
     }
-    bool ok = true;
-    if (had_old && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        ok = false;
-    }
-    ok = write_whole(fd, text.data(), text.size()) && ok;
+    bool ok = write_whole(fd, text.data(), text.size());
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         return fail(temp);

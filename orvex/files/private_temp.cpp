@@ -66,4 +66,20 @@ std::string private_temp_folder(const std::string& name, bool make, std::string*
     return base.empty() ? std::string() : base + "/" + name;
 }
 
+bool make_private_folder(const std::string& folder, std::string* error)
+{
+    // The base is ours alone, so only this user can have put something here;
+    // still, a link is never followed into.
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        set_error(error, folder + " could not be made (" + std::strerror(errno) + ")");
+        return false;
+    }
+    struct stat info = {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        set_error(error, folder + " is not a folder (a link or a file stands there): it is not used");
+        return false;
+    }
+    return true;
+}
+
 } // namespace orvex

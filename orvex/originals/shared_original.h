@@ -6,6 +6,7 @@
 #ifndef ORVEX_ORIGINALS_SHARED_ORIGINAL_H
 #define ORVEX_ORIGINALS_SHARED_ORIGINAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,9 +43,13 @@ bool read_source_files(const std::string& text, std::vector<SourceFiles>& source
 // Exactly 64 characters of "0"-"9" and "a"-"f"; capitals do not count.
 bool is_sha256_text(const std::string& text);
 
+// The most bytes read_file_text reads: marks and records are a few lines,
+// and anything larger is not one of them.
+inline constexpr std::size_t kMostFileTextBytes = 1024 * 1024;
+
 // The whole content of a small text file (a mark, a record), byte for byte.
 // Empty when it cannot be opened, is no regular file (a FIFO is never waited
-// on) or is larger than 1 MiB.
+// on) or is larger than kMostFileTextBytes.
 std::string read_file_text(const std::string& path);
 
 // The same reading, for a caller that must tell a file it could not read

@@ -5,11 +5,14 @@
 #include <csignal>
 #include <limits>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
+
+#include "orvex/process/child_start.h"
 
 namespace orvex {
 
@@ -35,25 +38,55 @@ void close_above_stderr()
     }
 }
 
+namespace {
+
+void nothing_on_pipe_signal(int) {}
+
+} // namespace
+
+void ignore_pipe_signal()
+{
+    struct sigaction now {};
+    if (sigaction(SIGPIPE, nullptr, &now) != 0) {
+        return;
+    }
+    if ((now.sa_flags & SA_SIGINFO) != 0 || (now.sa_handler != SIG_IGN && now.sa_handler != SIG_DFL)) {
+        return;
+    }
+    struct sigaction handled {};
+    handled.sa_handler = &nothing_on_pipe_signal;
+    sigemptyset(&handled.sa_mask);
+    handled.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &handled, nullptr);
+}
+
 SDL_Process* spawn_locked(SDL_PropertiesID props)
 {
     std::lock_guard<std::mutex> hold(process_mutex);
     prepare_spawn();
-    return SDL_CreateProcessWithProperties(props);
+    // SDL's spawn takes no signal settings: the child gets this thread's
+    // signal mask and keeps what this process ignores. SDL itself ignores
+    // SIGPIPE for the whole process when a pipe connects the child to us,
+    // unless a handler is set. So a handler is set, which exec drops, and
+    // the mask is empty while SDL spawns; a mask is this thread's alone, so
+    // no other thread is touched.
+    ignore_pipe_signal();
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t before;
+    pthread_sigmask(SIG_SETMASK, &none, &before);
+    SDL_Process* process = SDL_CreateProcessWithProperties(props);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return process;
 }
 
 SDL_Process* spawn_piped(const char* const* args)
 {
-    SDL_PropertiesID props = SDL_CreateProperties();
-    if (props == 0) {
-        return nullptr;
+    std::vector<std::string> words;
+    for (const char* const* arg = args; arg != nullptr && *arg != nullptr; ++arg) {
+        words.emplace_back(*arg);
     }
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args));
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_Process* process = spawn_locked(props);
-    SDL_DestroyProperties(props);
-    return process;
+    return start_child({.args = words, .input = SDL_PROCESS_STDIO_APP, .output = SDL_PROCESS_STDIO_APP});
 }
 
 std::size_t read_some(SDL_IOStream* stream, void* buffer, std::size_t size, unsigned limit_ms)

@@ -30,9 +30,17 @@ void close_above_stderr(posix_spawn_file_actions_t* actions);
 // async-signal-safe.
 void close_above_stderr();
 
+// A write into a pipe or socket whose reader has gone fails with EPIPE
+// instead of ending this process. It is done with a handler that does
+// nothing, not by ignoring the signal: an ignored signal stays ignored
+// through exec in every program we start, a handled one goes back to its
+// default. A handler the program set itself is left in place.
+void ignore_pipe_signal();
+
 // Creates the process that the properties describe, under process_mutex.
 // The properties stay the caller's. Null when SDL could not create it
-// (SDL_GetError tells why).
+// (SDL_GetError tells why). Children are started through start_child
+// (orvex/process/child_start.h), which builds the properties and calls this.
 SDL_Process* spawn_locked(SDL_PropertiesID props);
 
 // Starts args[0] (a null-terminated list) with its standard input and output

@@ -26,6 +26,11 @@ std::string local_date_text()
     return now_text("%Y-%m-%d", false);
 }
 
+std::string local_time_text()
+{
+    return now_text("%Y-%m-%d %H:%M:%S", false);
+}
+
 std::string utc_time_text()
 {
     return now_text("%Y-%m-%dT%H:%M:%SZ", true);

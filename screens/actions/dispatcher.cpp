@@ -12,7 +12,6 @@
 
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace sdlfe {
 
@@ -33,8 +32,6 @@ int offset_in(int id, int base, std::size_t count)
     const auto offset = static_cast<std::size_t>(id - base);
     return offset < count ? static_cast<int>(offset) : -1;
 }
-
-const char* env(const char* name) { return std::getenv(name); }
 
 } // namespace
 
@@ -366,7 +363,7 @@ void Launcher::dispatch_fixed(int id)
             if (!kv3_install.offer) {
                 play();
             } else {
-                if (env("KV3_LAUNCHER_GO") != nullptr) {
+                if (options.script.go) {
                     found_accept = notes_accept = true;
                 }
                 files_from_button = false;
@@ -390,7 +387,7 @@ void Launcher::dispatch_fixed(int id)
             play_expansion();
         } else if (!expansion_offered.empty()) {
             selected_game = 1;
-            if (env("KV3_LAUNCHER_GO") != nullptr) {
+            if (options.script.go) {
                 found_accept = notes_accept = true;
             }
             files_from_button = false;
@@ -693,7 +690,7 @@ void Launcher::open_launcher_update()
     status.clear();
     screen = ScreenKind::update;
     build_screen();
-    if (env("KV3_LAUNCHER_UPDATE_GO") != nullptr) {
+    if (options.script.update_go) {
         activate(id_update_go);
     }
 }

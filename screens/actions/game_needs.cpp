@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 
 #include "upgrades/run_games.h"
 
@@ -120,7 +119,7 @@ bool Launcher::check_needs(int game, bool only)
     std::printf("kv3: launcher: needs: %s\n", text.c_str());
     std::fflush(stdout);
     build_screen();
-    if (std::getenv("KV3_LAUNCHER_NEEDS_GO") != nullptr) {
+    if (options.script.needs_go) {
         activate(id_install_needs);
     }
     return true;

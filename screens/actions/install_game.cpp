@@ -5,7 +5,6 @@
 #include "screens/log_line.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "games/games_folder.h"
@@ -134,6 +133,7 @@ void Launcher::install_game_now(int game)
     if (self_update) {
         body.linked_program = programs[i];
         body.arguments = program_arguments(game);
+        body.wait_seconds = update_wait_seconds(text_or_null(options.script.update_wait));
         log_line("kv3: launcher: games: %s: the linked copy updates itself (its status serves --update)\n", key);
     }
     body.repoint = repoint(game);
@@ -168,10 +168,10 @@ void Launcher::ask_install_place(int game)
     screen = ScreenKind::confirm;
     status.clear();
     build_screen();
-    if (std::getenv("KV3_LAUNCHER_GAME_INSTALL") != nullptr) {
-        const char* to = std::getenv("KV3_LAUNCHER_INSTALL_TO");
-        if (to != nullptr && *to != '\0') {
-            picked(id_place_picker, to);
+    if (options.script.game_install) {
+        const std::optional<std::string>& to = options.script.install_to;
+        if (to && !to->empty()) {
+            picked(id_place_picker, *to);
         }
         activate(id_download_here);
     }

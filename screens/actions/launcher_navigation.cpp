@@ -28,6 +28,10 @@ public:
     std::string label(int index) const override { return button(index).label; }
     bool main_screen() const override { return launcher_.screen == Launcher::ScreenKind::main; }
     int update_all_state() const override { return launcher_.update_all_state; }
+    BackPresses back_presses() const override
+    {
+        return {Launcher::id_back, Launcher::id_box_close_button, Launcher::id_box_close, Launcher::id_quit};
+    }
     void activate(int id) override
     {
         launcher_.activate(id);

@@ -41,7 +41,8 @@ void Launcher::open_picker()
         const upgrades::update::GameRow& row = upgrades::update::game_row(upgrades::update::to_game(page_game));
         place_game = pickers_detail::PlaceGame{row.key, row.name, row.program};
     }
-    picker.open(window, place_game ? &*place_game : nullptr, [this](const std::string& path) { screenshot(path); });
+    picker.open(window, place_game ? &*place_game : nullptr, [this](const std::string& path) { screenshot(path); },
+                options.script);
     copy_picker_flags(*this);
 }
 

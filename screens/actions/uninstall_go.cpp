@@ -4,7 +4,6 @@
 #include "screens/launcher.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "screens/jobs/job_bodies.h"
 #include "upgrades/run_games.h"
@@ -24,11 +23,12 @@ void Launcher::uninstall_go(bool with_files)
             return;
         }
         // A run no player watches never touches the desktop's trash.
-        if (options.hidden && std::getenv("KV3_LAUNCHER_TRASH") == nullptr) {
+        if (options.hidden && !options.script.trash) {
             return;
         }
         job.linked_program = linked_programs[i];
         job.removal = removals[i];
+        job.own_trash = options.script.trash;
     } else if (!records_found[i]) {
         return;
     }

@@ -105,7 +105,7 @@ void Launcher::start_games_check()
                 check.message = "not asked in a check run";
             }
             std::printf("kv3: launcher: games: not asked in a check run\n");
-            if (std::getenv("KV3_LAUNCHER_OFFLINE") != nullptr) {
+            if (options.script.offline) {
                 offline = true;
                 no_internet_text();
                 std::printf("kv3: launcher: offline: only the installed games listed\n");
@@ -192,11 +192,11 @@ void Launcher::take_games_check()
         build_screen();
     }
     updates_summary();
-    const char* install = std::getenv("KV3_LAUNCHER_GAME_INSTALL");
-    if (install != nullptr && !game_install_done) {
+    const std::optional<std::string>& install = options.script.game_install;
+    if (install && !game_install_done) {
         game_install_done = true;
         for (std::size_t i = 0; i < table_count(); ++i) {
-            if (upgrades::update::game_row(static_cast<int>(i)).key == std::string(install)) {
+            if (upgrades::update::game_row(static_cast<int>(i)).key == *install) {
                 install_or_update(static_cast<int>(i));
             }
         }

@@ -161,9 +161,8 @@ void Launcher::show_found(const std::string& path, const std::string& message, i
                             : std::string();
     found_texts();
     confirm_kind = ConfirmKind::found;
-    const char* files_to = std::getenv("KV3_LAUNCHER_FILES_TO");
-    if (files_to != nullptr && *files_to != '\0') {
-        picked(id_place_picker, files_to);
+    if (const std::optional<std::string>& files_to = options.script.files_to; files_to && !files_to->empty()) {
+        picked(id_place_picker, *files_to);
     }
     screen = ScreenKind::confirm;
     if (may_pick_other && pick_other) {
@@ -256,7 +255,7 @@ void Launcher::finish_disc(const own::Result& result, bool served)
         if (expansion || !served) {
             screen = ScreenKind::confirm;
             build_screen();
-            navigate_words(std::getenv("KV3_LAUNCHER_NAV_DIALOG"));
+            navigate_words(text_or_null(options.script.nav_dialog));
             return;
         }
         then = ScreenKind::confirm;
@@ -275,7 +274,7 @@ void Launcher::finish_disc(const own::Result& result, bool served)
     screen = then;
     build_screen();
     if (then == ScreenKind::confirm) {
-        navigate_words(std::getenv("KV3_LAUNCHER_NAV_DIALOG"));
+        navigate_words(text_or_null(options.script.nav_dialog));
     }
 }
 
@@ -324,8 +323,8 @@ void Launcher::finish_move(const own::Result& result)
     confirm_kind = ConfirmKind::old_copy;
     screen = ScreenKind::confirm;
     build_screen();
-    if (const char* old = std::getenv("KV3_LAUNCHER_MOVE_OLD"); old != nullptr) {
-        activate(std::string(old) == "remove" ? id_remove_old_copy : id_keep_old_copy);
+    if (const std::optional<std::string>& old = options.script.move_old) {
+        activate(*old == "remove" ? id_remove_old_copy : id_keep_old_copy);
     }
 }
 
@@ -376,7 +375,7 @@ void Launcher::finish_file_check()
         status.clear();
         confirm_text = check.words + " Install it anyway? Only install a file from someone you trust.";
         build_screen();
-        if (std::getenv("KV3_LAUNCHER_INSTALL_ANYWAY") != nullptr) {
+        if (options.script.install_anyway) {
             activate(id_add_anyway);
         }
     }

@@ -1,6 +1,5 @@
 #include "screens/jobs/job_bodies.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "games/program_asks.h"
@@ -29,8 +28,8 @@ own::Result InstallJob::operator()(const Work::Report& report) const
     const games::Meter hooks = work != nullptr ? work->meter() : games::Meter{};
     games::Done answer;
     if (linked_updates_itself) {
-        const int wait = update_wait_seconds(std::getenv("KV3_LAUNCHER_UPDATE_WAIT"));
-        answer = games::ask_update(linked_program, game, release.tag, arguments, release_progress(report), wait);
+        answer =
+            games::ask_update(linked_program, game, release.tag, arguments, release_progress(report), wait_seconds);
     } else {
         answer = games::install_release(folder, game, release, release_progress(report),
                                         work != nullptr ? &hooks : nullptr, own_folder);

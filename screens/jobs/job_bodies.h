@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,9 @@ orvex::DataMoveProgress move_progress(const Work::Report& report);
 // reports nine tenths of the bar, the rest being the install.
 DownloadProgress launcher_download(const Work::Report& report, Work& work, const std::string& tag);
 
-// KV3_LAUNCHER_UPDATE_WAIT as the seconds to wait for a game's update
-// helper: 1 to 599 as given, anything else (unset, not a number, 0, below,
-// 600 or more) 600.
+// A scripted run's KV3_LAUNCHER_UPDATE_WAIT as the seconds to wait for a
+// game's update helper: 1 to 599 as given, anything else (not given, not a
+// number, 0, below, 600 or more) 600.
 int update_wait_seconds(const char* text);
 
 // ---- the bodies ----
@@ -86,6 +87,7 @@ struct InstallJob {
     bool linked_updates_itself = false;
     std::string linked_program;
     std::vector<std::string> arguments;
+    int wait_seconds = update_wait_seconds(nullptr);  // for the linked copy's update helper
     bool own_folder = false;  // `folder` is the game's own, not the games folder
     std::string older_copy;   // may be empty
     std::function<void(const std::string&, const std::string&)> repoint;
@@ -159,13 +161,15 @@ struct UninstallJob {
     std::string name;
     std::string linked_program;  // a copy installed another way; empty for the launcher's own
     games::Removal removal;
+    std::optional<std::string> own_trash;  // a scripted run's folder in place of the trash
     own::Result operator()(const Work::Report& report) const;
 };
 
 // The uninstall's second step: the game files in `folder` go, first renamed
 // to ".install.removing" beside it so that a removal cut short never leaves
 // a half-emptied folder under its own name. Only a folder that carries
-// "kv3-install.txt" is removed.
+// "kv3-install.txt" is removed. A ".install.removing" folder that a removal
+// cut short left is removed first.
 own::Result remove_game_files(const std::string& folder, const std::string& name);
 
 } // namespace sdlfe

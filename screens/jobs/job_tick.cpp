@@ -6,7 +6,6 @@
 #include <SDL3/SDL_timer.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "startup/settings.h"
@@ -67,10 +66,10 @@ void Launcher::job_tick_at(std::uint64_t ticks)
             meter_line_logged = status.line;
             meter_logged_at = now;
         }
-        const char* cancel_at = std::getenv("KV3_LAUNCHER_CANCEL_AT");
-        if (cancel_at != nullptr && mode == 1 && bytes > 0 && work->part == cancel_at && !cancel_at_pressed) {
+        const std::optional<std::string>& cancel_at = options.script.cancel_at;
+        if (cancel_at && mode == 1 && bytes > 0 && work->part == *cancel_at && !cancel_at_pressed) {
             cancel_at_pressed = true;
-            std::printf("kv3: launcher: CANCEL pressed during %s\n", cancel_at);
+            std::printf("kv3: launcher: CANCEL pressed during %s\n", cancel_at->c_str());
             std::fflush(stdout);
             activate(id_cancel);
         }

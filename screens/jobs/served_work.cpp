@@ -12,7 +12,6 @@
 #include "upgrades/run_games.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace sdlfe {
@@ -109,7 +108,7 @@ void Launcher::open_kit_files(int game, bool play_after)
     files_from_button = false;
     selected_game = 0;
     status.clear();
-    if (std::getenv("KV3_LAUNCHER_GO") != nullptr) {
+    if (options.script.go) {
         found_accept = true;
     }
     log_line("kv3: launcher: games: %s: its game files, on the launcher's screens\n", row.key);

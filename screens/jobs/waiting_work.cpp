@@ -27,7 +27,7 @@ bool window_hidden(const Launcher& launcher)
 // tried once a run, and one fetch at a time.
 void fetch_missing_originals(Launcher& launcher)
 {
-    if (window_hidden(launcher) && std::getenv("KV3_LAUNCHER_AUTO_ORIGINAL") == nullptr && !live_check()) {
+    if (window_hidden(launcher) && !launcher.options.script.auto_original && !live_check()) {
         return;
     }
     for (std::size_t game = 0; in_table(game); ++game) {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace sdlfe {
@@ -116,7 +115,7 @@ bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::strin
     status.clear();
     screen = ScreenKind::notes;
     build_screen();
-    if (notes_accept || std::getenv("KV3_LAUNCHER_GO") != nullptr) {
+    if (notes_accept || options.script.go) {
         notes_accept = false;
         activate(id_notes_ok);
     }

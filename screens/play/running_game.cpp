@@ -146,21 +146,11 @@ void Launcher::start_kv1()
         return;
     }
     const std::string update = update_for_start(kv1_slot);
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
     SDL_Process* process = nullptr;
     if (program.empty()) {
         SDL_SetError("no program");
-    } else if (const SDL_PropertiesID props = SDL_CreateProperties(); props != 0) {
-        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-        SDL_Environment* environment = nullptr;
-        program_environment(environment, props, program, update);
-        process = create_process(props);
-        free_environment(environment);
-        SDL_DestroyProperties(props);
+    } else {
+        process = create_program_process({.args = args}, update);
     }
     if (process != nullptr) {
         std::printf("kv3: launcher: Korvath 1 started\n");

@@ -166,24 +166,12 @@ void Launcher::start_game(bool expansion)
     game.first_frame = game.ready_file.empty();
     game.watched = games::inside_own_appimage(program);
 
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    SDL_Process* process = nullptr;
-    if (const SDL_PropertiesID props = SDL_CreateProperties(); props != 0) {
-        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
-        SDL_Environment* environment = nullptr;
-        program_environment(environment, props, program, update_for_start(static_cast<int>(g)),
-                            game.watched ? WatchesVariable::set : WatchesVariable::removed);
-        process = create_process(props);
-        free_environment(environment);
-        SDL_DestroyProperties(props);
-    }
+    SDL_Process* process = create_program_process({.args = args,
+                                                   .input = SDL_PROCESS_STDIO_NULL,
+                                                   .output = SDL_PROCESS_STDIO_NULL,
+                                                   .errors = SDL_PROCESS_STDIO_NULL},
+                                                  update_for_start(static_cast<int>(g)),
+                                                  game.watched ? WatchesVariable::set : WatchesVariable::removed);
     if (process != nullptr) {
         std::printf("kv3launcher: started %s%s\n", command.c_str(),
                     may_take_foreground(process) ? " (it may take the foreground)" : "");
@@ -238,28 +226,14 @@ void Launcher::start_catalog_game(int game, bool direct)
                     why.empty() ? "no private folder" : why.c_str());
         std::fflush(stdout);
     }
-    const char* argv[] = {program.c_str(), nullptr};
-    SDL_Process* process = nullptr;
-    std::string error = "no process properties";
-    if (const SDL_PropertiesID props = SDL_CreateProperties(); props != 0) {
-        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv);
-        if (output != nullptr) {
-            SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_REDIRECT);
-            SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_POINTER, output);
-            SDL_SetBooleanProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
-        } else {
-            SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_INHERITED);
-            SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_INHERITED);
-        }
-        SDL_Environment* environment = nullptr;
-        program_environment(environment, props, program, update_for_start(game));
-        process = create_process(props);
-        if (process == nullptr) {
-            error = SDL_GetError();
-        }
-        free_environment(environment);
-        SDL_DestroyProperties(props);
+    orvex::ChildStart start{.args = {program}};
+    if (output != nullptr) {
+        start.output = SDL_PROCESS_STDIO_REDIRECT;
+        start.output_stream = output;
+        start.errors_to_output = true;
     }
+    SDL_Process* process = create_program_process(start, update_for_start(game));
+    const std::string error = process == nullptr ? SDL_GetError() : std::string();
     const bool logged = output != nullptr;
     if (logged) {
         // The child holds its own copy of the descriptor.

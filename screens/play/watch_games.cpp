@@ -112,12 +112,12 @@ std::string cut_words(std::string words)
     return words + "...";
 }
 
-// How long a game may go without a first frame, in milliseconds:
-// KV3_LAUNCHER_READY_MS, read on every pass, else the setting.
-double first_frame_limit_ms()
+// How long a game may go without a first frame, in milliseconds: a scripted
+// run's KV3_LAUNCHER_READY_MS, else the setting. Read on every pass.
+double first_frame_limit_ms(const std::optional<std::string>& given)
 {
-    if (const char* given = std::getenv("KV3_LAUNCHER_READY_MS")) {
-        return std::strtod(given, nullptr);
+    if (given) {
+        return std::strtod(given->c_str(), nullptr);
     }
     return 1000.0 * static_cast<double>(own::setting(own::SettingId::game_first_frame_seconds));
 }
@@ -189,7 +189,7 @@ void Launcher::watch_start(RunningGame& game, std::uint64_t now_ns)
     if (game.gave_up || !game.said.empty()) {
         return;
     }
-    const double limit = first_frame_limit_ms();
+    const double limit = first_frame_limit_ms(options.script.ready_ms);
     if (limit < ms) {
         game.gave_up = true;
         std::printf("kv3launcher: no first frame from the game after %.0f s: the launcher stays\n", limit / 1000);

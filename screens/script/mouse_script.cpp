@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace sdlfe {
 
@@ -49,8 +48,7 @@ void Launcher::play_mouse_script()
 {
     if (!mouse_script_read) {
         mouse_script_read = true;
-        const char* script = std::getenv("KV3_LAUNCHER_MOUSE");
-        mouse_script = script != nullptr ? script : "";
+        mouse_script = options.script.mouse.value_or("");
     }
     if (mouse_script.empty() || frames_drawn % frames_per_step != frames_per_step - 1) {
         return;

@@ -4,7 +4,6 @@
 #include "upgrades/run_games.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 namespace sdlfe {
@@ -18,10 +17,7 @@ constexpr int expansion_game = 1;
 constexpr int kv1_game = 2;
 constexpr int files_ready = 1;
 
-const char* env(const char* name) { return std::getenv(name); }
-bool env_set(const char* name) { return std::getenv(name) != nullptr; }
-
-bool path_exists(const char* path)
+bool path_exists(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::exists(path, error);
@@ -58,19 +54,19 @@ std::string game_key(int game)
     return upgrades::update::catalog_game(upgrades::update::to_game(game)).key;
 }
 
-void press_kv1(Launcher& launcher, const char* pick)
+void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
 {
     const bool answered = launcher.status_answered[kv1_game];
     const orvex::GameStatus& status = launcher.statuses[kv1_game];
-    if (pick != nullptr && answered && status.setup > 0 &&
+    if (pick && answered && status.setup > 0 &&
         !(status.files_state == files_ready && status.note != "found by the search, not set up yet")) {
         // A set-up copy that cannot be played as it is (files not ready, or
         // only found by the search) is accepted without a player.
         launcher.found_accept = true;
     }
     launcher.activate(Launcher::id_play_kv1);
-    if (pick != nullptr && launcher.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
-        launcher.kit_look(pick);
+    if (pick && launcher.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
+        launcher.kit_look(*pick);
     }
     // The run goes on only while there is something to wait for.
     if (picker_pending(launcher) || launcher.work != nullptr || launcher.later_asks_pending()) {
@@ -89,7 +85,7 @@ void play_expansion_on_start(Launcher& launcher)
         launcher.activate(Launcher::id_play_expansion);
         launcher.play_pressed = true;
         launcher.quit = launcher.running[expansion_game].process == nullptr;
-    } else if (!launcher.expansion_offered.empty() && env_set("KV3_LAUNCHER_GO")) {
+    } else if (!launcher.expansion_offered.empty() && launcher.options.script.go) {
         launcher.play_expansion_when_ready = true;
         launcher.play_pressed = true;
         launcher.activate(Launcher::id_play_expansion);
@@ -100,23 +96,22 @@ void play_expansion_on_start(Launcher& launcher)
 
 void pick_and_play(Launcher& launcher)
 {
-    const char* pick = env("KV3_LAUNCHER_PICK");
+    const std::optional<std::string>& pick = launcher.options.script.pick;
     bool expansion_pressed = false;
     if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() && launcher.expansion_folder.empty() &&
-        pick != nullptr) {
+        pick) {
         launcher.play_expansion_when_ready = true;
         launcher.activate(Launcher::id_play_expansion);
         launcher.play_pressed = true;
         expansion_pressed = true;
     }
-    if (pick != nullptr &&
-        (launcher.screen == Launcher::ScreenKind::find || !launcher.kv3_install.found)) {
+    if (pick && (launcher.screen == Launcher::ScreenKind::find || !launcher.kv3_install.found)) {
         launcher.found_accept = true;
         launcher.notes_accept = true;
-        if (!env_set("KV3_LAUNCHER_NO_PLAY")) {
+        if (!launcher.options.script.no_play) {
             launcher.play_expansion_when_ready = true;
         }
-        launcher.look_at(pick);
+        launcher.look_at(*pick);
     }
     if (launcher.options.launcher_kv1) {
         press_kv1(launcher, pick);
@@ -143,27 +138,25 @@ void run_start_hooks(Launcher& launcher)
         launcher.notes_accept = true;
         launcher.activate(Launcher::id_play_main);
     }
-    if (!env_set("KV3_LAUNCHER_NAV_LATE")) {
-        launcher.navigate_words(env("KV3_LAUNCHER_NAV"));
+    const ScriptedRun& script = launcher.options.script;
+    if (!script.nav_late) {
+        launcher.navigate_words(text_or_null(script.nav));
     }
-    if (const char* files = env("KV3_LAUNCHER_FILES")) {
-        const std::string which = files;
-        if (which == "qm") {
-            launcher.open_game_files(expansion_game);
-        } else if (which == "kv1") {
-            launcher.open_game_files(kv1_game);
-        }
+    if (script.files == "qm") {
+        launcher.open_game_files(expansion_game);
+    } else if (script.files == "kv1") {
+        launcher.open_game_files(kv1_game);
     }
-    if (const char* move_to = env("KV3_LAUNCHER_MOVE_TO")) {
+    if (script.move_to) {
         launcher.from_hook = true;
-        launcher.picked(pick_data_folder, move_to);
+        launcher.picked(pick_data_folder, *script.move_to);
         if (launcher.screen == Launcher::ScreenKind::confirm &&
             launcher.confirm_kind == Launcher::ConfirmKind::move_data) {
             launcher.activate(Launcher::id_move);
         }
     }
-    if (const char* add = env("KV3_LAUNCHER_ADD")) {
-        launcher.add_from_disc(add);
+    if (script.add) {
+        launcher.add_from_disc(*script.add);
     }
     pick_and_play(launcher);
 }
@@ -173,21 +166,20 @@ void run_update_all_hooks(Launcher& launcher)
     if (launcher.self_check != nullptr) {
         return;
     }
-    const bool all = env_set("KV3_LAUNCHER_UPDATE_ALL");
-    const bool go = env_set("KV3_LAUNCHER_UPDATE_GO") && launcher.launcher_update;
+    const ScriptedRun& script = launcher.options.script;
+    const bool all = script.update_all;
+    const bool go = script.update_go && launcher.launcher_update;
     if ((all || go) && launcher.update_all_state == 0 && launcher.update_all_count() > 0 &&
         !launcher.update_all_pressed) {
-        const char* when = env("KV3_LAUNCHER_UPDATE_WHEN");
-        if (when == nullptr || path_exists(when)) {
+        if (!script.update_when || path_exists(*script.update_when)) {
             launcher.update_all_pressed = true;
             log_line("kv3: launcher: pressed UPDATE ALL (" + std::to_string(launcher.update_all_count()) + ")\n");
             launcher.open_update_all();
-            const char* untick = env("KV3_LAUNCHER_UPDATE_UNTICK");
             for (Launcher::UpdateAllRow& row : launcher.update_all_rows) {
                 if (row.game < 0) {
                     continue;
                 }
-                if (!all || (untick != nullptr && game_key(row.game) == untick)) {
+                if (!all || (script.update_untick && game_key(row.game) == *script.update_untick)) {
                     row.ticked = false;
                 }
             }
@@ -196,7 +188,7 @@ void run_update_all_hooks(Launcher& launcher)
             launcher.activate(Launcher::id_update_all);
         }
     }
-    if (env_set("KV3_LAUNCHER_UPDATE_LAUNCHER") && launcher.update_all_state == 3 &&
+    if (script.update_launcher && launcher.update_all_state == 3 &&
         !launcher.update_launcher_pressed) {
         for (const Launcher::Button& button : launcher.buttons) {
             if (button.id == Launcher::id_update_launcher && button.enabled) {
@@ -213,10 +205,11 @@ namespace {
 
 void press_hook(Launcher& launcher)
 {
-    const char* name = env("KV3_LAUNCHER_PRESS");
-    if (name == nullptr || launcher.script_pressed || launcher.screen != Launcher::ScreenKind::main) {
+    const ScriptedRun& script = launcher.options.script;
+    if (!script.press || launcher.script_pressed || launcher.screen != Launcher::ScreenKind::main) {
         return;
     }
+    const std::string& name = *script.press;
     int found = -1;
     for (std::size_t i = 0; i < launcher.buttons.size(); ++i) {
         if (launcher.buttons[i].enabled && script_name(launcher.buttons[i]) == name) {
@@ -226,33 +219,32 @@ void press_hook(Launcher& launcher)
     if (found < 0) {
         return;
     }
-    const char* when = env("KV3_LAUNCHER_PRESS_WHEN");
-    if (when != nullptr && !path_exists(when)) {
+    if (script.press_when && !path_exists(*script.press_when)) {
         return;
     }
     launcher.script_pressed = true;
     if (launcher.fetched_without_press && launcher.work != nullptr) {
-        log_line(std::string("kv3: launcher: pressed ") + name + " (its card: " + launcher.work_progress_text() +
-                 ")\n");
+        log_line("kv3: launcher: pressed " + name + " (its card: " + launcher.work_progress_text() + ")\n");
     } else {
-        log_line(std::string("kv3: launcher: pressed ") + name + "\n");
+        log_line("kv3: launcher: pressed " + name + "\n");
     }
     launcher.activate(launcher.buttons[static_cast<std::size_t>(found)].id);
 }
 
 void nav_late_hook(Launcher& launcher)
 {
-    const char* late = env("KV3_LAUNCHER_NAV_LATE");
-    if (late == nullptr || launcher.games_check != nullptr || launcher.self_check != nullptr ||
+    const ScriptedRun& script = launcher.options.script;
+    if (!script.nav_late || launcher.games_check != nullptr || launcher.self_check != nullptr ||
         launcher.nav_late_done) {
         return;
     }
     std::fflush(stdout);
-    if (late[0] == '/' && !path_exists(late)) {
+    const std::string& late = *script.nav_late;
+    if (late.starts_with('/') && !path_exists(late)) {
         return;
     }
     launcher.nav_late_done = true;
-    launcher.navigate_words(env("KV3_LAUNCHER_NAV"));
+    launcher.navigate_words(text_or_null(script.nav));
 }
 
 } // namespace
@@ -261,7 +253,7 @@ void run_pass_hooks(Launcher& launcher)
 {
     press_hook(launcher);
     nav_late_hook(launcher);
-    if (env_set("KV3_LAUNCHER_INSTALL_FILE") && !launcher.install_file_done &&
+    if (launcher.options.script.install_file && !launcher.install_file_done &&
         launcher.screen == Launcher::ScreenKind::main && launcher.work == nullptr) {
         launcher.install_file_done = true;
         launcher.activate(Launcher::id_install_from_file);
@@ -274,23 +266,24 @@ void run_pass_hooks(Launcher& launcher)
 
 void run_end_test(Launcher& launcher)
 {
+    const ScriptedRun& script = launcher.options.script;
     const bool job = launcher.work != nullptr;
     const bool meter = launcher.meter != nullptr;
     bool hold = false;
-    if (env_set("KV3_LAUNCHER_GAME_INSTALL")) {
+    if (script.game_install) {
         // The run also waits for the install's count, which is sent as the job ends.
         hold = (!launcher.games_check_taken && launcher.games_check != nullptr) || job || meter ||
                launcher.counts_sending > 0;
     }
-    if (!hold && env_set("KV3_LAUNCHER_INSTALL_FILE")) {
+    if (!hold && script.install_file) {
         // From the press through the picker, the check and the install to its count.
         hold = !launcher.install_file_done || picker_pending(launcher) || job || meter || launcher.counts_sending > 0;
     }
-    if (!hold && env_set("KV3_LAUNCHER_UPDATE_ALL")) {
+    if (!hold && script.update_all) {
         hold = job || launcher.update_all_state == 2 ||
                (!launcher.update_all_pressed && launcher.update_all_count() > 0);
     }
-    const char* frames_hold = env("KV3_LAUNCHER_FRAMES_HOLD");
+    const char* frames_hold = text_or_null(script.frames_hold);
     bool busy = false;
     if (list_has_word(frames_hold, "checks")) {
         busy = launcher.self_check != nullptr || launcher.games_check != nullptr || job || meter ||
@@ -307,8 +300,8 @@ void run_end_test(Launcher& launcher)
 
 void save_frame_shot(Launcher& launcher)
 {
-    if (const char* path = env("KV3_LAUNCHER_FRAME_SHOT")) {
-        launcher.screenshot(path);
+    if (const std::optional<std::string>& path = launcher.options.script.frame_shot) {
+        launcher.screenshot(*path);
     }
 }
 

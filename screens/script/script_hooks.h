@@ -13,7 +13,8 @@ class Launcher;
 bool list_has_word(const char* list, std::string_view word);
 
 // The hooks that let a script drive a window run without a player. Each
-// reads its KV3_LAUNCHER_ variables when it runs and acts through the
+// reads what the script asks from the run's record (the launcher's
+// `options.script`, from the KV3_LAUNCHER_ variables) and acts through the
 // launcher's actions only.
 
 // Once, after the window is open; may set the quit flag, and then no pass

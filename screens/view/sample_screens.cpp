@@ -5,7 +5,6 @@
 #include "upgrades/launcher_update.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace sdlfe {
@@ -58,6 +57,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
 {
     using Screen = Launcher::ScreenKind;
     using Confirm = Launcher::ConfirmKind;
+    const ScriptedRun& script = launcher.options.script;
     if (launcher.vulkan_result != 0 && (name.empty() || name == "main")) {
         launcher.show_vulkan_problem();
     }
@@ -95,9 +95,8 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         launcher.pick_other_text = "Click to pick other files";
         launcher.found_description = "An installed copy of Korvath 3 version 1.2.";
         launcher.found_texts();
-        const char* files_to = std::getenv("KV3_LAUNCHER_FILES_TO");
-        if (files_to != nullptr && *files_to != '\0') {
-            launcher.picked(37, files_to);
+        if (const std::optional<std::string>& files_to = script.files_to; files_to && !files_to->empty()) {
+            launcher.picked(37, *files_to);
         }
     }
     if (name == "place") {
@@ -108,9 +107,8 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         launcher.picked_place = launcher.games_folder_for(0);
         launcher.confirm_kind = Confirm::place;
         launcher.screen = Screen::confirm;
-        const char* install_to = std::getenv("KV3_LAUNCHER_INSTALL_TO");
-        if (install_to != nullptr && *install_to != '\0') {
-            launcher.picked(37, install_to);
+        if (const std::optional<std::string>& install_to = script.install_to; install_to && !install_to->empty()) {
+            launcher.picked(37, *install_to);
         }
     }
     if (name == "nomusic") {
@@ -174,23 +172,22 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         launcher.confirm_text = "Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to 1.4 GB.";
     }
 
-    const char* shot_status = std::getenv("KV3_LAUNCHER_SHOT_STATUS");
-    if (shot_status != nullptr) {
-        launcher.status = shot_status;
+    if (script.shot_status) {
+        launcher.status = *script.shot_status;
         launcher.status_good = false;
     }
-    if (const char* words = std::getenv("KV3_LAUNCHER_SHOT_WORDS")) {
+    if (script.shot_words) {
         if (launcher.screen == Screen::confirm) {
-            launcher.confirm_text = words;
+            launcher.confirm_text = *script.shot_words;
         } else {
-            launcher.shot_words = words;
+            launcher.shot_words = *script.shot_words;
         }
     }
     launcher.build_screen();
     if (!launcher.buttons.empty()) {
         launcher.hover = 0;
     }
-    if (shot_status != nullptr) {
+    if (script.shot_status) {
         launcher.hover = -1;
     }
 }

@@ -31,7 +31,7 @@ void Launcher::build_screen()
     dirty = true;
     build_focus = -1;
 
-    open_menu_sounds_once(sounds, sounds_allowed, sounds_opened);
+    open_menu_sounds_once(sounds, sounds_allowed, sounds_opened, options.script.mute);
 
     switch (screen) {
     case ScreenKind::main:

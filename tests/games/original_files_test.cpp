@@ -563,6 +563,19 @@ TEST_F(GetOriginal, WhatTheGameSaysOfTheDownload)
     EXPECT_EQ(done.files, "/x");
     EXPECT_FALSE(fs::exists(work()));
 
+    // Used where it is, when that is the download itself: the game would
+    // point at a file that goes right away, so it installs it instead.
+    done = get(std::string(no_search) + "ask setup look\nsetup {\"done\": true, \"ok\": true, \"in_place\": true, "
+                   "\"where\": \"" + downloaded + "\", \"words\": \"In use.\"}\n"
+                   "ask setup install\nsetup {\"done\": true, \"ok\": true, \"where\": \"/games/kv3/install\", "
+                   "\"summary\": \"Installed.\"}\n",
+               {file}, "", false);
+    EXPECT_TRUE(done.ok) << done.message;
+    EXPECT_EQ(done.message, "Installed.");
+    EXPECT_EQ(done.files, "/games/kv3/install");
+    EXPECT_EQ(asks().size(), 3u);
+    EXPECT_FALSE(fs::exists(work()));
+
     done = get(std::string(no_search) + "ask setup look\nsetup {\"done\": true, \"summary\": \"Not a disc.\"}\n",
                {file}, "", false);
     EXPECT_FALSE(done.ok);

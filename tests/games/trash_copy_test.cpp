@@ -45,7 +45,8 @@ protected:
     bool trash(const std::string& program, std::string* error = nullptr) const
     {
         std::string words;
-        const bool done = sdlfe::games::trash_copy(program, kv3, sdlfe::games::how_to_remove(program, kv3), words);
+        const bool done =
+            sdlfe::games::trash_copy(program, kv3, sdlfe::games::how_to_remove(program, kv3), own_trash_, words);
         if (error != nullptr) {
             *error = words;
         }
@@ -66,7 +67,7 @@ protected:
 
     kv3test::EnvVar appimage_{"APPIMAGE", std::nullopt};
     kv3test::EnvVar appdir_{"APPDIR", std::nullopt};
-    kv3test::EnvVar own_trash_{"KV3_LAUNCHER_TRASH", std::nullopt};
+    std::optional<std::string> own_trash_;  // a scripted run's folder in place of the trash
     std::optional<kv3test::EnvVar> data_;
     std::optional<kv3test::EnvVar> home_;
     std::optional<kv3test::EnvVar> path_;
@@ -207,10 +208,10 @@ TEST_F(TrashCopy, HangingGioStopsWhenTheLauncherCloses)
     EXPECT_TRUE(fs::exists(program));
 }
 
-TEST_F(TrashCopy, OwnTrashFolderFromTheEnvironment)
+TEST_F(TrashCopy, OwnTrashFolderOfAScriptedRun)
 {
     write("own-trash/.keep", "");
-    const kv3test::EnvVar own("KV3_LAUNCHER_TRASH", path("own-trash"));
+    own_trash_ = path("own-trash");
     const std::string program = make_appimage(root_ / "apps" / "Korvath3.AppImage");
     std::string error;
     ASSERT_TRUE(trash(program, &error)) << error;
@@ -219,7 +220,7 @@ TEST_F(TrashCopy, OwnTrashFolderFromTheEnvironment)
 
     // A move that fails shows as the program still being there.
     make_appimage(program);
-    const kv3test::EnvVar missing("KV3_LAUNCHER_TRASH", path("no-such-folder"));
+    own_trash_ = path("no-such-folder");
     EXPECT_FALSE(trash(program, &error));
     EXPECT_EQ(error, "it is still there: close the game and try again");
 }
@@ -230,7 +231,7 @@ TEST_F(TrashCopy, RefusesWhatChangedOrIsNotAPackage)
     std::string error;
     Removal shown = sdlfe::games::how_to_remove(program, kv3);
     shown.target += ".old";
-    EXPECT_FALSE(sdlfe::games::trash_copy(program, kv3, shown, error));
+    EXPECT_FALSE(sdlfe::games::trash_copy(program, kv3, shown, std::nullopt, error));
     EXPECT_EQ(error, "it is not where it was");
 
     write("win/kv3", "program");

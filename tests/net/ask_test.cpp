@@ -231,7 +231,7 @@ TEST_F(AskTest, ArgumentsAreWrittenToTheArgumentsFile)
         EXPECT_THAT(std::filesystem::path(output).filename().string(), StartsWith("kv3-update-"));
     }
     std::string const curl = sdlfe::find_curl().string();
-    std::string const common = "--silent\n--show-error\n--fail\n--location\n--max-time\n";
+    std::string const common = "-q\n--globoff\n--silent\n--show-error\n--fail\n--location\n--max-time\n";
     std::string const tail = "--max-filesize\n8388608\n--proto\n=http\n--proto-redir\n=https\n"
                              "--header\nAccept: application/vnd.github+json\n"
                              "--user-agent\n" + sdlfe::user_agent() + "\n";

@@ -41,22 +41,14 @@ protected:
     std::string run_with_environment(const std::string& program, const std::vector<std::string>& steps,
                                      const std::string& update_text, bool& attached)
     {
-        std::vector<const char*> argv = {program.c_str()};
-        for (const std::string& step : steps) {
-            argv.push_back(step.c_str());
-        }
-        argv.push_back(nullptr);
-        SDL_PropertiesID props = SDL_CreateProperties();
-        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
         SDL_Environment* environment = nullptr;
-        sdlfe::program_environment(environment, props, program, update_text);
-        attached = environment != nullptr &&
-                   SDL_GetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, nullptr) == environment;
-        SDL_Process* process = sdlfe::create_process(props);
+        sdlfe::program_environment(environment, program, update_text);
+        attached = environment != nullptr;
+        SDL_Process* process = sdlfe::create_process({.args = orvex::program_and_args(program, steps),
+                                                      .output = SDL_PROCESS_STDIO_APP,
+                                                      .environment = environment});
         sdlfe::free_environment(environment);
         EXPECT_EQ(environment, nullptr);
-        SDL_DestroyProperties(props);
         if (process == nullptr) {
             ADD_FAILURE() << SDL_GetError();
             return {};
@@ -156,11 +148,7 @@ TEST_F(ChildProcess, StartDetached)
 
 TEST_F(ChildProcess, WaitProcessWritesTheCodeOnlyAtTheEnd)
 {
-    const char* argv[] = {stub.c_str(), "exit", "7", nullptr};
-    SDL_PropertiesID props = SDL_CreateProperties();
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv);
-    SDL_Process* process = sdlfe::create_process(props);
-    SDL_DestroyProperties(props);
+    SDL_Process* process = sdlfe::create_process({.args = {stub, "exit", "7"}});
     ASSERT_NE(process, nullptr);
     int code = 99;
     EXPECT_TRUE(sdlfe::wait_process(process, true, &code));

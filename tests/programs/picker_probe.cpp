@@ -14,7 +14,7 @@ int main()
     };
     sdlfe::Picker picker;
     picker.want_file(11, sdlfe::find_filters());
-    picker.open(nullptr, nullptr, {});
+    picker.open(nullptr, nullptr, {}, sdlfe::scripted_run_from_environment());
     const auto taken = picker.take();
     std::printf("answered %s\n", !taken ? "no" : taken->cancelled ? "cancelled" : "a pick");
     return 0;

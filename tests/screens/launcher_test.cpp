@@ -265,7 +265,7 @@ TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
 TEST(LauncherTitle, NamesTheVersionWithoutItsV) { EXPECT_EQ(sdlfe::launcher_title(), "Hexfall launcher 2.4.1"); }
 
 // What a launcher holds right after it was built, under the environment that
-// the scripted runs set.
+// the scripted runs set, read as a run reads it.
 TEST(LauncherLife, ConstructorStartValues)
 {
     struct Case {
@@ -287,6 +287,7 @@ TEST(LauncherLife, ConstructorStartValues)
         sdlfe::set_closing(true);
         sdlfe::LauncherOptions options;
         options.write_dir = "/data/kv3";
+        options.script = sdlfe::scripted_run_from_environment();
         Launcher launcher(options);
 
         EXPECT_FALSE(sdlfe::launcher_closing.load()) << "cleared as the constructor's last step";

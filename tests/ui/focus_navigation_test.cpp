@@ -12,7 +12,10 @@ namespace {
 using sdlfe::UiButton;
 
 // A screen over the model's buttons; a button's index is its press id plus
-// 100, its label its script name when it has no state text.
+// 100, its label its script name when it has no state text. Going back
+// presses ids of its own, so that they can only have come from the screen.
+constexpr sdlfe::BackPresses back_presses_given{212, 282, 283, 203};
+
 class ModelScreen : public sdlfe::FocusScreen {
 public:
     explicit ModelScreen(std::vector<bool> enabled, bool main = true, int box = 0)
@@ -34,6 +37,7 @@ public:
     std::string label(int i) const override { return buttons.at(i).label; }
     bool main_screen() const override { return main; }
     int update_all_state() const override { return box; }
+    sdlfe::BackPresses back_presses() const override { return back_presses_given; }
     void activate(int id) override { pressed.push_back(id); }
     void focus_moved(int index) override { moved.push_back(index); }
     void log(const std::string& line) override { lines.push_back(line); }
@@ -112,11 +116,13 @@ TEST(FocusNavigation, PressAndBack)
         {"press nothing", true, 0, -1, -1, 2, {}},
         {"a disabled button takes no press", true, 0, 1, -1, 2, {}},
         {"a focus beyond the list is never pressed", true, 0, 5, -1, 2, {}},
-        {"back on another screen", false, 3, -1, -1, 3, {12}},
-        {"back with the box done", true, 3, -1, -1, 3, {83}},
-        {"back with the box asking", true, 1, -1, -1, 3, {82}},
-        {"back with the box updating", true, 2, -1, -1, 3, {82}},
-        {"back with no box quits", true, 0, -1, -1, 3, {3}},
+        {"back on another screen", false, 3, -1, -1, 3, {212}},
+        {"back on another screen, no box", false, 0, 2, -1, 3, {212}},
+        {"back with the box done", true, 3, -1, -1, 3, {283}},
+        {"back with the box asking", true, 1, -1, -1, 3, {282}},
+        {"back with the box updating", true, 2, -1, -1, 3, {282}},
+        {"back on the main screen quits", true, 0, -1, -1, 3, {203}},
+        {"back on the main screen with a focus quits", true, 0, 2, 0, 3, {203}},
         {"an unknown direction", true, 0, 0, 0, 7, {}},
     };
     for (const Case& c : cases) {
@@ -142,7 +148,9 @@ TEST(FocusNavigation, ScriptedWords)
         {"next,next,press", {102}, {"kv3: launcher: focus B0\n", "kv3: launcher: focus play\n"}},
         {"next,Next", {}, {"kv3: launcher: focus B0\n", "kv3: launcher: focus B0\n"}},
         {"next, next", {}, {"kv3: launcher: focus B0\n", "kv3: launcher: focus B0\n"}},
-        {"prev,back", {3}, {"kv3: launcher: focus B4\n"}},
+        {"prev,back", {}, {"kv3: launcher: focus B4\n"}},
+        {"back,next,press", {100}, {"kv3: launcher: focus B0\n"}},
+        {"back,back", {}, {}},
         {"", {}, {}},
         {"next,", {}, {"kv3: launcher: focus B0\n", "kv3: launcher: focus B0\n"}},
     };

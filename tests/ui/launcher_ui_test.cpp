@@ -5,7 +5,7 @@
 #include "ui/doc/rml.h"
 #include "ui/text.h"
 
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <SDL3/SDL_render.h>
 
@@ -38,31 +38,6 @@ public:
 
 private:
     uitest::Scratch scratch;
-};
-
-// Sets an environment variable for the length of a test, or unsets it.
-class EnvVar {
-public:
-    EnvVar(const char* key, const char* value) : name(key)
-    {
-        if (const char* old = std::getenv(key))
-            before = old;
-        if (value)
-            setenv(key, value, 1);
-        else
-            unsetenv(key);
-    }
-    ~EnvVar()
-    {
-        if (before)
-            setenv(name, before->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> before;
 };
 
 Rml::Context* context()
@@ -221,7 +196,7 @@ TEST_F(LauncherUiTest, MeasuresInTheDocumentFonts)
 TEST_F(LauncherUiTest, ModelReachesTheDocumentOnlyWhenItChanges)
 {
     // A still pulse: a pulsing button changes colour every frame otherwise.
-    EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", "0");
+    ui.hold_pulse_at("0");
     sdlfe::UiModel model = main_screen(3);
     show(model);
     EXPECT_EQ(inner("heading"), "GAMES");
@@ -247,7 +222,7 @@ TEST_F(LauncherUiTest, ModelReachesTheDocumentOnlyWhenItChanges)
 
 TEST_F(LauncherUiTest, ALabelIsFittedAgainWhenItChangesAfterStillFrames)
 {
-    EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", "0");
+    ui.hold_pulse_at("0");
     sdlfe::UiModel model = main_screen(1);
     const char* const labels[] = {"SETTINGS", "A LABEL FAR TOO LONG FOR ITS BUTTON", "OK"};
     std::string shown_before;
@@ -367,7 +342,7 @@ TEST_F(LauncherUiTest, PulseColourFollowsTheClock)
     };
     const sdlfe::UiModel model = main_screen(0);
     for (const Case& c : cases) {
-        EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", c.ms);
+        ui.hold_pulse_at(c.ms);
         show(model, -1);
         for (Rml::PropertyId id : {Rml::PropertyId::BackgroundColor, Rml::PropertyId::BorderTopColor,
                                    Rml::PropertyId::BorderLeftColor}) {
@@ -380,7 +355,7 @@ TEST_F(LauncherUiTest, PulseColourFollowsTheClock)
     }
 
     // The colour set in one frame's update is drawn from the next one on.
-    EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", "1000");
+    ui.hold_pulse_at("1000");
     show(model, -1);
     ui.update();
     ui.render();
@@ -399,7 +374,7 @@ TEST_F(LauncherUiTest, APulsingButtonIsDrawnAgainAloneWithoutALayout)
 {
     const sdlfe::UiModel model = main_screen(3);
     {
-        EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", "0");
+        ui.hold_pulse_at("0");
         for (int frame = 0; frame < 3; ++frame) {
             show(model);
             ui.render();
@@ -409,7 +384,7 @@ TEST_F(LauncherUiTest, APulsingButtonIsDrawnAgainAloneWithoutALayout)
     ASSERT_TRUE(kept.HasPicture()) << "an unchanged frame is drawn from the kept picture";
     const int before = layouts();
     for (const char* ms : {"300", "600", "900", "1200"}) {
-        EnvVar pulse_ms("KV3_LAUNCHER_PULSE_MS", ms);
+        ui.hold_pulse_at(ms);
         show(model);
         ui.render();
         EXPECT_TRUE(kept.HasPicture()) << "at " << ms << " ms: the button is drawn again over the picture";

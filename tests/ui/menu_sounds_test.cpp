@@ -1,6 +1,6 @@
 #include "ui/menu_sounds.h"
 
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -67,7 +67,6 @@ protected:
     {
         sounds.close();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        unsetenv("KV3_LAUNCHER_MUTE");
     }
 
     uitest::Scratch scratch;
@@ -79,17 +78,16 @@ TEST_F(MenuSoundsTest, OpensWhatIsThereAtItsGain)
     struct Case {
         const char* name;
         std::vector<const char*> files;
-        const char* mute;  // the variable's value; null leaves it unset
+        bool mute;
         int opened;
         float gains[2];
     };
     const Case cases[] = {
-        {"both", {"hover.wav", "click.wav"}, nullptr, 2, {0.7f, 0.4f}},
-        {"both muted", {"hover.wav", "click.wav"}, "", 2, {0.0f, 0.0f}},
-        // Being set is what mutes, whatever the value.
-        {"muted by 0", {"hover.wav", "click.wav"}, "0", 2, {0.0f, 0.0f}},
-        {"only the select sound", {"click.wav"}, nullptr, 1, {-1.0f, 0.4f}},
-        {"none", {}, nullptr, 0, {-1.0f, -1.0f}},
+        {"both", {"hover.wav", "click.wav"}, false, 2, {0.7f, 0.4f}},
+        {"both muted", {"hover.wav", "click.wav"}, true, 2, {0.0f, 0.0f}},
+        {"only the select sound", {"click.wav"}, false, 1, {-1.0f, 0.4f}},
+        {"only the select sound, muted", {"click.wav"}, true, 1, {-1.0f, 0.0f}},
+        {"none", {}, false, 0, {-1.0f, -1.0f}},
     };
     start_audio("dummy");
     for (const Case& c : cases) {
@@ -103,12 +101,7 @@ TEST_F(MenuSoundsTest, OpensWhatIsThereAtItsGain)
         if (c.files.size() == 1) {
             std::ofstream(folder / "hover.wav") << "not a sound";
         }
-        if (c.mute != nullptr) {
-            setenv("KV3_LAUNCHER_MUTE", c.mute, 1);
-        } else {
-            unsetenv("KV3_LAUNCHER_MUTE");
-        }
-        EXPECT_EQ(sounds.open(folder.string(), 0.7f, 0.4f), c.opened);
+        EXPECT_EQ(sounds.open(folder.string(), 0.7f, 0.4f, c.mute), c.opened);
         EXPECT_EQ(sounds.device != 0, c.opened > 0);
         for (int i = 0; i < 2; ++i) {
             if (c.gains[i] < 0) {
@@ -131,7 +124,7 @@ TEST_F(MenuSoundsTest, ReplayCutsTheSoundShortInsteadOfQueueing)
     start_audio("dummy");
     write_wav(scratch.path() / "hover.wav");
     write_wav(scratch.path() / "click.wav");
-    ASSERT_EQ(sounds.open(scratch.path().string(), 1.0f, 1.0f), 2);
+    ASSERT_EQ(sounds.open(scratch.path().string(), 1.0f, 1.0f, false), 2);
     ASSERT_TRUE(SDL_PauseAudioDevice(sounds.device));
     sdlfe::play_menu_sound(sounds, 0);
     const int once = SDL_GetAudioStreamQueued(sounds.stream[0]);
@@ -148,15 +141,15 @@ TEST_F(MenuSoundsTest, OpenedOnceAndOnlyWhileAllowed)
 {
     SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
     bool opened = false;
-    sdlfe::open_menu_sounds_once(sounds, false, opened);
+    sdlfe::open_menu_sounds_once(sounds, false, opened, false);
     EXPECT_FALSE(opened);
     // The test program has no assets folder beside it: the menu stays
     // silent, and that is not tried again.
-    sdlfe::open_menu_sounds_once(sounds, true, opened);
+    sdlfe::open_menu_sounds_once(sounds, true, opened, false);
     EXPECT_TRUE(opened);
     EXPECT_EQ(sounds.device, 0u);
     EXPECT_EQ(sounds.stream[0], nullptr);
-    sdlfe::open_menu_sounds_once(sounds, true, opened);
+    sdlfe::open_menu_sounds_once(sounds, true, opened, false);
     EXPECT_TRUE(opened);
 }
 
@@ -170,12 +163,7 @@ TEST_F(MenuSoundsTest, MuteIsSilenceOnTheDevice)
         SDL_SetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, output.c_str());
         start_audio("disk");
         write_wav(scratch.path() / "click.wav");
-        if (mute) {
-            setenv("KV3_LAUNCHER_MUTE", "1", 1);
-        } else {
-            unsetenv("KV3_LAUNCHER_MUTE");
-        }
-        ASSERT_EQ(sounds.open(scratch.path().string(), 0.5f, 0.5f), 1);
+        ASSERT_EQ(sounds.open(scratch.path().string(), 0.5f, 0.5f, mute), 1);
         SDL_AudioSpec format{};
         ASSERT_TRUE(SDL_GetAudioDeviceFormat(sounds.device, &format, nullptr));
         sdlfe::play_menu_sound(sounds, 1);

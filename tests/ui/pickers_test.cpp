@@ -2,7 +2,7 @@
 
 #include "orvex/sdl/picker.h"
 #include "startup/program_paths.h"
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,9 @@
 extern char** environ;
 
 namespace {
+
+// A run no script drives.
+const sdlfe::ScriptedRun unscripted{};
 
 namespace fs = std::filesystem;
 
@@ -50,8 +53,6 @@ class PickerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        unsetenv("KV3_LAUNCHER_PICKER");
-        unsetenv("KV3_LAUNCHER_PICKER_SHOT");
         saved_hands_off = sdlfe::hands_off();
         sdlfe::hands_off() = false;
         dialog.install();
@@ -60,8 +61,6 @@ protected:
     {
         sdlfe::hands_off() = saved_hands_off;
         orvex::sdl::picker_opener() = orvex::sdl::show_dialog;
-        unsetenv("KV3_LAUNCHER_PICKER");
-        unsetenv("KV3_LAUNCHER_PICKER_SHOT");
     }
 
     DialogRecorder dialog;
@@ -85,11 +84,12 @@ TEST_F(PickerTest, ScriptedAnswersAndWhatOpensTheDialog)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        setenv("KV3_LAUNCHER_PICKER", c.value, 1);
+        sdlfe::ScriptedRun script;
+        script.picker = c.value;
         dialog.calls = 0;
         sdlfe::Picker picker;
         picker.want_file(130, sdlfe::download_filters());
-        picker.open(nullptr, nullptr, {});
+        picker.open(nullptr, nullptr, {}, script);
         EXPECT_EQ(dialog.calls, c.dialog_opens ? 1 : 0);
         const auto taken = picker.take();
         if (c.dialog_opens) {
@@ -112,21 +112,21 @@ TEST_F(PickerTest, RequestCarriesKindFiltersAndNoLocationWithoutAGamePage)
     picker.want_file(180, sdlfe::PickerFilters{});
     EXPECT_TRUE(picker.notice());
     EXPECT_FALSE(picker.take()) << "nothing is taken before the notice frame";
-    picker.open(nullptr, nullptr, {});
+    picker.open(nullptr, nullptr, {}, unscripted);
     ASSERT_EQ(dialog.calls, 1);
     EXPECT_EQ(dialog.ask.kind, 0);
     EXPECT_EQ(dialog.ask.filters, nullptr);
     EXPECT_FALSE(dialog.location);
 
     picker.want_file(11, sdlfe::find_filters());
-    picker.open(nullptr, nullptr, {});
+    picker.open(nullptr, nullptr, {}, unscripted);
     EXPECT_EQ(dialog.ask.filters, sdlfe::find_filters().filters);
     EXPECT_EQ(dialog.ask.filter_count, 4);
 
     // A folder request keeps the last filters; the folder dialog ignores them.
     picker.want_folder(37);
     EXPECT_TRUE(picker.folder());
-    picker.open(nullptr, nullptr, {});
+    picker.open(nullptr, nullptr, {}, unscripted);
     EXPECT_EQ(dialog.ask.kind, 1);
     EXPECT_EQ(dialog.ask.filter_count, 4);
     EXPECT_EQ(dialog.ask.userdata, &picker.answer());
@@ -144,7 +144,7 @@ TEST_F(PickerTest, PerGamePickerStartsInTheGamesFolder)
     sdlfe::Picker picker;
     testing::internal::CaptureStdout();
     picker.want_file(180, sdlfe::PickerFilters{});
-    picker.open(nullptr, &game, {});
+    picker.open(nullptr, &game, {}, unscripted);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(dialog.location);
     EXPECT_EQ(*dialog.location, (home / "Hexfall" / "Korvath 3").string() + "/");
@@ -155,18 +155,19 @@ TEST_F(PickerTest, PerGamePickerStartsInTheGamesFolder)
 
     // Only purpose 180 starts in the game's place.
     picker.want_file(130, sdlfe::download_filters());
-    picker.open(nullptr, &game, {});
+    picker.open(nullptr, &game, {}, unscripted);
     EXPECT_FALSE(dialog.location);
 }
 
 TEST_F(PickerTest, ShotIsSavedBeforeTheDialogOpens)
 {
-    setenv("KV3_LAUNCHER_PICKER_SHOT", "/tmp/notice.bmp", 1);
+    sdlfe::ScriptedRun script;
+    script.picker_shot = "/tmp/notice.bmp";
     std::vector<std::string> order;
     orvex::sdl::picker_opener() = [&](const orvex::sdl::PickerAsk&) { order.push_back("dialog"); };
     sdlfe::Picker picker;
     picker.want_file(11, sdlfe::find_filters());
-    picker.open(nullptr, nullptr, [&](const std::string& file) { order.push_back("shot " + file); });
+    picker.open(nullptr, nullptr, [&](const std::string& file) { order.push_back("shot " + file); }, script);
     EXPECT_EQ(order, (std::vector<std::string>{"shot /tmp/notice.bmp", "dialog"}));
     EXPECT_FALSE(picker.notice());
 }
@@ -187,7 +188,7 @@ TEST_F(PickerTest, AnswerArrivesOnAnotherThread)
     for (const Case& c : cases) {
         sdlfe::Picker picker;
         picker.want_file(20, sdlfe::disc_filters());
-        picker.open(nullptr, nullptr, {});
+        picker.open(nullptr, nullptr, {}, unscripted);
         ASSERT_EQ(dialog.ask.callback, &sdlfe::picker_answered);
         EXPECT_FALSE(picker.take());
         std::thread answerer([&] { dialog.ask.callback(dialog.ask.userdata, c.null_list ? nullptr : c.files.data(), 0); });
@@ -209,12 +210,12 @@ TEST_F(PickerTest, LateAnswerAfterTheOwnerIsGone)
     {
         sdlfe::Picker gone;
         gone.want_file(11, sdlfe::find_filters());
-        gone.open(nullptr, nullptr, {});
+        gone.open(nullptr, nullptr, {}, unscripted);
         late = dialog.ask;
     }
     sdlfe::Picker next;
     next.want_file(13, sdlfe::patch_filters());
-    next.open(nullptr, nullptr, {});
+    next.open(nullptr, nullptr, {}, unscripted);
     EXPECT_NE(dialog.ask.userdata, late.userdata);
 
     const char* const files[] = {"/late/answer.zip", nullptr};
@@ -237,7 +238,7 @@ TEST_F(PickerTest, HandsOffCancelsWithoutADialog)
     sdlfe::Picker picker;
     picker.want_folder(41);
     testing::internal::CaptureStdout();
-    picker.open(nullptr, nullptr, {});
+    picker.open(nullptr, nullptr, {}, unscripted);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(dialog.calls, 0);
     EXPECT_NE(log.find("kv3: launcher: the folder picker asked for\n"

@@ -64,6 +64,8 @@ public:
     bool update();
     void mark_selected();
     void pulse();
+    // See LauncherUi::hold_pulse_at.
+    std::optional<std::string> pulse_held_at;
     void show_scroll_marks();
     void shutdown();
 

@@ -3,6 +3,7 @@
 #define ORVEX_FINDER_PRIVATE_WALK_H
 
 #include "orvex/archive/archive_reader.h"
+#include "orvex/archive/byte_reader.h"
 #include "orvex/finder/file_probes.h"
 #include "orvex/finder/found.h"
 
@@ -37,6 +38,17 @@ struct Walk {
     // same score. Equal ranks keep the earlier candidate; a new `best`
     // therefore gives way only to a rank of 1 or more.
     void keep_best(const Found& candidate);
+
+    // `reader` as it is, but a long read reports progress and can be
+    // cancelled. The room asked for is counted (over all copies, not the
+    // bytes that came); a call that would take the count past 4 MiB - 1
+    // reports instead of being counted and starts the count again: with
+    // 65,536-byte calls the 64th reports, then every 64th after it. A report
+    // with `cancelled` set, or one that `progress` answers false (which sets
+    // `cancelled`), gives -1 without calling `reader`. The fraction is the
+    // archive's packed bytes read over `total`, 0.0 without an archive, at
+    // most 1.0. The reader points at this Walk, which must outlive it.
+    ByteReader watched(ByteReader reader, const std::string& name);
 };
 
 } // namespace orvex

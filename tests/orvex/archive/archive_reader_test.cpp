@@ -41,21 +41,12 @@ protected:
         }
     }
 
-    // Runs a tool in the tree folder; its output goes to the test log only
-    // when it fails. A tool that fails is run once more before the test
-    // fails: xorriso has been seen to die of a segmentation fault now and
-    // then on a loaded machine, and the tools only make the fixtures.
+    // Runs a tool in the tree folder (test_support::run_tool).
     void tool(const std::vector<std::string>& argv) const { tool_in(argv, path("tree")); }
 
     static void tool_in(const std::vector<std::string>& argv, const std::string& folder)
     {
-        std::string output;
-        if (test_support::run_program(argv, folder, &output) == 0) {
-            return;
-        }
-        std::string again;
-        ASSERT_EQ(test_support::run_program(argv, folder, &again), 0)
-            << argv[0] << ": " << output << "\nonce more: " << again;
+        test_support::run_tool(argv, folder);
     }
 
     std::map<std::string, std::string> tree;
@@ -312,7 +303,7 @@ TEST_F(ArchiveReading, AnIsoInsideARawImageIsReadThroughCookedSectors)
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.iso_only ? ", ISO only" : ", any format"));
         write("disc.bin", kv3test::raw_sectors(iso, c.mode));
-        orvex::ByteStream cooked = orvex::cooked_sectors(test_support::file_stream(path("disc.bin")), c.offset);
+        orvex::ByteReader cooked = orvex::cooked_sectors(test_support::file_stream(path("disc.bin")), c.offset);
         ArchiveReader reader;
         ASSERT_TRUE(c.iso_only ? reader.open_iso_stream(cooked) : reader.open_stream(cooked)) << reader.error;
         const test_support::Walk got = walk(reader, 65536);

@@ -3,13 +3,13 @@
 // read past the text), and what is read stays within the bounds.
 #include "orvex/update/live_settings.h"
 
+#include "tests/orvex/update/byte_variants.h"
 #include "tests/orvex/update/settings_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 
 namespace {
@@ -68,16 +68,7 @@ void expect_bounded(const KitSettings& s, const std::string& text)
 // Each prefix, then the sample with one byte changed at each place.
 void every_variant(const std::string& sample, const std::function<void(const std::string&)>& read)
 {
-    for (std::size_t length = 0; length <= sample.size(); ++length) {
-        read(std::string(sample.data(), length));
-    }
-    std::mt19937 random(20240917u);
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (std::size_t at = 0; at < sample.size(); ++at) {
-        std::string changed = sample;
-        changed[at] = static_cast<char>(byte(random));
-        read(changed);
-    }
+    fuzz_test::every_prefix_and_byte(sample, 20240917u, read);
 }
 
 class SettingsFuzz : public settings_test::SettingsTest {};

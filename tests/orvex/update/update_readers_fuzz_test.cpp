@@ -8,10 +8,11 @@
 #include "orvex/update/update_names.h"
 #include "orvex/update/update_verdict.h"
 
+#include "tests/orvex/update/byte_variants.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -91,21 +92,7 @@ void check_releases(const std::string& text)
     }
 }
 
-template <typename Check>
-void every_prefix_and_byte(const std::string& sample, unsigned seed, Check check)
-{
-    for (std::size_t length = 0; length <= sample.size(); ++length) {
-        // A copy of its own, so the bytes behind the prefix are not there.
-        check(std::string(sample.data(), length));
-    }
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (std::size_t at = 0; at < sample.size(); ++at) {
-        std::string changed = sample;
-        changed[at] = static_cast<char>(byte(random));
-        check(changed);
-    }
-}
+using fuzz_test::every_prefix_and_byte;
 
 TEST(KitUpdateReadersFuzz, CatalogPrefixesAndChangedBytes)
 {

@@ -1,6 +1,5 @@
 #include "screens/launcher.h"
 #include "tests/screens/screen_fixture.h"
-#include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +45,6 @@ protected:
         }
         return testing::internal::GetCapturedStdout();
     }
-
-    kv3test::EnvVar go{"KV3_LAUNCHER_NEEDS_GO", std::nullopt};
-    kv3test::EnvVar install{"KV3_LAUNCHER_GAME_INSTALL", std::nullopt};
 };
 
 TEST_F(Needs, TheQuestionsText)
@@ -195,7 +191,7 @@ TEST_F(Needs, InstallAllWithOnlyNeedsThatCannotComeAsksThePlace)
     judged(kv1, 3);
     judged(kv3, 2);
     launcher.programs[qm] = "/games/qm";
-    const kv3test::EnvVar answer("KV3_LAUNCHER_NEEDS_GO", "1");
+    launcher.options.script.needs_go = true;
     ask(kv1, false);
     // INSTALL ANYWAY closed the question and asked where the game goes.
     EXPECT_EQ(launcher.needs_game, -1);

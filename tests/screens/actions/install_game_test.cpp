@@ -181,13 +181,11 @@ protected:
     std::optional<EnvVar> counts_;
     std::optional<EnvVar> home_;
     std::optional<EnvVar> data_home_;
-    EnvVar install_{"KV3_LAUNCHER_GAME_INSTALL", std::nullopt};
-    EnvVar needs_go_{"KV3_LAUNCHER_NEEDS_GO", std::nullopt};
 };
 
 TEST_F(InstallGame, AFirstInstallFetchesItsOriginalFilesUnderOneMeter)
 {
-    const EnvVar install("KV3_LAUNCHER_GAME_INSTALL", "osr");
+    launcher().options.script.game_install = "osr";
     const std::string where = (folder() / "games/osr/files").string();
     offered(release("osr-v1.0.0", game_script(where)));
     std::string log = logged([&] { launcher().install_or_update(osr); });
@@ -448,7 +446,7 @@ TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
         const std::string tag = upgrades::update::catalog_game(game).tag_prefix + "1.0.0";
         offered(release(tag, "ask status\nstatus {\"files\": {\"state\": \"ready\"}, \"setup\": 1}\n", game), game);
     }
-    const EnvVar go("KV3_LAUNCHER_NEEDS_GO", "1");
+    launcher().options.script.needs_go = true;
     std::string log = logged([&] { launcher().activate(Launcher::id_install_base + 2); });
     EXPECT_NE(log.find("kv3: launcher: needs: Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up "
                        "to 0.0 MB.\n"),

@@ -73,14 +73,56 @@ TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
     }
 
     launcher.focus = -1;
-    launcher.navigate(3);
-    EXPECT_EQ(played(), select) << "back on the main screen quits, with a press sound";
+    launcher.navigate_words("back");
+    EXPECT_EQ(played(), silence) << "a scripted back on the main screen presses nothing";
+    EXPECT_FALSE(launcher.quit);
 
     set_buttons({});
     launcher.navigate(1);
     launcher.navigate(-1);
     EXPECT_EQ(launcher.focus, -1);
     EXPECT_EQ(played(), silence);
+}
+
+// Back leaves another screen for the main one and closes the UPDATE ALL
+// box; on the main screen itself a key quits, while a script's "back" does
+// nothing.
+TEST_F(LauncherNavigation, BackLeavesScreensAndOnlyAKeyQuitsTheMainOne)
+{
+    using Screen = sdlfe::Launcher::ScreenKind;
+    struct Case {
+        const char* what;
+        Screen screen;
+        int box;
+        Screen then;
+        int box_then;
+        bool key_quits;
+    };
+    const Case cases[] = {
+        {"the find screen", Screen::find, 0, Screen::main, 0, false},
+        {"the box asking", Screen::main, 1, Screen::main, 0, false},
+        {"the box done", Screen::main, 3, Screen::main, 0, false},
+        {"the main screen", Screen::main, 0, Screen::main, 0, true},
+    };
+    for (const bool scripted : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (scripted ? ", scripted" : ", a key"));
+            launcher.quit = false;
+            launcher.screen = c.screen;
+            launcher.update_all_state = c.box;
+            launcher.build_screen();
+            testing::internal::CaptureStdout();
+            if (scripted) {
+                launcher.navigate_words("back");
+            } else {
+                launcher.navigate(3);
+            }
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(launcher.screen, c.then);
+            EXPECT_EQ(launcher.update_all_state, c.box_then);
+            EXPECT_EQ(launcher.quit, c.key_quits && !scripted);
+        }
+    }
 }
 
 } // namespace

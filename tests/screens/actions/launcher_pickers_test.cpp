@@ -53,7 +53,7 @@ protected:
 
 TEST_F(LauncherPickers, RequestNoticeOpenAndAnswerMoveTheLauncherFlags)
 {
-    EnvVar scripted("KV3_LAUNCHER_PICKER", "path:/downloads/kv3.zip");
+    launcher.options.script.picker = "path:/downloads/kv3.zip";
     const sdlfe::PickerFilters filters = sdlfe::download_filters();
     launcher.want_picker(130, filters.filters, filters.count);
     EXPECT_TRUE(launcher.picker_open);
@@ -77,7 +77,6 @@ TEST_F(LauncherPickers, RequestNoticeOpenAndAnswerMoveTheLauncherFlags)
 
 TEST_F(LauncherPickers, FolderRequestKeepsTheFileFiltersAndOpensAFolderDialog)
 {
-    EnvVar scripted("KV3_LAUNCHER_PICKER", std::nullopt);
     const sdlfe::PickerFilters filters = sdlfe::find_filters();
     launcher.want_picker(11, filters.filters, filters.count);
     launcher.want_folder_picker(41);
@@ -96,7 +95,6 @@ TEST_F(LauncherPickers, FolderRequestKeepsTheFileFiltersAndOpensAFolderDialog)
 // a game page it is the dialog's own choice.
 TEST_F(LauncherPickers, LinkPickerStartsInThePageGamesPlace)
 {
-    EnvVar scripted("KV3_LAUNCHER_PICKER", std::nullopt);
     kv3test::TempFolder temp;
     const fs::path game_folder = temp.path() / "Hexfall" / "Korvath 3";
     fs::create_directories(game_folder);
@@ -127,7 +125,6 @@ TEST_F(LauncherPickers, LinkPickerStartsInThePageGamesPlace)
 // in memory that still exists and reaches no one.
 TEST_F(LauncherPickers, DialogAnsweringAfterTheLauncherIsGone)
 {
-    EnvVar scripted("KV3_LAUNCHER_PICKER", std::nullopt);
     {
         sdlfe::Launcher gone{sdlfe::LauncherOptions{}};
         gone.want_folder_picker(37);

@@ -5,7 +5,6 @@
 #include "screens/launcher.h"
 #include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
-#include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -38,7 +37,7 @@ struct Case {
     bool with_files = false;   // UNINSTALL AND REMOVE GAME FILES
     bool marked = true;        // the game files carry kv3-install.txt
     bool hidden = false;       // a run started with --hidden
-    bool trash = true;         // KV3_LAUNCHER_TRASH names a folder
+    bool trash = true;         // the scripted run names a folder in place of the trash
     bool running = false;      // the game runs
     bool job = true;           // a job started
     std::string status;        // the status line after it; empty: as before
@@ -183,12 +182,9 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
 {
     const Case& c = GetParam();
     const std::string root = temp.path().string();
-    std::optional<kv3test::EnvVar> trash;
     if (c.trash) {
         fs::create_directories(temp.path() / "trash");
-        trash.emplace("KV3_LAUNCHER_TRASH", (temp.path() / "trash").string());
-    } else {
-        trash.emplace("KV3_LAUNCHER_TRASH", std::nullopt);
+        launcher.options.script.trash = (temp.path() / "trash").string();
     }
     write("write/kv3.cfg", at_root(cfg_before, root));
     launcher.options.write_dir = root + "/write";

@@ -32,8 +32,6 @@ struct QuietEnvironment {
     EnvVar games_api{"KV3_GAMES_API", std::nullopt};
     EnvVar update_api{"KV3_UPDATE_API", std::nullopt};
     EnvVar live{"KV3_LIVE_CHECK", std::nullopt};
-    EnvVar offline{"KV3_LAUNCHER_OFFLINE", std::nullopt};
-    EnvVar install{"KV3_LAUNCHER_GAME_INSTALL", std::nullopt};
 };
 
 // A finished games check whose slot of each game holds `slots[game]`.
@@ -164,7 +162,7 @@ TEST_F(Checks, ACheckRunAsksNothingAndGoesOfflineOnlyWhenTold)
     EXPECT_FALSE(launcher.offline);
     EXPECT_EQ(launcher.games_check, nullptr);
 
-    EnvVar offline("KV3_LAUNCHER_OFFLINE", "1");
+    launcher.options.script.offline = true;
     for (const bool program : {true, false}) {
         launcher.offline = false;
         launcher.no_internet_notice.clear();
@@ -314,7 +312,7 @@ TEST_F(Checks, TheSelfCheckKeepsAnOfferedUpdateThroughALaterFailure)
 TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
 {
     QuietEnvironment quiet;
-    EnvVar install("KV3_LAUNCHER_GAME_INSTALL", "osr");
+    launcher.options.script.game_install = "osr";
     launcher.games_check = finished({});
     log_of([&] { launcher.take_games_check(); });
     EXPECT_TRUE(launcher.game_install_done);

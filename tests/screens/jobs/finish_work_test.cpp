@@ -163,7 +163,6 @@ TEST_F(FinishWork, TheFoundConfirmTakesItsFolderAndThePickedPlace)
 {
     launcher.picked_folders[0] = at("games");
     launcher.found_accept = true;
-    const kv3test::EnvVar files_to("KV3_LAUNCHER_FILES_TO", std::nullopt);
     served_look(R"({"done": true, "ok": true, "path": "/media/KORV3.ISO", "words": "Found."})", "go_on");
     EXPECT_EQ(launcher.found_name, "KORV3.ISO");
     EXPECT_EQ(launcher.main_place_folder, at("games"));
@@ -394,7 +393,6 @@ protected:
 TEST_F(FinishMove, EveryWriteDirPairNamesTheNewFolder)
 {
     make_data("pairs");
-    const kv3test::EnvVar old("KV3_LAUNCHER_MOVE_OLD", std::nullopt);
     launcher.options.launch_args = {"--write-dir", usual, "--windowed", "--write-dir", usual};
     move();
     const std::string to = at("pairs/moved");
@@ -415,7 +413,6 @@ TEST_F(FinishMove, EveryWriteDirPairNamesTheNewFolder)
 TEST_F(FinishMove, AListWithoutAWriteDirPairGetsOneAppended)
 {
     make_data("appended");
-    const kv3test::EnvVar old("KV3_LAUNCHER_MOVE_OLD", std::nullopt);
     launcher.options.launch_args = {"--windowed", "--write-dir"};
     move();
     EXPECT_EQ(launcher.options.launch_args,
@@ -427,7 +424,7 @@ TEST_F(FinishMove, TheOldCopyGoesOnlyForRemove)
     for (const char* answer : {"keep", "Remove", "remove"}) {
         SCOPED_TRACE(answer);
         make_data(answer);
-        const kv3test::EnvVar old("KV3_LAUNCHER_MOVE_OLD", std::string(answer));
+        launcher.options.script.move_old = answer;
         move();
         if (std::string(answer) != "remove") {
             EXPECT_EQ(launcher.work, nullptr);

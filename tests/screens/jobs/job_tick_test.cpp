@@ -1,7 +1,6 @@
 #include "screens/launcher.h"
 #include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
-#include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +176,7 @@ TEST_F(JobTick, TheClosingLineWaitsForTheQueueAndUpdateAllThenComesOnce)
 
 TEST_F(JobTick, TheScriptedCancelPressesOnceOnTheNamedDownloadWithBytes)
 {
-    const kv3test::EnvVar cancel_at("KV3_LAUNCHER_CANCEL_AT", std::string("game:kv3"));
+    launcher.options.script.cancel_at = "game:kv3";
     launcher.work = job.work;
     struct Step {
         const char* name;

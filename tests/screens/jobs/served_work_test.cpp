@@ -1,7 +1,6 @@
 #include "tests/screens/screen_fixture.h"
 
 #include "startup/settings.h"
-#include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
@@ -30,7 +29,6 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(temp.path().empty());
-        go.emplace("KV3_LAUNCHER_GO", std::nullopt);
         launcher.options.write_dir = at("write");
         launcher.options.qm_write_dir = at("qm-write");
     }
@@ -60,7 +58,6 @@ protected:
     }
 
     kv3test::TempFolder temp;
-    std::optional<kv3test::EnvVar> go;
 };
 
 TEST_F(ServedWork, TheSelectedExpansionsProgramServesWithItsWriteFolderLast)
@@ -165,7 +162,7 @@ TEST_F(ServedWork, TheGameFilesDescriptionOpensTheFindScreen)
     const std::string osr = game(4, "bin/osr",
                                  "ask setup describe\nsetup {\"done\": true, \"ok\": true, \"find_words\": \"Osric "
                                  "needs its disk.\", \"find_sub\": \"The disk image\", \"pick_words\": \"an .adf\"}\n");
-    kv3test::EnvVar go_on("KV3_LAUNCHER_GO", "1");
+    launcher.options.script.go = true;
     launcher.selected_game = 1;
     launcher.files_from_button = true;
     launcher.status = "old words";

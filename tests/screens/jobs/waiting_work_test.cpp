@@ -1,7 +1,6 @@
 #include "screens/jobs/waiting_work.h"
 
 #include "tests/screens/screen_fixture.h"
-#include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +74,7 @@ TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         EXPECT_FALSE(launcher.original_tried[4]);
     }
-    kv3test::EnvVar automatic("KV3_LAUNCHER_AUTO_ORIGINAL", std::string("1"));
+    launcher.options.script.auto_original = true;
     ::testing::internal::CaptureStdout();
     sdlfe::start_waiting_work(launcher);
     sdlfe::start_waiting_work(launcher);

@@ -40,7 +40,6 @@ protected:
     {
         ASSERT_FALSE(temp.path().empty());
         tmpdir.emplace("TMPDIR", at("tmp"));
-        no_go.emplace("KV3_LAUNCHER_GO", std::nullopt);
         vulkan.emplace("KV3_VULKAN_CHECK", std::nullopt);
         fs::create_directories(at("tmp"));
         fs::create_directories(at("write"));
@@ -126,7 +125,6 @@ protected:
 
     kv3test::TempFolder temp;
     std::optional<kv3test::EnvVar> tmpdir;
-    std::optional<kv3test::EnvVar> no_go;
     std::optional<kv3test::EnvVar> vulkan;
 };
 

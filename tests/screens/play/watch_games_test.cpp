@@ -1,7 +1,7 @@
 #include "tests/screens/screen_fixture.h"
 
+#include "orvex/process/child_start.h"
 #include "startup/program_paths.h"
-#include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
@@ -78,20 +78,16 @@ protected:
     {
         const fs::path program = temp.path() / ("game" + std::to_string(slot)) / "program";
         kv3test::make_test_game(program, "ask run\n" + script);
-        const std::string path = program.string();
-        const char* argv[] = {path.c_str(), nullptr};
-        const SDL_PropertiesID props = SDL_CreateProperties();
-        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv);
+        orvex::ChildStart child{.args = {program.string()}};
         SDL_IOStream* output = nullptr;
         if (!output_log.empty()) {
             output = SDL_IOFromFile(output_log.c_str(), "wb");
-            SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_REDIRECT);
-            SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_POINTER, output);
+            child.output = SDL_PROCESS_STDIO_REDIRECT;
+            child.output_stream = output;
         }
         RunningGame& game = launcher.running[static_cast<std::size_t>(slot)];
         game = RunningGame{};
-        game.process = SDL_CreateProcessWithProperties(props);
-        SDL_DestroyProperties(props);
+        game.process = orvex::start_child(child);
         if (output != nullptr) {
             SDL_CloseIO(output);
         }
@@ -168,7 +164,7 @@ TEST_F(WatchGames, AnyEntryUnderTheReadyFilesNameCounts)
 
 TEST_F(WatchGames, NoFirstFrameInTimeIsSaidOnceAndTheWatchGoesOn)
 {
-    kv3test::EnvVar limit("KV3_LAUNCHER_READY_MS", "1500");
+    launcher.options.script.ready_ms = "1500";
     RunningGame& game = start(0, "hang\n");
     EXPECT_EQ(look(1499), "");
     const std::string log = look(1501);
@@ -200,8 +196,7 @@ TEST_F(WatchGames, TheLimitIsReadOnEachPass)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
-        kv3test::EnvVar limit("KV3_LAUNCHER_READY_MS",
-                              c.value == nullptr ? std::nullopt : std::optional<std::string>(c.value));
+        launcher.options.script.ready_ms = c.value == nullptr ? std::nullopt : std::optional<std::string>(c.value);
         RunningGame& game = start(0, "hang\n");
         if (c.quiet_ms >= 0) {
             EXPECT_EQ(look(c.quiet_ms), "");

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(DataMoveRun, AwayAndBackToTheUsualFolderWithTheOldCopyRemoved)
 {
-    const kv3test::EnvVar remove("KV3_LAUNCHER_MOVE_OLD", std::string("remove"));
+    launcher.options.script.move_old = "remove";
     launcher.ask_move_data(moved.string());
     ASSERT_EQ(launcher.confirm_kind, Confirm::move_data) << launcher.status;
     press(Launcher::id_move);
@@ -182,7 +182,7 @@ TEST_F(DataMoveRun, AKillInTheMiddleOfTheCopyLeavesTheDataWholeInOneFolder)
     // The next move goes through.
     const fs::path again = temp.path() / "again";
     launcher.options.write_dir = settled;
-    const kv3test::EnvVar keep("KV3_LAUNCHER_MOVE_OLD", std::string("keep"));
+    launcher.options.script.move_old = "keep";
     launcher.ask_move_data(again.string());
     ASSERT_EQ(launcher.confirm_kind, Confirm::move_data) << launcher.status;
     press(Launcher::id_move);

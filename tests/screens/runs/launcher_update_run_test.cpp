@@ -94,7 +94,7 @@ protected:
 
 TEST_F(LauncherUpdateRun, ACancelAtTheLaunchersPartLeavesItUntouched)
 {
-    const EnvVar cancel_at("KV3_LAUNCHER_CANCEL_AT", std::string("launcher"));
+    launcher_->options.script.cancel_at = "launcher";
     const EnvVar no_restart("KV3_UPDATE_NO_RESTART", std::string("1"));
     // Enough bytes before the stall that the download's file holds some.
     const std::string big(400'000, 'n');
@@ -112,7 +112,6 @@ TEST_F(LauncherUpdateRun, ACancelAtTheLaunchersPartLeavesItUntouched)
 
 TEST_F(LauncherUpdateRun, WithoutARestartItIsReplacedAndTheUpdateScreenStays)
 {
-    const EnvVar cancel_at("KV3_LAUNCHER_CANCEL_AT", std::nullopt);
     const EnvVar no_restart("KV3_UPDATE_NO_RESTART", std::string("1"));
     const std::string log = run();
     EXPECT_EQ(read_file(target_), "new program") << log;

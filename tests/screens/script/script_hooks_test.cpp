@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,28 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using sdlfe::Launcher;
-
-// Sets environment variables for one test and takes them away after it.
-class ScopedEnv {
-public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv()
-    {
-        for (const std::string& name : names_) {
-            ::unsetenv(name.c_str());
-        }
-    }
-    void set(const std::string& name, const std::string& value)
-    {
-        ::setenv(name.c_str(), value.c_str(), 1);
-        names_.push_back(name);
-    }
-
-private:
-    std::vector<std::string> names_;
-};
 
 class ScriptHooks : public screentest::ScreenTest {
 protected:
@@ -99,7 +77,6 @@ protected:
         return presses;
     }
 
-    ScopedEnv env;
     fs::path folder;
 };
 
@@ -166,7 +143,7 @@ TEST_F(ScriptHooks, NavWordsStepOverButtonsThatTakeNoPresses)
 
 TEST_F(ScriptHooks, PressHookPressesTheLastButtonOfThatNameThatTakesPresses)
 {
-    env.set("KV3_LAUNCHER_PRESS", "play");
+    launcher.options.script.press = "play";
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "kv3: launcher: pressed play\n");
     EXPECT_TRUE(launcher.script_pressed);
     // Once a run.
@@ -176,13 +153,13 @@ TEST_F(ScriptHooks, PressHookPressesTheLastButtonOfThatNameThatTakesPresses)
 TEST_F(ScriptHooks, PressHookWaitsForItsButtonItsScreenAndItsFile)
 {
     const fs::path when = folder / "go";
-    env.set("KV3_LAUNCHER_PRESS", "data");
+    launcher.options.script.press = "data";
     // data takes no presses: never pressed.
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
     EXPECT_FALSE(launcher.script_pressed);
 
-    env.set("KV3_LAUNCHER_PRESS", "HELP");
-    env.set("KV3_LAUNCHER_PRESS_WHEN", when.string());
+    launcher.options.script.press = "HELP";
+    launcher.options.script.press_when = when.string();
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
     std::ofstream(when).put('x');
     launcher.screen = Launcher::ScreenKind::find;
@@ -193,7 +170,7 @@ TEST_F(ScriptHooks, PressHookWaitsForItsButtonItsScreenAndItsFile)
 
 TEST_F(ScriptHooks, PressDuringAnAutomaticFetchNamesItsCard)
 {
-    env.set("KV3_LAUNCHER_PRESS", "quit");
+    launcher.options.script.press = "quit";
     launcher.fetched_without_press = true;
     launcher.work = sdlfe::new_work();
     const std::string log = log_of([&] { sdlfe::run_pass_hooks(launcher); });
@@ -204,8 +181,8 @@ TEST_F(ScriptHooks, PressDuringAnAutomaticFetchNamesItsCard)
 TEST_F(ScriptHooks, NavLateWaitsForItsFileThenStepsOnce)
 {
     const fs::path late = folder / "late";
-    env.set("KV3_LAUNCHER_NAV", "next,next");
-    env.set("KV3_LAUNCHER_NAV_LATE", late.string());
+    launcher.options.script.nav = "next,next";
+    launcher.options.script.nav_late = late.string();
     sdlfe::run_start_hooks(launcher);
     EXPECT_EQ(launcher.focus, -1);
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
@@ -220,7 +197,7 @@ TEST_F(ScriptHooks, NavLateWaitsForItsFileThenStepsOnce)
 
 TEST_F(ScriptHooks, StartHooksStepTheNavListAtOnceWithoutNavLate)
 {
-    env.set("KV3_LAUNCHER_NAV", "prev");
+    launcher.options.script.nav = "prev";
     EXPECT_EQ(log_of([&] { sdlfe::run_start_hooks(launcher); }), "kv3: launcher: focus quit\n");
     EXPECT_FALSE(launcher.quit);
 }
@@ -279,13 +256,8 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
         {"UPDATE ALL not pressed yet", 10, 10, nullptr, false, false, true, false},
     };
     for (const Case& c : cases) {
-        ScopedEnv vars;
-        if (c.hold != nullptr) {
-            vars.set("KV3_LAUNCHER_FRAMES_HOLD", c.hold);
-        }
-        if (c.update_all) {
-            vars.set("KV3_LAUNCHER_UPDATE_ALL", "");
-        }
+        launcher.options.script.frames_hold = c.hold != nullptr ? std::optional<std::string>(c.hold) : std::nullopt;
+        launcher.options.script.update_all = c.update_all;
         launcher.quit = false;
         launcher.frame_limit = c.limit;
         launcher.frames_drawn = c.frames;
@@ -299,7 +271,7 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
 
 TEST_F(ScriptHooks, UpdateGoRunsTheBoxWithTheLauncherRowAlone)
 {
-    env.set("KV3_LAUNCHER_UPDATE_GO", "");
+    launcher.options.script.update_go = true;
     launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     const std::string log = presses_of(log_of([&] { sdlfe::run_update_all_hooks(launcher); }));
     EXPECT_EQ(log, "kv3: launcher: pressed UPDATE ALL (1)\nkv3: launcher: pressed UPDATE ALL (the box's)\n");
@@ -312,7 +284,7 @@ TEST_F(ScriptHooks, UpdateGoRunsTheBoxWithTheLauncherRowAlone)
 
 TEST_F(ScriptHooks, UpdateLauncherPressesItsButtonOnceTheBoxIsDone)
 {
-    env.set("KV3_LAUNCHER_UPDATE_LAUNCHER", "");
+    launcher.options.script.update_launcher = true;
     launcher.buttons.push_back(button(78, "", false));
     launcher.update_all_state = 3;
     EXPECT_EQ(log_of([&] { sdlfe::run_update_all_hooks(launcher); }), "");
@@ -351,7 +323,7 @@ TEST_F(ScriptHooks, Kv1PickAcceptsAFoundCopyThatIsNotReady)
         {true, 0, 2, "", false},
         {false, 1, 2, "", false},
     };
-    env.set("KV3_LAUNCHER_PICK", (folder / "kv1").string());
+    launcher.options.script.pick = (folder / "kv1").string();
     for (const Case& c : cases) {
         launcher.options.launcher_kv1 = true;
         launcher.kv3_install.found = true;
@@ -367,7 +339,7 @@ TEST_F(ScriptHooks, Kv1PickAcceptsAFoundCopyThatIsNotReady)
 
 TEST_F(ScriptHooks, PickWithoutTheMainGameLeavesGoOnFlags)
 {
-    env.set("KV3_LAUNCHER_PICK", (folder / "game").string());
+    launcher.options.script.pick = (folder / "game").string();
     sdlfe::run_start_hooks(launcher);
     EXPECT_TRUE(launcher.found_accept);
     EXPECT_TRUE(launcher.notes_accept);
@@ -385,10 +357,7 @@ TEST_F(ScriptHooks, QmStartEndsWithNothingToPlay)
     };
     const Case cases[] = {{false, false, true, false}, {true, false, true, false}, {true, true, false, true}};
     for (const Case& c : cases) {
-        ScopedEnv vars;
-        if (c.go) {
-            vars.set("KV3_LAUNCHER_GO", "1");
-        }
+        launcher.options.script.go = c.go;
         launcher.options.launcher_qm = true;
         launcher.quit = false;
         launcher.play_expansion_when_ready = false;

@@ -6,7 +6,6 @@
 #include "tests/screens/screen_fixture.h"
 
 #include "screens/view/sample_screens.h"
-#include "tests/support/env_var.h"
 #include "ui/doc/context.h"
 #include "ui/doc/core.h"
 #include "ui/doc/element_document.h"
@@ -154,7 +153,7 @@ Frames draw_frames(const Shot& shot, int width, int height, bool kept)
         return frames;
     context->SetKeptDrawing(kept);
     for (const Step& step : steps) {
-        kv3test::EnvVar pulse("KV3_LAUNCHER_PULSE_MS", step.pulse_ms);
+        launcher.ui.hold_pulse_at(step.pulse_ms ? std::optional<std::string>(*step.pulse_ms) : std::nullopt);
         if (step.pointer > 0) {
             if (const std::optional<doc::Vector2f> at = first_button())
                 launcher.ui.mouse_move(at->x, at->y);
