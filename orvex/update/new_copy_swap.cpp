@@ -119,7 +119,7 @@ private:
                 continue;
             }
             std::error_code ec;
-            if (!step_rename(installed_ / name, fresh_ / name, ec)) {
+            if (!step_rename_no_replace(installed_ / name, fresh_ / name, ec)) {
                 undo();
                 error = (installed_ / name).string() + " could not be carried into the new copy" + in_brackets(ec) +
                         "; nothing changed";
@@ -163,14 +163,14 @@ private:
         }
         // Two renames: for a moment only the siblings exist, and the repair
         // at the next start renames the old copy back.
-        if (!step_rename(installed_, old_, ec)) {
+        if (!step_rename_no_replace(installed_, old_, ec)) {
             undo();
             error = "the old copy could not be moved aside" + in_brackets(ec);
             return false;
         }
-        if (!step_rename(fresh_, installed_, ec)) {
+        if (!step_rename_no_replace(fresh_, installed_, ec)) {
             std::error_code ignored;
-            step_rename(old_, installed_, ignored);
+            step_rename_no_replace(old_, installed_, ignored);
             undo();
             error = "the new copy could not be put in place" + in_brackets(ec) + "; the old one is kept";
             return false;
@@ -201,7 +201,7 @@ private:
         }
         // Under the name remove_left_old_copy looks for, should this stop.
         fs::path old = aside;
-        if (aside != old_ && step_rename(aside, old_, ignored)) {
+        if (aside != old_ && step_rename_no_replace(aside, old_, ignored)) {
             old = old_;
         }
         remove_update_copy(old, ignored);
@@ -216,7 +216,7 @@ private:
         bool all_back = true;
         for (const std::string& name : moved_) {
             std::error_code ec;
-            all_back = step_rename(fresh_ / name, installed_ / name, ec) && all_back;
+            all_back = step_rename_no_replace(fresh_ / name, installed_ / name, ec) && all_back;
         }
         moved_.clear();
         std::error_code ignored;

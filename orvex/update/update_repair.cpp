@@ -29,7 +29,7 @@ void carry_back(const fs::path& sibling, const fs::path& installed, const std::v
             continue;
         }
         std::error_code ec;
-        if (step_rename(entry, installed / name, ec)) {
+        if (step_rename_no_replace(entry, installed / name, ec)) {
             notes.push_back(entry.string() + " moved back into " + installed.string() + kStopped);
         } else {
             notes.push_back(entry.string() + " could not be moved back into " + installed.string() + " (" +
@@ -52,7 +52,7 @@ std::vector<std::string> repair_interrupted_update(const std::string& installed_
     // Only the first of two renames was taken: the old copy comes back, and
     // the carried entries with it from the new one below.
     if (!name_taken(installed) && holds_update_mark(old)) {
-        if (step_rename(old, installed, ec)) {
+        if (step_rename_no_replace(old, installed, ec)) {
             notes.push_back(old.string() + " moved back to " + installed.string() + kStopped);
         } else {
             notes.push_back(old.string() + " could not be moved back to " + installed.string() + " (" + ec.message() +
