@@ -9,6 +9,7 @@
 #include "orvex/update/kit_settings.h"
 #include "orvex/update/signed_catalog.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <utility>

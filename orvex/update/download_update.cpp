@@ -10,6 +10,7 @@
 #include "orvex/update/kit_settings.h"
 #include "orvex/update/update_names.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <vector>

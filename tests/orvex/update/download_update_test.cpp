@@ -76,6 +76,7 @@ struct DownloadCase {
     std::string failure;  // "{server}" stands for the server's address
     bool github;
     std::vector<std::string> asked;  // the server's request paths
+    bool package_retried = false;    // the last of `asked` may come again
 };
 
 TEST_F(DownloadUpdate, EachHomeIsTriedUntilOneGivesACheckedPackage)
@@ -119,7 +120,7 @@ TEST_F(DownloadUpdate, EachHomeIsTriedUntilOneGivesACheckedPackage)
         {"a listed size of 0 and a mismatching package", {offer("mirror", "mismatch", 0)}, false, false,
          "mirror: it does not match its checksum", false, asks({"mismatch"})},
         {"a short package", {offer("mirror", "good", kPackageSize + 10)}, false, false, "mirror: it came short",
-         false, {}},
+         false, asks({"good"}), true},
         {"a package longer than listed", {offer("mirror", "good", 1000)}, false, false,
          "mirror: it is larger than the expected 1000 bytes", false, asks({"good"})},
         {"a mismatching package", {offer("mirror", "mismatch")}, false, false, "mirror: it does not match its checksum",
@@ -182,13 +183,15 @@ TEST_F(DownloadUpdate, EachHomeIsTriedUntilOneGivesACheckedPackage)
             EXPECT_EQ(path, "");
             EXPECT_EQ(names_in(into), std::vector<std::string>{});
         }
-        if (c.name == std::string("a short package")) {
-            // The download tries again while the file grows, then keeps it.
-            const std::vector<std::string> asked = asked_since(asked_before);
-            EXPECT_GE(asked.size(), 3u);
-        } else {
-            EXPECT_EQ(asked_since(asked_before), c.asked);
+        std::vector<std::string> asked = asked_since(asked_before);
+        if (c.package_retried) {
+            // The download asks again for what is missing, then keeps what came.
+            EXPECT_GT(asked.size(), c.asked.size());
+            while (asked.size() > c.asked.size() && asked.back() == c.asked.back()) {
+                asked.pop_back();
+            }
         }
+        EXPECT_EQ(asked, c.asked);
         if (c.offers.size() == 2 && !c.cancel_in_package) {
             EXPECT_EQ(lines, (std::vector<std::string>{c.offers[0].home, c.offers[1].home}));
         }
