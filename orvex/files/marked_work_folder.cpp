@@ -54,18 +54,21 @@ bool may_take(const fs::path& folder, const std::string& marker)
     return !ec && empty;
 }
 
+// The given base, or this user's private temporary base (made with `make`).
+std::string base_or_private(const std::string& base, bool make, std::string* why)
+{
+    return base.empty() ? private_temp_base(make, why) : base;
+}
+
 }  // namespace
 
 std::string marked_work_folder(const std::string& base, const std::string& name, const std::string& marker,
                                std::string_view marker_text, std::string* error)
 {
-    std::string root = base;
+    std::string why;
+    const std::string root = base_or_private(base, true, &why);
     if (root.empty()) {
-        std::string why;
-        root = private_temp_base(true, &why);
-        if (root.empty()) {
-            return fail(error, why.empty() ? std::string("there is no temporary folder to work in") : why);
-        }
+        return fail(error, why.empty() ? std::string("there is no temporary folder to work in") : why);
     }
     const fs::path folder = fs::path(root) / name;
     if (!is_plain_file_name(name) || !is_plain_file_name(marker)) {
@@ -86,6 +89,15 @@ std::string marked_work_folder(const std::string& base, const std::string& name,
         return fail(error, folder.string() + " could not be made");
     }
     return folder.string();
+}
+
+std::string marked_work_folder_place(const std::string& base, const std::string& name)
+{
+    const std::string root = base_or_private(base, false, nullptr);
+    if (root.empty() || !is_plain_file_name(name)) {
+        return {};
+    }
+    return (fs::path(root) / name).string();
 }
 
 }  // namespace orvex

@@ -25,6 +25,13 @@ namespace orvex {
 std::string marked_work_folder(const std::string& base, const std::string& name, const std::string& marker,
                                std::string_view marker_text, std::string* error);
 
+// Where marked_work_folder(base, name, ...) has its folder, found by the same
+// rule but without making or marking anything, for a reader of what an
+// earlier step left there. "" when `name` is no plain path element or there
+// is no base: `base` is empty and this user's private temporary base is not
+// there (or is refused).
+std::string marked_work_folder_place(const std::string& base, const std::string& name);
+
 }  // namespace orvex
 
 #endif

@@ -23,4 +23,9 @@ std::string update_work_folder(const std::string& base, const UpdateSource& sour
                                      error);
 }
 
+std::string update_work_folder_place(const std::string& base, const UpdateSource& source)
+{
+    return orvex::marked_work_folder_place(base, kUpdateFolderPrefix + source.key);
+}
+
 }  // namespace orvex::sdl

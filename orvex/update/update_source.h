@@ -79,6 +79,11 @@ bool started_by_launcher();
 // on success `error` is left alone.
 std::string update_work_folder(const std::string& base, const UpdateSource& source, std::string* error);
 
+// Where update_work_folder(base, source, ...) has the folder, by the same
+// rule, for reading what was left there; nothing is made. "" when there is
+// no such place (no private base yet, or a key that is no plain name).
+std::string update_work_folder_place(const std::string& base, const UpdateSource& source);
+
 }  // namespace orvex::sdl
 
 #endif

@@ -100,6 +100,30 @@ TEST_F(UpdateWorkFolder, TheGamesBaseIsUsedAsItIsWithItsMissingParentsMade)
     EXPECT_EQ(error, (blocked / "orvex-update-kv1").string() + " could not be made");
 }
 
+TEST_F(UpdateWorkFolder, ItsPlaceIsFoundByTheSameRuleWithoutMakingAnything)
+{
+    // No private base yet: no place, and looking makes none.
+    EXPECT_EQ(orvex::sdl::update_work_folder_place("", source()), "");
+    EXPECT_FALSE(fs::exists(private_base()));
+    const fs::path base = tmp() / "game" / "work";
+    EXPECT_EQ(orvex::sdl::update_work_folder_place(base.string(), source()), (base / "orvex-update-kv1").string());
+    EXPECT_FALSE(fs::exists(tmp() / "game"));
+
+    // Once made, the place is where the folder is.
+    std::string error;
+    const std::string made = orvex::sdl::update_work_folder("", source(), &error);
+    ASSERT_FALSE(made.empty()) << error;
+    EXPECT_EQ(orvex::sdl::update_work_folder_place("", source()), made);
+    EXPECT_EQ(orvex::sdl::update_work_folder_place(base.string(), source()),
+              orvex::sdl::update_work_folder(base.string(), source(), &error));
+
+    // A key that would lead out of the base has no place there.
+    orvex::sdl::UpdateSource outside = source();
+    outside.key = "/../../etc";
+    EXPECT_EQ(orvex::sdl::update_work_folder_place(base.string(), outside), "");
+    EXPECT_EQ(orvex::sdl::update_work_folder_place("", outside), "");
+}
+
 TEST(StartedByLauncher, OnlyASetAndNonEmptyVariableCounts)
 {
     const std::pair<std::optional<std::string>, bool> cases[] = {
