@@ -40,14 +40,15 @@ void Walk::add_report_line(std::string_view text)
     report += '\n';
 }
 
-double Walk::fraction() const
+double Walk::fraction()
 {
     if (archive == nullptr) {
-        return 0.0;
+        return shown;
     }
     const double read = static_cast<double>(std::max<std::int64_t>(archive->packed_bytes_read(), 0));
     const double part = read / static_cast<double>(std::max<std::uint64_t>(total, 1));
-    return part < 1.0 ? part : 1.0;
+    shown = std::max(shown, part < 1.0 ? part : 1.0);
+    return shown;
 }
 
 } // namespace orvex

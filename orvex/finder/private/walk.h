@@ -38,6 +38,8 @@ struct Walk {
     // unwind through: it is caught there, taken as a cancel, and thrown
     // again by the scan once the readers are back.
     std::exception_ptr thrown;
+    // The highest fraction reported so far.
+    double shown = 0.0;
 
     // Makes `best` a whole copy of `candidate` when the candidate ranks
     // higher: nothing found ranks 0, an installed copy its score + 1, a
@@ -51,9 +53,11 @@ struct Walk {
     // and labels from discs go into it, and none may forge a line.
     void add_report_line(std::string_view text);
 
-    // The progress through the archive file: its packed bytes read over
-    // `total`, 0.0 without an archive, at most 1.0.
-    double fraction() const;
+    // The progress through the archive file to report now: its packed
+    // bytes read over `total`, 0.0 without an archive, at most 1.0, and
+    // never less than an earlier report (`shown`): the readers of a zip or
+    // a 7z read its index at its end before they go back to its members.
+    double fraction();
 
     // `reader` as it is, but a long read reports progress and can be
     // cancelled. The room asked for is counted (over all copies, not the

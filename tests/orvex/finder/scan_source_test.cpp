@@ -5,23 +5,15 @@
 #include "orvex/finder/scan_source.h"
 
 #include "tests/orvex/finder/scan_test_support.h"
-#include "tests/support/folder_fixture.h"
 #include "tests/support/raw_sectors.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-using Files = std::vector<std::pair<std::string, std::string>>;
 
 // CD frames of 2352 bytes, 75 to the second.
 constexpr std::size_t kFrameBytes = 2352;
@@ -33,66 +25,7 @@ std::string cue_time(std::size_t frames)
     return text;
 }
 
-class ScanSource : public test_support::FolderTest {
-protected:
-    // A fresh folder holding `files`; its path.
-    std::string stage(const Files& files)
-    {
-        const std::string folder = "stage" + std::to_string(++staged_);
-        fs::create_directories(path(folder));
-        for (const auto& [name, bytes] : files) {
-            write(folder + "/" + name, bytes);
-        }
-        return path(folder);
-    }
-
-    // The archive `name` (.zip, .7z or .tar.xz, made by zip, 7z or bsdtar)
-    // holding `files` in their order; its path.
-    std::string pack(const std::string& name, const Files& files)
-    {
-        const std::string folder = stage(files);
-        std::vector<std::string> make;
-        if (name.ends_with(".zip")) {
-            make = {"zip", "-q", "-X", path(name)};
-        } else if (name.ends_with(".7z")) {
-            make = {"7z", "a", "-bd", "-bso0", "-bsp0", path(name)};
-        } else {
-            make = {"bsdtar", "-cJf", path(name)};
-        }
-        for (const auto& file : files) {
-            make.push_back(file.first);
-        }
-        test_support::run_tool(make, folder);
-        return path(name);
-    }
-
-    // An ISO 9660 image of `files` that xorriso makes, labelled KV3DISC.
-    std::string disc(const Files& files)
-    {
-        const std::string folder = stage(files);
-        const std::string image = folder + ".iso";
-        test_support::run_tool({"xorriso", "-as", "mkisofs", "-quiet", "-V", "KV3DISC", "-o", image, "."}, folder);
-        return read(image);
-    }
-
-    // Seconds of stereo CD audio from sox.
-    std::string audio(int seconds)
-    {
-        const std::string out = path("tone" + std::to_string(++staged_) + ".raw");
-        test_support::run_tool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw",
-                                out, "synth", std::to_string(seconds), "sine", "440"},
-                               path(""));
-        return read(out);
-    }
-
-    orvex::Found scan(const std::string& picked) { return orvex::scan_source(picked, probes, {}); }
-
-    std::shared_ptr<int> calls = std::make_shared<int>(0);
-    orvex::FileProbes probes = test_support::game_probes(calls);
-
-private:
-    int staged_ = 0;
-};
+class ScanSource : public test_support::ScanTest {};
 
 TEST_F(ScanSource, WhatIsFoundWhereAndWhatTheReportSays)
 {

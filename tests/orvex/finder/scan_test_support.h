@@ -2,19 +2,26 @@
 // "KV3 " followed by the version and the score, and refuse anything else
 // with a reason (or, for a file beginning "QUIET", without one). What a
 // scan answered, in one line of the fields that differ from a new Found,
-// and the promises every answer keeps.
+// the promises every answer keeps, and a fixture that makes archives and
+// images with the real tools.
 #ifndef TESTS_ORVEX_FINDER_SCAN_TEST_SUPPORT_H
 #define TESTS_ORVEX_FINDER_SCAN_TEST_SUPPORT_H
 
 #include "orvex/finder/file_probes.h"
 #include "orvex/finder/found.h"
+#include "orvex/finder/scan_source.h"
+
+#include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -136,6 +143,76 @@ inline void expect_sound_answer(const orvex::Found& found, const std::string& wh
         at = end + 1;
     }
 }
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// Makes the fixtures of the scan's tests with the real tools, and scans
+// with the test game's probes.
+class ScanTest : public FolderTest {
+protected:
+    // A fresh folder holding `files`; its path.
+    std::string stage(const Files& files)
+    {
+        const std::string folder = "stage" + std::to_string(++staged_);
+        std::filesystem::create_directories(path(folder));
+        for (const auto& [name, bytes] : files) {
+            write(folder + "/" + name, bytes);
+        }
+        return path(folder);
+    }
+
+    // The archive `name` (.zip, .7z or .tar.xz, made by zip, 7z or bsdtar)
+    // holding `files` in their order; its path.
+    std::string pack(const std::string& name, const Files& files)
+    {
+        const std::string folder = stage(files);
+        std::vector<std::string> make;
+        if (name.ends_with(".zip")) {
+            make = {"zip", "-q", "-X", path(name)};
+        } else if (name.ends_with(".7z")) {
+            make = {"7z", "a", "-bd", "-bso0", "-bsp0", path(name)};
+        } else {
+            // The fastest level: the tests' noise does not compress anyway.
+            make = {"bsdtar", "--options", "xz:compression-level=0", "-cJf", path(name)};
+        }
+        for (const auto& file : files) {
+            make.push_back(file.first);
+        }
+        run_tool(make, folder);
+        return path(name);
+    }
+
+    // An ISO 9660 image of `files` that xorriso makes, labelled KV3DISC.
+    std::string disc(const Files& files)
+    {
+        const std::string folder = stage(files);
+        const std::string image = folder + ".iso";
+        run_tool({"xorriso", "-as", "mkisofs", "-quiet", "-V", "KV3DISC", "-o", image, "."}, folder);
+        return read(image);
+    }
+
+    // Seconds of stereo CD audio from sox.
+    std::string audio(int seconds)
+    {
+        const std::string out = path("tone" + std::to_string(++staged_) + ".raw");
+        run_tool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", out,
+                  "synth", std::to_string(seconds), "sine", "440"},
+                 path(""));
+        return read(out);
+    }
+
+    orvex::Found scan(const std::string& picked,
+                      const std::function<bool(double, const std::string&)>& progress = {})
+    {
+        return orvex::scan_source(picked, probes, progress);
+    }
+
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
+    orvex::FileProbes probes = game_probes(calls);
+
+private:
+    int staged_ = 0;
+};
 
 } // namespace test_support
 
