@@ -77,7 +77,8 @@ TEST_F(ScanSourceHostile, ArchivesAimingOutsideAreOnlyRead)
 TEST_F(ScanSourceHostile, ATruncatedZipEndsWithTheReadersError)
 {
     const std::string noise = test_support::pattern_bytes(300000, 3);
-    const std::string whole = read(pack("whole.zip", {{"noise.dat", noise}, {"GAME/DATA/INTRO.DAT", game_file("1.0", 1)}}));
+    const std::string whole =
+        read(pack("whole.zip", {{"noise.dat", noise}, {"GAME/DATA/INTRO.DAT", game_file("1.0", 1)}}));
     write("cut.zip", whole.substr(0, whole.size() / 2));
 
     // What the archive reader says when it goes through the same members.

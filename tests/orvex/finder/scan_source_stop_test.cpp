@@ -90,7 +90,8 @@ TEST_F(ScanSourceStop, ACancelOnTheThirdMemberEndsTheScanBeforeItsContent)
 
 TEST_F(ScanSourceStop, ALongMemberReportsAsItIsReadAndCanBeCancelledThere)
 {
-    const std::string inner = read(pack("inner.zip", {{"noise.bin", noise()}, {"GAME/DATA/INTRO.DAT", game_file("1.0", 2)}}));
+    const std::string inner =
+        read(pack("inner.zip", {{"noise.dat", noise()}, {"GAME/DATA/INTRO.DAT", game_file("1.0", 2)}}));
     for (const std::string name : {"outer.zip", "outer.tar.xz"}) {
         const std::string archive = pack(name, {{"readme.txt", "read me"}, {"inner.zip", inner}});
 
@@ -105,7 +106,7 @@ TEST_F(ScanSourceStop, ALongMemberReportsAsItIsReadAndCanBeCancelledThere)
         // The outer members, the inner ones, and reports under inner.zip's
         // name while its 6 MiB stream is read.
         EXPECT_EQ(std::count(whole.names.begin(), whole.names.end(), "readme.txt"), 1) << name;
-        EXPECT_EQ(std::count(whole.names.begin(), whole.names.end(), "noise.bin"), 1) << name;
+        EXPECT_EQ(std::count(whole.names.begin(), whole.names.end(), "noise.dat"), 1) << name;
         EXPECT_EQ(std::count(whole.names.begin(), whole.names.end(), "GAME/DATA/INTRO.DAT"), 1) << name;
         EXPECT_GE(std::count(whole.names.begin(), whole.names.end(), "inner.zip"), 2) << name;
         whole.expect_sound(name);
@@ -131,7 +132,7 @@ TEST_F(ScanSourceStop, ALongMemberReportsAsItIsReadAndCanBeCancelledThere)
 TEST_F(ScanSourceStop, AThrowingHookOrCallbackPassesOutLeavingNothingOpen)
 {
     const std::string cooked = disc({{"DISC.ID", game_file("2.0", 5)}});
-    const std::string inner = read(pack("inner.zip", {{"noise.bin", noise()}, {"disc.iso", cooked}}));
+    const std::string inner = read(pack("inner.zip", {{"noise.dat", noise()}, {"disc.iso", cooked}}));
     const std::string folder = stage({{"data/intro.dat", game_file("1.0", 1)}});
     const std::string image = stage({{"disc.iso", cooked}}) + "/disc.iso";
     const std::string nested = pack("nested.tar.xz", {{"inner.zip", inner}});
