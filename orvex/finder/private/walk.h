@@ -54,9 +54,10 @@ struct Walk {
     void add_report_line(std::string_view text);
 
     // The progress through the archive file to report now: its packed
-    // bytes read over `total`, 0.0 without an archive, at most 1.0, and
-    // never less than an earlier report (`shown`): the readers of a zip or
-    // a 7z read its index at its end before they go back to its members.
+    // bytes read over `total`, at most 1.0, and never less than an earlier
+    // report (`shown`, which it keeps; 0.0 at first and without an
+    // archive): the readers of a zip or a 7z read its index at its end
+    // before they go back to its members.
     double fraction();
 
     // `reader` as it is, but a long read reports progress and can be
