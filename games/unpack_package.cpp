@@ -60,6 +60,16 @@ std::string head_of(const std::string& name)
     return name.substr(0, name.find('/'));
 }
 
+// A name that lies outside the folder however it is read: a root, a drive,
+// a ".." part or a control byte. "/" or "." alone names the folder itself.
+bool points_outside(std::string name)
+{
+    while (!name.empty() && name.back() == '/') {
+        name.pop_back();
+    }
+    return !name.empty() && name != "." && orvex::plain_relative_path(name).empty();
+}
+
 // The first pass: whether every entry lies in one top folder. False with
 // `error` set when the zip cannot be read.
 bool read_layout(orvex::ArchiveReader& reader, bool& one_top, std::string* error)
@@ -149,7 +159,17 @@ bool unpack_zip(const std::string& package, const fs::path& staging, const Stage
     }
     std::vector<unsigned char> buffer(buffer_bytes);
     orvex::ArchiveReader::Entry entry;
+    const auto outside = [&]() {
+        set_error(error, "the zip names a file outside its folder (" + entry.name + "): not installed");
+        return false;
+    };
     while (reader.next(entry)) {
+        // Checked before a common top folder is stripped: "../x" or "/x" in
+        // every entry would otherwise lose its ".." or root with that folder
+        // and be unpacked inside.
+        if (!entry.odd && points_outside(entry.name)) {
+            return outside();
+        }
         std::string name = entry.name;
         if (one_top) {
             const std::size_t slash = name.find('/');
@@ -165,8 +185,7 @@ bool unpack_zip(const std::string& package, const fs::path& staging, const Stage
         // part: the name stays inside the staging folder and can be
         // written to a list of names.
         if (!orvex::is_plain_relative_path(name)) {
-            set_error(error, "the zip names a file outside its folder (" + entry.name + "): not installed");
-            return false;
+            return outside();
         }
         const fs::path target = staging / name;
         if (entry.folder) {

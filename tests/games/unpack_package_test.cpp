@@ -139,6 +139,34 @@ TEST_F(Unpack, NamesOutsideTheFolderRefuseThePackage)
     }
 }
 
+TEST_F(Unpack, APackageWhoseEveryEntryLeavesTheFolderIsRefusedNotReRooted)
+{
+    // Every entry under ".." or the root is one top folder: stripping it
+    // must not carry the files inside.
+    using kv3test::Hostile;
+    const fs::path aim = root_ / "aim";
+    fs::create_directories(aim);
+    const std::vector<std::pair<Hostile, fs::path>> archives = {{Hostile::every_dot_dot, root_ / "dots.zip"},
+                                                                {Hostile::every_absolute, root_ / "root.zip"}};
+    ASSERT_TRUE(kv3test::make_hostile_archives(archives, aim.string()));
+    for (const auto& [kind, archive] : archives) {
+        const std::string first = kv3test::hostile_entry_names(kind, aim.string()).front();
+        SCOPED_TRACE(first);
+        for (const bool whole_road : {false, true}) {
+            std::string error;
+            const bool unpacked = whole_road ? sdlfe::games::unpack_package(archive.string(), staging_.string(), &error)
+                                             : unpack(archive, error);
+            EXPECT_FALSE(unpacked);
+            EXPECT_EQ(error, "the zip names a file outside its folder (" + first + "): not installed");
+            EXPECT_EQ(staged(), Tree{}) << describe(staged());
+            EXPECT_TRUE(fs::is_empty(aim));
+            EXPECT_FALSE(fs::exists(root_ / "ok.txt"));
+            EXPECT_FALSE(fs::exists(root_ / "sub"));
+            EXPECT_TRUE(sdlfe::games::clear_staging(staging_.string()));
+        }
+    }
+}
+
 TEST_F(Unpack, LinksAndSpecialFilesAreSkipped)
 {
     using kv3test::Hostile;
