@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kMembers = 1000;
 // 2 GiB over the members, in whole tar blocks.
 constexpr std::uint64_t kMemberBytes = ((std::uint64_t{2} << 30) / kMembers) / 512 * 512;
