@@ -1,6 +1,6 @@
 #include "orvex/finder/private/walk.h"
 
-#include <algorithm>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -25,15 +25,13 @@ ByteReader Walk::watched(ByteReader reader, const std::string& name)
                 return -1;
             }
             if (progress) {
-                double fraction = 0.0;
-                if (archive != nullptr) {
-                    fraction = static_cast<double>(archive->packed_bytes_read()) /
-                               static_cast<double>(std::max<std::uint64_t>(total, 1));
+                bool go_on = false;
+                try {
+                    go_on = progress(fraction(), name);
+                } catch (...) {
+                    thrown = std::current_exception();
                 }
-                if (!(fraction < 1.0)) {
-                    fraction = 1.0;
-                }
-                if (!progress(fraction, name)) {
+                if (!go_on) {
                     cancelled = true;
                     return -1;
                 }
