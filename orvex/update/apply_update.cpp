@@ -99,8 +99,15 @@ std::string back_up(const UpdateSource& source, const std::string& user_folder, 
 std::string replace_folder(const UpdateSource& source, const fs::path& place, const std::string& program,
                            const std::string& package, const std::string& program_file)
 {
-    const fs::path unpacked = fs::path(package).parent_path() / kUnpackFolderName;
-    remove_ignoring_errors(unpacked);
+    const fs::path package_folder = fs::path(package).parent_path();
+    const fs::path unpacked = package_folder / kUnpackFolderName;
+    // A stale unpack folder goes only from the game's update work folder:
+    // beside a package anywhere else, a folder of that name may be the
+    // player's, and the unpacker then finds it in the way.
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(package_folder / kUpdateMarkerName, ec))) {
+        remove_ignoring_errors(unpacked);
+    }
     std::string error;
     const bool done = orvex::is_appimage(package)
                           ? orvex::unpack_appimage(package, unpacked.string(), program, kUnpackSeconds, error)

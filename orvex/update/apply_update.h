@@ -25,8 +25,9 @@ struct ApplyResult {
 //  3. The names the source backs up (its `backup_hook`, else `backup`) are
 //     backed up from `user_folder` (kind "update", the 5 newest kept).
 //  4. A folder copy: the package is unpacked into "unpacked" beside it (an
-//     AppImage by its extractor, anything else as an archive), the package
-//     removed, the portable mark carried, and the new copy put in place with
+//     AppImage by its extractor, anything else as an archive; a stale
+//     "unpacked" is cleared first only in the game's update work folder,
+//     elsewhere it is in the way), the package removed, the portable mark carried, and the new copy put in place with
 //     the source's carried entries; the program is made executable. An
 //     AppImage copy: the package is made executable and put in place.
 //  5. The finished-update note goes into `user_folder` (from the source's

@@ -94,7 +94,8 @@ protected:
     }
 
     // The installed folder copy with the player's saves and portable mark,
-    // the user folder, and an empty work folder. Nothing beside the place.
+    // the user folder, and the game's update work folder holding only its
+    // marker. Nothing beside the place.
     void make_installed() const
     {
         std::error_code ec;
@@ -113,7 +114,7 @@ protected:
         fs::permissions(place_ / "game", fs::perms(0755));
         write("user/settings.ini", "my settings");
         write("user/keys/bindings.txt", "my keys");
-        fs::create_directories(work_);
+        write(std::string("work/") + orvex::sdl::kUpdateMarkerName, std::string(orvex::sdl::kUpdateMarkerText));
     }
 
     // The new release's files, packed as a zip and a tar.xz, and an
@@ -495,6 +496,28 @@ TEST_F(ApplyUpdate, AFailureAfterTheBackupKeepsIt)
     EXPECT_EQ(listing(snapshot(place_)), listing(before));
     EXPECT_TRUE(present(zip));
     EXPECT_FALSE(present(user_ / orvex::kUpdateReportName));
+}
+
+TEST_F(ApplyUpdate, AStaleUnpackFolderIsClearedOnlyInTheKitsWorkFolder)
+{
+    make_installed();
+    write("work/unpacked/stale.pak", "from an update that stopped");
+    orvex::sdl::ApplyResult result = apply(source(4), package("kv9.zip"));
+    EXPECT_TRUE(result.updated) << result.message;
+    EXPECT_EQ(files_under(place_.string()), updated_files("kv9.zip"));
+    EXPECT_FALSE(present(work_ / "unpacked"));
+
+    // Beside a package elsewhere, a folder of that name is left alone.
+    make_installed();
+    const Snapshot before = snapshot(place_);
+    fs::remove(work_ / orvex::sdl::kUpdateMarkerName);
+    write("work/unpacked/mine.txt", "the player's");
+    result = apply(source(4), package("kv9.zip"));
+    EXPECT_FALSE(result.updated);
+    EXPECT_EQ(result.message, "The update could not be unpacked: " + (work_ / "unpacked").string() + " is in the way");
+    EXPECT_EQ(read(path("work/unpacked/mine.txt")), "the player's");
+    EXPECT_EQ(listing(snapshot(place_)), listing(before));
+    EXPECT_EQ(backed_up(result.backup), player_files());
 }
 
 TEST_F(ApplyUpdate, AGameThatRestartsItselfGetsNoRestartCommand)
