@@ -73,7 +73,8 @@ std::string prepare_folder(const fs::path& place, const std::string& program, co
     bool stays = false;
     print_notes(orvex::remove_left_old_copy(place.string(), program, &stays));
     if (stays) {
-        return place.string() + ".old is in the way and is not this game's: move it elsewhere, then the update can go on.";
+        return place.string() +
+               ".old is in the way and is not this game's: move it elsewhere, then the update can go on.";
     }
     return {};
 }
@@ -194,7 +195,8 @@ ApplyResult apply_update(const UpdateSource& source, int kind, const std::string
         }
         restart.push_back(place.string());
     } else {
-        return failed(backup, "This copy can't update itself on this system: get the new version from its release page.");
+        return failed(backup,
+                      "This copy can't update itself on this system: get the new version from its release page.");
     }
 
     orvex::write_update_report(user_folder, report);
