@@ -18,10 +18,11 @@ bool names_game(const Found& found, const Game& game);
 // Looks at `where` for a copy of the game and puts what was found into
 // `*found`, replacing all of it. `picked` is empty, or a plain file the
 // player picked that stands for its folder `where`: the game's look_hook is
-// asked about it first. Then, unless that found the game, `where` is scanned
-// with the game's probes, reporting through `progress` (titled "Looking into
-// " and the place's name; false stops the scan), and when the scan neither
-// found this game nor was stopped, the look_hook is asked about `where`.
+// asked about it first. Then, unless that found the game, `where` is
+// scanned with the game's probes, reporting through `progress` (titled
+// "Looking into " and the place's name; false stops the scan; an empty one
+// is never asked), and when the scan neither found this game nor was
+// stopped, the look_hook is asked about `where`.
 //
 // The result is ok when the Found names this game. A stopped scan says
 // "Stopped. Nothing was changed.". Otherwise its message is the game's
@@ -30,8 +31,8 @@ bool names_game(const Found& found, const Game& game);
 // the scan's report, its leading spaces cut and a full stop added unless it
 // ends in one, "!" or "?". The place is the last part of `picked`, else of
 // `where`; `where` whole when that part is empty ("/media/cd/"). The
-// result's folder and detail stay empty. A look_hook or why_not_hook that throws counts as no
-// answer; an exception of a probe's check passes out.
+// result's folder and detail stay empty. A look_hook or why_not_hook that
+// throws counts as no answer; an exception of a probe's check passes out.
 InstallResult look(const Game& game, const std::string& where, const std::string& picked, Found* found,
                    const ProgressCallback& progress);
 
