@@ -8,14 +8,13 @@
 #include "orvex/update/can_update_itself.h"
 #include "orvex/update/copy_kind.h"
 #include "orvex/update/copy_place.h"
+#include "orvex/update/folder_copy_repair.h"
 #include "orvex/update/new_copy_swap.h"
 #include "orvex/update/portable_mark.h"
 #include "orvex/update/restart_command.h"
 #include "orvex/update/start_detached.h"
 #include "orvex/update/update_appimage.h"
 #include "orvex/update/update_archive.h"
-#include "orvex/update/update_line.h"
-#include "orvex/update/update_repair.h"
 #include "orvex/update/update_report.h"
 
 #include <unistd.h>
@@ -45,13 +44,6 @@ ApplyResult failed(const std::string& backup, const std::string& message)
     return {.updated = false, .backup = backup, .message = message};
 }
 
-void print_notes(const std::vector<std::string>& notes)
-{
-    for (const std::string& note : notes) {
-        orvex::print_update_line(note);
-    }
-}
-
 void remove_ignoring_errors(const fs::path& path)
 {
     std::error_code ignored;
@@ -69,10 +61,7 @@ void add_execute_permission(const fs::path& file)
 // the place cleared; the refusal when a foreign one stays there.
 std::string prepare_folder(const fs::path& place, const std::string& program, const std::vector<std::string>& carried)
 {
-    print_notes(orvex::repair_interrupted_update(place.string(), carried, program));
-    bool stays = false;
-    print_notes(orvex::remove_left_old_copy(place.string(), program, &stays));
-    if (stays) {
+    if (repair_folder_copy(place, program, carried)) {
         return place.string() +
                ".old is in the way and is not this game's: move it elsewhere, then the update can go on.";
     }
