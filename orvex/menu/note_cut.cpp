@@ -1,0 +1,30 @@
+#include "orvex/menu/note_cut.h"
+
+namespace orvex::sdl {
+
+namespace {
+
+bool continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::string cut_note(const Font& font, std::string_view note, int px, int max_width)
+{
+    std::string kept(note);
+    if (font.width(kept, px) <= max_width) {
+        return kept;
+    }
+    while (!kept.empty() && font.width(kept + "...", px) > max_width) {
+        // The character's trailing bytes, then the byte that leads it.
+        while (kept.size() > 1 && continuation(kept.back())) {
+            kept.pop_back();
+        }
+        kept.pop_back();
+    }
+    return kept + "...";
+}
+
+} // namespace orvex::sdl
