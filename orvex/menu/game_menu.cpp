@@ -13,6 +13,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string_view>
@@ -45,7 +46,7 @@ SettingsLogHook settings_log(const LogHook& game_hook)
 // The code page note, or the one for ORVEX_CODE_PAGE when it holds a number.
 std::string code_page_words()
 {
-    const char* forced = SDL_getenv("ORVEX_CODE_PAGE");
+    const char* forced = std::getenv("ORVEX_CODE_PAGE");
     std::uint64_t page = 0;
     if (forced != nullptr && *forced != '\0' && orvex::read_digits_saturated(forced, page)) {
         constexpr std::uint64_t largest = std::numeric_limits<std::uint32_t>::max();
