@@ -84,8 +84,12 @@ void GameMenu::Impl::fill_rect(SDL_FRect rect, std::uint32_t colour_value)
     if (!drawing || renderer == nullptr) {
         return;
     }
+    const std::uint32_t alpha = (colour_value >> 24) & 0xFF;
     SDL_SetRenderDrawColor(renderer, colour_value & 0xFF, (colour_value >> 8) & 0xFF, (colour_value >> 16) & 0xFF,
-                           (colour_value >> 24) & 0xFF);
+                           alpha);
+    // An opaque colour blends to itself: filled without blending, it is the
+    // same picture, drawn many times faster by the software renderer.
+    SDL_SetRenderDrawBlendMode(renderer, alpha == 0xFF ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (scale > 0) {
         rect.x += offset_x / scale;
         rect.y += offset_y / scale;
