@@ -76,7 +76,11 @@ void JsonReader::skip_space()
     }
 }
 
-bool JsonReader::read_value(JsonValue& value, int depth)
+bool JsonReader::read_value(JsonValue& value, int depth) { return value_or_skip(&value, depth); }
+
+bool JsonReader::skip_value(int depth) { return value_or_skip(nullptr, depth); }
+
+bool JsonReader::value_or_skip(JsonValue* value, int depth)
 {
     // Before the white space, so the offset is where this value's read began.
     if (depth >= too_deep) {
@@ -89,29 +93,34 @@ bool JsonReader::read_value(JsonValue& value, int depth)
     const char c = text[pos];
     switch (c) {
     case '{':
-        return read_object(value, depth);
+        return object_or_skip(value, depth);
     case '[':
-        return read_array(value, depth);
+        return array_or_skip(value, depth);
     case '"':
-        value.kind = JsonValue::string;
-        return read_string(value.text);
+        if (value == nullptr) {
+            return read_string_part(nullptr, 0);
+        }
+        value->kind = JsonValue::string;
+        return read_string(value->text);
     default:
         break;
     }
+    JsonValue ignored;
+    JsonValue& out = value != nullptr ? *value : ignored;
     if (starts_with_word(text, pos, "true")) {
-        value.kind = JsonValue::boolean;
-        value.flag = true;
+        out.kind = JsonValue::boolean;
+        out.flag = true;
         pos += 4;
         return true;
     }
     if (starts_with_word(text, pos, "false")) {
-        value.kind = JsonValue::boolean;
-        value.flag = false;
+        out.kind = JsonValue::boolean;
+        out.flag = false;
         pos += 5;
         return true;
     }
     if (starts_with_word(text, pos, "null")) {
-        value.kind = JsonValue::null;
+        out.kind = JsonValue::null;
         pos += 4;
         return true;
     }
@@ -120,29 +129,38 @@ bool JsonReader::read_value(JsonValue& value, int depth)
         while (pos < text.size() && has_class(text[pos], number_byte)) {
             ++pos;
         }
-        value.kind = JsonValue::number;
-        value.text.assign(text.data() + start, pos - start);
+        if (value != nullptr) {
+            value->kind = JsonValue::number;
+            value->text.assign(text.data() + start, pos - start);
+        }
         return true;
     }
     return fail("not JSON");
 }
 
-bool JsonReader::read_array(JsonValue& value, int depth)
+bool JsonReader::read_array(JsonValue& value, int depth) { return array_or_skip(&value, depth); }
+
+bool JsonReader::array_or_skip(JsonValue* value, int depth)
 {
-    value.kind = JsonValue::array;
+    if (value != nullptr) {
+        value->kind = JsonValue::array;
+    }
     ++pos;
     skip_space();
     if (pos < text.size() && text[pos] == ']') {
         ++pos;
         return true;
     }
-    if (item_scratch.empty()) {
-        item_scratch.resize(too_deep);  // never resized again: references stay valid
+    std::vector<JsonValue>* items = nullptr;
+    if (value != nullptr) {
+        if (item_scratch.empty()) {
+            item_scratch.resize(too_deep);  // never resized again: references stay valid
+        }
+        items = &item_scratch[static_cast<std::size_t>(depth)];
     }
-    std::vector<JsonValue>& items = item_scratch[static_cast<std::size_t>(depth)];
     bool ok = false;
     for (;;) {
-        if (!read_value(items.emplace_back(), depth + 1)) {
+        if (!value_or_skip(items != nullptr ? &items->emplace_back() : nullptr, depth + 1)) {
             break;
         }
         skip_space();
@@ -157,25 +175,34 @@ bool JsonReader::read_array(JsonValue& value, int depth)
             break;
         }
     }
-    // Also after a fault, so the value holds what was read.
-    value.items.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-    items.clear();
+    if (items != nullptr) {
+        // Also after a fault, so the value holds what was read.
+        value->items.assign(std::make_move_iterator(items->begin()), std::make_move_iterator(items->end()));
+        items->clear();
+    }
     return ok;
 }
 
-bool JsonReader::read_object(JsonValue& value, int depth)
+bool JsonReader::read_object(JsonValue& value, int depth) { return object_or_skip(&value, depth); }
+
+bool JsonReader::object_or_skip(JsonValue* value, int depth)
 {
-    value.kind = JsonValue::object;
+    if (value != nullptr) {
+        value->kind = JsonValue::object;
+    }
     ++pos;
     skip_space();
     if (pos < text.size() && text[pos] == '}') {
         ++pos;
         return true;
     }
-    if (member_scratch.empty()) {
-        member_scratch.resize(too_deep);  // never resized again: references stay valid
+    std::vector<JsonMember>* members = nullptr;
+    if (value != nullptr) {
+        if (member_scratch.empty()) {
+            member_scratch.resize(too_deep);  // never resized again: references stay valid
+        }
+        members = &member_scratch[static_cast<std::size_t>(depth)];
     }
-    std::vector<JsonMember>& members = member_scratch[static_cast<std::size_t>(depth)];
     bool ok = false;
     for (;;) {
         skip_space();
@@ -183,8 +210,8 @@ bool JsonReader::read_object(JsonValue& value, int depth)
             fail("a key expected");
             break;
         }
-        JsonMember& member = members.emplace_back();
-        if (!read_string(member.key)) {
+        JsonMember* member = members != nullptr ? &members->emplace_back() : nullptr;
+        if (!read_string_part(member != nullptr ? &member->key : nullptr, std::string::npos)) {
             fail("a key expected");  // the key's own message stays
             break;
         }
@@ -194,7 +221,7 @@ bool JsonReader::read_object(JsonValue& value, int depth)
             break;
         }
         ++pos;
-        if (!read_value(member.value, depth + 1)) {
+        if (!value_or_skip(member != nullptr ? &member->value : nullptr, depth + 1)) {
             break;
         }
         skip_space();
@@ -209,8 +236,10 @@ bool JsonReader::read_object(JsonValue& value, int depth)
             break;
         }
     }
-    value.members.assign(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
-    members.clear();
+    if (members != nullptr) {
+        value->members.assign(std::make_move_iterator(members->begin()), std::make_move_iterator(members->end()));
+        members->clear();
+    }
     return ok;
 }
 
@@ -230,71 +259,98 @@ bool JsonReader::read_hex4(std::uint32_t& unit)
     return true;
 }
 
-bool JsonReader::read_string(std::string& out)
+bool JsonReader::read_string(std::string& out) { return read_string_part(&out, std::string::npos); }
+
+bool JsonReader::read_string_part(std::string* out, std::size_t most, bool* cut)
 {
     ++pos;
-    out.clear();
+    if (out != nullptr) {
+        out->clear();
+    } else {
+        most = 0;
+    }
+    bool left_out = false;
+    // Keeps what fits of `bytes`; the rest only counts as left out.
+    const auto keep = [&](const char* bytes, std::size_t count) {
+        const std::size_t room = out != nullptr && out->size() < most ? most - out->size() : 0;
+        if (count > room) {
+            left_out = true;
+            count = room;
+        }
+        if (count > 0) {
+            out->append(bytes, count);
+        }
+    };
+    const auto done = [&](bool ok) {
+        if (cut != nullptr) {
+            *cut = left_out;
+        }
+        return ok;
+    };
     for (;;) {
-        // Copy the plain run up to the next quote or backslash in one go.
+        // Take the plain run up to the next quote or backslash in one go.
         const std::size_t start = pos;
         while (pos < text.size() && !has_class(text[pos], string_stop)) {
             ++pos;
         }
-        out.append(text.data() + start, pos - start);
+        keep(text.data() + start, pos - start);
         if (pos >= text.size()) {
-            return fail("a string not closed");
+            return done(fail("a string not closed"));
         }
         if (text[pos++] == '"') {
-            return true;
+            return done(true);
         }
         if (pos >= text.size()) {
-            return fail("a string not closed");
+            return done(fail("a string not closed"));
         }
         const char escape = text[pos++];
+        char plain = escape;
         switch (escape) {
         case 'b':
-            out.push_back('\b');
+            plain = '\b';
             break;
         case 'f':
-            out.push_back('\f');
+            plain = '\f';
             break;
         case 'n':
-            out.push_back('\n');
+            plain = '\n';
             break;
         case 'r':
-            out.push_back('\r');
+            plain = '\r';
             break;
         case 't':
-            out.push_back('\t');
+            plain = '\t';
             break;
         case 'u': {
             std::uint32_t unit = 0;
             if (!read_hex4(unit)) {
-                return false;
+                return done(false);
             }
+            std::string bytes;
             const bool high = unit >= 0xD800 && unit <= 0xDBFF;
             if (high && text.size() - pos >= 2 && text[pos] == '\\' && text[pos + 1] == 'u') {
                 pos += 2;
                 std::uint32_t low = 0;
                 if (!read_hex4(low)) {
-                    return false;
+                    return done(false);
                 }
                 if (low >= 0xDC00 && low <= 0xDFFF) {
-                    orvex::append_utf8(out, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
+                    orvex::append_utf8(bytes, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
                 } else {
                     // Not a pair: keep both escapes, each as its own code point.
-                    orvex::append_utf8(out, unit);
-                    orvex::append_utf8(out, low);
+                    orvex::append_utf8(bytes, unit);
+                    orvex::append_utf8(bytes, low);
                 }
             } else {
-                orvex::append_utf8(out, unit);
+                orvex::append_utf8(bytes, unit);
             }
-            break;
+            keep(bytes.data(), bytes.size());
+            continue;
         }
         default:
-            out.push_back(escape);
             break;
         }
+        keep(&plain, 1);
     }
 }
 

@@ -36,6 +36,22 @@ TEST_P(JsonReaderFault, ReportsFirstFaultWithOffset)
     EXPECT_EQ(error, GetParam().error);
 }
 
+// Passing a value over checks it as reading it does.
+TEST_P(JsonReaderFault, PassingOverReportsTheSameFault)
+{
+    JsonReader reader;
+    reader.text = GetParam().text;
+    bool ok = reader.skip_value(0);
+    if (ok) {
+        reader.skip_space();
+        if (reader.pos != reader.text.size()) {
+            ok = reader.fail("text after the value");
+        }
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reader.error, GetParam().error);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonReaderFault,
     testing::Values(
@@ -178,6 +194,55 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"--5", JsonValue::number, "--5"},
         TextCase{"007", JsonValue::number, "007"},
         TextCase{" 1-2 ", JsonValue::number, "1-2"}));
+
+TEST_P(JsonReaderText, PassingOverReadsToTheSameByte)
+{
+    JsonReader reader;
+    reader.text = GetParam().json;
+    JsonValue value;
+    ASSERT_TRUE(reader.read_value(value, 0));
+    const std::size_t end = reader.pos;
+    reader.pos = 0;
+    ASSERT_TRUE(reader.skip_value(0)) << reader.error;
+    EXPECT_EQ(reader.pos, end);
+}
+
+TEST(JsonReader, PartOfAStringIsKeptAndTheRestChecked)
+{
+    struct Case {
+        std::string json;
+        std::size_t most;
+        std::string kept;
+        bool cut;
+        std::size_t end;  // where the read stopped
+    };
+    const std::string escapes = R"("a\nb\u00e9c" x)";
+    const Case cases[] = {
+        {R"("abcdef" x)", 100, "abcdef", false, 8},
+        {R"("abcdef" x)", 6, "abcdef", false, 8},
+        {R"("abcdef" x)", 5, "abcde", true, 8},
+        {R"("abcdef" x)", 0, "", true, 8},
+        {R"("" x)", 0, "", false, 2},
+        {escapes, 3, "a\nb", true, 13},
+        {escapes, 4, "a\nb\xC3", true, 13},
+        {escapes, 6, "a\nb\xC3\xA9" "c", false, 13},
+    };
+    for (const Case& c : cases) {
+        JsonReader reader;
+        reader.text = c.json;
+        std::string kept = "old";
+        bool cut = !c.cut;
+        ASSERT_TRUE(reader.read_string_part(&kept, c.most, &cut)) << c.json;
+        EXPECT_EQ(kept, c.kept) << c.json << " at most " << c.most;
+        EXPECT_EQ(cut, c.cut) << c.json << " at most " << c.most;
+        EXPECT_EQ(reader.pos, c.end) << c.json;
+    }
+    // Nothing kept, but still checked.
+    JsonReader reader;
+    reader.text = R"("ab\u12G4")";
+    EXPECT_FALSE(reader.read_string_part(nullptr, 10));
+    EXPECT_EQ(reader.error, "a bad \\u at byte 8");
+}
 
 TEST(JsonReader, KeepsTheFirstFault)
 {
