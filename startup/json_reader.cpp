@@ -4,7 +4,7 @@
 #include "orvex/text/utf8.h"
 
 #include <array>
-#include <iterator>
+#include <cstring>
 #include <utility>
 
 namespace upgrades::update {
@@ -76,6 +76,75 @@ void JsonReader::skip_space()
     }
 }
 
+void JsonReader::count_sizes()
+{
+    sizes_counted = true;
+    // Indexes into `sizes` of the containers open at the byte looked at,
+    // each with whether it holds anything yet.
+    std::vector<std::pair<std::size_t, bool>> open;
+    std::uint32_t commas = 0;
+    std::vector<std::uint32_t> commas_of_open;
+    for (std::size_t at = pos; at < text.size(); ++at) {
+        const char c = text[at];
+        if (has_class(c, space_byte)) {
+            continue;
+        }
+        if (c == ']' || c == '}') {
+            if (open.empty()) {
+                return;  // the value ended: what follows is no part of it
+            }
+            if (open.back().second) {
+                sizes[open.back().first] = commas + 1;
+            }
+            open.pop_back();
+            commas = commas_of_open.back();
+            commas_of_open.pop_back();
+            continue;
+        }
+        if (c == ',') {
+            ++commas;
+            continue;
+        }
+        if (!open.empty()) {
+            open.back().second = true;
+        }
+        if (c == '[' || c == '{') {
+            if (open.size() >= static_cast<std::size_t>(too_deep)) {
+                return;  // the read refuses it before it gets here
+            }
+            open.emplace_back(sizes.size(), false);
+            sizes.push_back(0);
+            commas_of_open.push_back(commas);
+            commas = 0;
+        } else if (c == '"') {
+            // To the closing quote: one that an odd run of backslashes
+            // stands before is escaped.
+            for (;;) {
+                const void* quote = std::memchr(text.data() + at + 1, '"', text.size() - at - 1);
+                if (quote == nullptr) {
+                    return;  // never closed: the read fails there
+                }
+                at = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
+                std::size_t backslashes = 0;
+                while (text[at - 1 - backslashes] == '\\') {
+                    ++backslashes;
+                }
+                if (backslashes % 2 == 0) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::size_t JsonReader::size_of_next()
+{
+    if (!sizes_counted) {
+        count_sizes();
+    }
+    return next_size < sizes.size() ? sizes[next_size++] : 0;
+}
+
 bool JsonReader::read_value(JsonValue& value, int depth) { return value_or_skip(&value, depth); }
 
 bool JsonReader::skip_value(int depth) { return value_or_skip(nullptr, depth); }
@@ -105,43 +174,42 @@ bool JsonReader::value_or_skip(JsonValue* value, int depth)
     default:
         break;
     }
-    JsonValue ignored;
-    JsonValue& out = value != nullptr ? *value : ignored;
+    JsonValue::Kind kind = JsonValue::null;
+    bool flag = false;
+    const std::size_t start = pos;
     if (starts_with_word(text, pos, "true")) {
-        out.kind = JsonValue::boolean;
-        out.flag = true;
+        kind = JsonValue::boolean;
+        flag = true;
         pos += 4;
-        return true;
-    }
-    if (starts_with_word(text, pos, "false")) {
-        out.kind = JsonValue::boolean;
-        out.flag = false;
+    } else if (starts_with_word(text, pos, "false")) {
+        kind = JsonValue::boolean;
         pos += 5;
-        return true;
-    }
-    if (starts_with_word(text, pos, "null")) {
-        out.kind = JsonValue::null;
+    } else if (starts_with_word(text, pos, "null")) {
         pos += 4;
-        return true;
-    }
-    if ((c >= '0' && c <= '9') || c == '-') {
-        const std::size_t start = pos;
+    } else if ((c >= '0' && c <= '9') || c == '-') {
+        kind = JsonValue::number;
         while (pos < text.size() && has_class(text[pos], number_byte)) {
             ++pos;
         }
-        if (value != nullptr) {
-            value->kind = JsonValue::number;
+    } else {
+        return fail("not JSON");
+    }
+    if (value != nullptr) {
+        value->kind = kind;
+        value->flag = flag;
+        if (kind == JsonValue::number) {
             value->text.assign(text.data() + start, pos - start);
         }
-        return true;
     }
-    return fail("not JSON");
+    return true;
 }
 
 bool JsonReader::read_array(JsonValue& value, int depth) { return array_or_skip(&value, depth); }
 
 bool JsonReader::array_or_skip(JsonValue* value, int depth)
 {
+    // A container passed over before any was read needs no sizes.
+    const std::size_t size = value != nullptr || sizes_counted ? size_of_next() : 0;
     if (value != nullptr) {
         value->kind = JsonValue::array;
     }
@@ -153,10 +221,8 @@ bool JsonReader::array_or_skip(JsonValue* value, int depth)
     }
     std::vector<JsonValue>* items = nullptr;
     if (value != nullptr) {
-        if (item_scratch.empty()) {
-            item_scratch.resize(too_deep);  // never resized again: references stay valid
-        }
-        items = &item_scratch[static_cast<std::size_t>(depth)];
+        items = &value->items;
+        items->reserve(size);
     }
     bool ok = false;
     for (;;) {
@@ -175,11 +241,6 @@ bool JsonReader::array_or_skip(JsonValue* value, int depth)
             break;
         }
     }
-    if (items != nullptr) {
-        // Also after a fault, so the value holds what was read.
-        value->items.assign(std::make_move_iterator(items->begin()), std::make_move_iterator(items->end()));
-        items->clear();
-    }
     return ok;
 }
 
@@ -187,6 +248,7 @@ bool JsonReader::read_object(JsonValue& value, int depth) { return object_or_ski
 
 bool JsonReader::object_or_skip(JsonValue* value, int depth)
 {
+    const std::size_t size = value != nullptr || sizes_counted ? size_of_next() : 0;
     if (value != nullptr) {
         value->kind = JsonValue::object;
     }
@@ -198,10 +260,8 @@ bool JsonReader::object_or_skip(JsonValue* value, int depth)
     }
     std::vector<JsonMember>* members = nullptr;
     if (value != nullptr) {
-        if (member_scratch.empty()) {
-            member_scratch.resize(too_deep);  // never resized again: references stay valid
-        }
-        members = &member_scratch[static_cast<std::size_t>(depth)];
+        members = &value->members;
+        members->reserve(size);
     }
     bool ok = false;
     for (;;) {
@@ -235,10 +295,6 @@ bool JsonReader::object_or_skip(JsonValue* value, int depth)
             fail("',' or '}' expected");
             break;
         }
-    }
-    if (members != nullptr) {
-        value->members.assign(std::make_move_iterator(members->begin()), std::make_move_iterator(members->end()));
-        members->clear();
     }
     return ok;
 }
