@@ -82,8 +82,23 @@ bool carry_into_new_copy(const std::string& games_folder, int game, const fs::pa
             return false;
         }
         installed = true;
+        // What stays with the game's folder never comes with a new copy: it
+        // would take the player's place (a first install may bring a
+        // player's backup, which is then theirs).
+        for (const fs::path& name : folder_entries(staged)) {
+            if (is_kept_name(name.string()) && name != ".DS_Store") {
+                set_error(error, "the new copy holds " + name.string() +
+                                     ", which stays with the game's folder (no release ships it)");
+                return false;
+            }
+        }
         const std::vector<fs::path> kept = folder_inventory(dest, staged);
-        const std::vector<std::string> inside = unlisted_in_shipped(dest);
+        std::vector<std::string> inside;
+        for (const std::string& path : unlisted_in_shipped(dest)) {
+            if (!both_ship_link(dest, staged, path)) {
+                inside.push_back(path);
+            }
+        }
         // Every refusal comes before the first copy: nothing is changed then.
         for (const fs::path& name : kept) {
             if (orvex::name_taken(staged / name)) {

@@ -5,8 +5,9 @@
 #include "games/install_steps.h"
 #include "games/program_files.h"
 #include "games/swap_in.h"
+#include "games/swap_tools.h"
+#include "games/unpack_package.h"
 #include "games/work_folders.h"
-#include "orvex/files/copy_folder.h"
 #include "orvex/files/file_steps.h"
 #include "upgrades/versions.h"
 
@@ -19,10 +20,43 @@ namespace sdlfe::games {
 
 namespace {
 
+// The staged copy, on another file system than the game's own folder
+// `own`, copied into `part` as it is: links as links, modes as they are.
+// The marker comes first, so that whatever a stop leaves is the launcher's
+// and the next install clears it. False with `error` set and `part` gone.
+bool copy_staged(const fs::path& staging, const fs::path& part, const fs::path& own, std::string* error)
+{
+    std::error_code ec;
+    if (!fs::create_directory(part, ec) || !write_staging_marker(part)) {
+        set_error(error, "could not write in " + part.string());
+        if (is_empty_real_folder(part)) {
+            orvex::step_remove(part, ec);
+        }
+        clear_staged(part);
+        return false;
+    }
+    for (const fs::path& name : folder_entries(staging)) {
+        if (name == staging_marker) {
+            continue;
+        }
+        if (const int refused = orvex::file_step(orvex::FileStep::write, part / name); refused != 0) {
+            ec.assign(refused, std::generic_category());
+        } else {
+            fs::copy(staging / name, part / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        }
+        if (ec) {
+            set_error(error, ec == std::errc::no_space_on_device ? "there is not room for it in " + own.string()
+                                                                 : ec.message());
+            clear_staged(part);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The staged copy put into the game's own folder `own`. False with `error`
 // set; what it made there is cleared again.
-bool into_own_folder(const fs::path& staging, const fs::path& own, upgrades::update::Game game,
-                     const std::string& program_in_staging, std::string* error)
+bool into_own_folder(const fs::path& staging, const fs::path& own, upgrades::update::Game game, std::string* error)
 {
     if (!folder_names_game(own.string(), game)) {
         std::string why;
@@ -36,14 +70,8 @@ bool into_own_folder(const fs::path& staging, const fs::path& own, upgrades::upd
         return false;
     }
     std::error_code ec;
-    if (!orvex::step_rename(staging, part, ec)) {
-        const orvex::CopyResult copy = orvex::copy_folder(staging.string(), part.string(), orvex::CopyProgress(), {});
-        if (!copy.ok) {
-            set_error(error, copy.no_room ? "there is not room for it in " + own.string() : copy.message);
-            return false;
-        }
-        // A copy takes the files' content only.
-        make_executable((part / fs::path(program_in_staging).lexically_relative(staging)).string());
+    if (!orvex::step_rename(staging, part, ec) && !copy_staged(staging, part, own, error)) {
+        return false;
     }
     if (!swap_in(own, game, error)) {
         clear_part(own);
@@ -134,7 +162,7 @@ Done install_file(const std::string& games_folder,
             return give_up(nothing_installed(error));
         }
         if (folder_fits(own, game, unfit)) {
-            if (!into_own_folder(staging, own, game, program, &error)) {
+            if (!into_own_folder(staging, own, game, &error)) {
                 return give_up(nothing_installed(error));
             }
             in_own = true;

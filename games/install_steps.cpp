@@ -1,5 +1,6 @@
 #include "games/install_steps.h"
 
+#include "games/games_folder.h"
 #include "games/install.h"
 #include "games/work_folders.h"
 #include "orvex/files/file_text.h"
@@ -40,7 +41,11 @@ void write_file_list(const fs::path& staged)
         return;
     }
     std::string error;
-    if (!orvex::write_manifest(staged.string(), {{staging_marker, ""}}, orvex::FilesProgress(), &error, nullptr)) {
+    // The folder's own entries (the player's folders, marks) are never the
+    // program's: listed, a later update or removal would take them.
+    const auto folders_own = [](const std::string& top) { return is_kept_name(top); };
+    if (!orvex::write_manifest(staged.string(), {{staging_marker, ""}}, folders_own, orvex::FilesProgress(), &error,
+                               nullptr)) {
         std::printf("kv3: launcher: games: no file list written: %s\n", error.c_str());
     }
 }

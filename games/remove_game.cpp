@@ -64,7 +64,7 @@ void log_kept(const char* key, const fs::path& path)
 }
 
 bool say_outcome(FolderRemoval outcome, const fs::path& folder, const std::error_code& ec, const std::string& left,
-                 std::string& error)
+                 std::string& error, std::string* stayed)
 {
     switch (outcome) {
     case FolderRemoval::done:
@@ -80,6 +80,9 @@ bool say_outcome(FolderRemoval outcome, const fs::path& folder, const std::error
         return false;
     case FolderRemoval::not_all_gone:
         break;
+    }
+    if (stayed != nullptr) {
+        *stayed = left;
     }
     error = "it could not all be removed (" + left + " stayed): close the game and try again";
     return false;
@@ -97,7 +100,7 @@ std::vector<fs::path> as_paths(const std::vector<std::string>& texts)
 }
 
 // The copy is the folder itself: its entries sit beside the folder's own.
-bool remove_own_folder(const fs::path& folder, upgrades::update::Game game, std::string& error)
+bool remove_own_folder(const fs::path& folder, upgrades::update::Game game, std::string& error, std::string* stayed)
 {
     const char* key = upgrades::update::game_row(game).key;
     if (!has_file_list(folder)) {
@@ -117,7 +120,7 @@ bool remove_own_folder(const fs::path& folder, upgrades::update::Game game, std:
     std::error_code ec;
     std::string left;
     const FolderRemoval outcome = remove_from_folder(folder, removal_list(folder, kept, inside), ec, left);
-    if (!say_outcome(outcome, folder, ec, left, error)) {
+    if (!say_outcome(outcome, folder, ec, left, error, stayed)) {
         return false;
     }
     remove_emptied_folder(folder.string());
@@ -125,7 +128,8 @@ bool remove_own_folder(const fs::path& folder, upgrades::update::Game game, std:
 }
 
 // The copy is <games folder>/<key>, a folder of its own.
-bool remove_from_games_folder(const fs::path& games, upgrades::update::Game game, std::string& error)
+bool remove_from_games_folder(const fs::path& games, upgrades::update::Game game, std::string& error,
+                              std::string* stayed)
 {
     const char* key = upgrades::update::game_row(game).key;
     const fs::path copy = games / key;
@@ -164,14 +168,18 @@ bool remove_from_games_folder(const fs::path& games, upgrades::update::Game game
         }
         std::string left;
         const FolderRemoval outcome = remove_from_folder(copy, removal_list(copy, kept, inside), ec, left);
-        return say_outcome(outcome, copy, ec, left, error);
+        return say_outcome(outcome, copy, ec, left, error, stayed);
     }
     if (!move_aside_to_remove(copy, aside, ec)) {
         error = "it could not be removed (" + ec.message() + "): close the game and try again";
         return false;
     }
     if (!remove_work_folder(aside)) {
-        error = "it could not all be removed (" + first_left(aside) + " stayed): close the game and try again";
+        const std::string left = first_left(aside);
+        if (stayed != nullptr) {
+            *stayed = left;
+        }
+        error = "it could not all be removed (" + left + " stayed): close the game and try again";
         return false;
     }
     return true;
@@ -179,8 +187,11 @@ bool remove_from_games_folder(const fs::path& games, upgrades::update::Game game
 
 } // namespace
 
-bool remove_game(const std::string& folder, upgrades::update::Game game, std::string& error)
+bool remove_game(const std::string& folder, upgrades::update::Game game, std::string& error, std::string* left)
 {
+    if (left != nullptr) {
+        left->clear();
+    }
     if (!folder.empty()) {
         // A stopped swap, or a stopped removal, in the folder itself first:
         // it holds the whole copy again (or none) after this.
@@ -189,10 +200,10 @@ bool remove_game(const std::string& folder, upgrades::update::Game game, std::st
             put_back_swap(folder, game);
         }
         if (holds_copy_of(folder, game)) {
-            return remove_own_folder(folder, game, error);
+            return remove_own_folder(folder, game, error, left);
         }
     }
-    return remove_from_games_folder(folder, game, error);
+    return remove_from_games_folder(folder, game, error, left);
 }
 
 } // namespace sdlfe::games

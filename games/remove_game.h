@@ -18,8 +18,10 @@ namespace sdlfe::games {
 // the copy is whole or gone. False with `error` set when the copy is not the
 // launcher's, has no usable file list, could not be moved out (then it is
 // as it was), or part of it stayed (named; the next put-back or removal
-// finishes it).
-bool remove_game(const std::string& folder, upgrades::update::Game game, std::string& error);
+// finishes it); in that last case `left` (when given) names the first thing
+// that stayed, and is empty in every other case.
+bool remove_game(const std::string& folder, upgrades::update::Game game, std::string& error,
+                 std::string* left = nullptr);
 
 } // namespace sdlfe::games
 

@@ -241,6 +241,9 @@ bool swap_in(const fs::path& folder, int game, std::string* error)
             }
         }
         for (const std::string& path : unlisted_in_shipped(folder)) {
+            if (both_ship_link(folder, part, path)) {
+                continue;
+            }
             if (!place_is_free(part, path)) {
                 set_error(error, "the new copy holds " + path +
                                      ", which the installed one keeps as its own: nothing was changed");

@@ -53,6 +53,15 @@ bool folder_own_file(const std::string& name)
     return name.rfind("orvex-", 0) == 0 && fs::path(name).extension() == ".txt";
 }
 
+// The folders a game's folder keeps for the player whatever a file list
+// says: the original files, converted music and video, the game's own data
+// (saves, settings). A list written before they were left out of lists may
+// name them.
+bool is_players_folder(const std::string& name)
+{
+    return name == "install" || name == "music" || name == "video" || name == "user-data";
+}
+
 void collect_unlisted(const fs::path& copy, const std::string& at, const std::set<std::string>& listed,
                       std::vector<std::string>& out)
 {
@@ -186,7 +195,7 @@ std::vector<fs::path> folder_inventory(const fs::path& copy, const fs::path& oth
         if (folder_own_file(text)) {
             continue;
         }
-        if (text == "install" || text == "music" || text == "video") {
+        if (is_players_folder(text)) {
             kept.push_back(name);
         } else if (listed ? program.count(text) == 0 : !orvex::path_exists(other / name)) {
             kept.push_back(name);
@@ -216,6 +225,13 @@ std::vector<std::string> unlisted_in_shipped(const fs::path& copy)
         }
     }
     return out;
+}
+
+bool both_ship_link(const fs::path& installed, const fs::path& staged, const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(installed / path, ec)) &&
+           fs::is_symlink(fs::symlink_status(staged / path, ec));
 }
 
 bool is_empty_real_folder(const fs::path& path)

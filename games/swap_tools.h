@@ -43,7 +43,9 @@ std::vector<std::filesystem::path> move_list(const std::filesystem::path& folder
 bool has_file_list(const std::filesystem::path& copy);
 
 // The entries of the copy in `copy` that it keeps as its own (the player's)
-// when the new copy in `other` replaces it, in listing order.
+// when the new copy in `other` replaces it, in listing order: "install",
+// "music", "video" and "user-data" always, and what its file list does not
+// name.
 std::vector<std::filesystem::path> folder_inventory(const std::filesystem::path& copy,
                                                     const std::filesystem::path& other);
 
@@ -53,6 +55,12 @@ std::vector<std::filesystem::path> folder_inventory(const std::filesystem::path&
 // listed is named whole, never with its contents). Empty without a usable
 // file list.
 std::vector<std::string> unlisted_in_shipped(const std::filesystem::path& copy);
+
+// Both `installed` and `staged` hold a link at the relative `path`: a file
+// list names no links, so the installed copy's link there is taken for the
+// player's, yet the new copy ships it, and it is the program's.
+bool both_ship_link(const std::filesystem::path& installed, const std::filesystem::path& staged,
+                    const std::string& path);
 
 // A folder (not a link to one) that holds nothing.
 bool is_empty_real_folder(const std::filesystem::path& path);

@@ -26,6 +26,11 @@ using StageProgress = std::function<bool(double fraction, const std::string& tex
 bool unpack_into(const std::string& package, const std::filesystem::path& staging, const StageProgress& progress,
                  std::string* error);
 
+// Writes the staging marker ".rewrought-staging" new into the folder, never
+// through a link, and flushes it to the disk: a folder that carries it is
+// the launcher's work and may be cleared. False when it cannot be written.
+bool write_staging_marker(const std::filesystem::path& staging);
+
 // Clears a leftover marked `staging` folder, then unpack_into without
 // progress.
 bool unpack_package(const std::string& package, const std::string& staging, std::string* error);

@@ -2,6 +2,7 @@
 
 #include "orvex/files/file_steps.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +18,20 @@ bool leftover_is_ours(const fs::path& name)
 {
     std::error_code ec;
     return fs::symlink_status(name, ec).type() == fs::file_type::regular;
+}
+
+// "<target>.old" as a second name of the target, or, where the file system
+// has no hard links, as a copy of it.
+bool keep_old_copy(const fs::path& target, const fs::path& old, std::error_code& ec)
+{
+    if (orvex::step_link(target, old, ec)) {
+        return true;
+    }
+    if (ec.value() != EPERM && ec.value() != EOPNOTSUPP && ec.value() != EMLINK && ec.value() != EXDEV) {
+        return false;
+    }
+    fs::copy_file(target, old, fs::copy_options::none, ec);
+    return !ec && orvex::sync_path(old);
 }
 
 } // namespace
@@ -56,16 +71,32 @@ bool replace_program(const std::string& new_copy, const std::string& target, std
         return false;
     }
     fs::permissions(fresh, fs::status(new_copy, ec).permissions(), fs::perm_options::replace, ec);
-    if (!orvex::step_rename(target, old, ec)) {
+    // One rename puts the new copy in place, so the target's name never
+    // goes missing, not even for a crash between two steps: the old copy is
+    // kept under ".old" by a link (or a copy) made first, and a folder
+    // (a bundle) trades places with the new one in one step.
+    if (fs::is_directory(fs::symlink_status(target, ec))) {
+        if (!orvex::step_exchange(fresh, target, ec)) {
+            const std::string message = ec.message();
+            orvex::step_remove_all(fresh, ec);
+            error = "the new copy could not be put in place (" + message + "); the old one is kept";
+            return false;
+        }
+        orvex::sync_path(fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path());
+        orvex::step_remove_all(fresh, ec);
+        return true;
+    }
+    if (!keep_old_copy(target, old, ec)) {
         const std::string message = ec.message();
+        orvex::step_remove_all(old, ec);
         orvex::step_remove_all(fresh, ec);
         error = "the old copy could not be moved aside (" + message + ")";
         return false;
     }
     if (!orvex::step_rename(fresh, target, ec)) {
         const std::string message = ec.message();
-        orvex::step_rename(old, target, ec);
         orvex::step_remove_all(fresh, ec);
+        orvex::step_remove_all(old, ec);
         error = "the new copy could not be put in place (" + message + "); the old one is kept";
         return false;
     }

@@ -7,9 +7,10 @@
 
 namespace upgrades::update {
 
-// Copies `new_copy` beside `target` as "<target>.new", moves `target` aside
-// as "<target>.old", renames the new one into place and removes the old
-// one. A ".new" or ".old" of an earlier try is removed first when it is a
+// Copies `new_copy` beside `target` as "<target>.new", keeps `target` as
+// "<target>.old" (a second link to it, or a copy), renames the new one over
+// the target in one step and removes the old one: the target's name always
+// holds a whole program, whenever the process ends. A ".new" or ".old" of an earlier try is removed first when it is a
 // plain file; anything else under those names stops it. On false `error`
 // says why and `target` is the old program; on true `error` is unchanged.
 bool replace_program(const std::string& new_copy, const std::string& target, std::string& error);

@@ -17,7 +17,8 @@ namespace orvex {
 namespace {
 
 // Every regular file under `folder` by its relative name, manifest excepted.
-bool list_files(const fs::path& folder, std::vector<std::string>* names, std::error_code* ec)
+bool list_files(const fs::path& folder, const std::function<bool(const std::string&)>& left_out_top,
+                std::vector<std::string>* names, std::error_code* ec)
 {
     const std::string part_name = std::string(kManifestName) + ".part";
     fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, *ec);
@@ -33,6 +34,10 @@ bool list_files(const fs::path& folder, std::vector<std::string>* names, std::er
         }
         parts.resize(static_cast<std::size_t>(walk.depth()));
         parts.push_back(walk->path().filename().string());
+        if (walk.depth() == 0 && left_out_top && left_out_top(parts.front())) {
+            walk.disable_recursion_pending();
+            continue;
+        }
         std::error_code kind_ec;
         if (walk->is_symlink(kind_ec) || !walk->is_regular_file(kind_ec)) {
             continue;
@@ -74,6 +79,13 @@ std::string printable(const std::string& name)
 bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leave_out,
                     const FilesProgress& progress, std::string* error, bool* cancelled)
 {
+    return write_manifest(folder, leave_out, {}, progress, error, cancelled);
+}
+
+bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leave_out,
+                    const std::function<bool(const std::string& top)>& left_out_top, const FilesProgress& progress,
+                    std::string* error, bool* cancelled)
+{
     error->clear();
     if (cancelled != nullptr) {
         *cancelled = false;
@@ -82,7 +94,7 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leav
 
     std::vector<std::string> names;
     std::error_code ec;
-    if (!list_files(top, &names, &ec)) {
+    if (!list_files(top, left_out_top, &names, &ec)) {
         *error = "Could not list " + folder + ": " + ec.message();
         return false;
     }

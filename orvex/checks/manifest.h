@@ -32,6 +32,13 @@ using FilesProgress = std::function<bool(int done, int total, const std::string&
 bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leave_out,
                     const FilesProgress& progress, std::string* error, bool* cancelled);
 
+// write_manifest leaving out, besides, every top-level entry whose name
+// `left_out_top` accepts (a file, or a folder with all below it): entries
+// of the folder that are not the copy's own.
+bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leave_out,
+                    const std::function<bool(const std::string& top)>& left_out_top, const FilesProgress& progress,
+                    std::string* error, bool* cancelled);
+
 }  // namespace orvex
 
 #endif  // ORVEX_CHECKS_MANIFEST_H

@@ -2,6 +2,7 @@
 
 #include "orvex/text/code_page.h"
 #include "orvex/files/copy_folder.h"
+#include "orvex/files/file_steps.h"
 #include "orvex/files/path_inside.h"
 #include "orvex/files/relative_path.h"
 
@@ -207,8 +208,9 @@ BackupResult make_backup(const std::string& folder, const std::vector<std::strin
     }
 
     const fs::path finished = backups / name;
-    fs::rename(staging, finished, ec);
-    if (ec) {
+    // Never over a folder of that name made since the name was chosen: a
+    // plain rename would take an empty one's place.
+    if (!step_rename_no_replace(staging, finished, ec)) {
         return fail("the backup could not be finished (" + ec.message() + ")");
     }
     result.ok = true;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -62,6 +63,66 @@ bool step_rename(const fs::path& from, const fs::path& to, std::error_code& ec)
     }
     fs::rename(from, to, ec);
     return !ec;
+}
+
+bool step_rename_no_replace(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    ec.clear();
+    if (refused_by_hook(FileStep::rename, from, ec)) {
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+    const fs::file_status status = fs::symlink_status(from, ec);
+    if (ec) {
+        return false;
+    }
+    if (!fs::is_directory(status)) {
+        // link(2) never replaces; the name at `from` then goes.
+        if (::link(from.c_str(), to.c_str()) != 0) {
+            ec.assign(errno, std::generic_category());
+            return false;
+        }
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (fs::exists(fs::symlink_status(to, ec))) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+bool step_exchange(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    ec.clear();
+    if (refused_by_hook(FileStep::rename, from, ec)) {
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+    return true;
+}
+
+bool step_link(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    ec.clear();
+    if (refused_by_hook(FileStep::write, to, ec)) {
+        return false;
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+    return true;
 }
 
 bool step_remove(const fs::path& path, std::error_code& ec)

@@ -24,6 +24,18 @@ int file_step(FileStep step, const std::filesystem::path& path);
 // rename(2), after the hook.
 bool step_rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 
+// rename(2) that never replaces what stands at `to` (EEXIST then), after the
+// hook. Where the file system cannot promise that, a file is linked to `to`
+// and then unlinked, and a folder is renamed only when nothing is at `to`.
+bool step_rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
+// Swaps the two names in one step (both must exist), after the hook with
+// `from`: at no moment is either name missing.
+bool step_exchange(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
+// A hard link `to` of the file `from`, after the hook (a write of `to`).
+bool step_link(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
 // Removes one file, link or empty folder, after the hook. Nothing there is
 // no fault.
 bool step_remove(const std::filesystem::path& path, std::error_code& ec);

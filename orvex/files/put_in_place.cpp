@@ -72,6 +72,26 @@ bool nothing_kept_in(const fs::path& folder)
     return !ec && empty;
 }
 
+// Removes a previous copy of the kit's with its own mark last; a link or a
+// file there goes as itself.
+void remove_own_mark_last(const fs::path& folder, const std::string& own_mark)
+{
+    std::error_code ec;
+    if (!own_mark.empty() && fs::is_directory(fs::symlink_status(folder, ec))) {
+        std::vector<fs::path> names;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().filename() != own_mark) {
+                names.push_back(it->path());
+            }
+        }
+        for (const fs::path& name : names) {
+            step_remove_all(name, ec);
+        }
+        step_remove(folder / own_mark, ec);
+    }
+    step_remove_all(folder, ec);
+}
+
 bool put_inner(const fs::path& stage, const fs::path& target, const std::string& own_mark, std::error_code& ec)
 {
     if (!is_folder(stage)) {
@@ -270,9 +290,30 @@ bool put_in_place_beside(const std::string& stage, const std::string& target, co
     const bool old_is_ours = own_mark_present(old, own_mark);
     std::error_code ignored;
     if (existed) {
-        if (old_is_ours) {
-            step_remove_all(old, ignored);
+        const fs::file_status old_status = fs::symlink_status(old, ignored);
+        if (old_is_ours || !fs::exists(old_status) || (fs::is_directory(old_status) && nothing_kept_in(old))) {
+            remove_own_mark_last(old, own_mark);
+        } else {
+            // Someone else's: the previous copy will not take its name.
+            ec = errno_code(fs::is_directory(old_status) ? ENOTEMPTY : EEXIST);
+            return false;
         }
+        // The new copy and the previous one trade names in one step: the
+        // target is never missing, whenever the process ends.
+        if (step_exchange(stage, target, ec)) {
+            sync_path(fs::path(beside(target, "")).parent_path().empty() ? fs::path(".")
+                                                                          : fs::path(beside(target, "")).parent_path());
+            // The previous copy, now under the stage's name, goes by
+            // "<target>.old", its own mark last, so that a stop on the way
+            // leaves a leftover that is known as the kit's.
+            remove_own_mark_last(step_rename(stage, old, ignored) ? old : fs::path(stage), own_mark);
+            return true;
+        }
+        if (ec.value() != EINVAL && ec.value() != ENOSYS) {
+            return false;
+        }
+        // A file system that cannot trade two names: the previous copy
+        // moves aside first.
         if (!step_rename(target, old, ec)) {
             return false;
         }
@@ -289,7 +330,7 @@ bool put_in_place_beside(const std::string& stage, const std::string& target, co
     }
     sync_path(parent.empty() ? fs::path(".") : parent);
     if (existed || old_is_ours) {
-        step_remove_all(old, ignored);
+        remove_own_mark_last(old, own_mark);
     }
     return true;
 }

@@ -17,8 +17,10 @@ namespace orvex {
 // - inner: the stage is "<target>/.orvex-stage". The target's entries move
 //   aside into "<target>/.orvex-old", the stage's entries move up, and the
 //   marker "<target>/.orvex-filling.txt" journals the phase;
-// - sibling: any other stage, such as "<target>.new". The target becomes
-//   "<target>.old", then the stage becomes the target. No journal.
+// - sibling: any other stage, such as "<target>.new". The stage and an
+//   existing target trade names in one step (the target is never missing),
+//   then the previous copy goes by "<target>.old", its own mark last. No
+//   journal.
 //
 // The "own mark" is a file name whose presence shows that the target holds
 // a copy the kit put there. A target without it is replaced only when it
@@ -52,7 +54,9 @@ struct SwapUndo {
 bool put_in_place(const std::string& stage, const std::string& target, const std::string& own_mark,
                   std::error_code& ec);
 
-// The sibling swap. True when the stage has become the target.
+// The sibling swap. True when the stage has become the target. A
+// "<target>.old" that is not the kit's (it holds something, without the own
+// mark) stops the swap of an existing target before anything changes.
 bool put_in_place_beside(const std::string& stage, const std::string& target, const std::string& own_mark,
                          std::error_code& ec);
 

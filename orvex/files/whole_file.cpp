@@ -1,12 +1,16 @@
 #include "orvex/files/whole_file.h"
 
 #include "orvex/files/fd_io.h"
+#include "orvex/files/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
+#include <cstdint>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvex {
@@ -39,6 +43,46 @@ bool read_whole_file(const std::string& path, std::string* text, bool* opened)
         return false;
     }
     return true;
+}
+
+bool read_bounded_file(const std::string& path, std::size_t most_bytes, std::string& text)
+{
+    text.clear();
+    // A FIFO planted under the name would wait for a writer forever.
+    const int fd = open_regular_file(path);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    bool read = ::fstat(fd, &status) == 0 && static_cast<std::uint64_t>(status.st_size) <= most_bytes;
+    if (read) {
+        text.reserve(static_cast<std::size_t>(status.st_size));
+        char piece[16384];
+        for (;;) {
+            const ssize_t got = read_retrying(fd, piece, sizeof piece);
+            if (got < 0 || text.size() + static_cast<std::size_t>(got) > most_bytes) {
+                // A read error, or a file that grew past the bound meanwhile.
+                read = false;
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            text.append(piece, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    if (!read) {
+        text.clear();
+    }
+    return read;
+}
+
+std::string read_bounded_file(const std::string& path, std::size_t most_bytes)
+{
+    std::string text;
+    read_bounded_file(path, most_bytes, text);
+    return text;
 }
 
 namespace {

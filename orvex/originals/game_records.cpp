@@ -38,13 +38,9 @@ std::string record_value(const std::string& text, const std::string& key)
 
 std::string read_small_file(const std::string& path)
 {
-    // A file that cannot be read whole (a folder of that name too) reads as
-    // no record.
-    std::string text;
-    if (!read_whole_file(path, &text)) {
-        text.clear();
-    }
-    return text;
+    // Records and file lists only: a file list names at most some hundred
+    // thousand files. A FIFO planted under a record's name is not waited on.
+    return read_bounded_file(path, kMostSmallFileBytes);
 }
 
 namespace {

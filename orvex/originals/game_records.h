@@ -1,6 +1,7 @@
 #ifndef ORVEX_ORIGINALS_GAME_RECORDS_H
 #define ORVEX_ORIGINALS_GAME_RECORDS_H
 
+#include <cstddef>
 #include <string>
 
 namespace orvex {
@@ -11,7 +12,12 @@ namespace orvex {
 // of a key wins.
 std::string record_value(const std::string& text, const std::string& key);
 
-// A file's whole content as bytes; empty when it cannot be opened.
+// The most a record or a copy's file list may hold.
+inline constexpr std::size_t kMostSmallFileBytes = 64 * 1024 * 1024;
+
+// A file's whole content as bytes; empty when it cannot be opened, is not a
+// regular file (a FIFO is not waited on) or holds more than
+// kMostSmallFileBytes.
 std::string read_small_file(const std::string& path);
 
 // The AppImage this process runs from: APPIMAGE, but only when the target

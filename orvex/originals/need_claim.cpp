@@ -70,22 +70,15 @@ void remove_dead_leftovers(const fs::path& base)
     }
 }
 
-// A rename that never replaces what is at `to`. Where the file system
-// cannot promise that, a plain rename still refuses a folder that holds
-// anything, as every claim does.
+// A rename that never replaces what is at `to`.
 bool rename_no_replace(const fs::path& from, const fs::path& to)
 {
-    if (const int refused = file_step(FileStep::rename, from); refused != 0) {
-        errno = refused;
-        return false;
-    }
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    std::error_code ec;
+    if (step_rename_no_replace(from, to, ec)) {
         return true;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    errno = ec.value();
+    return false;
 }
 
 // Writes the marker new and flushes it, so the claim that is renamed into

@@ -14,9 +14,11 @@
 #include "orvex/files/open_beneath.h"
 #include "orvex/files/path_kind.h"
 #include "orvex/files/put_in_place.h"
+#include "orvex/files/regular_file.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/checks/sha256.h"
 #include "orvex/files/swap_recovery.h"
+#include "orvex/files/whole_file.h"
 #include "orvex/text/text_lines.h"
 
 #include <algorithm>
@@ -149,36 +151,7 @@ std::string read_file_text(const std::string& path)
 
 bool read_file_text(const std::string& path, std::string& text)
 {
-    text.clear();
-    // Not blocking: a FIFO planted under a record's name would wait for a
-    // writer forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat status {};
-    bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                static_cast<std::uint64_t>(status.st_size) <= kMostFileTextBytes;
-    if (read) {
-        char piece[16384];
-        for (;;) {
-            const ssize_t got = read_retrying(fd, piece, sizeof piece);
-            if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMostFileTextBytes) {
-                // A read error, or a file that grew past the bound meanwhile.
-                read = false;
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            text.append(piece, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    if (!read) {
-        text.clear();
-    }
-    return read;
+    return read_bounded_file(path, kMostFileTextBytes, text);
 }
 
 bool write_source_record(const std::string& folder, const std::string& sha256, const std::string& name,
@@ -447,9 +420,12 @@ bool check_copied_files(const std::string& from_folder, const std::string& to_fo
     if (read_failed) {
         return fail(" could not be read");
     }
-    if (!to.close()) {
+    // On the disk before the copy is put in place and the other game's
+    // files are trusted to be here.
+    if (::fsync(to.get()) != 0 || !to.close()) {
         return fail(" could not be written");
     }
+    ::fsync(to_parent.get());
     if (count == file.size) {
         return hash.hex() == file.sha256 ? true : fail(" does not match its SHA-256");
     }
@@ -501,6 +477,25 @@ SharedCopyResult shared_copy_files(const std::vector<SourceFiles>& sources, cons
         }
     }
 
+    // The folders the stage's marking makes above it, deepest first: a
+    // copy that fails leaves none of them behind.
+    std::vector<fs::path> made_above;
+    for (fs::path above = fs::path(stage).parent_path(); !above.empty() && !name_taken(above);
+         above = above.parent_path()) {
+        made_above.push_back(above);
+        if (above == above.parent_path()) {
+            break;
+        }
+    }
+    const auto remove_made_above = [&] {
+        for (const fs::path& above : made_above) {
+            std::error_code ignored;
+            if (is_real_folder(above.string()) && fs::is_empty(above, ignored) && !ignored) {
+                step_remove(above, ignored);
+            }
+        }
+    };
+
     std::vector<std::string> problems;
     for (const std::string& from : found) {
         const std::string sha256 = source_record_sha256(from);
@@ -538,6 +533,7 @@ SharedCopyResult shared_copy_files(const std::vector<SourceFiles>& sources, cons
         if (!copied) {
             if (cancelled) {
                 step_remove_all(stage, ec);
+                remove_made_above();
                 result.cancelled = true;
                 result.message = "cancelled";
                 return result;
@@ -567,6 +563,7 @@ SharedCopyResult shared_copy_files(const std::vector<SourceFiles>& sources, cons
         result.sha256 = sha256;
         return result;
     }
+    remove_made_above();
     result.message = join_texts(problems, "; ");
     return result;
 }

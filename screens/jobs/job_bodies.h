@@ -168,7 +168,8 @@ struct UninstallJob {
 // The uninstall's second step: the game files in `folder` go, first renamed
 // to ".install.removing" beside it so that a removal cut short never leaves
 // a half-emptied folder under its own name. Only a folder that carries
-// "kv3-install.txt" is removed.
+// "kv3-install.txt" is removed. A ".install.removing" folder that a removal
+// cut short left is removed first.
 own::Result remove_game_files(const std::string& folder, const std::string& name);
 
 } // namespace sdlfe

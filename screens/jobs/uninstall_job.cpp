@@ -1,5 +1,6 @@
 #include "screens/jobs/job_bodies.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -48,6 +49,26 @@ own::Result remove_game_files(const std::string& folder, const std::string& name
     const fs::path files(trimmed);
     const fs::path removing = files.parent_path() / ".install.removing";
     std::error_code ec;
+    // Only a removal of game files makes that name: one that was cut short
+    // is finished first, or every later removal would stop at it.
+    bool finished_earlier = false;
+    if (fs::is_directory(fs::symlink_status(removing, ec))) {
+        if (!remove_tree(removing, ec)) {
+            result.message = "The game was removed; an earlier removal of game files could not be finished (" +
+                             ec.message() + "), so these were left alone: " + folder;
+            return result;
+        }
+        std::printf("kv3: launcher: games: %s, left by a removal cut short, removed\n", removing.c_str());
+        finished_earlier = true;
+    }
+    const fs::file_status files_status = fs::symlink_status(files, ec);
+    if (finished_earlier && !fs::exists(files_status)) {
+        // That removal was of these very files.
+        games::remove_emptied_folder(files.parent_path().string());
+        result.ok = true;
+        result.message = name + " was uninstalled, with its game files." + kept_words;
+        return result;
+    }
     const bool marked = fs::is_regular_file(fs::symlink_status(files / "kv3-install.txt", ec));
     const bool in_the_way = fs::exists(fs::symlink_status(removing, ec));
     if (!marked || in_the_way) {
@@ -72,11 +93,17 @@ own::Result UninstallJob::operator()(const Work::Report& report) const
     const bool linked = !linked_program.empty();
     report(own::Progress{linked && removal.kind == 1 ? "Its uninstaller is running" : "Removing the game", 0.2, {}});
     std::string error;
+    std::string left;
     const bool removed = linked ? games::trash_copy(linked_program, game, removal, own_trash, error)
-                                : games::remove_game(games_folder, game, error);
+                                : games::remove_game(games_folder, game, error, &left);
     own::Result result;
     if (!removed) {
-        result.message = "Nothing was removed: " + error + ".";
+        // The copy may have been taken out with some of it left behind: that
+        // is no "nothing".
+        result.message = left.empty() ? "Nothing was removed: " + error + "."
+                                      : name + " was uninstalled, but not all of its files could go: " + left +
+                                            " and what is beside it are left, and go the next time the launcher "
+                                            "looks at its games (close the game first)." + kept_words;
         return result;
     }
     if (game_files.empty()) {

@@ -177,6 +177,42 @@ TEST_F(ApplyUpdate, ReplaceProgramRefusesWhatIsNotItsOwnAndRollsBack)
     EXPECT_EQ(error, "the program to replace is not there: " + at("none").string());
 }
 
+// The program cannot clean up after itself when it is not there to start:
+// whenever the replacement stops, the target's own name holds a whole
+// program, before any start-up clean-up.
+TEST_F(ApplyUpdate, TheTargetIsNeverMissingWhereverTheReplacementStops)
+{
+    const fs::path program = at("opt/Launcher.AppImage");
+    const std::string fresh = download("new.AppImage", "new program");
+    bool saw_new = false;
+    kv3test::kill_after_each_step(
+        [&] {
+            std::error_code ec;
+            fs::remove_all(at("opt"), ec);
+            write_file(program, "old program");
+            fs::permissions(program, fs::perms::owner_all);
+            fs::permissions(fresh, fs::perms::owner_all);
+        },
+        [&] {
+            std::string error;
+            return upgrades::update::replace_program(fresh, program.string(), error);
+        },
+        [&](int steps, StepEnd end) {
+            const std::string when = "killed after " + std::to_string(steps);
+            ASSERT_NE(end, StepEnd::failed) << when;
+            ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(program))) << when;
+            const std::string now = read_file(program);
+            EXPECT_TRUE(now == "old program" || now == "new program") << when << ": " << now;
+            EXPECT_TRUE(executable(program)) << when;
+            saw_new = saw_new || now == "new program";
+            // What a stop left beside it goes with the next try.
+            std::string error;
+            EXPECT_TRUE(upgrades::update::replace_program(fresh, program.string(), error)) << when << ": " << error;
+            EXPECT_EQ(files_of(at("opt")), (Files{{"Launcher.AppImage", "new program"}})) << when;
+        });
+    EXPECT_TRUE(saw_new);
+}
+
 // ---- the portable road ----
 
 class PortableUpdate : public ApplyUpdate {

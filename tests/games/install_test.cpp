@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -340,6 +341,30 @@ TEST_F(InstallFile, IntoTheGamesOwnFolder)
     EXPECT_FALSE(fs::exists(own / ".rewrought-part"));
 }
 
+// A player's backup installed from a picked file: what it brings for the
+// folders the game's folder keeps (saves in "user-data", say) is the
+// player's, never named in the copy's file list, and stays through updates.
+TEST_F(InstallFile, APlayersBackupIsNeverListedAsTheProgramsFiles)
+{
+    Done done = install(zip_of("backup.zip", {{"kv3", stamped("v1.0.0")},
+                                              {"data/a.pak", "1"},
+                                              {"user-data/slot1.sav", "from the backup"},
+                                              {"music/track.ogg", "converted"}}));
+    ASSERT_TRUE(done.ok) << done.message << log_;
+    const std::string list = read_file(games_ / "kv3/rewrought-files.sha256");
+    EXPECT_NE(list.find("  data/a.pak\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find("user-data"), std::string::npos) << list;
+    EXPECT_EQ(list.find("music"), std::string::npos) << list;
+    write_file(games_ / "kv3/user-data/slot2.sav", "saved since");
+
+    done = install(zip_of("v2.zip", {{"kv3", stamped("v2.0.0")}, {"data/a.pak", "2"}}));
+    ASSERT_TRUE(done.ok) << done.message << log_;
+    EXPECT_EQ(read_file(games_ / "kv3/data/a.pak"), "2");
+    EXPECT_EQ(read_file(games_ / "kv3/user-data/slot1.sav"), "from the backup");
+    EXPECT_EQ(read_file(games_ / "kv3/user-data/slot2.sav"), "saved since");
+    EXPECT_EQ(read_file(games_ / "kv3/music/track.ogg"), "converted");
+}
+
 // A launcher killed at any step of an update from a picked file: the next
 // install clears what the stop left and puts the new copy in place whole.
 TEST_F(InstallFile, KilledInstallIsClearedByTheNext)
@@ -369,6 +394,102 @@ TEST_F(InstallFile, KilledInstallIsClearedByTheNext)
             EXPECT_FALSE(fs::exists(games_ / ".kv3.old"));
         });
     EXPECT_GT(runs, 5);
+}
+
+// A picked AppImage whose games folder lies on another file system than
+// the game's own folder: the staged copy is copied there, not renamed.
+class InstallAcross : public InstallFile {
+protected:
+    void SetUp() override
+    {
+        InstallFile::SetUp();
+        struct stat disk = {};
+        struct stat memory = {};
+        if (::stat(root_.c_str(), &disk) != 0 || ::stat("/dev/shm", &memory) != 0 || disk.st_dev == memory.st_dev) {
+            GTEST_SKIP() << "no second file system at /dev/shm";
+        }
+        std::string pattern = "/dev/shm/kv3test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        shm_ = pattern;
+        games_ = shm_ / "games";
+        own_ = root_ / "Korvath 3";
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(shm_, ec);
+    }
+
+    // An AppImage whose extractor makes links and files of several modes.
+    fs::path appimage(const std::string& stamp) const
+    {
+        const fs::path file = root_ / ("kv3-" + stamp + ".AppImage");
+        write_file(file, "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\n"
+                         "mkdir -p squashfs-root/usr/bin squashfs-root/usr/lib squashfs-root/data\n"
+                         "printf 'game KV3-PROGRAM-VERSION:" + stamp + "\\000' > squashfs-root/usr/bin/kv3\n"
+                         "echo lib > squashfs-root/usr/lib/libx.so.1\n"
+                         "ln -s libx.so.1 squashfs-root/usr/lib/libx.so\n"
+                         "ln -s usr/bin/kv3 squashfs-root/AppRun\n"
+                         "echo helper > squashfs-root/usr/bin/helper && chmod 0750 squashfs-root/usr/bin/helper\n"
+                         "echo data > squashfs-root/data/base.pak && chmod 0444 squashfs-root/data/base.pak\n");
+        fs::permissions(file, fs::perms::owner_all);
+        return file;
+    }
+
+    fs::path shm_;
+    fs::path own_;
+};
+
+TEST_F(InstallAcross, LinksStayLinksAndModesStayAsTheyAre)
+{
+    const Done done = install(appimage("v1.0.0"), own_.string());
+    ASSERT_TRUE(done.ok) << done.message << log_;
+    const fs::path top = own_ / "squashfs-root";
+    EXPECT_TRUE(fs::is_symlink(top / "usr/lib/libx.so"));
+    EXPECT_EQ(fs::read_symlink(top / "usr/lib/libx.so"), "libx.so.1");
+    EXPECT_TRUE(fs::is_symlink(top / "AppRun"));
+    EXPECT_EQ(fs::status(top / "usr/bin/helper").permissions() & fs::perms::all, static_cast<fs::perms>(0750));
+    EXPECT_EQ(fs::status(top / "data/base.pak").permissions() & fs::perms::all, static_cast<fs::perms>(0444));
+    EXPECT_NE(fs::status(top / "usr/bin/kv3").permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_FALSE(fs::exists(own_ / ".rewrought-part"));
+    EXPECT_FALSE(fs::exists(games_ / ".incoming"));
+}
+
+// Stopped anywhere on the way, the next install of the same file clears
+// what the stop left in the game's folder and puts the copy in place.
+TEST_F(InstallAcross, AStopDuringTheCopyIsClearedByTheNextInstall)
+{
+    const fs::path first = appimage("v1.0.0");
+    const fs::path second = appimage("v2.0.0");
+    const auto run = [&](const fs::path& file) {
+        return sdlfe::games::install_file(
+            games_.string(), [&](upgrades::update::Game) { return own_.string(); }, file.string(), "", {});
+    };
+    bool killed_in_copy = false;
+    kv3test::kill_after_each_step(
+        [&] {
+            std::error_code ec;
+            fs::remove_all(own_, ec);
+            fs::remove_all(games_, ec);
+            testing::internal::CaptureStdout();
+            ASSERT_TRUE(run(first).ok);
+            testing::internal::GetCapturedStdout();
+            write_file(own_ / "saves/slot1.sav", "the player's save");
+        },
+        [&] { return run(second).ok; },
+        [&](int steps, kv3test::StepEnd end) {
+            SCOPED_TRACE("killed after " + std::to_string(steps) + " steps");
+            EXPECT_NE(end, kv3test::StepEnd::failed);
+            killed_in_copy = killed_in_copy || fs::exists(own_ / ".rewrought-part");
+            testing::internal::CaptureStdout();
+            const Done again = run(second);
+            testing::internal::GetCapturedStdout();
+            ASSERT_TRUE(again.ok) << again.message << "\n" << describe(tree_of(own_));
+            EXPECT_NE(read_file(own_ / "squashfs-root/usr/bin/kv3").find("v2.0.0"), std::string::npos);
+            EXPECT_EQ(read_file(own_ / "saves/slot1.sav"), "the player's save");
+            EXPECT_FALSE(fs::exists(own_ / ".rewrought-part"));
+        });
+    EXPECT_TRUE(killed_in_copy);
 }
 
 } // namespace

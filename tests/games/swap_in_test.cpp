@@ -419,6 +419,48 @@ TEST_F(Carry, KilledCarryEndsInOneWholeCopy)
                                   });
 }
 
+// A copy whose file list names its "user-data" (a player's backup came with
+// the package it was installed from): the player's saves still go with the
+// new copy, and so do the folder's other kept folders.
+TEST_F(Carry, ThePlayersDataGoesWithTheNewCopyEvenWhenListed)
+{
+    make_games();
+    write("games/kv3/rewrought-files.sha256",
+          sums({"kv3.bin", "data/x.bin", "saves/default.sav", "user-data/settings.cfg", "music/track.ogg"}));
+    write("games/kv3/user-data/slot2.sav", "a save made since");
+    std::string error;
+    ASSERT_TRUE(carry(&error)) << error;
+    EXPECT_EQ(read_file(dest() / "user-data/settings.cfg"), "settings");
+    EXPECT_EQ(read_file(dest() / "user-data/slot2.sav"), "a save made since");
+    EXPECT_EQ(read_file(dest() / "music/track.ogg"), "converted music");
+}
+
+// A new copy that brings a folder the game's folder keeps for the player is
+// refused before anything changes, as the swap refuses it; a first install
+// may bring one (a player's backup), which is then the player's.
+TEST_F(Carry, ANewCopyBringingAKeptFolderIsRefused)
+{
+    for (const char* name : {"user-data", "install", "music", "video"}) {
+        make_games();
+        fs::remove_all(dest() / "user-data");
+        fs::remove_all(dest() / "music");
+        write("games/.kv3-staged/" + std::string(name) + "/x", "shipped");
+        const Tree before = tree_of(games_);
+        std::string error;
+        EXPECT_FALSE(carry(&error)) << name;
+        EXPECT_EQ(error, "the new copy holds " + std::string(name) +
+                             ", which stays with the game's folder (no release ships it)");
+        EXPECT_EQ(tree_of(games_), before) << name;
+    }
+    std::error_code ec;
+    fs::remove_all(root_ / "games", ec);
+    make_staged(staged());
+    write("games/.kv3-staged/user-data/backup.sav", "from the backup");
+    std::string error;
+    ASSERT_TRUE(carry(&error)) << error;
+    EXPECT_EQ(read_file(dest() / "user-data/backup.sav"), "from the backup");
+}
+
 // An aside copy is never removed while the games folder lacks the game.
 TEST_F(Carry, AsideCopyComesBackBeforeTheNextCarry)
 {

@@ -1,6 +1,7 @@
 #include "orvex/files/backup.h"
 
 #include "tests/support/folder_fixture.h"
+#include "tests/support/kill_at_step.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -158,6 +159,27 @@ TEST_F(Backup, FailuresSayWhatAndLeaveNoHalfBackup)
     EXPECT_FALSE(file_in_way.ok);
     EXPECT_THAT(file_in_way.message, MatchesRegex("the Backups folder could not be made \\(.+\\)"));
     EXPECT_EQ(read(game + "/Backups"), "a file where the folder goes");
+}
+
+// Another program may make a folder under the chosen name while the backup
+// is filled: the finished backup never takes its place, even when empty.
+TEST_F(Backup, AFolderMadeUnderTheNameMeanwhileIsNeverReplaced)
+{
+    fs::path made;
+    const kv3test::StepRule rule([&](orvex::FileStep step, const fs::path& from) {
+        if (step == orvex::FileStep::rename && from.extension() == ".part" && made.empty()) {
+            made = from.parent_path() / from.stem();
+            fs::create_directory(made);
+        }
+        return 0;
+    });
+    const orvex::BackupResult result = orvex::make_backup(game, {}, "settings", 5);
+    ASSERT_FALSE(made.empty()) << "the backup took no step to finish";
+    EXPECT_FALSE(result.ok);
+    EXPECT_THAT(result.message, MatchesRegex("the backup could not be finished \\(.+\\)"));
+    EXPECT_TRUE(fs::is_directory(made));
+    EXPECT_FALSE(fs::exists(made / note_name));
+    EXPECT_EQ(backups(), std::vector<std::string>{made.filename().string()});
 }
 
 TEST_F(Backup, TheSameSecondGivesNumberedNames)

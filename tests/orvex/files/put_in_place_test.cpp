@@ -472,6 +472,42 @@ TEST_F(PutBeside, LinkedTargetIsMovedNotItsFolder)
     EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / "game.old")));
 }
 
+// Wherever the process ends, the target holds the previous copy or the new
+// one, never nothing; and what a stop left is cleared by the next swap.
+TEST_F(PutBeside, TheTargetIsNeverMissingWhereverTheSwapStops)
+{
+    bool saw_new = false;
+    kv3test::kill_after_each_step(
+        [&] {
+            std::error_code ec;
+            fs::remove_all(root_, ec);
+            fs::create_directories(root_);
+            make_old("game");
+            write("game.part/" + std::string(kMark), "new manifest");
+            write("game.part/b.txt", "new b");
+        },
+        [&] {
+            std::error_code ec;
+            return put(ec);
+        },
+        [&](int steps, kv3test::StepEnd end) {
+            const std::string when = "killed after " + std::to_string(steps);
+            ASSERT_NE(end, kv3test::StepEnd::failed) << when;
+            const Tree now = tree_of(target_);
+            EXPECT_TRUE(now == old_beside() || now == new_beside()) << when << "\n" << describe(now);
+            saw_new = saw_new || now == new_beside();
+            if (now == new_beside()) {
+                // A leftover is the kit's own: its mark is the last to go.
+                for (const char* left : {"game.part", "game.old"}) {
+                    if (fs::exists(fs::symlink_status(root_ / left)) && !fs::is_empty(root_ / left)) {
+                        EXPECT_TRUE(fs::exists(root_ / left / kMark)) << when << ": " << left;
+                    }
+                }
+            }
+        });
+    EXPECT_TRUE(saw_new);
+}
+
 // A stage on another file system cannot be renamed into place.
 TEST_F(PutBeside, StageOnAnotherFileSystemLeavesThePreviousCopy)
 {

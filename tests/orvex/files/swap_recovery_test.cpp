@@ -111,7 +111,14 @@ TEST_F(SwapRecovery, KilledSiblingSwapKeepsOneWholeCopy)
                 const Tree target = tree_of(target_);
                 const Tree old = tree_of(root_ / "game.old");
                 if (target == new_tree) {
-                    EXPECT_FALSE(fs::exists(root_ / "game.part"));
+                    // The previous copy, traded for the new one in one step,
+                    // may wait under the stage's name or ".old" for its
+                    // removal: as the kit's own, its mark the last to go.
+                    for (const char* left : {"game.part", "game.old"}) {
+                        if (fs::exists(root_ / left) && !fs::is_empty(root_ / left)) {
+                            EXPECT_TRUE(fs::exists(root_ / left / kMark)) << left;
+                        }
+                    }
                 } else {
                     EXPECT_TRUE(target == old_tree || (!fs::exists(target_) && old == old_tree))
                         << "target:\n" << describe(target) << "old:\n" << describe(old);

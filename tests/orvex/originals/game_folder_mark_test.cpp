@@ -44,9 +44,16 @@ TEST_F(GameFolderMark, ClaimsTakeEmptyOrOwnFoldersAndRefuseTheRest)
         {"missing with its parents", {}, {}, "kv3", "", made, true},
         {"empty", {""}, {}, "kv3", "", made, true},
         {"a hidden file", {}, {{".hidden", "x"}}, "kv3", " holds files that are not this game's: pick an empty folder"},
-        {"only the games marker",
+        // A claim of this kit that stopped before its mark: taken as empty.
+        {"only the kit's games marker", {}, {{"rewrought-games.txt", kit_games}}, "kv3", "", made, true},
+        {"another games marker",
          {},
-         {{"rewrought-games.txt", kit_games}},
+         {{"rewrought-games.txt", "# The Korvath 3 Rewrought launcher's games. Each folder is one game it installed.\n"}},
+         "kv3",
+         " holds files that are not this game's: pick an empty folder"},
+        {"the kit's games marker and a file of someone's",
+         {},
+         {{"rewrought-games.txt", kit_games}, {"notes.txt", "x"}},
          "kv3",
          " holds files that are not this game's: pick an empty folder"},
         {"the mark as a folder",
@@ -121,8 +128,8 @@ TEST_F(GameFolderMark, WhatCannotBeMadeOrWrittenIsSaidAndWhatWasMadeStays)
               0);
     EXPECT_TRUE(fs::is_empty(empty));
 
-    // The games marker is written, the mark is not: the marker stays, and the
-    // folder is no longer empty for the next claim.
+    // The games marker is written, the mark is not: the marker stays, and
+    // the next claim takes the folder as the half-made claim it is.
     const kv3test::StepRule fail_mark([](orvex::FileStep, const fs::path& at) {
         return at.filename().string().starts_with("rewrought-game-folder.txt") ? EIO : 0;
     });
@@ -130,6 +137,69 @@ TEST_F(GameFolderMark, WhatCannotBeMadeOrWrittenIsSaidAndWhatWasMadeStays)
     EXPECT_FALSE(orvex::claim_game_folder(path("half"), "kv3", message));
     EXPECT_EQ(message, path("half") + " could not be written to");
     EXPECT_EQ(files_under(path("half")), (Files{{"rewrought-games.txt", kit_games}}));
+}
+
+// A claim stopped at any step leaves a folder the next claim of the same
+// game takes, and one another game's claim takes too while it is unmarked.
+TEST_F(GameFolderMark, AClaimStoppedAtAnyStepIsTakenByTheNextOne)
+{
+    const std::string folder = path("new/game");
+    const Files claimed = {{"rewrought-games.txt", kit_games}, {"rewrought-game-folder.txt", kit_comment + "game=kv3\n"}};
+    kv3test::kill_after_each_step(
+        [&] {
+            std::error_code ec;
+            fs::remove_all(path("new"), ec);
+        },
+        [&] {
+            std::string message;
+            return orvex::claim_game_folder(folder, "kv3", message);
+        },
+        [&](int steps, kv3test::StepEnd end) {
+            const std::string when = "killed after " + std::to_string(steps);
+            ASSERT_NE(end, kv3test::StepEnd::failed) << when;
+            const bool marked = orvex::is_game_folder_of(folder, "kv3");
+            std::string message;
+            EXPECT_EQ(orvex::claim_game_folder(folder, marked ? "kv3" : "qm", message), true) << when << ": " << message;
+            if (marked) {
+                EXPECT_EQ(files_under(folder), claimed) << when;
+            }
+        });
+}
+
+// Two claims of one new folder: the second one, made between the first
+// one's games marker and its mark, does not refuse the first's half-made
+// claim, nor the first the second's mark of the same game; a mark of another
+// game that got there first wins.
+TEST_F(GameFolderMark, TwoClaimsOfOneNewFolderDoNotRefuseEachOther)
+{
+    for (const std::string other : {"kv3", "qm"}) {
+        const std::string folder = path("both-" + other);
+        std::string inner_message;
+        bool inner = false;
+        bool ran = false;
+        std::string message;
+        bool outer = false;
+        {
+            const kv3test::StepRule between([&](orvex::FileStep step, const fs::path& at) {
+                if (!ran && step == orvex::FileStep::write && at.filename() == "rewrought-game-folder.txt") {
+                    ran = true;
+                    inner = orvex::claim_game_folder(folder, other, inner_message);
+                }
+                return 0;
+            });
+            outer = orvex::claim_game_folder(folder, "kv3", message);
+        }
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(inner) << inner_message;
+        EXPECT_TRUE(orvex::is_game_folder_of(folder, other));
+        if (other == "kv3") {
+            EXPECT_TRUE(outer) << message;
+        } else {
+            EXPECT_FALSE(outer);
+            EXPECT_EQ(message, folder + " is another game's folder: pick another");
+            EXPECT_FALSE(orvex::is_game_folder_of(folder, "kv3"));
+        }
+    }
 }
 
 TEST_F(GameFolderMark, TextFilesAndMarksNeverFollowAPlantedLink)

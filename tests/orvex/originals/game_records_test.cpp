@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +105,30 @@ TEST(GameRecords, RecordedTagIsTheFirstTagOfTheInstallRecordAbove)
               "# Installed by the launcher\r\ngame=kv3\r\ntag=v2.4.0\r\ntag=v2.4.1\r\n");
     EXPECT_EQ(orvex::read_small_file((temp.path() / "missing.txt").string()), "");
     EXPECT_EQ(orvex::read_small_file((temp.path() / "kv3").string()), "");
+}
+
+// A record's name may be planted by anyone who can write the folder: a FIFO
+// there must not hang the caller, and a huge file must not fill memory.
+TEST(GameRecords, SmallFileReadsNeitherAFifoNorMoreThanItsBound)
+{
+    kv3test::TempFolder temp;
+    const fs::path fifo = temp.path() / "rewrought-files.sha256";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return orvex::read_small_file(fifo.string()); });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let the stuck reader go before failing.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ::close(writer);
+        ADD_FAILURE() << "read_small_file waited on a FIFO";
+    }
+    EXPECT_EQ(read.get(), "");
+
+    const fs::path big = temp.path() / "big.sha256";
+    std::ofstream(big) << "x";
+    fs::resize_file(big, orvex::kMostSmallFileBytes + 1);
+    EXPECT_EQ(orvex::read_small_file(big.string()), "");
+    fs::resize_file(big, orvex::kMostSmallFileBytes);
+    EXPECT_EQ(orvex::read_small_file(big.string()).size(), orvex::kMostSmallFileBytes);
 }
 
 TEST(GameRecords, ProgramRecordIsWrittenOnceAndReadBack)

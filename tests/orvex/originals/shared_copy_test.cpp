@@ -51,9 +51,9 @@ orvex::SourceFiles source_of(const std::string& name, const Contents& contents)
     return source;
 }
 
-// What a failed copy into a missing install folder leaves: the stage's
-// parent, made with it.
-const Tree kStageParent{{"kv1r", "folder"}};
+// What a failed copy into a missing install folder leaves: nothing, not
+// even the stage's parent that was made with it.
+const Tree kNothingLeft{};
 
 const Contents kDisc = {{"data/one.pak", "the first file"}, {"two.dat", "second"}, {"deep/a/b/three", ""}};
 
@@ -343,7 +343,7 @@ TEST_F(SharedCopy, FaultyFilesFailTheirFolderAndTheNextIsTried)
         EXPECT_EQ(result.message, from + ": " + expected + "; " + next + ": refused") << listed;
         EXPECT_FALSE(result.done || result.cancelled);
         EXPECT_EQ(checked, std::vector<std::string>{install_ + ".part"});
-        EXPECT_EQ(tree_of(installs_), kStageParent) << listed << "\n" << test_support::describe(tree_of(installs_));
+        EXPECT_EQ(tree_of(installs_), kNothingLeft) << listed << "\n" << test_support::describe(tree_of(installs_));
         EXPECT_EQ(tree_of(outside), around) << listed;
     }
 }
@@ -374,7 +374,7 @@ TEST_F(SharedCopy, TheStageOrTheOtherGamesFilesGoingAwayFailThatFolder)
     EXPECT_EQ(result.message, first + ": b could not be written; " + second +
                                   ": the other game's files went away; " + third + ": refused");
     EXPECT_EQ(calls, 5);
-    EXPECT_EQ(tree_of(installs_), kStageParent);
+    EXPECT_EQ(tree_of(installs_), kNothingLeft);
 }
 
 TEST_F(SharedCopy, CancelInTheSecondFolderEndsAll)
@@ -394,7 +394,7 @@ TEST_F(SharedCopy, CancelInTheSecondFolderEndsAll)
     EXPECT_FALSE(result.done);
     EXPECT_EQ(result.message, "cancelled");
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(tree_of(installs_), kStageParent);
+    EXPECT_EQ(tree_of(installs_), kNothingLeft);
 }
 
 TEST_F(SharedCopy, AStageNameHeldBySomeoneElseEndsTheSearchUntouched)
@@ -454,7 +454,7 @@ TEST_F(SharedCopy, ACopyThatCannotBePutInPlaceFailsItsFolder)
         [](orvex::FileStep step, const fs::path&) { return step == orvex::FileStep::rename ? EIO : 0; });
     const orvex::SharedCopyResult result = copy();
     EXPECT_EQ(result.message, from + ": the copied files could not be put in place");
-    EXPECT_EQ(tree_of(installs_), kStageParent);
+    EXPECT_EQ(tree_of(installs_), kNothingLeft);
 }
 
 TEST_F(SharedCopy, MarkingTheStage)

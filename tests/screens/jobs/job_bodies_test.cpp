@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -398,18 +400,23 @@ TEST_F(JobBodies, AnOldCopyRemovalThatLeavesThreeFiles)
 
 TEST_F(JobBodies, RemovingTheGameFiles)
 {
+    enum class Leftover { none, folder, link };
     struct Case {
         const char* what;
         bool marked;
-        bool removing_there;
+        Leftover removing_there;
         bool ok;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"marked", true, false, true,
+        {"marked", true, Leftover::none, true,
          "Korvath 3 was uninstalled, with its game files. Your pilots, saves, settings and mods are kept."},
-        {"without kv3-install.txt", false, false, false, "The game was removed; its game files were left alone: "},
-        {".install.removing already there", true, true, false,
+        {"without kv3-install.txt", false, Leftover::none, false,
+         "The game was removed; its game files were left alone: "},
+        // What a removal cut short left is finished first.
+        {".install.removing left by a removal cut short", true, Leftover::folder, true,
+         "Korvath 3 was uninstalled, with its game files. Your pilots, saves, settings and mods are kept."},
+        {".install.removing as a link", true, Leftover::link, false,
          "The game was removed; its game files were left alone: "},
     };
     int n = 0;
@@ -418,11 +425,14 @@ TEST_F(JobBodies, RemovingTheGameFiles)
         const std::string parent = "case" + std::to_string(n++);
         write(parent + "/files/data/a.pak", "a");
         write(parent + "/rewrought-game-folder.txt", "game=kv3\n");
+        write(parent + "-elsewhere/kept.txt", "not the game's");
         if (c.marked) {
             write(parent + "/files/kv3-install.txt", "");
         }
-        if (c.removing_there) {
+        if (c.removing_there == Leftover::folder) {
             write(parent + "/.install.removing/left.txt", "");
+        } else if (c.removing_there == Leftover::link) {
+            fs::create_directory_symlink(path(parent + "-elsewhere"), path(parent + "/.install.removing"));
         }
         const Result result = sdlfe::remove_game_files(path(parent + "/files") + "/", "Korvath 3");
         EXPECT_EQ(result.ok, c.ok);
@@ -430,11 +440,48 @@ TEST_F(JobBodies, RemovingTheGameFiles)
         EXPECT_EQ(fs::exists(path(parent + "/files/data/a.pak")), !c.ok);
         // The game's folder around them goes too once it holds only its mark.
         EXPECT_EQ(fs::exists(path(parent)), !c.ok);
+        EXPECT_EQ(read(path(parent + "-elsewhere/kept.txt")), "not the game's");
     }
     // A regular file is needed: a folder of that name is no mark.
     fs::create_directories(path("odd/files/kv3-install.txt"));
     EXPECT_FALSE(sdlfe::remove_game_files(path("odd/files"), "Korvath 3").ok);
     EXPECT_TRUE(fs::exists(path("odd/files")));
+}
+
+// An uninstall that took the copy out but could not remove all of it says
+// so, with what is left: never "Nothing was removed".
+TEST_F(JobBodies, AnUninstallThatRemovedPartOfTheCopySaysWhatIsLeft)
+{
+    write("game/rewrought-game-folder.txt", "# a game's folder\ngame=kv3\n");
+    write("game/rewrought-game.txt", "# installed\ngame=kv3\ntag=v1.0.0\nfile=kv3.zip\nsha256=00\nfrom=github\n");
+    write("game/rewrought-files.sha256", std::string(64, 'a') + "  kv3.bin\n" + std::string(64, 'a') +
+                                             "  data/locked/z.bin\n");
+    write("game/kv3.bin", "program");
+    write("game/data/locked/z.bin", "z");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::system(("chown -R 65534:65534 '" + root_.string() + "'").c_str()), 0);
+    }
+    ::chmod(path("game/data/locked").c_str(), 0555);
+    const std::string words = path("words.txt");
+    const sdlfe::UninstallJob job{path("game"), 0, "", "Korvath 3", "", {}};
+    const int code = test_support::run_unprivileged([&] {
+        Reports none;
+        const Result result = job(none.report());
+        FILE* out = std::fopen(words.c_str(), "w");
+        if (out != nullptr) {
+            std::fputs(result.message.c_str(), out);
+            std::fclose(out);
+        }
+        return result.ok ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read(words), "Korvath 3 was uninstalled, but not all of its files could go: " +
+                               path("game/.rewrought-gone/data/locked/z.bin") +
+                               " and what is beside it are left, and go the next time the launcher looks at its "
+                               "games (close the game first). Your pilots, saves, settings and mods are kept.");
+    EXPECT_FALSE(fs::exists(path("game/kv3.bin")));
+    EXPECT_FALSE(fs::exists(path("game/rewrought-game.txt")));
+    ::chmod(path("game/.rewrought-gone/data/locked").c_str(), 0755);
 }
 
 TEST_F(JobBodies, AGameFilesRemovalKilledAtEachStepLeavesTheFolderWholeOrGone)
@@ -470,6 +517,15 @@ TEST_F(JobBodies, AGameFilesRemovalKilledAtEachStepLeavesTheFolderWholeOrGone)
                 EXPECT_FALSE(fs::exists(path("parent/.install.removing")));
             }
             EXPECT_EQ(read(path("parent/keep.txt")), "the parent holds more");
+            if (end != kv3test::StepEnd::killed) {
+                return;
+            }
+            // The next removal finishes what this one left: nothing stands
+            // in its way for good.
+            const Result again = sdlfe::remove_game_files(files, "Korvath 3");
+            EXPECT_TRUE(again.ok) << again.message;
+            EXPECT_FALSE(fs::exists(path("parent/files")));
+            EXPECT_FALSE(fs::exists(path("parent/.install.removing")));
         });
     // A rename, then one step per file and folder.
     EXPECT_GT(killed, count);

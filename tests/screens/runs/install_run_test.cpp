@@ -5,6 +5,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
 #include "tests/support/launcher_run.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_key.h"
@@ -206,6 +207,58 @@ TEST_F(InstallRun, AnUpdateKeepsThePlayersFilesAndBringsTheCardUpToDate)
     EXPECT_NE(screen.find("OSTRAND"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("OSTRAND UPDATE"), std::string::npos) << screen;
     EXPECT_TRUE(server_->requested("/count", "kind=update&game=osr&from=1.0.0&to=1.1.0&")) << out;
+}
+
+// A player's backup installed from a picked zip (the game with its
+// "user-data"), a save made since, then UPDATE from a release: both saves
+// are still there. Without a family folder the game lives in the launcher's
+// games folder, where an update replaces the whole copy's folder.
+TEST_F(InstallRun, AnUpdateAfterAnInstallFromAPlayersBackupKeepsEverySave)
+{
+    const std::string ready = "ask status\nstatus {\"game\": \"ostrand\", \"files\": {\"state\": \"ready\"}, "
+                              "\"setup\": 2, \"version\": \"1.0.0\"}\n";
+    const fs::path made = temp_.path() / "backup";
+    kv3test::make_test_game(made / "osr", ready, "osr-v1.0.0");
+    kv3test::write_file(made / "user-data/save1.txt", "from the backup");
+    const fs::path zip = temp_.path() / "downloads" / "OstrandRewrought-backup.zip";
+    fs::create_directories(zip.parent_path());
+    ASSERT_EQ(kv3test::run_program({"bsdtar", "-a", "-cf", zip.string(), "-C", made.string(), "osr", "osr.script",
+                                     "user-data"}),
+              0);
+    const std::string first = release("osr-v1.0.0", ready);
+    std::map<std::string, std::string> env = environment(first);
+    const auto without_family = [&](std::map<std::string, std::string>& vars) {
+        vars.erase("KV3_GAMES_DIR");
+        vars["HOME"] = "";
+        vars["XDG_DATA_HOME"] = (run() / "data").string();
+    };
+    without_family(env);
+    env["KV3_LAUNCHER_PICKER"] = "path:" + zip.string();
+    env["KV3_LAUNCHER_INSTALL_FILE"] = "1";
+    env["KV3_LAUNCHER_INSTALL_ANYWAY"] = "1";
+    fs::create_directories(run() / "tmp");
+    kv3test::LauncherOutcome outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "120"});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    const std::string now = "kv3: launcher: games: osr now osr-v1.0.0 at ";
+    const std::size_t at = outcome.out.find(now);
+    ASSERT_NE(at, std::string::npos) << outcome.out;
+    const fs::path program = outcome.out.substr(at + now.size(), outcome.out.find('\n', at) - at - now.size());
+    const fs::path copy = program.parent_path();
+    ASSERT_EQ(kv3test::read_file(copy / "user-data/save1.txt"), "from the backup") << outcome.out;
+    // The player plays and saves.
+    kv3test::write_file(copy / "user-data/save2.txt", "saved while playing");
+
+    env = environment(release("osr-v1.1.0", ready) + ", " + first);
+    without_family(env);
+    env["KV3_LAUNCHER_GAME_INSTALL"] = "osr";
+    outcome = kv3test::run_launcher_in(run(), {}, env, {"/usr/bin/timeout", "120"});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    const std::string& out = outcome.out;
+    EXPECT_EQ(copy, run() / "data/Hexfall/games/osr");
+    EXPECT_NE(out.find("kv3: launcher: work: UPDATING OSTRAND REWROUGHT\n"), std::string::npos) << out;
+    EXPECT_NE(kv3test::read_file(copy / "rewrought-game.txt").find("tag=osr-v1.1.0\n"), std::string::npos) << out;
+    EXPECT_EQ(kv3test::read_file(copy / "user-data/save1.txt"), "from the backup") << out;
+    EXPECT_EQ(kv3test::read_file(copy / "user-data/save2.txt"), "saved while playing") << out;
 }
 
 } // namespace
