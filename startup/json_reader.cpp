@@ -79,11 +79,15 @@ void JsonReader::skip_space()
 void JsonReader::count_sizes()
 {
     sizes_counted = true;
-    // Indexes into `sizes` of the containers open at the byte looked at,
-    // each with whether it holds anything yet.
-    std::vector<std::pair<std::size_t, bool>> open;
-    std::uint32_t commas = 0;
-    std::vector<std::uint32_t> commas_of_open;
+    // The containers open at the byte looked at, innermost last: where its
+    // count is kept, and whether an element may start here (after its
+    // opening bracket or a comma). An element is counted where it starts,
+    // so commas with nothing between them count nothing.
+    struct Open {
+        std::size_t size;
+        bool element_next;
+    };
+    std::vector<Open> open;
     for (std::size_t at = pos; at < text.size(); ++at) {
         const char c = text[at];
         if (has_class(c, space_byte)) {
@@ -93,29 +97,25 @@ void JsonReader::count_sizes()
             if (open.empty()) {
                 return;  // the value ended: what follows is no part of it
             }
-            if (open.back().second) {
-                sizes[open.back().first] = commas + 1;
-            }
             open.pop_back();
-            commas = commas_of_open.back();
-            commas_of_open.pop_back();
             continue;
         }
         if (c == ',') {
-            ++commas;
+            if (!open.empty()) {
+                open.back().element_next = true;
+            }
             continue;
         }
-        if (!open.empty()) {
-            open.back().second = true;
+        if (!open.empty() && open.back().element_next) {
+            open.back().element_next = false;
+            ++sizes[open.back().size];
         }
         if (c == '[' || c == '{') {
             if (open.size() >= static_cast<std::size_t>(too_deep)) {
                 return;  // the read refuses it before it gets here
             }
-            open.emplace_back(sizes.size(), false);
+            open.push_back({sizes.size(), true});
             sizes.push_back(0);
-            commas_of_open.push_back(commas);
-            commas = 0;
         } else if (c == '"') {
             // To the closing quote: one that an odd run of backslashes
             // stands before is escaped.

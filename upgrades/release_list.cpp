@@ -32,7 +32,7 @@ std::uint64_t leading_count(const std::string& text)
 }
 
 // The first member of each name counts; later ones are passed over.
-bool first(bool& seen) { return !std::exchange(seen, true); }
+bool first_seen(bool& seen) { return !std::exchange(seen, true); }
 
 // Holds a body to its bounds: its first most_body_lines lines and, when
 // bytes past most_body_bytes were left out, whole lines only (whole
@@ -220,22 +220,22 @@ private:
         bool prerelease = false;
         bool assets = false;
         const bool ok = walk_object(depth, [&](const std::string& key, int inner) {
-            if (key == "tag_name" && first(tag)) {
+            if (key == "tag_name" && first_seen(tag)) {
                 return read_field(inner, release.tag);
             }
-            if (key == "body" && first(body)) {
+            if (key == "body" && first_seen(body)) {
                 bool cut = false;
                 const bool read = read_text(inner, release.body, most_body_bytes, cut);
                 bound_body(release.body, cut);
                 return read;
             }
-            if (key == "draft" && first(draft)) {
+            if (key == "draft" && first_seen(draft)) {
                 return read_flag(inner, release.draft);
             }
-            if (key == "prerelease" && first(prerelease)) {
+            if (key == "prerelease" && first_seen(prerelease)) {
                 return read_flag(inner, release.prerelease);
             }
-            if (key == "assets" && first(assets) && peek() == '[') {
+            if (key == "assets" && first_seen(assets) && peek() == '[') {
                 return walk_array(inner, [&](int item) { return read_asset(release.assets, item); });
             }
             return json_.skip_value(inner);
@@ -256,13 +256,13 @@ private:
         bool url = false;
         bool size = false;
         const bool ok = walk_object(depth, [&](const std::string& key, int inner) {
-            if (key == "name" && first(name)) {
+            if (key == "name" && first_seen(name)) {
                 return read_field(inner, asset.name);
             }
-            if (key == "browser_download_url" && first(url)) {
+            if (key == "browser_download_url" && first_seen(url)) {
                 return read_field(inner, asset.url);
             }
-            if (key == "size" && first(size)) {
+            if (key == "size" && first_seen(size)) {
                 JsonValue value;
                 const bool read = read_scalar(inner, value);
                 asset.size = value.kind == JsonValue::number ? leading_count(value.text) : 0;

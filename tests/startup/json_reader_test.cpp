@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+using upgrades::update::JsonMember;
 using upgrades::update::JsonReader;
 using upgrades::update::JsonValue;
 using upgrades::update::read_json;
@@ -242,6 +243,53 @@ TEST(JsonReader, PartOfAStringIsKeptAndTheRestChecked)
     reader.text = R"("ab\u12G4")";
     EXPECT_FALSE(reader.read_string_part(nullptr, 10));
     EXPECT_EQ(reader.error, "a bad \\u at byte 8");
+}
+
+// Every list is made at its size at once: its capacity is its size, also
+// when strings hold brackets, commas and escaped quotes.
+bool exact_lists(const JsonValue& value)
+{
+    if (value.items.capacity() != value.items.size() || value.members.capacity() != value.members.size()) {
+        return false;
+    }
+    for (const JsonValue& item : value.items) {
+        if (!exact_lists(item)) {
+            return false;
+        }
+    }
+    for (const JsonMember& member : value.members) {
+        if (!exact_lists(member.value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(JsonReader, ListsAreMadeAtTheirSize)
+{
+    std::string many = "[";
+    for (int i = 0; i < 5000; ++i) {
+        many += i ? ",0" : "0";
+    }
+    many += "]";
+    for (const std::string& text :
+         {std::string("[0, 1, 2]"), std::string("[[], {}, [[1], [2, 3]], {\"a\": [1, 2], \"b\": {}}]"),
+          std::string(R"({"k[": "a,b]", "q": "\",[{", "e": "\\", "n": [1, "\\\"]", 2]})"),
+          std::string(" \n[ 1 ,\t2 ] "), many, nested_arrays(64, "1, 2")}) {
+        JsonValue value;
+        std::string error;
+        ASSERT_TRUE(read_json(text, value, error)) << error;
+        EXPECT_TRUE(exact_lists(value)) << text.substr(0, 80);
+    }
+    // A reader started inside a text counts from where it starts.
+    const std::string text = "[9, 9, 9] [1, [2, 3]]";
+    JsonReader reader;
+    reader.text = text;
+    reader.pos = 10;
+    JsonValue value;
+    ASSERT_TRUE(reader.read_value(value, 0)) << reader.error;
+    ASSERT_EQ(value.items.size(), 2u);
+    EXPECT_TRUE(exact_lists(value));
 }
 
 TEST(JsonReader, KeepsTheFirstFault)
