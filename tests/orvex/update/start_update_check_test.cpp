@@ -279,7 +279,9 @@ TEST_F(StartCheck, ChoicesThatCannotBeReadAreNeverWrittenOver)
 {
     const fs::path top = folder() / "unreadable";
     const fs::path user = top / "user";
-    fs::create_directories(user / orvex::kUpdateChoicesName);
+    fs::create_directories(user);
+    // A FIFO reads as nothing, yet a write would put a file in its place.
+    ASSERT_EQ(::mkfifo((user / orvex::kUpdateChoicesName).c_str(), 0644), 0);
     orvex::set_kit_settings(orvex::KitSettings{});
     Taken first;
     {
@@ -289,8 +291,7 @@ TEST_F(StartCheck, ChoicesThatCannotBeReadAreNeverWrittenOver)
     }
     EXPECT_TRUE(first.ok);
     EXPECT_EQ(first.check.state, 2) << "the defaults make the check due";
-    EXPECT_TRUE(fs::is_directory(user / orvex::kUpdateChoicesName));
-    EXPECT_TRUE(fs::is_empty(user / orvex::kUpdateChoicesName));
+    EXPECT_TRUE(fs::is_fifo(user / orvex::kUpdateChoicesName));
 }
 
 TEST_F(StartCheck, TheSettingsCatalogsReplaceTheSourcesUnlessFileAddressesAreAllowed)
