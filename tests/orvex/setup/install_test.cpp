@@ -60,7 +60,7 @@ std::vector<std::pair<std::string, std::string>> manifest_lines(const std::strin
     return lines;
 }
 
-class Install : public test_support::KitSampleTest {
+class OriginalsInstall : public test_support::KitSampleTest {
 protected:
     void SetUp() override
     {
@@ -100,7 +100,7 @@ protected:
     std::set<std::string> fixtures_;
 };
 
-TEST_F(Install, InstallFolderIsTheFilesFolderOrTheChosenFoldersInstall)
+TEST_F(OriginalsInstall, InstallFolderIsTheFilesFolderOrTheChosenFoldersInstall)
 {
     EXPECT_EQ(install_folder("", "/p/files"), "/p/files");
     EXPECT_EQ(install_folder("/g", "/p/files"), "/g/install");
@@ -108,7 +108,7 @@ TEST_F(Install, InstallFolderIsTheFilesFolderOrTheChosenFoldersInstall)
     EXPECT_EQ(install_folder("", ""), "");
 }
 
-TEST_F(Install, WhatIsPlayedWhereItIs)
+TEST_F(OriginalsInstall, WhatIsPlayedWhereItIs)
 {
     fs::create_directory_symlink(path("copy"), path("link"));
     enum class Hook { none, sample, gives, empty };
@@ -163,7 +163,7 @@ TEST_F(Install, WhatIsPlayedWhereItIs)
     EXPECT_EQ(tree_changes(before, tree_of(root_)), Changes{});
 }
 
-TEST_F(Install, WhatAnInstallDoesAndLeaves)
+TEST_F(OriginalsInstall, WhatAnInstallDoesAndLeaves)
 {
     enum class Hook { sample, none, empty_folder, other_folder, fails };
     enum class Go { on, stop_copy, stop_recording };
@@ -358,7 +358,7 @@ TEST_F(Install, WhatAnInstallDoesAndLeaves)
 // Files put in place by a player who cannot write the target once they are
 // there: the install stays done and says in its detail why nothing will
 // find a record of them.
-TEST_F(Install, AnUnwritableTargetLeavesTheInstallDoneWithTheReasonInItsDetail)
+TEST_F(OriginalsInstall, AnUnwritableTargetLeavesTheInstallDoneWithTheReasonInItsDetail)
 {
     const std::string target = path("files");
     fs::create_directories(target);
