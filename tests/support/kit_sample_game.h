@@ -27,6 +27,8 @@ inline constexpr const char* kSampleName = "Sample Quest";
 inline constexpr const char* kSampleKeyFile = "sample.key";
 inline constexpr const char* kSampleIdFile = "sample.id";
 inline constexpr const char* kSampleProgram = "sample.exe";
+// What the program file of an installed copy holds.
+inline constexpr const char* kSampleProgramText = "MZ the sample game's program\n";
 // Where an installed copy may sit: its folder under Program Files, and a
 // place under the home folder.
 inline constexpr const char* kSampleFolderName = "Sample Quest";

@@ -46,7 +46,7 @@ orvex::SourceFiles source_of(const std::string& name, const Files& files)
 }
 
 const Files kSampleFiles = {{kv3test::kSampleKeyFile, kv3test::sample_file_text("1.2")},
-                            {kv3test::kSampleProgram, "MZ the sample game's program\n"}};
+                            {kv3test::kSampleProgram, kv3test::kSampleProgramText}};
 const Files kForeignFiles = {{"data.bin", "nothing of the sample game"}};
 
 class OriginalsSharedCopy : public test_support::NeedsTest {
