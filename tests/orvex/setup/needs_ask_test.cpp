@@ -35,8 +35,6 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        // A third need the catalog offers nothing for.
-        game.needs.push_back(kv3test::sample_need("sample-voices", "Sample Voices", "3.0"));
         const std::string catalog = R"({"revision":2,"games":[)" +
                                     entry(kv3test::kSampleMusicKey, "music.zip") + "," +
                                     entry(kv3test::kSampleMapsKey, "maps.zip") + "]}";

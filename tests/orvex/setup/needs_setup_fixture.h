@@ -2,7 +2,7 @@
 // fixture (its own folder as TMPDIR, the test HTTP server with plain http
 // to it allowed), a home folder and a data home in the test's folder so
 // that the family folder lies there too, the sample game with its two
-// needs, zips of a needed game's files, and a Screen that keeps its log.
+// needs and a third, zips of a needed game's files, and a Screen that keeps its log.
 #ifndef TESTS_ORVEX_SETUP_NEEDS_SETUP_FIXTURE_H
 #define TESTS_ORVEX_SETUP_NEEDS_SETUP_FIXTURE_H
 
@@ -11,6 +11,7 @@
 #include "orvex/originals/original_sources.h"
 #include "orvex/sdl/theme.h"
 #include "orvex/setup/screen.h"
+#include "tests/orvex/setup/screen_fixture.h"
 #include "tests/orvex/update/download_fixture.h"
 #include "tests/support/kit_sample_game.h"
 #include "tests/support/zip_maker.h"
@@ -37,7 +38,10 @@ protected:
         std::filesystem::create_directories(folder() / "data");
         set_env("HOME", home().string());
         set_env("XDG_DATA_HOME", (folder() / "data").string());
+        // The sample game's two needs and a third the tests' catalogs offer
+        // nothing for.
         game = kv3test::sample_game_with_needs();
+        game.needs.push_back(kv3test::sample_need("sample-voices", "Sample Voices", "3.0"));
         options.headless = true;
         options.download_folder = downloads().string();
     }
@@ -90,12 +94,7 @@ protected:
     // row per need.
     orvex::sdl::Screen& make_screen()
     {
-        screen.reset();
-        lines.clear();
-        orvex::sdl::SetupOptions with_log = options;
-        with_log.log_hook = [this](const std::string& line) { lines.push_back(line); };
-        screen = std::make_unique<orvex::sdl::Screen>(game, theme, with_log);
-        screen->rows.resize(game.needs.size());
+        setup_screen_test::remake_screen(screen, game, theme, options, lines).rows.resize(game.needs.size());
         return *screen;
     }
 

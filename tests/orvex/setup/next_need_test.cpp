@@ -29,15 +29,6 @@ using setup_screen_test::wait_until;
 
 class NextNeed : public setup_needs_test::NeedsSetupTest {
 protected:
-    void SetUp() override
-    {
-        NeedsSetupTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        game.needs.push_back(kv3test::sample_need("sample-voices", "Sample Voices", "3.0"));
-    }
-
     // A Screen whose three rows are offered one source each (which the
     // server does not have, so the jobs end at once), the second without a
     // note.
