@@ -20,7 +20,8 @@ std::string kit_game_program()
 }
 
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env, int limit_seconds)
+                            const std::map<std::string, std::string>& env, int limit_seconds,
+                            const std::vector<std::string>& prefix)
 {
     std::filesystem::create_directories(folder / "home");
     std::filesystem::create_directories(folder / "tmp");
@@ -42,7 +43,8 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
     for (const auto& [key, value] : vars) {
         env_texts.push_back(key + "=" + value);
     }
-    std::vector<std::string> words = {kit_game_program()};
+    std::vector<std::string> words = prefix;
+    words.push_back(kit_game_program());
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "kit-game-out.txt";
     const std::filesystem::path err = folder / "kit-game-err.txt";
@@ -55,6 +57,8 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
         return result;
     }
     if (child == 0) {
+        // A group of its own, so that the limit ends whatever it started.
+        ::setpgid(0, 0);
         const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out_fd, 1);
@@ -62,6 +66,7 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
         ::execve(words[0].c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+    ::setpgid(child, child);
     result.pid = child;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
@@ -70,6 +75,7 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (done == 0) {
+        ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         status = -1;
