@@ -1,6 +1,7 @@
 // The pages GAME FILES, REPORT A PROBLEM, RESET SETTINGS and OPEN MY DATA
 // FOLDER. Each runs in layout passes too, where it only adds its buttons;
 // both kinds of pass add the same ones.
+#include "orvex/menu/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/sdl/text_layout.h"
 
@@ -10,13 +11,7 @@ namespace orvex::sdl {
 
 namespace {
 
-// Theme colours by their place in the theme's list.
-constexpr int line_colour = 2;
-constexpr int main_text = 4;
-constexpr int dim_text = 5;
-constexpr int accent_colour = 6;
-constexpr int warning_colour = 13;
-constexpr int box_colour = 17;
+using namespace menu_colours;
 
 // How much of a path's start a shortened path keeps.
 constexpr std::size_t path_head = 3;

@@ -119,7 +119,45 @@ INSTANTIATE_TEST_SUITE_P(
                                 "menu: reset: the game could not reset its settings"}),
     [](const ::testing::TestParamInfo<ResetCase>& info) { return info.param.name; });
 
-using MenuResetTest = menutest::MenuTest;
+// A menu whose reset is refused; run in a child process, each check of the
+// refusal gives a bit of the exit code.
+class MenuResetTest : public menutest::MenuTest {
+protected:
+    void make_reset_menu(const std::string& data_folder)
+    {
+        orvex::sdl::MenuHooks made = hooks();
+        made.data_folder = data_folder;
+        made.settings_entries = {"options.ini"};
+        made.reset_hook = [this] {
+            called = true;
+            return true;
+        };
+        make_menu(std::move(made));
+        state().open(4);
+    }
+
+    // Resets, and gives 0 when nothing was reset, with `reason` (or any
+    // reason when it is empty) on the status line and in the log.
+    int refused(const std::string& reason)
+    {
+        lines.clear();
+        state().reset_settings();
+        const std::string shown = "Nothing was reset: the settings could not be copied first. ";
+        const std::string logged = "menu: reset: no copy, nothing reset: ";
+        auto told = [&reason](const std::string& text, const std::string& start) {
+            return text.rfind(start, 0) == 0 && text.size() > start.size()
+                   && (reason.empty() || text == start + reason);
+        };
+        int faults = 0;
+        faults |= told(state().status, shown) ? 0 : 1;
+        faults |= state().status_is_error ? 0 : 2;
+        faults |= called ? 4 : 0;
+        faults |= lines.size() == 1 && told(lines[0], logged) ? 0 : 8;
+        return faults;
+    }
+
+    bool called = false;
+};
 
 TEST_F(MenuResetTest, ABackupThatCannotBeMadeResetsNothing)
 {
@@ -130,26 +168,8 @@ TEST_F(MenuResetTest, ABackupThatCannotBeMadeResetsNothing)
     // write in the data folder.
     ::chmod(data.parent_path().c_str(), 0755);
     ::chmod(data.c_str(), 0555);
-    bool called = false;
-    orvex::sdl::MenuHooks made = hooks();
-    made.settings_entries = {"options.ini"};
-    made.reset_hook = [&called] {
-        called = true;
-        return true;
-    };
-    make_menu(std::move(made));
-    state().open(4);
-    const int code = test_support::run_unprivileged([&] {
-        lines.clear();
-        state().reset_settings();
-        const std::string start = "Nothing was reset: the settings could not be copied first. ";
-        int faults = 0;
-        faults |= state().status.rfind(start, 0) == 0 && state().status.size() > start.size() ? 0 : 1;
-        faults |= state().status_is_error ? 0 : 2;
-        faults |= called ? 4 : 0;
-        faults |= lines.size() == 1 && lines[0].rfind("menu: reset: no copy, nothing reset: ", 0) == 0 ? 0 : 8;
-        return faults;
-    });
+    make_reset_menu(data.string());
+    const int code = test_support::run_unprivileged([this] { return refused(""); });
     ::chmod(data.c_str(), 0755);
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(fs::exists(data / "Backups"));
@@ -160,36 +180,10 @@ TEST_F(MenuResetTest, NoDataFolderResetsNothingAndWritesNothing)
 {
     const fs::path work = folder("work");
     fs::create_directories(work);
-    bool called = false;
-    orvex::sdl::MenuHooks made = hooks();
-    made.data_folder.clear();
-    made.settings_entries = {"options.ini"};
-    made.reset_hook = [&called] {
-        called = true;
-        return true;
-    };
-    make_menu(std::move(made));
-    state().open(4);
+    make_reset_menu("");
     // In a child, so that the working folder can be one of the test's own.
     const int code = test_support::run_in_child([&] {
-        if (::chdir(work.c_str()) != 0) {
-            return 100;
-        }
-        lines.clear();
-        state().reset_settings();
-        int faults = 0;
-        faults |= state().status
-                          == "Nothing was reset: the settings could not be copied first. This game names no data "
-                             "folder."
-                      ? 0
-                      : 1;
-        faults |= state().status_is_error ? 0 : 2;
-        faults |= called ? 4 : 0;
-        faults |= lines == std::vector<std::string>{"menu: reset: no copy, nothing reset: This game names no data "
-                                                    "folder."}
-                      ? 0
-                      : 8;
-        return faults;
+        return ::chdir(work.c_str()) != 0 ? 100 : refused("This game names no data folder.");
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(fs::is_empty(work));
