@@ -7,10 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace kv3test {
 
@@ -39,34 +37,16 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
     for (const auto& [key, value] : env) {
         vars[key] = value;
     }
-    std::vector<std::string> env_texts;
-    for (const auto& [key, value] : vars) {
-        env_texts.push_back(key + "=" + value);
-    }
     std::vector<std::string> words = prefix;
     words.push_back(kit_game_program());
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "kit-game-out.txt";
     const std::filesystem::path err = folder / "kit-game-err.txt";
-    // Made before the fork: the child only opens its files and starts.
-    std::vector<char*> argv = c_strings(words);
-    std::vector<char*> envp = c_strings(env_texts);
     KitGameOutcome result;
-    const pid_t child = ::fork();
+    const pid_t child = start_with_output(words, vars, out, err);
     if (child < 0) {
         return result;
     }
-    if (child == 0) {
-        // A group of its own, so that the limit ends whatever it started.
-        ::setpgid(0, 0);
-        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out_fd, 1);
-        ::dup2(err_fd, 2);
-        ::execve(words[0].c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
-    ::setpgid(child, child);
     result.pid = child;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
@@ -75,6 +55,7 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (done == 0) {
+        // A group the child leads (a prefix of setsid) goes whole.
         ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);

@@ -118,7 +118,8 @@ TEST_F(KitGameWalk, ScriptedKeysWalkEveryPageAndResetTheSettings)
 
 TEST_F(KitGameWalk, RealKeyPressesUnderAnXServer)
 {
-    if (::access("/usr/bin/xvfb-run", X_OK) != 0 || ::access("/usr/bin/xdotool", X_OK) != 0) {
+    if (::access("/usr/bin/xvfb-run", X_OK) != 0 || ::access("/usr/bin/xdotool", X_OK) != 0
+        || ::access("/usr/bin/setsid", X_OK) != 0) {
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     }
     // Starts the game, waits for its window, puts the pointer and the focus
@@ -145,7 +146,7 @@ TEST_F(KitGameWalk, RealKeyPressesUnderAnXServer)
     env["SDL_VIDEO_DRIVER"] = "x11";
     const kv3test::KitGameOutcome run =
         kv3test::run_kit_game(folder(), walk_options(folder()), env, 120,
-                              {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", script.string()});
+                              {"/usr/bin/setsid", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", script.string()});
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
     EXPECT_TRUE(in_order(run.out, {"orvex: menu: ready (Shift + Alt + F1)", "orvex: menu: open (GAME FILES)",
                                    "orvex: menu: closed"}));
