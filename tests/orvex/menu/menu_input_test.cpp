@@ -27,6 +27,11 @@ struct InputCase {
     bool open_after;
 };
 
+void PrintTo(const InputCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MenuInputTest : public menutest::MenuTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(MenuInputTest, TakesOrForwardsEachEvent)

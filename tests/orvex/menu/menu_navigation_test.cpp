@@ -60,6 +60,11 @@ struct NavCase {
     bool want_open;
 };
 
+void PrintTo(const NavCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MenuNavigationTable : public MenuNavigation, public ::testing::WithParamInterface<NavCase> {};
 
 TEST_P(MenuNavigationTable, MovesTheFocus)
@@ -162,6 +167,11 @@ struct PressCase {
     int want_focus;  // -1: the first button of the page now shown, or the tab without one
     std::string want_status;
 };
+
+void PrintTo(const PressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MenuPressTable : public MenuNavigation, public ::testing::WithParamInterface<PressCase> {};
 

@@ -17,6 +17,11 @@ struct PageCase {
     std::vector<int> want;                // the page's buttons, in order
 };
 
+void PrintTo(const PageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MenuPagesTable : public menutest::MenuTest, public ::testing::WithParamInterface<PageCase> {};
 
 const orvex::sdl::MenuButton* find(const std::vector<orvex::sdl::MenuButton>& buttons, int id)

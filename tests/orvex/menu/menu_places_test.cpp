@@ -12,6 +12,11 @@ struct AddressCase {
     std::string address;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FileAddressTable : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(FileAddressTable, EscapesAndJoins)
@@ -106,6 +111,11 @@ struct ReportCase {
     std::string handed_in;     // given to accept_report_link
     std::string want;          // "" when there is none: no button
 };
+
+void PrintTo(const ReportCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ReportAddressTable : public MenuPlacesTest, public ::testing::WithParamInterface<ReportCase> {};
 

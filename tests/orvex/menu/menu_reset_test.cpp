@@ -20,6 +20,11 @@ struct PlaceCase {
     std::string want;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class BackupPlaceTable : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(BackupPlaceTable, NamesTheBackup)
@@ -56,6 +61,11 @@ struct ResetCase {
     bool want_error;
     std::string want_last_line;
 };
+
+void PrintTo(const ResetCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MenuResetTable : public menutest::MenuTest, public ::testing::WithParamInterface<ResetCase> {};
 

@@ -135,6 +135,11 @@ struct IgnoredCase {
     std::optional<std::string> test_run;
 };
 
+void PrintTo(const IgnoredCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MenuTestKeysIgnored : public MenuTestKeys, public ::testing::WithParamInterface<IgnoredCase> {};
 
 TEST_P(MenuTestKeysIgnored, PushesNothing)
