@@ -3,11 +3,11 @@
 #include "orvex/checks/sha256.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/originals/slow_watch.h"
-#include "orvex/update/byte_size_text.h"
 #include "orvex/update/curl_run.h"
 #include "orvex/update/download.h"
 #include "orvex/update/download_helpers.h"
 #include "orvex/update/slow_rule.h"
+#include "orvex/update/source_line.h"
 
 #include <chrono>
 #include <cmath>
@@ -46,12 +46,6 @@ InstallResult canceled()
     return result;
 }
 
-std::string source_detail(const orvex::OriginalSource& source)
-{
-    return (source.note.empty() ? std::string("From the game's catalog") : "From " + source.note) +
-           "  \xC2\xB7  " + byte_size_text(source.size);
-}
-
 // A fraction from outside held to 0..1, NaN giving 0.
 double clamped(double fraction)
 {
@@ -87,7 +81,7 @@ InstallResult fetch_original(const std::vector<orvex::OriginalSource>& sources, 
         const bool last = i + 1 == sources.size();
         orvex::SlowWatch watch(slow_rule(), source.size, last);
         const auto start = std::chrono::steady_clock::now();
-        const std::string detail = source_detail(source);
+        const std::string detail = source_line(source);
         bool switched = false;
 
         const std::function<bool(double)> on_progress = [&](double fraction) {
