@@ -290,6 +290,9 @@ struct Screen {
     std::uint64_t download_count = 0;
 
 private:
+    // The start of both screen entries: no pick-other request, and the
+    // window full again when it was small.
+    void to_full_screen();
     // Cancels, joins and destroys the Work in the slot, logging what a job
     // that threw said when nobody took its result.
     void end_work();

@@ -48,15 +48,20 @@ bool step_button(const std::string& step, ButtonId* id)
 
 } // namespace
 
-void Screen::show_files(const std::string& status_text, bool good)
+void Screen::to_full_screen()
 {
     pick_other_request = false;
-    install_after_looking = false;
     const bool was_small = small_window;
     small_window = false;
     if (was_small) {
         set_window();
     }
+}
+
+void Screen::show_files(const std::string& status_text, bool good)
+{
+    to_full_screen();
+    install_after_looking = false;
     status = status_text;
     status_good = good;
     state = State::files;
@@ -65,12 +70,7 @@ void Screen::show_files(const std::string& status_text, bool good)
 
 void Screen::show_needs(const std::string& status_text)
 {
-    pick_other_request = false;
-    const bool was_small = small_window;
-    small_window = false;
-    if (was_small) {
-        set_window();
-    }
+    to_full_screen();
     status = status_text;
     status_good = true;
     std::vector<std::string> missing;

@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_render.h>
+#include <SDL3/SDL_surface.h>
 #include <SDL3/SDL_video.h>
 
 #include <gtest/gtest.h>
@@ -66,7 +67,11 @@ TEST_F(ScreenEntries, ASmallWindowTurnsFullAgain)
         Screen& s = make_screen();
         s.window = SDL_CreateWindow("setup", 600, 270, SDL_WINDOW_HIDDEN);
         ASSERT_NE(s.window, nullptr) << SDL_GetError();
-        s.renderer = SDL_CreateRenderer(s.window, "software");
+        // A renderer of its own surface: a renderer of the window would
+        // have SDL load the system's EGL for the window's surface.
+        SDL_Surface* surface = SDL_CreateSurface(600, 270, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        s.renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(s.renderer, nullptr) << SDL_GetError();
         s.small_window = true;
         if (needs) {
@@ -96,6 +101,7 @@ TEST_F(ScreenEntries, ASmallWindowTurnsFullAgain)
         EXPECT_EQ(h, 270);
         // The Screen's end destroys its renderer and window.
         screen.reset();
+        SDL_DestroySurface(surface);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
