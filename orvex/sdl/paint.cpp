@@ -21,12 +21,6 @@ void set_colour(SDL_Renderer* renderer, SDL_Color colour)
 
 } // namespace
 
-std::uint32_t colour_word(SDL_Color colour)
-{
-    return static_cast<std::uint32_t>(colour.r) | static_cast<std::uint32_t>(colour.g) << 8 |
-           static_cast<std::uint32_t>(colour.b) << 16 | static_cast<std::uint32_t>(colour.a) << 24;
-}
-
 SDL_Color mix(SDL_Color a, SDL_Color b, int a_weight, int b_weight)
 {
     return SDL_Color{mix_channel(a.r, b.r, a_weight, b_weight), mix_channel(a.g, b.g, a_weight, b_weight),

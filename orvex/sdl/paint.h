@@ -1,19 +1,14 @@
-// Plain rectangles and colours for the kit's windows, drawn in the
-// renderer's logical pixels.
+// Plain rectangles and colour mixes for the kit's windows, drawn in the
+// renderer's logical pixels (the text colour word is theme.h's).
 #ifndef ORVEX_SDL_PAINT_H
 #define ORVEX_SDL_PAINT_H
 
 #include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_rect.h>
 
-#include <cstdint>
-
 struct SDL_Renderer;
 
 namespace orvex::sdl {
-
-// The colour as Font::draw takes it: R in the lowest byte, then G, B, A.
-std::uint32_t colour_word(SDL_Color colour);
 
 // Per channel, alpha too: (a_weight × a + b_weight × b) / (a_weight +
 // b_weight), rounded down. mix(x, y, 1, 1) is the average of the two.

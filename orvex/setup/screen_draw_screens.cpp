@@ -6,7 +6,7 @@
 #include "orvex/setup/source_words.h"
 #include "orvex/setup/upper_case.h"
 #include "orvex/update/byte_size_text.h"
-#include "orvex/update/source_line.h"
+#include "orvex/update/source_detail.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -57,7 +57,7 @@ void draw_files_screen(Screen& screen)
     screen.draw_panel(390, 88, "DOWNLOAD THEM");
     if (!screen.offered.empty()) {
         draw_text(screen, screen.bold, "THE ORIGINAL GAME FILES", 15, theme.text_main, 220, 424);
-        draw_fitted(screen, screen.medium, source_line(screen.offered.front()), 14, theme.text_dim, 220, 448, 512);
+        draw_fitted(screen, screen.medium, source_detail(screen.offered.front()), 14, theme.text_dim, 220, 448, 512);
     } else {
         const char* words = screen.catalog_asking  ? "Asking the game's catalog..."
                             : screen.catalog_asked ? "No download is available right now."

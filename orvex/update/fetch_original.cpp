@@ -7,7 +7,7 @@
 #include "orvex/update/download.h"
 #include "orvex/update/download_helpers.h"
 #include "orvex/update/slow_rule.h"
-#include "orvex/update/source_line.h"
+#include "orvex/update/source_detail.h"
 
 #include <chrono>
 #include <cmath>
@@ -81,7 +81,7 @@ InstallResult fetch_original(const std::vector<orvex::OriginalSource>& sources, 
         const bool last = i + 1 == sources.size();
         orvex::SlowWatch watch(slow_rule(), source.size, last);
         const auto start = std::chrono::steady_clock::now();
-        const std::string detail = source_line(source);
+        const std::string detail = source_detail(source);
         bool switched = false;
 
         const std::function<bool(double)> on_progress = [&](double fraction) {
