@@ -35,6 +35,21 @@ struct RunResult {
     bool launcher_started = false;
 };
 
+// A table case's words as a test name: letters and digits, other runs of
+// characters as one "_".
+inline std::string case_name(const char* words)
+{
+    std::string name;
+    for (const char* at = words; *at != '\0'; ++at) {
+        if ((*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z') || (*at >= '0' && *at <= '9')) {
+            name += *at;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    return name;
+}
+
 class SetupRunTest : public test_support::KitSampleTest {
 protected:
     void SetUp() override

@@ -279,17 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 0,
                 "SDL could not start: "}),
-    [](const ::testing::TestParamInfo<RunCase>& info) {
-        std::string name;
-        for (const char* at = info.param.name; *at != '\0'; ++at) {
-            if ((*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z') || (*at >= '0' && *at <= '9')) {
-                name += *at;
-            } else if (!name.empty() && name.back() != '_') {
-                name += '_';
-            }
-        }
-        return name;
-    });
+    [](const ::testing::TestParamInfo<RunCase>& info) { return setup_run_test::case_name(info.param.name); });
 
 class SetupRunStop : public setup_run_test::SetupRunTest {};
 
