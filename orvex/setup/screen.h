@@ -14,7 +14,8 @@
 // screen_entries.cpp, screen_work.cpp, screen_take.cpp,
 // screen_catalog_ask.cpp, screen_needs_ask.cpp, screen_next_need.cpp,
 // screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp,
-// screen_pick.cpp, screen_download.cpp and screen_finish.cpp.
+// screen_pick.cpp, screen_look.cpp, screen_download.cpp, screen_finish.cpp
+// and the screen_draw*.cpp files.
 #ifndef ORVEX_SETUP_SCREEN_H
 #define ORVEX_SETUP_SCREEN_H
 
@@ -180,7 +181,8 @@ struct Screen {
     // headless, in a test run, or once the audio could not start.
     void play_sound(const Sound& sound);
 
-    // --- actions (screen_actions.cpp, screen_pick.cpp, screen_download.cpp)
+    // --- actions (screen_actions.cpp, screen_pick.cpp, screen_look.cpp,
+    // screen_download.cpp)
 
     // What a button does, after its click sound; ids that fit nothing, rows
     // past the last and row buttons 4 to 7 do nothing more.
@@ -216,6 +218,22 @@ struct Screen {
     // (or, while the catalog is asked, the small question), or the end when
     // every row is placed.
     void start_needs();
+
+    // --- drawing (screen_draw*.cpp)
+
+    // One whole frame of the current state on the renderer, not presented:
+    // the header, the side bar, the state's content, the buttons and the
+    // picker note. Reads the model and changes none of it; the fonts take
+    // the output's scale. The renderer's logical size is the window's.
+    void draw();
+    // The job's heading, subheading, bar, percentage and progress lines at
+    // (x, y), `width` wide; without a job the words of the asks.
+    void draw_progress(int x, int y, int width, bool compact);
+    // The header bar from the window's left edge: its picture or fill, the
+    // rule under it, the logo and the title (at most title_px, at least 14).
+    void draw_header(int width, int height, int logo_size, int title_px);
+    // A panel across the content column with its title.
+    void draw_panel(int y, int height, const std::string& title);
 
     // state
     State state = State::files;
