@@ -51,11 +51,11 @@ private:
 // put back at the end.
 class SdlEnvVar {
 public:
-    SdlEnvVar(const std::string& name, const std::optional<std::string>& value) : process_(name, value), name_(name)
+    // SDL's copy is read before the process's variable changes: a first
+    // read makes the copy from the process's environment.
+    SdlEnvVar(const std::string& name, const std::optional<std::string>& value)
+        : name_(name), saved_(sdl_value(name)), process_(name, value)
     {
-        if (const char* old = SDL_getenv(name.c_str())) {
-            saved_ = old;
-        }
         put(value);
     }
     ~SdlEnvVar() { put(saved_); }
@@ -73,9 +73,15 @@ private:
         }
     }
 
-    kv3test::EnvVar process_;
+    static std::optional<std::string> sdl_value(const std::string& name)
+    {
+        const char* value = SDL_getenv(name.c_str());
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }
+
     std::string name_;
     std::optional<std::string> saved_;
+    kv3test::EnvVar process_;
 };
 
 TEST(SetupRunDialog, ADialogThatAnswersAfterTheRunEndedWritesIntoItsOwnBlock)
@@ -84,6 +90,9 @@ TEST(SetupRunDialog, ADialogThatAnswersAfterTheRunEndedWritesIntoItsOwnBlock)
     ASSERT_FALSE(temp.path().empty());
     fs::create_directories(temp.path() / "home");
     fs::create_directories(temp.path() / "program");
+    // A headless run's own driver: the offscreen one loads Mesa, whose leaks
+    // no suppression can name.
+    const SdlEnvVar driver("SDL_VIDEO_DRIVER", std::nullopt);
     const SdlEnvVar tmpdir("TMPDIR", temp.path().string());
     const SdlEnvVar home("HOME", (temp.path() / "home").string());
     const SdlEnvVar test_run("HEXFALL_KIT_TEST", "1");
