@@ -18,17 +18,27 @@
 //   --unavailable LABEL NOTE
 //                         an entry that is not available, with its note
 //   --start-note TEXT     the note the corner shows after the start
+//   --report URL          the game's page for problem reports
+//   --settings ENTRY      a file or folder of the data folder that holds
+//                         settings (again for more): RESET SETTINGS offered
+//   --change-files        GAME FILES offers CHANGE
 //   --logo PNG            the picture in the menu's header
 //   --running             the game runs on behind the open menu
 //   --open                the menu opens at once
 //   --frames N            ends after N frames (else at a quit request)
 //   --shot FILE           a BMP of the last frame's window
+//   --page-shots DIR      a BMP of the window each time the open menu shows
+//                         a new picture, as DIR/page-N.bmp for tab N (the
+//                         last one of each tab stays)
 //   --start-setup WORDS   (the rest of the line) after the frames, starts
 //                         this program again, for its setup, with the words
+//
+// Escape, when the menu does not take it, ends the game.
 //
 // Exit codes: 0 done, 2 a wrong command line, 3 SDL failed, 4 the shot or
 // the record could not be written, 5 the setup program did not start.
 #include "orvex/menu/game_menu.h"
+#include "orvex/menu/menu_impl.h"
 #include "orvex/menu/setup_program.h"
 #include "orvex/sdl/theme.h"
 #include "tests/support/kit_sample_menu.h"
@@ -52,6 +62,7 @@ struct MenuRun {
     bool open = false;
     long frames = 0;  // 0: until a quit request
     std::string shot;
+    std::string page_shots;
     bool start_setup = false;
     std::vector<std::string> setup_words;
 };
@@ -107,6 +118,15 @@ bool read_menu_options(const std::vector<std::string>& words, MenuRun& run)
             ok = value(run.setup.start_note);
         } else if (word == "--logo") {
             ok = value(run.setup.logo);
+        } else if (word == "--report") {
+            ok = value(run.setup.report_address);
+        } else if (word == "--settings") {
+            ok = value(text);
+            run.setup.settings_entries.push_back(text);
+        } else if (word == "--change-files") {
+            run.setup.change_files = true;
+        } else if (word == "--page-shots") {
+            ok = value(run.page_shots);
         } else if (word == "--running") {
             run.running = true;
         } else if (word == "--open") {
@@ -156,6 +176,8 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
 {
     kv3test::SampleScreen screen(renderer);
     bool upload_failed = false;
+    std::uint64_t picture_serial = 0;
+    std::uint64_t shot_serial = 0;
     std::function<bool()> running;
     if (run.running) {
         running = [] { return true; };
@@ -164,7 +186,11 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
     theme.logo = run.setup.logo;
     orvex::sdl::GameMenu menu(
         kv3test::sample_menu_hooks(
-            run.setup, window, [&](const orvex::sdl::MenuFrame& picture) { upload_failed |= !screen.take(picture); },
+            run.setup, window,
+            [&](const orvex::sdl::MenuFrame& picture) {
+                upload_failed |= !screen.take(picture);
+                picture_serial = picture.serial;
+            },
             running),
         theme);
     if (run.open) {
@@ -174,13 +200,24 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
     for (std::uint64_t frame = 0; !quit; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (!menu.handle(event) && event.type == SDL_EVENT_QUIT) {
+            if (menu.handle(event)) {
+                continue;
+            }
+            if (event.type == SDL_EVENT_QUIT || (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE)) {
                 quit = true;
             }
         }
         screen.draw_game(frame);
         menu.frame();
         screen.blend();
+        if (!run.page_shots.empty() && menu.is_open() && picture_serial != shot_serial) {
+            // The sample reads its menu's tab only to name the picture.
+            const std::string page = run.page_shots + "/page-" + std::to_string(menu.inner().tab) + ".bmp";
+            if (!save_shot(renderer, page)) {
+                return 4;
+            }
+            shot_serial = picture_serial;
+        }
         const bool last = run.frames > 0 && frame + 1 >= static_cast<std::uint64_t>(run.frames);
         if (last && !run.shot.empty() && !save_shot(renderer, run.shot)) {
             return 4;
