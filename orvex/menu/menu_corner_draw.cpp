@@ -1,6 +1,7 @@
 // The corner note's picture: a small box at the bottom left of the window,
 // in window coordinates rather than the menu's design area, faded by
 // scaling the alpha of its pixels alone.
+#include "orvex/menu/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/sdl/text_layout.h"
 #include "orvex/text/version_text.h"
@@ -17,10 +18,6 @@ namespace {
 // these are the canvas's bytes.
 constexpr SDL_Color kCornerFill{8, 11, 16, 158};
 constexpr std::uint32_t kOutlineAlpha = 115;
-// The theme's colours the note uses, by their index.
-constexpr int kMainText = 4;
-constexpr int kSecondaryText = 5;
-constexpr int kAccent = 6;
 
 int middle(float y)
 {
@@ -32,7 +29,7 @@ int middle(float y)
 SDL_FRect GameMenu::Impl::draw_corner_box()
 {
     const bool start_note = start_note_shown && !notice_shown;
-    const std::uint32_t accent = colour(kAccent);
+    const std::uint32_t accent = colour(menu_colours::accent_colour);
     const std::uint32_t outline = (accent & 0x00FFFFFFu) | kOutlineAlpha << 24;
     const auto frame_box = [&](const SDL_FRect& box) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -55,7 +52,7 @@ SDL_FRect GameMenu::Impl::draw_corner_box()
         frame_box(box);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const float y = box.y + 10.0f + (static_cast<float>(i) + 0.5f) * static_cast<float>(line_height);
-            body_font.draw(renderer, lines[i], 17, colour(kMainText), 34, middle(y), -1);
+            body_font.draw(renderer, lines[i], 17, colour(menu_colours::main_text), 34, middle(y), -1);
         }
         return box;
     }
@@ -75,7 +72,8 @@ SDL_FRect GameMenu::Impl::draw_corner_box()
                         39.0f};
     frame_box(box);
     title_font.draw(renderer, title, 21, accent, 34, middle(box.y + 19.5f), -1);
-    body_font.draw(renderer, second, 21, colour(kSecondaryText), 34 + title_width + 11, middle(box.y + 19.5f), -1);
+    body_font.draw(renderer, second, 21, colour(menu_colours::dim_text), 34 + title_width + 11,
+                   middle(box.y + 19.5f), -1);
     return box;
 }
 

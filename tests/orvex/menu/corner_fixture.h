@@ -112,7 +112,8 @@ protected:
         const SDL_Surface* surface = state().canvas_surface;
         std::vector<std::uint8_t> bytes;
         for (int y = 0; y < surface->h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+            const auto* row =
+                static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
             bytes.insert(bytes.end(), row, row + static_cast<std::ptrdiff_t>(surface->w) * 4);
         }
         return bytes;
@@ -124,9 +125,10 @@ protected:
         const SDL_Surface* surface = state().canvas_surface;
         const std::vector<std::uint8_t> bytes = canvas_bytes();
         Extent e{surface->w, surface->h, -1, -1};
+        std::size_t alpha = 3;
         for (int y = 0; y < surface->h; ++y) {
-            for (int x = 0; x < surface->w; ++x) {
-                if (bytes[(static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->w) + static_cast<std::size_t>(x)) * 4 + 3] != 0) {
+            for (int x = 0; x < surface->w; ++x, alpha += 4) {
+                if (bytes[alpha] != 0) {
                     e.left = std::min(e.left, x);
                     e.top = std::min(e.top, y);
                     e.right = std::max(e.right, x);
