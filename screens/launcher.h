@@ -348,6 +348,9 @@ public:
     // frames
     std::uint64_t frames_drawn = 0;
     bool paced_by_vsync = false;
+    // The window shows the last frame presented: no window event since
+    // could have lost or resized it.
+    bool frame_on_screen = false;
     double draw_sum = 0;
     double present_sum = 0;
     long frame_limit = frame_limit_of(options.script);

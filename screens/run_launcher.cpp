@@ -350,6 +350,9 @@ void handle_event(Launcher& launcher, SDL_Event& event)
     if (event.type == SDL_EVENT_QUIT) {
         launcher.quit = true;
     }
+    if (event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST) {
+        launcher.frame_on_screen = false;
+    }
     if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && launcher.picker_open) {
         launcher.picker_focus_lost();
     }
@@ -504,9 +507,17 @@ void one_pass(Launcher& launcher, bool& first)
 
     const std::uint64_t t0 = SDL_GetTicksNS();
     launcher.refresh();
-    launcher.ui.render();
+    // The window keeps showing the last frame: one that would draw the same
+    // pixels again is neither drawn nor presented.
+    const bool draw = !launcher.frame_on_screen || !launcher.ui.unchanged();
+    if (draw) {
+        launcher.ui.render();
+    }
     const std::uint64_t t1 = SDL_GetTicksNS();
-    SDL_RenderPresent(launcher.renderer);
+    if (draw) {
+        SDL_RenderPresent(launcher.renderer);
+        launcher.frame_on_screen = true;
+    }
     const std::uint64_t t2 = SDL_GetTicksNS();
     if (first) {
         std::printf("kv3: launcher: first frame shown %.0f ms after the start\n", ms_since(launcher.start_ns));

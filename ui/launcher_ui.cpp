@@ -369,6 +369,11 @@ void LauncherUi::render()
     SDL_SetRenderClipRect(target, nullptr);
 }
 
+bool LauncherUi::unchanged() const
+{
+    return impl->target && impl->context && impl->document && impl->context->RendersUnchanged();
+}
+
 int LauncherUi::button_at_pointer() const
 {
     if (!impl->context)

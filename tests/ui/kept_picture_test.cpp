@@ -76,9 +76,15 @@ std::vector<Step> steps()
     return out;
 }
 
+std::size_t all_steps()
+{
+    return steps().size();
+}
+
 struct Frames {
     std::vector<std::vector<std::uint8_t>> pixels;
     int pictured = 0;  // frames after which a picture was kept
+    int undrawn = 0;   // frames left as the output showed them
 };
 
 class KeptPicture : public testing::TestWithParam<bool> {
@@ -95,7 +101,9 @@ protected:
         }
     }
 
-    Frames draw(bool kept)
+    // With `skip`, a frame the context says would repeat the last one is
+    // not drawn at all: the output keeps what it shows, as a window does.
+    Frames draw(bool kept, bool skip = false)
     {
         Frames frames;
         uitest::Canvas canvas(320, 200);
@@ -113,11 +121,15 @@ protected:
             for (const Step& step : steps()) {
                 step.change(*document);
                 context->Update();
-                canvas.clear({20, 30, 40, 255});
-                SDL_SetRenderDrawBlendMode(canvas.renderer(),
-                                           GetParam() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_BLEND_PREMULTIPLIED);
-                context->Render();
-                SDL_SetRenderClipRect(canvas.renderer(), nullptr);
+                if (skip && context->RendersUnchanged()) {
+                    ++frames.undrawn;
+                } else {
+                    canvas.clear({20, 30, 40, 255});
+                    SDL_SetRenderDrawBlendMode(canvas.renderer(),
+                                               GetParam() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_BLEND_PREMULTIPLIED);
+                    context->Render();
+                    SDL_SetRenderClipRect(canvas.renderer(), nullptr);
+                }
                 frames.pixels.push_back(canvas.pixels());
                 frames.pictured += Rml::KeptDrawing::Of(*document).HasPicture() ? 1 : 0;
             }
@@ -132,17 +144,14 @@ protected:
     std::vector<Rml::byte> font;
 };
 
-TEST_P(KeptPicture, FramesComeOutAsTheWholeDocumentDrawn)
+// Every frame of `ours` has the pixels of the same frame of `whole`.
+void expect_same_frames(const Frames& ours, const Frames& whole)
 {
-    if (font.empty())
-        GTEST_SKIP() << "no DejaVu Sans on this machine";
-    const Frames whole = draw(false);
-    const Frames kept = draw(true);
     const std::vector<Step> all = steps();
     ASSERT_EQ(whole.pixels.size(), all.size());
-    ASSERT_EQ(kept.pixels.size(), all.size());
+    ASSERT_EQ(ours.pixels.size(), all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const auto& a = kept.pixels[i];
+        const auto& a = ours.pixels[i];
         const auto& b = whole.pixels[i];
         std::size_t first = 0;
         while (first < a.size() && (a[first] == b[first] || first % 4 == 3))
@@ -150,9 +159,32 @@ TEST_P(KeptPicture, FramesComeOutAsTheWholeDocumentDrawn)
         EXPECT_EQ(first, a.size()) << "frame " << i << " (" << all[i].what << "): first difference at pixel "
                                    << first / 4 % 320 << "," << first / 4 / 320;
     }
+}
+
+TEST_P(KeptPicture, FramesComeOutAsTheWholeDocumentDrawn)
+{
+    if (font.empty())
+        GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const Frames whole = draw(false);
+    const Frames kept = draw(true);
+    expect_same_frames(kept, whole);
     EXPECT_EQ(whole.pictured, 0);
     // Every frame after the first that moved nothing keeps one.
-    EXPECT_GT(kept.pictured, static_cast<int>(all.size()) - 8);
+    EXPECT_GT(kept.pictured, static_cast<int>(all_steps()) - 8);
+}
+
+TEST_P(KeptPicture, FramesLeftUndrawnWhileUnchangedStillShowTheDocument)
+{
+    if (font.empty())
+        GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const Frames whole = draw(false);
+    const Frames skipping = draw(true, true);
+    expect_same_frames(skipping, whole);
+    EXPECT_EQ(draw(false, true).undrawn, 0) << "without a kept picture every frame is drawn";
+    // The still frames at the start and the end, and those after the picture
+    // was taken again while settling.
+    EXPECT_GE(skipping.undrawn, 4);
+    EXPECT_LT(skipping.undrawn, static_cast<int>(all_steps()) - 10) << "changed frames are drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, KeptPicture, testing::Values(true, false),

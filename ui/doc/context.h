@@ -50,6 +50,11 @@ class Context {
   // clear colour, say); it takes effect while one document is shown and
   // the render interface can save what the output shows. Off at first.
   void SetKeptDrawing(bool keep) { keep_drawing_ = keep; }
+  // True when Render, called now, would draw what it drew the last time:
+  // kept drawing is on and the one shown document, laid out, would be its
+  // kept picture alone. An output that still shows the last frame need not
+  // be drawn then.
+  bool RendersUnchanged() const;
 
   // An invalid constructor when the name is taken.
   DataModelConstructor CreateDataModel(const String& name);

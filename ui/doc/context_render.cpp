@@ -61,6 +61,18 @@ bool Context::Render() {
   return true;
 }
 
+bool Context::RendersUnchanged() const {
+  if (!keep_drawing_ || !render_interface_) return false;
+  const ElementDocument* only = nullptr;
+  for (const auto& document : documents_) {
+    if (!document->IsShown()) continue;
+    if (only) return false;
+    only = document.get();
+  }
+  const LayoutEngine* layout = only ? LayoutEngine::Of(*only) : nullptr;
+  return layout && only->drawing_ && only->drawing_->Repeats(*only, *render_interface_, *layout, dimensions_);
+}
+
 void ReleaseTextures(RenderInterface* render_interface) {
   EngineState& state = GetEngineState();
   for (RenderInterface* render : Hosts(state, render_interface)) Forget(state, *render, false);

@@ -66,6 +66,14 @@ TextureHandle KeptDrawing::Save(Painter& painter) {
   return saved;
 }
 
+bool KeptDrawing::Repeats(const ElementDocument& document, const RenderInterface& render, const LayoutEngine& layout,
+                          Vector2i output) const {
+  // What Render tests before it draws the picture alone; a paint change
+  // that turns out to change no pixel is taken as a change.
+  return picture_ && render_ == &render && !stale_ && !document.positions_dirty_ && !document.repaint_dirty_ &&
+         layout.layout_count() == laid_out_ && output == output_;
+}
+
 void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, FreeTypeFontEngine& fonts,
                          LayoutEngine& layout, PictureCache& pictures, Vector2i output, bool keep_picture) {
   if (render_ != &render) {

@@ -45,6 +45,13 @@ class KeptDrawing {
   // The kept drawing of a document, made on first use.
   static KeptDrawing& Of(ElementDocument& document);
 
+  // True when Render, called now with the same render interface and
+  // output, would draw the kept picture alone: the frame it drew last, or the
+  // picture taken at its end. A host whose output still shows that frame may
+  // then leave the frame undrawn.
+  bool Repeats(const ElementDocument& document, const RenderInterface& render, const LayoutEngine& layout,
+               Vector2i output) const;
+
   // A picture of the output is kept (for tests).
   bool HasPicture() const { return picture_ != 0; }
 

@@ -179,6 +179,56 @@ TEST_F(KeptDrawingTest, AnUnchangedFrameIsTheKeptPictureAlone) {
   EXPECT_TRUE(kept.HasPicture());
 }
 
+TEST_F(KeptDrawingTest, AFrameThatWouldRepeatTheLastIsKnownBeforeItIsDrawn) {
+  render.saves_layers = true;
+  context->SetKeptDrawing(true);
+  ASSERT_NE(Load(kSheet, kBody), nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool repeats;
+  } steps[] = {
+      {"the first frame", [] {}, false},
+      {"the picture is taken", [] {}, false},
+      {"nothing changed", [] {}, true},
+      {"nothing changed again", [] {}, true},
+      {"a colour", [&] { Get("a")->SetProperty("background-color", "#00ffff"); }, false},
+      {"drawn again over the picture until it settles", [] {}, false},
+      {"a scroll", [&] { Get("s")->SetScrollTop(20); }, false},
+      {"laid out", [&] { Get("b")->SetProperty("width", "10px"); }, false},
+      {"kept again", [] {}, false},
+      {"still", [] {}, true},
+      {"a new size", [&] { context->SetDimensions({380, 290}); }, false},
+      {"kept at the new size", [] {}, false},
+      {"still at the new size", [] {}, true},
+      {"textures released by the host", [&] { doc::ReleaseTextures(&render); }, false},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    context->Update();
+    const bool repeats = context->RendersUnchanged();
+    EXPECT_EQ(repeats, step.repeats) << step.what;
+    Frame();
+    if (repeats) {
+      EXPECT_EQ(render.draws.size(), 1u) << step.what << ": the picture alone";
+      EXPECT_EQ(render.SavedDraws().size(), 1u) << step.what;
+    }
+  }
+  for (int frame = 0; frame < doc::KeptDrawing::settle_frames + 1; ++frame) Frame();
+  context->Update();
+  EXPECT_TRUE(context->RendersUnchanged()) << "the area drawn again settled into the picture";
+
+  context->SetKeptDrawing(false);
+  context->Update();
+  EXPECT_FALSE(context->RendersUnchanged()) << "kept drawing off";
+  context->SetKeptDrawing(true);
+  doc::ElementDocument* second = context->LoadDocumentFromMemory("<rml><body><div id='x'/></body></rml>");
+  ASSERT_NE(second, nullptr);
+  second->Show(doc::ModalFlag::None, doc::FocusFlag::None);
+  context->Update();
+  EXPECT_FALSE(context->RendersUnchanged()) << "two documents shown";
+}
+
 TEST_F(KeptDrawingTest, WhatAnOpaqueDocumentHidesIsNotKept) {
   render.saves_layers = true;
   context->SetKeptDrawing(true);
