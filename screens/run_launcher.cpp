@@ -12,7 +12,7 @@
 #include "startup/program_paths.h"
 #include "startup/settings.h"
 #include "startup/version.h"
-#include "startup/vulkan_check.h"
+#include "startup/vulkan_probe.h"
 #include "ui/frame_pacing.h"
 #include "ui/launcher_fonts.h"
 #include "ui/pass_wait.h"
@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <memory>
 
 namespace sdlfe {
@@ -126,7 +125,7 @@ void queue_start_counts(Launcher& launcher)
 
 // The set-up that the window run and the screenshot run share, from the
 // Launcher's construction on. Returns whether notes wait to be shown.
-bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vulkan)
+bool set_up(Launcher& launcher, const std::string& assets)
 {
     const LauncherOptions& options = launcher.options;
     launcher.asks_in_parallel = true;
@@ -172,14 +171,13 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
                 font_ms, statuses_ms);
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
     launcher.check_kv3_contents();
-    // Nothing above reads the Vulkan answer; the screens after it do.
-    launcher.vulkan_result = vulkan.get();
     std::fflush(stdout);
     return options.install.empty() && !launcher.main_note_lines.empty();
 }
 
 LauncherExit screenshot_run(Launcher& launcher)
 {
+    launcher.vulkan_result = vulkan_probe_result();
     set_up_sample_screen(launcher, launcher.options.screen);
     const std::uint64_t t0 = SDL_GetTicksNS();
     const ShotSize size = shot_size(text_or_null(launcher.options.script.shot_size));
@@ -571,14 +569,6 @@ void end_of_loop(Launcher& launcher)
 LauncherExit window_run(Launcher& launcher, bool notes_wait)
 {
     const LauncherOptions& options = launcher.options;
-    if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
-        launcher.screen = Launcher::ScreenKind::notes;
-        launcher.remember_notes();
-    }
-    if (launcher.vulkan_result != 0) {
-        launcher.show_vulkan_problem();
-    }
-    launcher.build_screen();
     SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
     if (options.hidden) {
         flags |= SDL_WINDOW_HIDDEN;
@@ -589,8 +579,21 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     ask_for_no_depth_buffer();
     launcher.window = SDL_CreateWindow("Hexfall", options.window_width, options.window_height, flags);
     launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
-    if (launcher.renderer == nullptr || !launcher.ui.attach_renderer(launcher.renderer)) {
-        std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", SDL_GetError());
+    const bool attached = launcher.renderer != nullptr && launcher.ui.attach_renderer(launcher.renderer);
+    const std::string no_window = attached ? std::string() : SDL_GetError();
+    // The Vulkan check ran beside the set-up and the window's and the
+    // document's making; the first screen needs its answer.
+    launcher.vulkan_result = vulkan_probe_result();
+    if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
+        launcher.screen = Launcher::ScreenKind::notes;
+        launcher.remember_notes();
+    }
+    if (launcher.vulkan_result != 0) {
+        launcher.show_vulkan_problem();
+    }
+    launcher.build_screen();
+    if (!attached) {
+        std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", no_window.c_str());
         LauncherExit exit;
         if (launcher.kv3_install.found) {
             exit.kind = 1;
@@ -629,10 +632,6 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
 
 LauncherExit run_launcher(const LauncherOptions& given)
 {
-    // The Vulkan probe loads every installed Vulkan driver, which takes
-    // longer than the rest of the set-up together; it runs beside it and
-    // its answer is taken where the set-up needs it.
-    std::future<int> vulkan = std::async(std::launch::async, check_vulkan);
     const std::string assets = assets_folder();
     for (const std::string& line : own::read_settings(assets, given.write_dir)) {
         std::printf("kv3: launcher: %s\n", line.c_str());
@@ -658,7 +657,7 @@ LauncherExit run_launcher(const LauncherOptions& given)
     launcher->check_run = check_run;
     launcher->default_games = default_games;
     launcher->start_ns = SDL_GetTicksNS();
-    const bool notes_wait = set_up(*launcher, assets, vulkan);
+    const bool notes_wait = set_up(*launcher, assets);
     const LauncherExit exit =
         options.shot_file.empty() ? window_run(*launcher, notes_wait) : screenshot_run(*launcher);
     launcher.reset();
