@@ -351,6 +351,7 @@ void handle_event(Launcher& launcher, SDL_Event& event)
     if (event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST) {
         launcher.frame_on_screen = false;
     }
+    launcher.gamepads.seen(event);
     if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && launcher.picker_open) {
         launcher.picker_focus_lost();
     }
@@ -483,6 +484,7 @@ void one_pass(Launcher& launcher, bool& first)
 {
     launcher.asked_this_pass.fill(false);
     launcher.take_later_asks(true);
+    launcher.gamepads.poll(SDL_GetTicksNS());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handle_event(launcher, event);
@@ -610,6 +612,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
             SDL_SetRenderVSync(launcher.renderer, 0);
         }
     }
+    GamepadPolling::take_over();
     SDL_InitSubSystem(SDL_INIT_GAMEPAD);
     run_start_hooks(launcher);
 
