@@ -533,6 +533,7 @@ void one_pass(Launcher& launcher, bool& first)
     launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
     launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
     run_end_test(launcher);
+    rest_menu_sounds(launcher.sounds, SDL_GetTicksNS());
     end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, game_running(launcher)},
              t0);
 }
