@@ -49,15 +49,16 @@ body { font-family: body; font-size: 14px; line-height: 18px; color: #e0e0e0; }
 struct Step {
     const char* what;
     std::function<void(Rml::ElementDocument&)> change;
+    bool still = false;  // changes nothing
 };
 
 std::vector<Step> steps()
 {
     const auto none = [](Rml::ElementDocument&) {};
     std::vector<Step> out = {
-        {"the first frame", none},
-        {"nothing changed", none},
-        {"nothing changed again", none},
+        {"the first frame", none, true},
+        {"nothing changed", none, true},
+        {"nothing changed again", none, true},
         {"a translucent background", [](auto& d) { d.GetElementById("panel")->SetProperty("background-color", "#ff000060"); }},
         {"a text colour by class", [](auto& d) { d.GetElementById("lone")->SetClass("hot", true); }},
         {"hidden: what lay under shows", [](auto& d) { d.GetElementById("panel")->SetProperty("visibility", "hidden"); }},
@@ -70,9 +71,9 @@ std::vector<Step> steps()
     };
     // Long enough for the picture to be taken again with the change in it.
     for (int i = 0; i < Rml::KeptDrawing::settle_frames + 2; ++i)
-        out.push_back({"settling", none});
+        out.push_back({"settling", none, true});
     out.push_back({"a colour after settling", [](auto& d) { d.GetElementById("lone")->SetClass("hot", false); }});
-    out.push_back({"nothing changed at the end", none});
+    out.push_back({"nothing changed at the end", none, true});
     return out;
 }
 
@@ -180,11 +181,13 @@ TEST_P(KeptPicture, FramesLeftUndrawnWhileUnchangedStillShowTheDocument)
     const Frames whole = draw(false);
     const Frames skipping = draw(true, true);
     expect_same_frames(skipping, whole);
-    EXPECT_EQ(draw(false, true).undrawn, 0) << "without a kept picture every frame is drawn";
-    // The still frames at the start and the end, and those after the picture
-    // was taken again while settling.
-    EXPECT_GE(skipping.undrawn, 4);
-    EXPECT_LT(skipping.undrawn, static_cast<int>(all_steps()) - 10) << "changed frames are drawn";
+    EXPECT_EQ(draw(false, true).undrawn, 0) << "without kept drawing every frame is drawn";
+    // Every frame that changes nothing, but the first.
+    int still = 0;
+    for (const Step& step : steps()) {
+        still += step.still ? 1 : 0;
+    }
+    EXPECT_EQ(skipping.undrawn, still - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, KeptPicture, testing::Values(true, false),

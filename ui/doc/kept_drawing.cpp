@@ -68,9 +68,10 @@ TextureHandle KeptDrawing::Save(Painter& painter) {
 
 bool KeptDrawing::Repeats(const ElementDocument& document, const RenderInterface& render, const LayoutEngine& layout,
                           Vector2i output) const {
-  // What Render tests before it draws the picture alone; a paint change
-  // that turns out to change no pixel is taken as a change.
-  return picture_ && render_ == &render && !stale_ && !document.positions_dirty_ && !document.repaint_dirty_ &&
+  // Nothing moved or changed its paint since the last Render: whether it
+  // drew the picture or the document, it would come out the same. A paint
+  // change that turns out to change no pixel is taken as a change.
+  return render_ == &render && !document.positions_dirty_ && !document.repaint_dirty_ &&
          layout.layout_count() == laid_out_ && output == output_;
 }
 
