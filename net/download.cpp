@@ -22,6 +22,7 @@
 namespace sdlfe {
 
 std::atomic<int> retry_wait_steps{50};
+std::atomic<std::uint64_t> unlisted_size_ceiling{std::uint64_t{4} << 30};
 
 namespace {
 
@@ -50,6 +51,12 @@ bool report(DownloadProgress const& progress, std::uint64_t bytes, std::uint64_t
 bool report(DownloadProgress const& progress, std::string const& part, std::uint64_t expected_size)
 {
     return !progress || report(progress, part_size(part), expected_size);
+}
+
+// The most bytes a download may write: its listed size, else the ceiling.
+std::uint64_t most_bytes(std::uint64_t expected_size)
+{
+    return expected_size > 0 ? expected_size : unlisted_size_ceiling.load();
 }
 
 // curl's exit code for an answer larger than "--max-filesize".
@@ -100,9 +107,11 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
         "--user-agent", "KV3-Rewrought-launcher",
         "--output", part,
     });
-    // With a known size curl refuses an answer that says it is larger; the
-    // poll below stops one that grows past it without saying.
-    if (expected_size > 0) args.insert(args.end(), {"--max-filesize", std::to_string(expected_size)});
+    // curl refuses an answer that says it is larger than the release lists
+    // (or than the ceiling, when it lists no size); the poll below stops one
+    // that grows past it without saying.
+    std::uint64_t const most = most_bytes(expected_size);
+    args.insert(args.end(), {"--max-filesize", std::to_string(most)});
     if (resume) args.insert(args.end(), {"--continue-at", "-"});
     // "--url" keeps an address that starts with "-" from being read as an option.
     args.insert(args.end(), {"--url", address});
@@ -124,7 +133,7 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
             captured = output.text();
             return -2;
         }
-        if (expected_size > 0 && bytes > expected_size) {
+        if (bytes > most) {
             kill_curl(process);
             captured = output.text();
             return -3;
@@ -153,6 +162,11 @@ bool download_part(std::string const& address, std::string const& part, std::uin
     bool const file_address = is_file_address(address);
     if (file_address && !allow_file) {
         error = "not an https address";
+        return false;
+    }
+    if (expected_size > largest_listed_size) {
+        // curl takes no such bound, and no disk holds such a file.
+        error = "its listed size, " + std::to_string(expected_size) + " bytes, is more than any disk has space for";
         return false;
     }
     remove_quietly(part);
@@ -187,6 +201,15 @@ bool download_part(std::string const& address, std::string const& part, std::uin
                 continue;
             }
             error = "it arrived damaged: larger than its listed " + std::to_string(expected_size) + " bytes";
+            return false;
+        }
+        // Without a listed size, past the ceiling is no package either; asking
+        // again would bring the same.
+        std::uint64_t const ceiling = unlisted_size_ceiling.load();
+        if (expected_size == 0 && (code == -3 || code == curl_file_too_large || part_size(part) > ceiling)) {
+            remove_quietly(part);
+            error = "it arrived damaged: larger than the " + std::to_string(ceiling) +
+                    " bytes a file without a listed size may have";
             return false;
         }
 

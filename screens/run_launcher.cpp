@@ -156,6 +156,7 @@ bool set_up(Launcher& launcher, const std::string& assets)
         launcher.take_later_asks(false);
     }
     take_program_versions(launcher);
+    launcher.check_download_folder();
     launcher.start_games_check();
     launcher.start_self_check();
     queue_start_counts(launcher);
@@ -484,6 +485,7 @@ void one_pass(Launcher& launcher, bool& first)
 {
     launcher.asked_this_pass.fill(false);
     launcher.take_later_asks(true);
+    launcher.take_copies_ask();
     launcher.gamepads.poll(SDL_GetTicksNS());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

@@ -101,10 +101,9 @@ void take_sector_format(DiscImage& image)
 {
     unsigned char head[16] = {};
     const bool whole = std::fread(head, 1, sizeof head, image.file) == sizeof head;
-    static const unsigned char sync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    if (whole && std::memcmp(head, sync, sizeof sync) == 0) {
+    if (whole && is_sync_pattern(head)) {
         image.sector_size = kRawSectorBytes;
-        image.data_offset = head[15] == 2 ? 24 : 16;
+        image.data_offset = raw_data_offset(head[kRawSectorMode]);
     } else {
         image.sector_size = kSectorBytes;
         image.data_offset = 0;

@@ -1,18 +1,18 @@
 #include "orvex/update/curl_run.h"
 
+#include "orvex/process/child_start.h"
+
 #include <filesystem>
 #include <system_error>
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_process.h>
-#include <SDL3/SDL_properties.h>
 
 #include "orvex/files/early_writeback.h"
 #include "orvex/process/child_output.h"
 #include "orvex/process/curl_program.h"
 #include "orvex/process/output_wait.h"
-#include "orvex/process/process.h"
 
 namespace orvex::sdl {
 
@@ -82,22 +82,11 @@ int run_curl(const CurlDownload& download, bool resume, std::string* output)
 {
     const std::vector<std::string> args = curl_arguments(download, resume, kit_settings());
     write_curl_arguments("ORVEX_CURL_ARGS_TO", args);
-    std::vector<const char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-
-    SDL_Process* process = nullptr;
-    if (const SDL_PropertiesID props = SDL_CreateProperties(); props != 0) {
-        SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-        SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-        SDL_SetBooleanProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
-        process = spawn_locked(props);
-        SDL_DestroyProperties(props);
-    }
+    ChildStart start;
+    start.args = args;
+    start.output = SDL_PROCESS_STDIO_APP;
+    start.errors_to_output = true;
+    SDL_Process* process = start_child(start);
     if (process == nullptr) {
         *output = "curl could not be started (" + std::string(SDL_GetError()) + ")";
         return kCurlNotStarted;

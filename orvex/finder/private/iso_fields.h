@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace orvex::iso {
 
@@ -15,6 +16,12 @@ inline constexpr std::uint32_t kSectorBytes = 2048;
 // and the error-correction bytes.
 inline constexpr std::uint32_t kRawSectorBytes = 2352;
 inline constexpr std::uint64_t kDescriptorSector = 16;
+
+// A raw sector begins with the CD sync pattern; its header's last byte is
+// the sector's mode.
+inline constexpr unsigned char kSyncPattern[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+inline constexpr std::size_t kRawSectorMode = 15;
 
 // The primary volume descriptor.
 inline constexpr std::size_t kDescriptorType = 0;       // 1 for a primary one
@@ -29,6 +36,19 @@ inline constexpr std::size_t kRecordFlags = 25;
 inline constexpr std::size_t kRecordNameLength = 32;
 inline constexpr std::size_t kRecordName = 33;
 inline constexpr unsigned char kDirectoryFlag = 0x02;
+
+// Whether the 12 bytes at `bytes` are the sync pattern of a raw sector.
+inline bool is_sync_pattern(const unsigned char* bytes)
+{
+    return std::memcmp(bytes, kSyncPattern, sizeof kSyncPattern) == 0;
+}
+
+// Where the user data begin in a raw sector of mode `mode`: 24 for Mode 2
+// (Form 1: after an 8-byte subheader), 16 for Mode 1 and anything else.
+inline std::uint32_t raw_data_offset(unsigned char mode)
+{
+    return mode == 2 ? 24 : 16;
+}
 
 inline std::uint32_t little_endian_32(const unsigned char* bytes)
 {
