@@ -51,6 +51,11 @@ void start_vulkan_probe()
     SDL_SetEnvironmentVariable(environment, "SDL_VIDEO_DRIVER", driver, true);
     orvex::ChildStart start;
     start.args = {program, probe_word};
+    // Its answer is its exit code; what the drivers say on the way is not
+    // this run's, and a run that ends before it asks must not have the copy
+    // write after it.
+    start.output = SDL_PROCESS_STDIO_NULL;
+    start.errors = SDL_PROCESS_STDIO_NULL;
     start.environment = environment;
     probe = orvex::start_child(start);
     SDL_DestroyEnvironment(environment);
