@@ -60,13 +60,15 @@ class MenuSoundsTest : public ::testing::Test {
 protected:
     void start_audio(const char* driver)
     {
-        SDL_SetHint(SDL_HINT_AUDIO_DRIVER, driver);
+        // Over SDL_AUDIO_DRIVER, which the test runs set to dummy.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, driver, SDL_HINT_OVERRIDE);
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_AUDIO)) << SDL_GetError();
     }
     void TearDown() override
     {
         sounds.close();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
     }
 
     uitest::Scratch scratch;
