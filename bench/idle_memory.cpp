@@ -12,21 +12,19 @@
 
 namespace {
 
-constexpr int rounds = 7;
+void report(const bench::XvfbRounds& runs)
+{
+    const double bare = bench::median(runs.bare.resident);
+    const double ours = bench::median(runs.ours.resident);
+    std::printf("resident %.1f s after the start, medians of %d runs (x11 driver on Xvfb %s): bare SDL program "
+                "%.1f MB, launcher %.1f MB (target at most 1.2 x)\n",
+                bench::memory_at_s, bench::xvfb_rounds, runs.display.c_str(), bare / 1e6, ours / 1e6);
+    std::printf("idle memory: %.2f x bare sdl\n", ours / bare);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (const int code = bench::bare_window_run(argc, argv); code >= 0) {
-        return code;
-    }
-    const bench::XvfbRounds runs = bench::run_xvfb_rounds(argc, argv, rounds, false);
-    const double bare = bench::median(runs.bare.resident);
-    const double ours = bench::median(runs.ours.resident);
-    std::printf("resident %.1f s after the start, medians of %d runs (x11 driver on Xvfb %s): bare SDL program "
-                "%.1f MB, launcher %.1f MB (target at most 1.2 x)\n",
-                bench::memory_at_s, rounds, runs.display.c_str(), bare / 1e6, ours / 1e6);
-    std::printf("idle memory: %.2f x bare sdl\n", ours / bare);
-    return 0;
+    return bench::xvfb_benchmark(argc, argv, false, report);
 }

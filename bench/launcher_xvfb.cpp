@@ -15,23 +15,21 @@
 
 namespace {
 
-constexpr int rounds = 7;
-
-} // namespace
-
-int main(int argc, char** argv)
+void report(const bench::XvfbRounds& runs)
 {
-    if (const int code = bench::bare_window_run(argc, argv); code >= 0) {
-        return code;
-    }
-    const bench::XvfbRounds runs = bench::run_xvfb_rounds(argc, argv, rounds, true);
     std::printf("%d idle frames after a start of %d, medians of %d runs (x11 driver on Xvfb %s):\n",
-                bench::idle_frames, bench::start_frames, rounds, runs.display.c_str());
+                bench::idle_frames, bench::start_frames, bench::xvfb_rounds, runs.display.c_str());
     std::printf("bare SDL program: %.1f %% of a core idle, %.1f %% over the whole run, %.1f MB resident\n",
                 100 * runs.bare.idle_rate(), 100 * runs.bare.whole_rate(), bench::median(runs.bare.resident) / 1e6);
     std::printf("launcher: %.1f %% of a core idle, %.1f %% over the whole run, %.1f MB resident (target at most "
                 "2 x idle)\n",
                 100 * runs.ours.idle_rate(), 100 * runs.ours.whole_rate(), bench::median(runs.ours.resident) / 1e6);
     std::printf("idle xvfb: %.2f x bare sdl\n", runs.ours.idle_rate() / runs.bare.idle_rate());
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::xvfb_benchmark(argc, argv, true, report);
 }

@@ -12,21 +12,19 @@
 
 namespace {
 
-constexpr int rounds = 7;
+void report(const bench::XvfbRounds& runs)
+{
+    std::printf("%d frames from the start, medians of %d runs (x11 driver on Xvfb %s): bare SDL program %.3f s CPU, "
+                "%.1f %% of a core; launcher %.3f s CPU, %.1f %% of a core (target at most 2 x)\n",
+                bench::start_frames + bench::idle_frames, bench::xvfb_rounds, runs.display.c_str(),
+                bench::median(runs.bare.whole_cpu), 100 * runs.bare.whole_rate(), bench::median(runs.ours.whole_cpu),
+                100 * runs.ours.whole_rate());
+    std::printf("whole run: %.2f x bare sdl\n", runs.ours.whole_rate() / runs.bare.whole_rate());
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (const int code = bench::bare_window_run(argc, argv); code >= 0) {
-        return code;
-    }
-    const bench::XvfbRounds runs = bench::run_xvfb_rounds(argc, argv, rounds, false);
-    std::printf("%d frames from the start, medians of %d runs (x11 driver on Xvfb %s): bare SDL program %.3f s CPU, "
-                "%.1f %% of a core; launcher %.3f s CPU, %.1f %% of a core (target at most 2 x)\n",
-                bench::start_frames + bench::idle_frames, rounds, runs.display.c_str(),
-                bench::median(runs.bare.whole_cpu), 100 * runs.bare.whole_rate(), bench::median(runs.ours.whole_cpu),
-                100 * runs.ours.whole_rate());
-    std::printf("whole run: %.2f x bare sdl\n", runs.ours.whole_rate() / runs.bare.whole_rate());
-    return 0;
+    return bench::xvfb_benchmark(argc, argv, false, report);
 }

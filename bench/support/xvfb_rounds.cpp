@@ -14,15 +14,9 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
-int bare_window_run(int argc, char** argv)
-{
-    if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) {
-        return bare_window(frames_from(argv[2], idle_frames));
-    }
-    return -1;
-}
+namespace {
 
-XvfbRounds run_xvfb_rounds(int argc, char** argv, int rounds, bool with_starts)
+XvfbRounds run_rounds(int argc, char** argv, bool with_starts)
 {
     const fs::path self = fs::canonical("/proc/self/exe");
     const fs::path program =
@@ -40,7 +34,7 @@ XvfbRounds run_xvfb_rounds(int argc, char** argv, int rounds, bool with_starts)
 
     XvfbRounds result;
     result.display = server.display();
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < xvfb_rounds; ++round) {
         for (const bool second : {false, true}) {
             ChildUsage start;
             if (second == (round % 2 == 0)) {
@@ -70,6 +64,17 @@ XvfbRounds run_xvfb_rounds(int argc, char** argv, int rounds, bool with_starts)
     }
     fs::remove_all(folder);
     return result;
+}
+
+} // namespace
+
+int xvfb_benchmark(int argc, char** argv, bool with_starts, void (*report)(const XvfbRounds& runs))
+{
+    if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) {
+        return bare_window(frames_from(argv[2], idle_frames));
+    }
+    report(run_rounds(argc, argv, with_starts));
+    return 0;
 }
 
 } // namespace bench

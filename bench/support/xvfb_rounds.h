@@ -22,16 +22,17 @@ struct XvfbRounds {
     std::string display;
 };
 
-// For main, before anything else: runs the bare program when the arguments
-// ask for it ("--bare" and a frame count), giving its exit code; -1 for any
-// other arguments.
-int bare_window_run(int argc, char** argv);
+// Rounds of the launcher and the bare program, medians taken from them.
+constexpr int xvfb_rounds = 7;
 
-// Runs `rounds` rounds of the launcher beside the bare program, each a long
+// The whole main of such a benchmark. Runs the bare program when the
+// arguments ask for it ("--bare" and a frame count). Otherwise runs
+// xvfb_rounds rounds of the launcher beside the bare program, each a long
 // run (the start and the idle frames) and, with `with_starts`, a short one
-// (the start alone) before it. The launcher is the one beside this program's
-// folder, or argv[1]. Ends the benchmark with a message when a run fails.
-XvfbRounds run_xvfb_rounds(int argc, char** argv, int rounds, bool with_starts);
+// (the start alone) before it, and hands them to `report`. The launcher is
+// the one beside this program's folder, or argv[1]. Ends the benchmark with
+// a message when a run fails. Returns main's exit code.
+int xvfb_benchmark(int argc, char** argv, bool with_starts, void (*report)(const XvfbRounds& runs));
 
 } // namespace bench
 
