@@ -13,7 +13,8 @@
 // log and its end), screen_window.cpp, screen_layout.cpp, screen_focus.cpp,
 // screen_entries.cpp, screen_work.cpp, screen_take.cpp,
 // screen_catalog_ask.cpp, screen_needs_ask.cpp, screen_next_need.cpp,
-// screen_needs_found.cpp, screen_sound.cpp and screen_actions.cpp.
+// screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp and the
+// screen_draw*.cpp files.
 #ifndef ORVEX_SETUP_SCREEN_H
 #define ORVEX_SETUP_SCREEN_H
 
@@ -183,6 +184,22 @@ struct Screen {
 
     // What a button does.
     void activate(ButtonId id);
+
+    // --- drawing (screen_draw*.cpp)
+
+    // One whole frame of the current state on the renderer, not presented:
+    // the header, the side bar, the state's content, the buttons and the
+    // picker note. Reads the model and changes none of it; the fonts take
+    // the output's scale. The renderer's logical size is the window's.
+    void draw();
+    // The job's heading, subheading, bar, percentage and progress lines at
+    // (x, y), `width` wide; without a job the words of the asks.
+    void draw_progress(int x, int y, int width, bool compact);
+    // The header bar from the window's left edge: its picture or fill, the
+    // rule under it, the logo and the title (at most title_px, at least 14).
+    void draw_header(int width, int height, int logo_size, int title_px);
+    // A panel across the content column with its title.
+    void draw_panel(int y, int height, const std::string& title);
 
     // state
     State state = State::files;

@@ -3,6 +3,7 @@
 #include "orvex/checks/sha256.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/originals/slow_watch.h"
+#include "orvex/text/saturating.h"
 #include "orvex/update/curl_run.h"
 #include "orvex/update/download.h"
 #include "orvex/update/download_helpers.h"
@@ -46,12 +47,6 @@ InstallResult canceled()
     return result;
 }
 
-// A fraction from outside held to 0..1, NaN giving 0.
-double clamped(double fraction)
-{
-    return fraction > 0 ? (fraction < 1 ? fraction : 1.0) : 0.0;
-}
-
 }  // namespace
 
 InstallResult fetch_original(const std::vector<orvex::OriginalSource>& sources, const std::string& folder,
@@ -85,7 +80,7 @@ InstallResult fetch_original(const std::vector<orvex::OriginalSource>& sources, 
         bool switched = false;
 
         const std::function<bool(double)> on_progress = [&](double fraction) {
-            if (!report({kGettingTitle, base + 0.9 * share * clamped(fraction), source.name, detail})) {
+            if (!report({kGettingTitle, base + 0.9 * share * orvex::fraction_0_to_1(fraction), source.name, detail})) {
                 return false;
             }
             const auto ms =
