@@ -3,6 +3,7 @@
 // scaling the alpha of its pixels alone.
 #include "orvex/menu/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
+#include "orvex/sdl/paint.h"
 #include "orvex/sdl/text_layout.h"
 #include "orvex/text/version_text.h"
 
@@ -17,7 +18,7 @@ namespace {
 // The box's fill, over the game's frame: it is drawn without blending, so
 // these are the canvas's bytes.
 constexpr SDL_Color kCornerFill{8, 11, 16, 158};
-constexpr std::uint32_t kOutlineAlpha = 115;
+constexpr Uint8 kOutlineAlpha = 115;
 
 int middle(float y)
 {
@@ -30,13 +31,14 @@ SDL_FRect GameMenu::Impl::draw_corner_box()
 {
     const bool start_note = start_note_shown && !notice_shown;
     const std::uint32_t accent = colour(menu_colours::accent_colour);
-    const std::uint32_t outline = (accent & 0x00FFFFFFu) | kOutlineAlpha << 24;
+    SDL_Color outline = theme_colour(theme, menu_colours::accent_colour);
+    outline.a = kOutlineAlpha;
     const auto frame_box = [&](const SDL_FRect& box) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, kCornerFill.r, kCornerFill.g, kCornerFill.b, kCornerFill.a);
         SDL_RenderFillRect(renderer, &box);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        outline_area(box, outline);
+        // Blended over the fill.
+        orvex::sdl::outline_rect(renderer, box, outline);
     };
 
     if (start_note) {
@@ -89,9 +91,7 @@ void GameMenu::Impl::draw_corner()
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
     SDL_RenderClear(renderer);
-    drawing = true;
     const SDL_FRect box = draw_corner_box();
-    drawing = false;
     SDL_RenderPresent(renderer);
     if (corner_alpha == 255) {
         return;

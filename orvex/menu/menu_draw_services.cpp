@@ -81,24 +81,6 @@ float GameMenu::Impl::paragraph17(Font& font, const std::string& text, std::uint
 
 void GameMenu::Impl::fill_rect(SDL_FRect rect, std::uint32_t colour_value)
 {
-    if (scale > 0) {
-        rect.x += offset_x / scale;
-        rect.y += offset_y / scale;
-    }
-    fill_area(rect, colour_value);
-}
-
-void GameMenu::Impl::outline_rect(SDL_FRect rect, std::uint32_t colour_value)
-{
-    if (scale > 0) {
-        rect.x += offset_x / scale;
-        rect.y += offset_y / scale;
-    }
-    outline_area(rect, colour_value);
-}
-
-void GameMenu::Impl::fill_area(SDL_FRect rect, std::uint32_t colour_value)
-{
     if (!drawing || renderer == nullptr) {
         return;
     }
@@ -108,15 +90,22 @@ void GameMenu::Impl::fill_area(SDL_FRect rect, std::uint32_t colour_value)
     // An opaque colour blends to itself: filled without blending, it is the
     // same picture, drawn many times faster by the software renderer.
     SDL_SetRenderDrawBlendMode(renderer, alpha == 0xFF ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (scale > 0) {
+        rect.x += offset_x / scale;
+        rect.y += offset_y / scale;
+    }
     SDL_RenderFillRect(renderer, &rect);
 }
 
-void GameMenu::Impl::outline_area(SDL_FRect rect, std::uint32_t colour_value)
+void GameMenu::Impl::outline_rect(SDL_FRect rect, std::uint32_t colour_value)
 {
-    fill_area({rect.x, rect.y, rect.w, 1}, colour_value);
-    fill_area({rect.x, rect.y + rect.h - 1, rect.w, 1}, colour_value);
-    fill_area({rect.x, rect.y, 1, rect.h}, colour_value);
-    fill_area({rect.x + rect.w - 1, rect.y, 1, rect.h}, colour_value);
+    if (!drawing) {
+        return;
+    }
+    fill_rect({rect.x, rect.y, rect.w, 1}, colour_value);
+    fill_rect({rect.x, rect.y + rect.h - 1, rect.w, 1}, colour_value);
+    fill_rect({rect.x, rect.y, 1, rect.h}, colour_value);
+    fill_rect({rect.x + rect.w - 1, rect.y, 1, rect.h}, colour_value);
 }
 
 } // namespace orvex::sdl

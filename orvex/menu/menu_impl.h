@@ -233,9 +233,6 @@ struct GameMenu::Impl {
     float paragraph17(Font& font, const std::string& text, std::uint32_t colour, float x, float y, float width);
     void fill_rect(SDL_FRect rect, std::uint32_t colour);
     void outline_rect(SDL_FRect rect, std::uint32_t colour);
-    // The same at the renderer's own coordinates, without the margins.
-    void fill_area(SDL_FRect rect, std::uint32_t colour);
-    void outline_area(SDL_FRect rect, std::uint32_t colour);
     // Shared by the drawing services: a text at design (x, y), y its middle.
     void draw_text(Font& font, const std::string& text, int size, std::uint32_t colour, float x, float y,
                    int alignment);

@@ -308,6 +308,17 @@ TEST_P(CornerBoxTest, TheStartNotesBoxFitsItsWrappedLines)
     EXPECT_EQ(e.bottom, (c.height - 16) * d - 1);
     EXPECT_EQ(e.height(), box_h * d);
 
+    // The outline is one point wide, over the fill's left edge.
+    if (box_h > 0) {
+        const std::vector<std::uint8_t> bytes = canvas_bytes();
+        const std::size_t row = static_cast<std::size_t>((c.height - 16) * d - box_h * d / 2);
+        const auto red = [&](int x) {
+            return bytes[(row * static_cast<std::size_t>(c.width * d) + static_cast<std::size_t>(x)) * 4];
+        };
+        EXPECT_GT(red(20 * d + d - 1), 100);
+        EXPECT_EQ(red(20 * d + d), 8);
+    }
+
     // Faded, every pixel keeps its colour and has its alpha scaled, the
     // box's whole scaled area included.
     const std::vector<std::uint8_t> full = canvas_bytes();
