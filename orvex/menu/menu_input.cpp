@@ -18,7 +18,15 @@ void GameMenu::Impl::move_focus(int, bool) {}
 
 void GameMenu::Impl::set_focus(int) {}
 
-void GameMenu::Impl::press(int) {}
+void GameMenu::Impl::press(int id)
+{
+    // Until the menu's input is built, only the files check's buttons act.
+    if (id == 50) {
+        start_check();
+    } else if (id == 51) {
+        cancel_check();
+    }
+}
 
 void GameMenu::Impl::read_test_keys() {}
 
