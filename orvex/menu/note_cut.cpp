@@ -1,15 +1,8 @@
 #include "orvex/menu/note_cut.h"
 
+#include "orvex/text/utf8.h"
+
 namespace orvex::sdl {
-
-namespace {
-
-bool continuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-} // namespace
 
 std::string cut_note(const Font& font, std::string_view note, int px, int max_width)
 {
@@ -19,7 +12,7 @@ std::string cut_note(const Font& font, std::string_view note, int px, int max_wi
     }
     while (!kept.empty() && font.width(kept + "...", px) > max_width) {
         // The character's trailing bytes, then the byte that leads it.
-        while (kept.size() > 1 && continuation(kept.back())) {
+        while (kept.size() > 1 && orvex::utf8_continuation(static_cast<unsigned char>(kept.back()))) {
             kept.pop_back();
         }
         kept.pop_back();

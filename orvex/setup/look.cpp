@@ -9,8 +9,6 @@ namespace orvex::sdl::detail {
 
 namespace {
 
-constexpr const char* kStopped = "Stopped. Nothing was changed.";
-
 // How sentences name the place looked at: the last part of `picked`, else
 // of `where`; `where` as given when that part is empty (a path ending in
 // "/", a root).
@@ -121,12 +119,12 @@ InstallResult look(const Game& game, const std::string& where, const std::string
     if (names_game(*found, game)) {
         result.ok = true;
         if (found->cancelled) {
-            result.message = kStopped;
+            result.message = kStoppedMessage;
         }
         return result;
     }
     if (found->cancelled) {
-        result.message = kStopped;
+        result.message = kStoppedMessage;
         return result;
     }
     result.message = why_not(game, where, picked);

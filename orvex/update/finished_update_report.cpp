@@ -159,7 +159,8 @@ int send_start_count(const UpdateSource& source, const std::string& user_folder,
         return 0;
     }
     const std::string version = orvex::version_in_tag(source.tag);
-    orvex::UpdateChoices choices = orvex::read_update_choices(user_folder);
+    bool choices_unreadable = false;
+    orvex::UpdateChoices choices = orvex::read_update_choices(user_folder, &choices_unreadable);
     const std::string last = choices.last_version;
     // Taken whatever this start counts, so that a fresh setup is looked at
     // once.
@@ -167,7 +168,9 @@ int send_start_count(const UpdateSource& source, const std::string& user_folder,
     const std::string program_file = orvex::own_program_path();
     // Forward only, while both are versions.
     const auto keep_version = [&] {
-        if (last.empty() || orvex::compare_version_texts(last, version) < 0) {
+        if (choices_unreadable) {
+            print_update_line("the update choices could not be read: they are left as they are");
+        } else if (last.empty() || orvex::compare_version_texts(last, version) < 0) {
             choices.last_version = version;
             orvex::write_update_choices(user_folder, choices);
         }

@@ -1,5 +1,7 @@
 #include "orvex/update/start_update_check.h"
 
+#include "orvex/update/update_line.h"
+
 #include "orvex/originals/game_records.h"
 #include "orvex/update/check_update.h"
 #include "orvex/update/copy_kind.h"
@@ -69,7 +71,8 @@ struct StartWork {
             s.finished = finished;
         }
 
-        orvex::UpdateChoices choices = orvex::read_update_choices(user_folder);
+        bool choices_unreadable = false;
+        orvex::UpdateChoices choices = orvex::read_update_choices(user_folder, &choices_unreadable);
         const std::int64_t time = now(source);
         bool due = false;
         if (!unfinished.empty()) {
@@ -81,7 +84,11 @@ struct StartWork {
             // Before the check, so that a failed check waits for the next
             // due time as well.
             choices.last_check = time;
-            orvex::write_update_choices(user_folder, choices);
+            if (choices_unreadable) {
+                print_update_line("the update choices could not be read: they are left as they are");
+            } else {
+                orvex::write_update_choices(user_folder, choices);
+            }
             std::string counts_address;
             orvex::UpdateCheck check = check_update(source, &counts_address, keep_going);
             const std::lock_guard<std::mutex> lock(s.mutex);

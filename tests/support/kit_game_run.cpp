@@ -7,10 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace kv3test {
 
@@ -38,29 +36,14 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
     for (const auto& [key, value] : env) {
         vars[key] = value;
     }
-    std::vector<std::string> env_texts;
-    for (const auto& [key, value] : vars) {
-        env_texts.push_back(key + "=" + value);
-    }
     std::vector<std::string> words = {kit_game_program()};
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "kit-game-out.txt";
     const std::filesystem::path err = folder / "kit-game-err.txt";
-    // Made before the fork: the child only opens its files and starts.
-    std::vector<char*> argv = c_strings(words);
-    std::vector<char*> envp = c_strings(env_texts);
     KitGameOutcome result;
-    const pid_t child = ::fork();
+    const pid_t child = start_with_output(words, vars, out, err);
     if (child < 0) {
         return result;
-    }
-    if (child == 0) {
-        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out_fd, 1);
-        ::dup2(err_fd, 2);
-        ::execve(words[0].c_str(), argv.data(), envp.data());
-        ::_exit(127);
     }
     result.pid = child;
     int status = 0;

@@ -22,7 +22,7 @@ protected:
                                const std::string& key = kv3test::kSampleKey)
     {
         write(name + "/" + kv3test::kSampleKeyFile, kv3test::sample_file_text(version, key));
-        write(name + "/" + kv3test::kSampleProgram, program_bytes());
+        write(name + "/" + kv3test::kSampleProgram, kv3test::kSampleProgramText);
         return path(name);
     }
 
@@ -46,7 +46,7 @@ protected:
         const std::string folder = std::string(kv3test::kSampleFolderName) + "/";
         kv3test::make_zip(path(name), {{folder, ""},
                                        {folder + kv3test::kSampleKeyFile, kv3test::sample_file_text(version, key)},
-                                       {folder + kv3test::kSampleProgram, program_bytes()}});
+                                       {folder + kv3test::kSampleProgram, kv3test::kSampleProgramText}});
         return path(name);
     }
 
@@ -62,9 +62,6 @@ protected:
         run_tool({"7z", "a", "-bd", "-bso0", "-bsp0", path(name), "sample.iso"}, path(packed));
         return path(name);
     }
-
-private:
-    static std::string program_bytes() { return "MZ the sample game's program\n"; }
 };
 
 } // namespace test_support

@@ -4,13 +4,16 @@
 // "sample.key" beside its program "sample.exe" (the one marker name); its
 // disc holds the id file "sample.id". Either file's first line is the key
 // of the game it belongs to and, after a space, the version ("sample 1.2").
-// The Game's hooks are left empty: each test or run sets those it needs.
+// The game copies its files with its own copy_files_hook
+// (tests/support/kit_sample_copy.h); its other hooks are left empty: each
+// test or run sets those it needs, sample_play_in_place among them.
 // Header-only, without the test framework, so the program can share it.
 #ifndef TESTS_SUPPORT_KIT_SAMPLE_GAME_H
 #define TESTS_SUPPORT_KIT_SAMPLE_GAME_H
 
 #include "orvex/finder/file_probes.h"
 #include "orvex/setup/setup_records.h"
+#include "tests/support/kit_sample_copy.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +27,8 @@ inline constexpr const char* kSampleName = "Sample Quest";
 inline constexpr const char* kSampleKeyFile = "sample.key";
 inline constexpr const char* kSampleIdFile = "sample.id";
 inline constexpr const char* kSampleProgram = "sample.exe";
+// What the program file of an installed copy holds.
+inline constexpr const char* kSampleProgramText = "MZ the sample game's program\n";
 // Where an installed copy may sit: its folder under Program Files, and a
 // place under the home folder.
 inline constexpr const char* kSampleFolderName = "Sample Quest";
@@ -63,7 +68,8 @@ inline orvex::ProbeVerdict sample_verdict(const std::vector<unsigned char>& byte
     return verdict;
 }
 
-// The sample game as the setup window sees it, hooks empty.
+// The sample game as the setup window sees it: its copy_files_hook set,
+// every other hook empty.
 inline orvex::sdl::Game sample_game()
 {
     orvex::sdl::Game game;
@@ -78,6 +84,7 @@ inline orvex::sdl::Game sample_game()
     game.probes.markers.push_back(kSampleProgram);
     game.places.folder_names.push_back(kSampleFolderName);
     game.places.home_places.push_back(kSampleHomePlace);
+    game.copy_files_hook = sample_copy_files;
     return game;
 }
 

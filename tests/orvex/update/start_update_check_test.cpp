@@ -272,6 +272,28 @@ TEST_F(StartCheck, TheCheckRunsWhenDueOrAfterAnUnfinishedUpdateAndTheStartIsCoun
     }
 }
 
+// Choices that cannot be read are no choices of the player's that a due
+// check may write over: the check still runs, and what stands under the
+// name stays as it is.
+TEST_F(StartCheck, ChoicesThatCannotBeReadAreNeverWrittenOver)
+{
+    const fs::path top = folder() / "unreadable";
+    const fs::path user = top / "user";
+    fs::create_directories(user);
+    // A FIFO reads as nothing, yet a write would put a file in its place.
+    ASSERT_EQ(::mkfifo((user / orvex::kUpdateChoicesName).c_str(), 0644), 0);
+    orvex::set_kit_settings(orvex::KitSettings{});
+    Taken first;
+    {
+        orvex::sdl::StartUpdateCheck start(start_source(top), user.string());
+        ASSERT_TRUE(wait_done(start));
+        first = take(start);
+    }
+    EXPECT_TRUE(first.ok);
+    EXPECT_EQ(first.check.state, 2) << "the defaults make the check due";
+    EXPECT_TRUE(fs::is_fifo(user / orvex::kUpdateChoicesName));
+}
+
 TEST_F(StartCheck, TheSettingsCatalogsReplaceTheSourcesUnlessFileAddressesAreAllowed)
 {
     for (const bool allow_file : {false, true}) {
