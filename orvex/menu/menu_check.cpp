@@ -88,7 +88,11 @@ void GameMenu::Impl::check_page(float x, float y, float w)
             done = files_check->count_done;
             total = files_check->count_total;
         }
-        check_drawn = done;
+        // Only a drawing pass shows the count: a layout pass between two
+        // frames must not hide a count that was never drawn.
+        if (drawing) {
+            check_drawn = done;
+        }
         y += paragraph17(body_font, check_progress_line(label, done, total), colour_word(theme.text_main), x, y, w)
              + 6;
         fill_rect({x, y, w, 8}, colour_word(theme.box));

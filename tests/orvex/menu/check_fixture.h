@@ -72,6 +72,18 @@ public:
         return made;
     }
 
+    // The hooks of a game whose files carry no record and whose own check
+    // waits at `gate`, then reports `problem`.
+    orvex::sdl::MenuHooks gated_hooks(Gate& gate, const std::string& problem)
+    {
+        orvex::sdl::MenuHooks made = check_hooks("", files("game", {{"a.dat", "alpha"}}));
+        made.own_check_hook = [&gate, problem] {
+            gate.wait();
+            return std::vector<std::string>{problem};
+        };
+        return made;
+    }
+
     // Runs frames until the running check has ended and been logged; false
     // when it did not end in time.
     bool finish_check()

@@ -88,12 +88,7 @@ TEST_F(CheckRunTest, CheckAgainReplacesTheResultsShown)
     window(1280, 720);
     menutest::Gate gate;
     gate.open();
-    orvex::sdl::MenuHooks made = check_hooks("", files("game", {{"a.dat", "alpha"}}));
-    made.own_check_hook = [&gate] {
-        gate.wait();
-        return std::vector<std::string>{"the sky is missing"};
-    };
-    make_menu(std::move(made));
+    make_menu(gated_hooks(gate, "the sky is missing"));
     orvex::sdl::GameMenu::Impl& s = state();
     s.open(3);
     ASSERT_EQ(page_buttons(), std::vector<int>{50});
@@ -176,12 +171,8 @@ TEST_F(CheckRunTest, ARunningCheckRedrawsAtMostFiveTimesASecond)
     window(1280, 720);
     menutest::Gate gate;
     std::uint64_t clock = 1000;
-    orvex::sdl::MenuHooks made = check_hooks("", files("game", {{"a.dat", "alpha"}}));
+    orvex::sdl::MenuHooks made = gated_hooks(gate, "held");
     made.clock_hook = [&clock] { return clock; };
-    made.own_check_hook = [&gate] {
-        gate.wait();
-        return std::vector<std::string>{"held"};
-    };
     make_menu(std::move(made));
     orvex::sdl::GameMenu::Impl& s = state();
     s.open(3);
@@ -217,14 +208,27 @@ TEST_F(CheckRunTest, ARunningCheckRedrawsAtMostFiveTimesASecond)
             EXPECT_EQ(s.check_drawn, step.count);
         }
     }
+    // A layout pass between frames (navigation does one) draws nothing, so
+    // the next frame still shows the new count.
+    {
+        const std::lock_guard<std::mutex> hold(s.files_check->lock);
+        s.files_check->count_done = 4;
+    }
+    s.lay_out();
+    clock = 2000;
+    std::uint64_t before = last.serial;
+    s.frame();
+    EXPECT_NE(last.serial, before);
+    EXPECT_EQ(s.check_drawn, 4);
+
     // Not on another page.
     s.tab = 0;
     clock = 2500;
     {
         const std::lock_guard<std::mutex> hold(s.files_check->lock);
-        s.files_check->count_done = 4;
+        s.files_check->count_done = 5;
     }
-    const std::uint64_t before = last.serial;
+    before = last.serial;
     s.frame();
     EXPECT_EQ(last.serial, before);
     gate.open();
