@@ -18,6 +18,11 @@ struct Shot {
     int height;
 };
 
+void PrintTo(const Shot& shot, std::ostream* out)
+{
+    *out << shot.width << "x" << shot.height;
+}
+
 class KitGameMenuShot : public ::testing::TestWithParam<Shot> {};
 
 struct Colour {

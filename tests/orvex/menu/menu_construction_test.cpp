@@ -17,6 +17,11 @@ struct BuildCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const BuildCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MenuBuildTest : public menutest::MenuTest, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(MenuBuildTest, LogsItsConstructionLines)

@@ -46,6 +46,12 @@ struct WindowCase {
     float offset_y;
 };
 
+// A case's window size, as the test's name.
+void PrintTo(const WindowCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height;
+}
+
 class MenuWindowTest : public MenuTest, public ::testing::WithParamInterface<WindowCase> {};
 
 using MenuLayoutTest = MenuTest;

@@ -16,6 +16,11 @@ struct MouseCase {
     std::string line;  // the open's line about the mouse, "" for none
 };
 
+void PrintTo(const MouseCase& c, std::ostream* out)
+{
+    *out << (c.relative ? "relative" : "absolute") << (c.hidden ? ", hidden" : ", shown");
+}
+
 class MenuMouseTest : public menutest::MenuTest, public ::testing::WithParamInterface<MouseCase> {};
 
 TEST_P(MenuMouseTest, OpenLetsTheMouseGoAndCloseGivesItBack)
