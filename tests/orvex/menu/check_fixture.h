@@ -7,9 +7,9 @@
 #include "menu_fixture.h"
 #include "orvex/checks/manifest.h"
 #include "tests/support/file_text.h"
+#include "tests/support/gate.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -17,31 +17,7 @@
 
 namespace menutest {
 
-// Holds whoever waits until it is opened.
-class Gate {
-public:
-    void open()
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        open_ = true;
-        opened_.notify_all();
-    }
-    void close()
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        open_ = false;
-    }
-    void wait()
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        opened_.wait(hold, [this] { return open_; });
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
+using Gate = kv3test::Gate;
 
 class CheckTest : public MenuTest {
 public:
