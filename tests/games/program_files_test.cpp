@@ -7,6 +7,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_key.h"
+#include "upgrades/builtin_catalog.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,16 @@ TEST(KitKey, ByTheGamesPlace)
 namespace fs = std::filesystem;
 using test_support::FolderTest;
 
-class ProgramFiles : public FolderTest {};
+// The program's name comes from the games table, which another test of the
+// process may have changed: the built-in catalog names it here.
+class ProgramFiles : public FolderTest {
+protected:
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        ASSERT_TRUE(upgrades::update::publish_run_games(upgrades::update::builtin_catalog()));
+    }
+};
 
 TEST_F(ProgramFiles, TheProgramIsFoundInItsPlacesInOrder)
 {
