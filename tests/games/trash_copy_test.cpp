@@ -166,7 +166,7 @@ TEST_F(TrashCopy, OtherFileSystemGoesToGio)
 {
     const fs::path elsewhere = other_file_system();
     if (elsewhere.empty()) {
-        GTEST_SKIP() << "no second file system on /dev/shm";
+        GTEST_SKIP() << "no second file system: /dev/shm is the test's, and only root mounts one";
     }
     const std::string program = make_appimage(elsewhere / "Korvath3.AppImage");
     put_gio("printf '%s\\n' \"$@\" > '" + path("gio-args") + "'\nrm -f \"$2\"\n");
@@ -188,7 +188,7 @@ TEST_F(TrashCopy, HangingGioStopsWhenTheLauncherCloses)
 {
     const fs::path elsewhere = other_file_system();
     if (elsewhere.empty()) {
-        GTEST_SKIP() << "no second file system on /dev/shm";
+        GTEST_SKIP() << "no second file system: /dev/shm is the test's, and only root mounts one";
     }
     const std::string program = make_appimage(elsewhere / "Korvath3.AppImage");
     put_gio("exec sleep 60\n");
