@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_stdinc.h>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
@@ -126,10 +127,14 @@ TEST_F(RunHelper, EndsAndTheirFlags)
 
 TEST_F(RunHelper, ArgumentsAndEnvironmentReachTheProgram)
 {
-    setenv("KV3_TEST_INHERITED", "yes", 1);
+    // The programs SDL starts get SDL's copy of the environment, which it
+    // takes from the process once: a variable set later with setenv() would
+    // reach them only when this test ran first in its process.
+    SDL_Environment* const environment = SDL_GetEnvironment();
+    ASSERT_TRUE(SDL_SetEnvironmentVariable(environment, "KV3_TEST_INHERITED", "yes", true));
     const fs::path program = game("exit 0\n");
     run(program, 10);
-    unsetenv("KV3_TEST_INHERITED");
+    SDL_UnsetEnvironmentVariable(environment, "KV3_TEST_INHERITED");
     const auto calls = kv3test::test_game_calls(program);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].ask, "setup look");
@@ -236,20 +241,26 @@ TEST_F(RunHelper, CancelToAClosedInput)
     }
 }
 
-// The one real wait of these tests: the 30 s grace after "cancel".
-TEST_F(RunHelper, SlowIgnoredCancelIsKilledAfterTheGrace)
+// An ignored "cancel": the program is killed when the grace is over, and the
+// grace replaces the sooner time limit. The grace is shortened to 4 s; the
+// cancel goes at the first look, whether or not the program has started, so
+// a slow start on a loaded machine changes nothing.
+TEST_F(RunHelper, IgnoredCancelIsKilledAfterTheGrace)
 {
+    EXPECT_EQ(sdlfe::games::cancel_grace_ms.load(), 30000) << "the grace a player's run gets";
+    struct Grace {
+        Grace() { sdlfe::games::cancel_grace_ms = 4000; }
+        ~Grace() { sdlfe::games::cancel_grace_ms = 30000; }
+    } shorter;
     const fs::path program = game("line one\n"
                                   "hang\n");
-    // The limit leaves a loaded machine time to start the program and print
-    // its first line, which brings the cancel.
-    const Run got = run(program, 10, 1);
+    const Run got = run(program, 1, 0);
     ASSERT_TRUE(got.started);
     EXPECT_TRUE(got.flags.cancelled);
     EXPECT_TRUE(got.flags.killed);
     EXPECT_EQ(got.flags.exit_code, -SIGKILL);
-    EXPECT_GE(got.seconds, 29.5) << "the cancel's grace replaces the sooner time limit";
-    EXPECT_LT(got.seconds, 45);
+    EXPECT_GE(got.seconds, 3.9) << "the cancel's grace replaces the sooner time limit";
+    EXPECT_LT(got.seconds, 60) << "only a hang takes this long";
     const auto calls = kv3test::test_game_calls(program);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].input, std::vector<std::string>{"cancel"});
