@@ -8,6 +8,7 @@
 #include "net/player_words.h"
 #include "orvex/files/file_text.h"
 #include "orvex/files/path_inside.h"
+#include "orvex/files/private_temp.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/checks/sha256.h"
 
@@ -72,12 +73,12 @@ std::string with_summary(const std::string& what, const std::string& summary)
     return summary.empty() ? what : what + ": " + summary;
 }
 
-// A download and its ".part" file, both gone.
-void remove_download(const std::string& target)
+// A download's ".part" file gone; an earlier file under the download's
+// name is left as it was.
+void remove_part(const std::string& part)
 {
     std::error_code ignored;
-    fs::remove(target, ignored);
-    fs::remove(target + ".part", ignored);
+    fs::remove(part, ignored);
 }
 
 // The work folder may be used: nothing there yet, or a real folder that
@@ -241,7 +242,7 @@ Done get_original(const std::string& program, const OriginalSources& sources, co
     if (!launchers_folder(work)) {
         return failed(work + " is not the launcher's folder, so nothing was downloaded");
     }
-    make_private_folder(work, nullptr);
+    orvex::make_private_folder(work, nullptr);
     if (!orvex::write_text_file((fs::path(work) / originals_marker).string(), marker_text)) {
         return failed("could not write in " + work);
     }
@@ -288,6 +289,9 @@ std::string fetch_sources(const OriginalSources& sources, const std::string& wor
             continue;
         }
         const std::string target = (fs::path(work_folder) / source.name).string();
+        // The file grows and is checked under this name: only a file that
+        // passed takes the place of one already there.
+        const std::string part = target + ".part";
         orvex::SlowWatch watch(rule, source.size, i + 1 == sources.size());
         const auto start = std::chrono::steady_clock::now();
         bool switched = false;
@@ -303,7 +307,7 @@ std::string fetch_sources(const OriginalSources& sources, const std::string& wor
         };
         std::string error;
         bool stopped_download = false;
-        const bool ok = download_to(source.url, target, source.size, watched, error, stopped_download, allow_file);
+        const bool ok = download_part(source.url, part, source.size, watched, error, stopped_download, allow_file);
         report(0, 0, std::nullopt);
         if (switched) {
             const Source& next = sources[i + 1];
@@ -311,24 +315,24 @@ std::string fetch_sources(const OriginalSources& sources, const std::string& wor
                                          ": trying " + next.name + " from " + url_host(next.url);
             std::printf("kv3: launcher: original: %s\n", sentence.c_str());
             add_text(left, sentence);
-            remove_download(target);
+            remove_part(part);
             continue;
         }
         if (stopped_download) {
-            remove_download(target);
+            remove_part(part);
             canceled = true;
             return "canceled";
         }
         if (ok) {
             std::error_code ec;
-            const std::uintmax_t size = fs::file_size(target, ec);
+            const std::uintmax_t size = fs::file_size(part, ec);
             if (!ec && size == source.size) {
                 if (!report(1, 0, "Checking the original game files")) {
-                    remove_download(target);
+                    remove_part(part);
                     canceled = true;
                     return "canceled";
                 }
-                if (orvex::sha256_file(target) != source.sha256) {
+                if (orvex::sha256_file(part) != source.sha256) {
                     failure = "it does not match its SHA-256";
                 }
             } else {
@@ -337,13 +341,13 @@ std::string fetch_sources(const OriginalSources& sources, const std::string& wor
         } else {
             failure = error.empty() ? "it could not be downloaded" : error;
         }
-        if (failure.empty()) {
+        if (failure.empty() && keep_download(part, target, failure)) {
             file = target;
             return {};
         }
         std::printf("kv3: launcher: original: %s: %s\n", source.url.c_str(), failure.c_str());
         add_text(errors, failure);
-        remove_download(target);
+        remove_part(part);
     }
     return errors.empty() ? "no source listed" : errors;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <SDL3/SDL_error.h>
@@ -9,6 +10,7 @@
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_timer.h>
 
+#include "orvex/process/child_output.h"
 #include "net/child_process.h"
 #include "orvex/process/child_input.h"
 
@@ -57,20 +59,65 @@ private:
     std::string line_;
 };
 
-// Reads what the program has printed, at most `limit` bytes; the number read.
-std::size_t read_look(SDL_IOStream* output, LineCutter& lines, std::size_t limit)
+// What the program writes on its standard error goes on to the launcher's,
+// and so into the run log, but only so much of it: the first
+// errors_head_bytes as they come, then only the last errors_tail_bytes, at
+// the end, after a line that says how much was left out.
+class ErrorsToLog {
+public:
+    explicit ErrorsToLog(const std::string& program) : program_(program) {}
+    ErrorsToLog(const ErrorsToLog&) = delete;
+    ErrorsToLog& operator=(const ErrorsToLog&) = delete;
+
+    void feed(const char* data, std::size_t size)
+    {
+        const std::size_t live = std::min(size, errors_head_bytes - passed_);
+        if (live > 0) {
+            std::fwrite(data, 1, live, stderr);
+            passed_ += live;
+        }
+        if (size > live) {
+            rest_.add(data + live, size - live);
+        }
+    }
+
+    // Once the program has ended: what was kept of the rest.
+    void finish()
+    {
+        const std::string rest = rest_.text();
+        if (rest_.left_out() > 0) {
+            std::printf("kv3: launcher: games: %s wrote more on its error output than the log takes: %llu bytes "
+                        "left out\n",
+                        program_.c_str(), static_cast<unsigned long long>(rest_.left_out()));
+            std::fflush(stdout);
+        }
+        std::fwrite(rest.data(), 1, rest.size(), stderr);
+    }
+
+private:
+    static constexpr std::size_t errors_head_bytes = std::size_t{256} << 10;
+    static constexpr std::size_t errors_tail_bytes = std::size_t{16} << 10;
+    const std::string& program_;
+    std::size_t passed_ = 0;
+    orvex::ChildOutput rest_{0, errors_tail_bytes};
+};
+
+// Reads what the program has printed on a stream, at most `limit` bytes,
+// handing each piece to `take`; the number read.
+template <typename Take>
+std::size_t read_look(SDL_IOStream* stream, Take&& take, std::size_t limit)
 {
-    if (output == nullptr) {
+    if (stream == nullptr) {
         return 0;
     }
     char buffer[piece_bytes];
     std::size_t total = 0;
     while (total < limit) {
-        const std::size_t got = SDL_ReadIO(output, buffer, std::min(sizeof buffer, limit - total));
+        const std::size_t got = SDL_ReadIO(stream, buffer, std::min(sizeof buffer, limit - total));
         if (got == 0) {
             break;
         }
-        lines.feed(buffer, got);
+        take(buffer, got);
         total += got;
     }
     return total;
@@ -86,7 +133,7 @@ SDL_Process* start(const std::string& program, const std::vector<std::string>& a
     return create_program_process({.args = orvex::program_and_args(program, args),
                                    .input = SDL_PROCESS_STDIO_APP,
                                    .output = SDL_PROCESS_STDIO_APP,
-                                   .errors = SDL_PROCESS_STDIO_INHERITED});
+                                   .errors = SDL_PROCESS_STDIO_APP});
 }
 
 } // namespace
@@ -106,7 +153,12 @@ bool run_helper(const std::string& program, const std::vector<std::string>& args
         return false;
     }
     SDL_IOStream* output = SDL_GetProcessOutput(process);
+    auto* errors = static_cast<SDL_IOStream*>(
+        SDL_GetPointerProperty(SDL_GetProcessProperties(process), SDL_PROP_PROCESS_STDERR_POINTER, nullptr));
     LineCutter lines(on_line);
+    ErrorsToLog to_log(program);
+    const auto take_line_bytes = [&lines](const char* data, std::size_t size) { lines.feed(data, size); };
+    const auto take_error_bytes = [&to_log](const char* data, std::size_t size) { to_log.feed(data, size); };
     bool has_deadline = seconds != 0;
     std::int64_t deadline = now_ms() + static_cast<std::int64_t>(seconds) * 1000;
     bool ended = false;
@@ -116,10 +168,11 @@ bool run_helper(const std::string& program, const std::vector<std::string>& args
         if (!ended) {
             ended = wait_process(process, false, &flags.exit_code);
         }
-        const std::size_t got = read_look(output, lines, look_bytes);
-        const bool more_waiting = got == look_bytes;
+        const std::size_t got = read_look(output, take_line_bytes, look_bytes);
+        const std::size_t got_errors = read_look(errors, take_error_bytes, look_bytes);
+        const bool more_waiting = got == look_bytes || got_errors == look_bytes;
         if (ended) {
-            read_after_end += got;
+            read_after_end += got + got_errors;
             if (!more_waiting || read_after_end >= after_end_bytes) {
                 break;
             }
@@ -145,6 +198,7 @@ bool run_helper(const std::string& program, const std::vector<std::string>& args
         }
     }
     SDL_DestroyProcess(process);
+    to_log.finish();
     return true;
 }
 

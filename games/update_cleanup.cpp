@@ -3,6 +3,7 @@
 #include "games/apply_update.h"
 #include "games/update_journal.h"
 #include "games/work_folders.h"
+#include "net/ask.h"
 #include "orvex/files/private_temp.h"
 #include "upgrades/launcher_update.h"
 #include "upgrades/update_leftovers.h"
@@ -21,6 +22,7 @@ namespace {
 
 void sweep_downloads()
 {
+    remove_old_answers();
     std::string error;
     const std::string base = orvex::private_temp_base(false, &error);
     if (base.empty()) {

@@ -3,11 +3,11 @@
 
 namespace sdlfe {
 
-// Clears at start what earlier runs left: old downloads in the launcher's
-// temporary folders, the copies beside the AppImage that a self-update made
-// (the old program put back when a stop left it the only one), and the
-// replaced files a portable copy's update could not remove. Nothing here
-// stops the start.
+// Clears at start what earlier runs left: asks' answer files and old
+// downloads in the launcher's temporary folders, the copies beside the
+// AppImage that a self-update made (the old program put back when a stop
+// left it the only one), and the replaced files a portable copy's update
+// could not remove. Nothing here stops the start.
 void clean_after_update();
 
 } // namespace sdlfe

@@ -4,10 +4,6 @@
 #include "orvex/files/path_kind.h"
 #include "orvex/files/private_temp.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -37,22 +33,6 @@ bool clear_leftover(const std::string& folder, const std::string& marker, std::s
 
 bool clear_staging(const std::string& folder) { return clear_leftover(folder, staging_marker, nullptr); }
 
-bool make_private_folder(const std::string& folder, std::string* error)
-{
-    // The base is ours alone, so only this user can have put something here;
-    // still, a link is never followed into.
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        set_error(error, folder + " could not be made (" + std::strerror(errno) + ")");
-        return false;
-    }
-    std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
-        set_error(error, folder + " is not a folder (a link or a file stands there): it is not used");
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // `name` in the private base, which is made when missing; "" with `error`
@@ -74,7 +54,7 @@ std::string originals_temp_folder(std::string* error) { return private_download_
 std::string games_temp_folder(std::string* error)
 {
     const std::string folder = private_download_folder(games_download_name, error);
-    return !folder.empty() && make_private_folder(folder, error) ? folder : std::string();
+    return !folder.empty() && orvex::make_private_folder(folder, error) ? folder : std::string();
 }
 
 } // namespace sdlfe::games

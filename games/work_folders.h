@@ -35,11 +35,6 @@ bool clear_leftover(const std::string& folder, const std::string& marker, std::s
 // clear_leftover with the staging marker, its error text dropped.
 bool clear_staging(const std::string& folder);
 
-// Makes `folder` (mode 0700) inside the private base when it is missing.
-// False with `error` set when it cannot be made or a link or a file stands
-// in its place.
-bool make_private_folder(const std::string& folder, std::string* error);
-
 // Where downloads of a game's original files are kept: the originals folder
 // inside the private temporary base, which is made when missing (the folder
 // itself is not). "" with `error` (when not null) set when there is no

@@ -5,20 +5,25 @@
 #include "net/curl_program.h"
 #include "net/curl_texts.h"
 #include "net/user_agent.h"
+#include "orvex/files/private_temp.h"
 #include "orvex/files/whole_file.h"
+#include "orvex/process/curl_program.h"
+#include "orvex/text/code_page.h"
 
 #include <SDL3/SDL.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,22 +36,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Makes the temporary answer file: "kv3-update-CLOCK-N.json" in the temporary
-// folder. curl writes through whatever it finds at that path, and the
-// name can be guessed, so the file is created here first, new and private:
-// nobody else's file or link can stand in its place.
+constexpr char const* answer_prefix = "kv3-update-";
+constexpr char const* answer_suffix = ".json";
+
+// Makes the temporary answer file: "kv3-update-CLOCK-N.json" in this user's
+// private temporary folder, where no other user can plant a file or a link
+// and where a kill during the ask leaves it for the next start to clear.
+// curl writes through whatever it finds at that path, so the file is
+// created here first, new and private.
 bool make_answer_file(fs::path& path, std::string& error)
 {
-    std::error_code ec;
-    fs::path const folder = fs::temp_directory_path(ec);
-    if (ec) {
-        error = "no temporary folder for the answer (" + ec.message() + ")";
+    std::string why;
+    std::string const base = orvex::private_temp_base(true, &why);
+    if (base.empty()) {
+        error = why.empty() ? std::string("there is no temporary folder for the answer") : why;
         return false;
     }
+    fs::path const folder = base;
     for (int attempt = 0; attempt < 16; ++attempt) {
         long long const clock = std::chrono::steady_clock::now().time_since_epoch().count();
         int const number = ask_counter.fetch_add(1) + 1;
-        path = folder / ("kv3-update-" + std::to_string(clock) + "-" + std::to_string(number) + ".json");
+        path = folder / (answer_prefix + std::to_string(clock) + "-" + std::to_string(number) + answer_suffix);
         int const fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             close(fd);
@@ -61,13 +71,38 @@ bool make_answer_file(fs::path& path, std::string& error)
     return false;
 }
 
-void write_arguments(std::vector<std::string> const& args)
+// "kv3-update-", digits with perhaps a "-" sign, "-", digits, ".json".
+bool is_answer_name(std::string const& name)
 {
-    char const* const to = std::getenv("KV3_CURL_ARGS_TO");
-    if (to == nullptr || *to == '\0') return;
-    std::ofstream out(to, std::ios::binary | std::ios::app);
-    if (!out) return;
-    for (std::string const& arg : args) out << arg << '\n';
+    std::string_view rest(name);
+    if (!rest.starts_with(answer_prefix) || !rest.ends_with(answer_suffix)) return false;
+    rest.remove_prefix(std::string_view(answer_prefix).size());
+    rest.remove_suffix(std::string_view(answer_suffix).size());
+    if (rest.starts_with('-')) rest.remove_prefix(1);
+    std::size_t const dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return false;
+    return std::all_of(rest.begin(), rest.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }) &&
+           rest.find('-', dash + 1) == std::string_view::npos;
+}
+
+// Removes from `folder` this user's answer files (plain files, never
+// links) last changed before `cut_off`; the number removed.
+std::size_t remove_answers_in(std::string const& folder, std::time_t cut_off)
+{
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::string const name = entry->path().filename().string();
+        struct stat info = {};
+        if (!is_answer_name(name) || lstat(entry->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != geteuid() || info.st_mtime >= cut_off) {
+            continue;
+        }
+        if (unlink(entry->path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 std::uint64_t size_of(fs::path const& path)
@@ -83,6 +118,23 @@ std::string too_large_text()
 }
 
 }  // namespace
+
+void remove_old_answers()
+{
+    // An hour is far past the longest ask: what is older was left by a
+    // run that ended during its ask, never one of a launcher still running.
+    std::time_t const cut_off = std::time(nullptr) - 3600;
+    std::string const base = orvex::private_temp_base(false, nullptr);
+    // Launchers before the private folder asked into the shared one.
+    std::string const shared = orvex::temp_folder(nullptr);
+    for (std::string const& folder : {base, shared}) {
+        if (folder.empty()) continue;
+        if (std::size_t const removed = remove_answers_in(folder, cut_off); removed > 0) {
+            std::printf("kv3: launcher: answer files an earlier run left in %s: %zu removed\n", folder.c_str(),
+                        removed);
+        }
+    }
+}
 
 bool ask_url(std::string const& address, int seconds, std::string& answer, std::string& error,
              bool allow_file, bool no_cache)
@@ -104,8 +156,9 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
     fs::path file;
     if (!make_answer_file(file, error)) return false;
 
-    std::vector<std::string> args = {
-        curl.string(), "--silent", "--show-error", "--fail", "--location",
+    std::vector<std::string> args = orvex::curl_command(curl.string());
+    args.insert(args.end(), {
+        "--silent", "--show-error", "--fail", "--location",
         "--max-time", std::to_string(seconds),
         // curl refuses a body over the limit when the server names its size;
         // the poll below stops one that does not.
@@ -113,13 +166,13 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
         "--proto", curl_protocols(address), "--proto-redir", "=https",
         "--header", "Accept: application/vnd.github+json",
         "--user-agent", user_agent(),
-    };
+    });
     if (no_cache) {
         args.insert(args.end(), {"--header", "Cache-Control: no-cache", "--header", "Pragma: no-cache"});
     }
     // "--url" keeps an address that starts with "-" from being read as an option.
     args.insert(args.end(), {"--output", file.string(), "--url", address});
-    write_arguments(args);
+    orvex::write_curl_arguments("KV3_CURL_ARGS_TO", args);
 
     std::error_code ec;
     SDL_Process* const process = start_curl(args);
@@ -130,7 +183,7 @@ bool ask_url(std::string const& address, int seconds, std::string& answer, std::
     }
 
     Uint64 const deadline = SDL_GetTicks() + (static_cast<Uint64>(seconds > 0 ? seconds : 0) + 5) * 1000;
-    ChildOutput captured(curl_output_head_bytes, curl_output_tail_bytes);
+    orvex::ChildOutput captured(curl_output_head_bytes, curl_output_tail_bytes);
     int code = -1;
     bool too_large = false;
     for (;;) {

@@ -16,8 +16,17 @@ extern std::atomic<int> ask_counter;
 // is refused rather than allowed to fill memory.
 constexpr std::uint64_t ask_answer_limit = 8 * 1024 * 1024;
 
+// Removes the answer files that asks of earlier runs left when they were
+// stopped (a kill, a crash), from this user's private temporary folder and
+// from the shared one where older launchers asked: only this user's plain
+// files of the answers' own name, untouched for an hour. Logs what it
+// removed.
+void remove_old_answers();
+
 // Asks one address with the curl program and holds the whole answer in
-// memory. `seconds` is curl's time limit; the launcher kills curl 5 seconds
+// memory; curl writes it into a file of this user's private temporary
+// folder (orvex::private_temp_base), removed again after the ask. Without
+// that folder nothing is asked, and `error` says why. `seconds` is curl's time limit; the launcher kills curl 5 seconds
 // after it. Only https is asked, a file:// address only with `allow_file`,
 // and plain http to 127.0.0.1 only while KV3_DOWNLOAD_LOCAL_HTTP is set.
 // `no_cache` adds the no-cache request headers (the catalog fetch).

@@ -1,13 +1,9 @@
 #include "net/curl_child.h"
 
 #include "net/child_process.h"
+#include "orvex/process/output_wait.h"
 
 #include <SDL3/SDL.h>
-
-#include <poll.h>
-
-#include <chrono>
-#include <thread>
 
 namespace sdlfe {
 
@@ -26,7 +22,7 @@ size_t read_piece(SDL_Process* process, char* buffer, size_t size)
 
 }  // namespace
 
-size_t read_curl_output(SDL_Process* process, ChildOutput& captured)
+size_t read_curl_output(SDL_Process* process, orvex::ChildOutput& captured)
 {
     char buffer[4096];
     size_t const got = read_piece(process, buffer, sizeof buffer);
@@ -36,23 +32,10 @@ size_t read_curl_output(SDL_Process* process, ChildOutput& captured)
 
 void wait_curl_output(SDL_Process* process, int ms)
 {
-    SDL_IOStream* const out = SDL_GetProcessOutput(process);
-    int const fd = out == nullptr ? -1
-                                  : static_cast<int>(SDL_GetNumberProperty(
-                                        SDL_GetIOProperties(out), SDL_PROP_IOSTREAM_FILE_DESCRIPTOR_NUMBER, -1));
-    if (fd < 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return;
-    }
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, ms) > 0 && (p.revents & POLLIN) == 0) {
-        // The pipe closed: curl is ending. Give it a moment to be reaped
-        // rather than spin on the closed pipe.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    orvex::wait_for_output(SDL_GetProcessOutput(process), ms);
 }
 
-void drain_curl_output(SDL_Process* process, ChildOutput& captured)
+void drain_curl_output(SDL_Process* process, orvex::ChildOutput& captured)
 {
     captured.drain([process](char* buffer, size_t size) { return read_piece(process, buffer, size); }, 2000);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "net/child_output.h"
+#include "orvex/process/child_output.h"
 
 struct SDL_Process;
 
@@ -24,14 +24,14 @@ SDL_Process* start_curl(std::vector<std::string> const& args);
 
 // Adds what curl printed and is waiting in the pipe, at most 4096 bytes.
 // Returns the number of bytes read, 0 when nothing was there.
-size_t read_curl_output(SDL_Process* process, ChildOutput& captured);
+size_t read_curl_output(SDL_Process* process, orvex::ChildOutput& captured);
 
 // Waits up to `ms` milliseconds for curl to print something or to end,
 // whichever comes first, so a finished transfer is noticed at once.
 void wait_curl_output(SDL_Process* process, int ms);
 
 // Reads what is left once curl has ended, for at most two seconds.
-void drain_curl_output(SDL_Process* process, ChildOutput& captured);
+void drain_curl_output(SDL_Process* process, orvex::ChildOutput& captured);
 
 // Kills curl, waits for it and releases it.
 void kill_curl(SDL_Process* process);

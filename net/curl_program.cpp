@@ -1,20 +1,14 @@
 #include "net/curl_program.h"
 
+#include "orvex/process/curl_program.h"
+
 #include <cstdlib>
-#include <system_error>
 
 namespace sdlfe {
 
 std::filesystem::path find_curl()
 {
-    static const char* const places[] = {"/usr/bin/curl", "/bin/curl", "/usr/local/bin/curl"};
-    for (const char* place : places) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(place, ec)) {
-            return place;
-        }
-    }
-    return {};
+    return orvex::curl_path();
 }
 
 std::string host_of(std::string_view address)

@@ -7,10 +7,8 @@
 
 namespace sdlfe {
 
-// The curl program: the first of /usr/bin/curl, /bin/curl and
-// /usr/local/bin/curl that is a regular file (links followed). PATH is never
-// searched, so nothing in the environment can put another program in its
-// place. Empty when there is none. Cheap enough to call for every transfer.
+// The curl program, by the kit's one rule (orvex::curl_path): a fixed list of
+// places, never PATH. Empty when there is none.
 std::filesystem::path find_curl();
 
 // The host of an address, for log lines: "file" for a file:// address, the

@@ -1,20 +1,16 @@
 #include "net/curl_texts.h"
 
+#include "orvex/process/curl_program.h"
+
 #include <cstdlib>
 
 namespace sdlfe {
 
 std::string curl_error_text(std::string_view captured, int code)
 {
-    std::string_view text = captured;
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
-    if (text.substr(0, 6) == "curl: ") text.remove_prefix(6);
-    if (!text.empty() && text.front() == '(') {
-        size_t const close = text.find(") ");
-        if (close != std::string_view::npos) text.remove_prefix(close + 2);
-    }
+    std::string text = orvex::clean_curl_text(captured);
     if (text.empty()) return "curl stopped (" + std::to_string(code) + ")";
-    return std::string(text);
+    return text;
 }
 
 bool is_file_address(std::string_view address)

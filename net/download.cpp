@@ -5,6 +5,7 @@
 #include "net/curl_program.h"
 #include "net/curl_texts.h"
 #include "orvex/files/whole_file.h"
+#include "orvex/process/curl_program.h"
 #include "startup/settings.h"
 
 #include <SDL3/SDL.h>
@@ -85,15 +86,16 @@ std::uint64_t part_size(std::string const& path)
 int run_curl_download(std::string const& address, std::string const& part, bool resume,
                       std::uint64_t expected_size, DownloadProgress const& progress, std::string& captured)
 {
-    std::vector<std::string> args = {
-        find_curl().string(), "--silent", "--show-error", "--fail", "--location",
+    std::vector<std::string> args = orvex::curl_command(find_curl().string());
+    args.insert(args.end(), {
+        "--silent", "--show-error", "--fail", "--location",
         "--connect-timeout", whole_setting(SettingId::download_connect_seconds),
         "--speed-limit", whole_setting(SettingId::download_slow_bytes_per_second),
         "--speed-time", whole_setting(SettingId::download_slow_seconds),
         "--proto", curl_protocols(address), "--proto-redir", "=https",
         "--user-agent", "KV3-Rewrought-launcher",
         "--output", part,
-    };
+    });
     // With a known size curl refuses an answer that says it is larger; the
     // poll below stops one that grows past it without saying.
     if (expected_size > 0) args.insert(args.end(), {"--max-filesize", std::to_string(expected_size)});
@@ -106,7 +108,7 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
         captured = "curl could not be started (" + std::string(SDL_GetError()) + ")";
         return -1;
     }
-    ChildOutput output(curl_output_head_bytes, curl_output_tail_bytes);
+    orvex::ChildOutput output(curl_output_head_bytes, curl_output_tail_bytes);
     for (;;) {
         if (launcher_closing.load() || !report(progress, part, expected_size)) {
             kill_curl(process);

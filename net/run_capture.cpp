@@ -5,7 +5,7 @@
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_timer.h>
 
-#include "net/child_output.h"
+#include "orvex/process/child_output.h"
 #include "net/child_process.h"
 #include "net/closing.h"
 #include "orvex/process/folder_process.h"
@@ -69,7 +69,7 @@ int watch(Watched& child, int limit_seconds, std::string& output, int* status, b
     if (status != nullptr) {
         *status = capture_ended;
     }
-    ChildOutput kept(kept_head_bytes, kept_tail_bytes);
+    orvex::ChildOutput kept(kept_head_bytes, kept_tail_bytes);
     const auto read = [&child](char* buffer, std::size_t size) { return child.read(buffer, size); };
     const Uint64 limit_ms = limit_seconds > 0 ? static_cast<Uint64>(limit_seconds) * 1000 : 0;
     const Uint64 deadline = SDL_GetTicks() + limit_ms;

@@ -75,7 +75,7 @@ bool Launcher::later_asks_pending() const
             return true;
         }
     }
-    return false;
+    return copies_ask != nullptr && !copies_ask->done.load();
 }
 
 int Launcher::selected_button() const

@@ -578,7 +578,7 @@ public:
     // Takes the later asks that answered: at start (act false) only their
     // answers, in every pass also the press or the setup they wait for.
     void take_later_asks(bool act);
-    // True while a detached status ask has not finished.
+    // True while a detached status ask or copies ask has not finished.
     bool later_asks_pending() const;
     void start_games_check();
     void start_self_check();
@@ -615,13 +615,22 @@ public:
     void check_for_updates();
     void open_kit_files(int game, bool ask);
     // The copies list anew: asked of the selected main game's program when
-    // it serves setup and play, else empty.
+    // it serves setup and play (copies_served), else empty.
     void find_copies();
+    bool copies_served() const;
     // Asks the selected main game's program "--copies" on this thread (at
     // most copies_seconds) and lists each copy as it comes; a failed ask
     // keeps what it listed and logs why.
     void find_copies_served();
     static constexpr int copies_seconds = 60;
+    // The copies screen for a press: the same ask as find_copies, on a
+    // thread of its own while the window goes on drawing and answering;
+    // the screen opens once its answer is in (take_copies_ask), when the
+    // player is still on the screen that asked. A press while it runs
+    // waits for the same answer.
+    void open_copies_when_asked();
+    // Every pass: takes a finished copies ask.
+    void take_copies_ask();
     // Rewrites, for one move (from, to), the paths inside `from` in the
     // config files of a game; reports nothing.
     using Repoint = std::function<void(const std::string& from, const std::string& to)>;
@@ -702,6 +711,17 @@ public:
     bool needs_from_press = false;
     // The copies of the selected main game (the copies screen shows four).
     std::vector<CopyEntry> copies;
+    // A copies ask on a detached thread, shared with it as LaterAsk is;
+    // `done` is written last.
+    struct CopiesAsk {
+        std::atomic<bool> done{false};
+        int game = 0;
+        std::vector<CopyEntry> copies;
+    };
+    std::shared_ptr<CopiesAsk> copies_ask;
+    // The screen the copies ask was made from: its answer opens the copies
+    // screen only while that one is still shown.
+    ScreenKind copies_asked_from = ScreenKind::main;
 
     // ---- screen building: buttons, plates, panel builders and the frame
     // that every screen kind shares (screen_build.cpp, buttons.cpp) ----
@@ -761,6 +781,9 @@ public:
     bool offline = false;
     // The notice shown while offline with no game's program known.
     std::string no_internet_notice;
+    // Why nothing can be downloaded this run, in the player's words, when
+    // this user's private temporary folder is refused; empty when it is not.
+    std::string download_block;
     // The whats-new files were read into game_notes (once a run).
     bool whats_new_loaded = false;
     // KV3_LAUNCHER_GAME_INSTALL was acted on (once a run).
@@ -1124,6 +1147,10 @@ public:
     void updates_summary();
     // Keeps no_internet_notice true to the offline state.
     void no_internet_text();
+    // Once a run, at start: when the private temporary folder that every
+    // download and ask goes through is refused, sets download_block and
+    // says so in the status line and the log.
+    void check_download_folder();
     // The write folder's "whats-new" folder.
     std::string whats_new_folder() const;
     // Keeps the game's notes and writes its whats-new file; an empty list or

@@ -157,6 +157,7 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
         launcher.take_later_asks(false);
     }
     take_program_versions(launcher);
+    launcher.check_download_folder();
     launcher.start_games_check();
     launcher.start_self_check();
     queue_start_counts(launcher);
@@ -482,6 +483,7 @@ void one_pass(Launcher& launcher, bool& first)
 {
     launcher.asked_this_pass.fill(false);
     launcher.take_later_asks(true);
+    launcher.take_copies_ask();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handle_event(launcher, event);

@@ -1,11 +1,8 @@
 #include "ui/picture.h"
 
-#include <SDL3/SDL_iostream.h>
-#include <SDL3/SDL_stdinc.h>
-#include <stb_image.h>
+#include "orvex/sdl/png_picture.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,14 +10,6 @@
 namespace sdlfe {
 
 namespace {
-
-struct StbFree {
-    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
-};
-
-struct SdlFree {
-    void operator()(void* data) const { SDL_free(data); }
-};
 
 std::uint32_t* row_of(SDL_Surface* picture, int y)
 {
@@ -63,25 +52,11 @@ private:
 
 SurfacePtr read_png(const std::filesystem::path& file)
 {
-    size_t size = 0;
-    const std::unique_ptr<void, SdlFree> bytes(SDL_LoadFile(file.c_str(), &size));
-    if (!bytes || size > static_cast<size_t>(INT_MAX)) {
+    const SurfacePtr decoded(orvex::sdl::load_png(file.string()));
+    if (!decoded) {
         return nullptr;
     }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    const std::unique_ptr<stbi_uc, StbFree> pixels(
-        stbi_load_from_memory(static_cast<const stbi_uc*>(bytes.get()), static_cast<int>(size), &width,
-                              &height, &channels, 4));
-    if (!pixels || width <= 0 || height <= 0 || width > INT_MAX / 4) {
-        return nullptr;
-    }
-    const SurfacePtr wrapped(SDL_CreateSurfaceFrom(width, height, SDL_PIXELFORMAT_RGBA32, pixels.get(), width * 4));
-    if (!wrapped) {
-        return nullptr;
-    }
-    return SurfacePtr(SDL_ConvertSurface(wrapped.get(), SDL_PIXELFORMAT_ARGB8888));
+    return SurfacePtr(SDL_ConvertSurface(decoded.get(), SDL_PIXELFORMAT_ARGB8888));
 }
 
 bool fully_opaque(SDL_Surface* picture)

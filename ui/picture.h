@@ -13,8 +13,9 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Reads a PNG file as an ARGB8888 picture with straight alpha; null when the
-// file is missing or is no readable PNG.
+// Reads a PNG file as an ARGB8888 picture with straight alpha, through the
+// kit's load_png; null when the file is missing, is no readable PNG or is
+// larger than the kit decodes.
 SurfacePtr read_png(const std::filesystem::path& file);
 
 // True when every pixel of an ARGB8888 picture has alpha 255.

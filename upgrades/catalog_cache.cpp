@@ -4,11 +4,16 @@
 #include "net/trusted_keys.h"
 #include "orvex/data/portable.h"
 #include "orvex/checks/signature.h"
+#include "orvex/files/file_text.h"
 #include "orvex/files/whole_file.h"
 #include "upgrades/catalog_checks.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace sdlfe {
 
@@ -66,6 +71,38 @@ std::string read_cached_catalog(const CatalogStore& store, bool* not_signed, std
         *signature = std::move(sig);
     }
     return text;
+}
+
+bool write_signed_text(const std::string& path, const std::string& text, const std::string& signature)
+{
+    const std::string sig = path + ".sig";
+    if (orvex::write_part_text(sig, signature) && orvex::write_part_text(path, text) && orvex::put_part_text(sig) &&
+        orvex::put_part_text(path)) {
+        return true;
+    }
+    ::unlink((sig + ".part").c_str());
+    ::unlink((path + ".part").c_str());
+    return false;
+}
+
+bool finish_signed_text(const std::string& path)
+{
+    const std::string part = path + ".part";
+    bool finished = false;
+    std::error_code ec;
+    std::string text;
+    std::string sig;
+    std::string old;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(part, ec)) &&
+        orvex::read_whole_file(part, &text) && orvex::read_whole_file(path + ".sig", &sig)) {
+        const std::vector<std::string> keys = upgrades::update::trusted_keys();
+        if (!orvex::read_whole_file(path, &old) || orvex::signing_key(old, sig, keys).empty()) {
+            finished = !orvex::signing_key(text, sig, keys).empty() && orvex::put_part_text(path);
+        }
+    }
+    ::unlink(part.c_str());
+    ::unlink((path + ".sig.part").c_str());
+    return finished;
 }
 
 bool check_catalog_logged(const std::string& text, const std::string& launcher_version, const std::string& label,

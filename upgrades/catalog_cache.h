@@ -36,6 +36,19 @@ std::string keys_file(const CatalogStore& store);
 std::string read_cached_catalog(const CatalogStore& store, bool* not_signed = nullptr,
                                 std::string* signature = nullptr);
 
+// Writes a signed text at `path` and its signature at `path` + ".sig" so
+// that a crash leaves the old pair or the new one: both are written whole
+// as ".part" files first, then the signature is put in place and the text
+// last. False when either could not be written or put in place.
+bool write_signed_text(const std::string& path, const std::string& text, const std::string& signature);
+
+// Finishes a write_signed_text that stopped between its two renames: when
+// the signature no longer checks with the text but does with the whole new
+// text in `path` + ".part", that text is put in place. Any other ".part"
+// file of the pair is a leftover and is removed. Only while no other thread
+// writes the pair (at start). True when a text was put in place.
+bool finish_signed_text(const std::string& path);
+
 // Checks a catalog text and logs what was left out of it under `label`, or
 // why it is not used.
 bool check_catalog_logged(const std::string& text, const std::string& launcher_version, const std::string& label,

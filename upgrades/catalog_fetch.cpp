@@ -2,7 +2,6 @@
 
 #include "net/ask.h"
 #include "net/trusted_keys.h"
-#include "orvex/files/file_text.h"
 #include "orvex/checks/signature.h"
 #include "startup/settings.h"
 #include "upgrades/builtin_catalog.h"
@@ -11,6 +10,7 @@
 #include "upgrades/catalog_checks.h"
 #include "upgrades/run_games.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -100,9 +100,16 @@ bool CatalogStore::fetch(bool test_fetch) const
         fetch_art(cached, held.address, cache, assets_folder, test_fetch);
         return false;
     }
+    // An older catalog still carries a valid signature: cached, its key
+    // changes would bring back keys that a newer one retired.
+    const int in_use = std::max(upgrades::update::builtin_catalog().revision, revision_in_use.load());
+    if (held.catalog.revision <= in_use) {
+        std::printf("kv3: launcher: catalog: revision %d, the one in use is %d: not taken\n", held.catalog.revision,
+                    in_use);
+        return false;
+    }
     fetch_art(held.catalog, held.address, cache, assets_folder, test_fetch);
-    if (!orvex::replace_file_text(cache + "/games.json.sig", held.signature) ||
-        !orvex::replace_file_text(cache + "/games.json", held.text)) {
+    if (!write_signed_text(cache + "/games.json", held.text, held.signature)) {
         return false;
     }
     if (!held.catalog.next_keys.empty() || !held.catalog.revoked_keys.empty()) {

@@ -83,9 +83,7 @@ void write_kept_entry(const CatalogStore& store, const std::string& key, const s
     }
     std::error_code ec;
     fs::create_directories(kept_folder(store), ec);
-    // The signature goes first: an entry is never left beside a signature
-    // of another text that a reader could take for its own.
-    if (!orvex::replace_file_text(entry + ".sig", signature) || !orvex::replace_file_text(entry, text)) {
+    if (!write_signed_text(entry, text, signature)) {
         return;
     }
     std::printf("kv3: launcher: catalog: %s's entry kept beside the cache\n", key.c_str());

@@ -81,9 +81,11 @@ void start_fetch_in_check_run(const CatalogStore& store)
     }
 }
 
-// A signed cached catalog's key changes are applied again at each start, so
-// that a revocation whose keys.txt could not be written is not lost; keys.txt
-// is brought up to the sets when they differ from it.
+// A signed cached catalog newer than the built-in one has its key changes
+// applied again at each start, so that a revocation whose keys.txt could not
+// be written is not lost; keys.txt is brought up to the sets when they differ
+// from it. An older one's are never applied: they may bring back a key that
+// a newer catalog retired.
 void apply_cached_keys(const CatalogStore& store, const upgrades::update::Catalog& cached)
 {
     if (cached.next_keys.empty() && cached.revoked_keys.empty()) {
@@ -126,6 +128,10 @@ void CatalogStore::load_at_start(bool check_run)
     load_sources(*this, check_run);
     if (!write_dir.empty()) {
         read_keys_file(*this);
+        const std::string cache = catalog_cache_folder(*this);
+        if (!cache.empty() && finish_signed_text(cache + "/games.json")) {
+            std::printf("kv3: launcher: catalog: the cache's write that was cut short finished\n");
+        }
     }
     if (check_run) {
         start_fetch_in_check_run(*this);
@@ -147,8 +153,8 @@ void CatalogStore::load_at_start(bool check_run)
     if (text.empty() || !check_catalog_logged(text, launcher_version, "the cache", cached)) {
         std::printf("kv3: launcher: catalog: the built-in one (revision %d)\n", builtin.revision);
     } else {
-        apply_cached_keys(*this, cached);
         if (cached.revision > builtin.revision) {
+            apply_cached_keys(*this, cached);
             std::vector<std::string> left_out;
             working = upgrades::update::merge_catalog(builtin, cached, &left_out);
             for (const std::string& item : left_out) {

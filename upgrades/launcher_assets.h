@@ -16,10 +16,11 @@ namespace upgrades::update {
 // AppImage", "the Windows Setup", "the Mac app (.dmg)".
 const char* package_name(Platform platform);
 
-// The first asset of the release's own list named prefix + `middle` + ... +
-// `suffix` with a download address, trying every asset under the first
-// prefix before the second. Only a name that is one plain path element
-// counts: it comes from an unsigned list and the download is saved under it.
+// The first asset of the release's own list named prefix + `middle` + the
+// release tag's version (with or without its "v") + `suffix` with a download
+// address, trying every asset under the first prefix before the second. Only
+// a name that is one plain path element counts: it comes from an unsigned
+// list and the download is saved under it.
 const Asset* asset_by_prefix(const Release& release, const std::string& middle, const std::string& suffix);
 
 // The launcher's package for `platform` ("-x86_64.AppImage" on Linux), or null.

@@ -7,6 +7,7 @@
 #include "startup/settings.h"
 #include "upgrades/launcher_assets.h"
 #include "upgrades/platform.h"
+#include "upgrades/versions.h"
 
 #include <SDL3/SDL.h>
 
@@ -62,6 +63,13 @@ UpdateDownload download_launcher_update(const upgrades::update::Release& release
                                         const DownloadProgress& progress)
 {
     UpdateDownload result;
+    // Whatever offered it: a launcher older than this one is never fetched
+    // to replace it.
+    if (upgrades::update::compare_versions(release.tag, launcher_version()) < 0) {
+        result.message = "This release (" + upgrades::update::strip_v(release.tag) + ") is older than this launcher (" +
+                         launcher_version() + "): nothing was installed.";
+        return result;
+    }
     const upgrades::update::Asset* asset = update_asset(release);
     if (asset == nullptr) {
         result.message = std::string("This release has no ") +

@@ -11,8 +11,9 @@ namespace bench {
 std::unique_ptr<kv3test::HttpServer> start_local_server(const std::filesystem::path& root)
 {
     setenv("KV3_DOWNLOAD_LOCAL_HTTP", "1", 1);
-    const std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tests" / "tools" / "http_server.py";
+    // From the build's own record of the source folder: a compiler cache
+    // may turn file names into relative ones.
+    const std::filesystem::path script = std::filesystem::path(KV3_SOURCE_DIR) / "tests" / "tools" / "http_server.py";
     auto server = std::make_unique<kv3test::HttpServer>(root, script);
     if (!server->running()) {
         std::fprintf(stderr, "test server: %s\n", server->error().c_str());

@@ -67,7 +67,7 @@ struct ArchiveReader::Impl {
     }
 
     struct archive* archive = nullptr;
-    ByteStream source;
+    ByteReader source;
     // Allocated on the first read and kept in place while the archive is
     // open: libarchive holds a pointer into it.
     std::vector<unsigned char> buffer;
@@ -90,6 +90,37 @@ la_ssize_t read_callback(struct archive*, void* client, const void** block)
     return std::min<long>(got, static_cast<long>(block_size));
 }
 
+// The kinds that game packages, original files and the kit's updates come
+// in, each read inside this process. libarchive's "all" would also hand a
+// stream that merely begins like an lrzip, lzop or grzip one (a hostile
+// ".zip", say) to that program found through PATH, and it falls back on
+// the gzip, bzip2 or xz program for a compression whose library it was
+// built without: such a compression is left out instead.
+void support_known_kinds(struct archive* handle)
+{
+    if (archive_zlib_version() != nullptr) {
+        archive_read_support_filter_gzip(handle);
+    }
+    if (archive_bzlib_version() != nullptr) {
+        archive_read_support_filter_bzip2(handle);
+    }
+    if (archive_liblzma_version() != nullptr) {
+        archive_read_support_filter_xz(handle);
+        archive_read_support_filter_lzma(handle);
+    }
+    if (archive_libzstd_version() != nullptr) {
+        archive_read_support_filter_zstd(handle);
+    }
+    archive_read_support_format_zip(handle);
+    archive_read_support_format_7zip(handle);
+    archive_read_support_format_rar(handle);
+    archive_read_support_format_rar5(handle);
+    archive_read_support_format_tar(handle);
+    archive_read_support_format_iso9660(handle);
+    // An empty file reads as an archive without entries, as before.
+    archive_read_support_format_empty(handle);
+}
+
 } // namespace
 
 ArchiveReader::ArchiveReader() : impl(std::make_unique<Impl>()) {}
@@ -107,8 +138,7 @@ void ArchiveReader::start_fresh(bool iso_only)
     if (iso_only) {
         archive_read_support_format_iso9660(impl->archive);
     } else {
-        archive_read_support_filter_all(impl->archive);
-        archive_read_support_format_all(impl->archive);
+        support_known_kinds(impl->archive);
     }
 }
 
@@ -132,7 +162,7 @@ bool ArchiveReader::open_file(const std::string& path)
     return opened(archive_read_open_filename(impl->archive, path.c_str(), block_size), "cannot open");
 }
 
-bool ArchiveReader::open_stream(ByteStream source)
+bool ArchiveReader::open_stream(ByteReader source)
 {
     const Utf8Names utf8;
     start_fresh(false);
@@ -144,7 +174,7 @@ bool ArchiveReader::open_stream(ByteStream source)
                   "not an archive");
 }
 
-bool ArchiveReader::open_iso_stream(ByteStream source)
+bool ArchiveReader::open_iso_stream(ByteReader source)
 {
     const Utf8Names utf8;
     start_fresh(true);
@@ -197,7 +227,7 @@ std::int64_t ArchiveReader::read(unsigned char* destination, std::size_t count)
     return -1;
 }
 
-ByteStream ArchiveReader::entry_stream()
+ByteReader ArchiveReader::entry_stream()
 {
     return [this](unsigned char* destination, unsigned long count) -> long {
         const std::int64_t got = read(destination, count);
@@ -241,7 +271,7 @@ constexpr std::size_t descriptor_size = 2048;
 constexpr std::size_t first_descriptor = 32768;
 
 struct ClearedState {
-    ByteStream source;
+    ByteReader source;
     std::vector<unsigned char> head;
     std::uint64_t pos = 0;
 };
@@ -257,7 +287,7 @@ void clear_primary_descriptor(unsigned char* descriptor)
 
 } // namespace
 
-ByteStream reserved_fields_cleared(ByteStream source)
+ByteReader reserved_fields_cleared(ByteReader source)
 {
     auto state = std::make_shared<ClearedState>();
     state->source = std::move(source);

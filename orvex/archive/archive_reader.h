@@ -1,7 +1,7 @@
 #ifndef ORVEX_ARCHIVE_ARCHIVE_READER_H
 #define ORVEX_ARCHIVE_ARCHIVE_READER_H
 
-#include "orvex/archive/byte_stream.h"
+#include "orvex/archive/byte_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +10,11 @@
 
 namespace orvex {
 
-// The entries of an archive (zip, 7z, tar with its compressions, ISO 9660
-// and whatever else libarchive reads) as a plain sequence, from a file or
-// from a byte stream, so that an archive inside another one is read without
-// unpacking it first. Use: one open call, then next() and read() (or
+// The entries of an archive (zip, 7z, rar, tar compressed with gzip, bzip2,
+// xz, lzma or zstd, ISO 9660) as a plain sequence, from a file or from a
+// byte stream, so that an archive inside another one is read without
+// unpacking it first. Nothing is read through an outside program: other
+// kinds do not open. Use: one open call, then next() and read() (or
 // entry_stream()) until next() gives false; false with an empty `error` is
 // the normal end.
 //
@@ -42,10 +43,10 @@ public:
     // Each open call drops what an earlier one opened. On false `error`
     // says why; a later next() then fails with libarchive's own text.
     bool open_file(const std::string& path);
-    bool open_stream(ByteStream source);
+    bool open_stream(ByteReader source);
     // The stream as an ISO 9660 image and nothing else; the unused and
     // reserved bytes of its primary volume descriptors are read as zero.
-    bool open_iso_stream(ByteStream source);
+    bool open_iso_stream(ByteReader source);
 
     // Moves to the next entry. False at the end (`error` untouched) or on
     // damage (`error` set); `entry` is then left as it was.
@@ -57,7 +58,7 @@ public:
 
     // A stream over read() of whatever entry is current when it is called.
     // It points at this reader, which must outlive it.
-    ByteStream entry_stream();
+    ByteReader entry_stream();
 
     // libarchive's name for the format; empty before it is known.
     std::string format_name() const;

@@ -14,7 +14,7 @@ constexpr unsigned long raw_sector_size = 2352;
 constexpr std::uint64_t user_data_size = 2048;
 
 struct State {
-    ByteStream source;
+    ByteReader source;
     int data_offset = 16;
     unsigned char sector[raw_sector_size] = {};
     // Bytes of the current sector's user data served; a full count means no
@@ -44,7 +44,7 @@ int load_sector(State& state)
 
 } // namespace
 
-ByteStream cooked_sectors(ByteStream raw, int data_offset)
+ByteReader cooked_sectors(ByteReader raw, int data_offset)
 {
     auto state = std::make_shared<State>();
     state->source = std::move(raw);

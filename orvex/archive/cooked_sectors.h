@@ -1,7 +1,7 @@
 #ifndef ORVEX_ARCHIVE_COOKED_SECTORS_H
 #define ORVEX_ARCHIVE_COOKED_SECTORS_H
 
-#include "orvex/archive/byte_stream.h"
+#include "orvex/archive/byte_reader.h"
 
 namespace orvex {
 
@@ -12,7 +12,7 @@ namespace orvex {
 // halfway is ever served out of place. Copies of the returned stream share
 // one position.
 // Example: 3 sectors and 100 bytes give 6144 bytes, then 0.
-ByteStream cooked_sectors(ByteStream raw, int data_offset);
+ByteReader cooked_sectors(ByteReader raw, int data_offset);
 
 } // namespace orvex
 

@@ -88,42 +88,6 @@ void scan_folder(Scan& scan, const fs::path& folder, const std::string& prefix, 
     scan.walking.pop_back();
 }
 
-// Moves up to one block from `in` to `out`, where the file systems allow it
-// inside the kernel (as cp does; on a busy disk copying through this process
-// costs several times as long), else through `buffer`, for good once the
-// kernel declines. The bytes moved, 0 at the end of `in`, -1 on an error.
-ssize_t move_block(int in, int out, unsigned char* buffer, std::uint64_t done, bool& in_kernel)
-{
-    while (in_kernel) {
-        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, buffer_size, 0);
-        if (moved > 0) {
-            return moved;
-        }
-        if (moved == 0) {
-            // Some file systems (proc and the like) give nothing this way
-            // for a file that has content.
-            if (done > 0) {
-                return 0;
-            }
-            in_kernel = false;
-            break;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF &&
-            errno != EPERM && errno != ETXTBSY) {
-            return -1;
-        }
-        in_kernel = false;
-    }
-    const ssize_t got = read_retrying(in, buffer, buffer_size);
-    if (got <= 0) {
-        return got;
-    }
-    return write_whole(out, buffer, static_cast<std::size_t>(got)) ? got : -1;
-}
-
 // How one file's copy ended.
 enum class FileEnd { copied, cancelled, failed };
 
@@ -215,7 +179,7 @@ CopyResult copy_folder(const std::string& from, const std::string& to, const Cop
         FileEnd end = FileEnd::copied;
         bool in_kernel = true;
         for (;;) {
-            const ssize_t got = move_block(source.get(), sink.get(), buffer.get(), done, in_kernel);
+            const ssize_t got = copy_block(source.get(), sink.get(), buffer.get(), buffer_size, done, in_kernel);
             if (got < 0) {
                 end = FileEnd::failed;
                 break;

@@ -13,8 +13,8 @@
 
 namespace orvex {
 
-bool replace_file_text(const std::string& path, std::string_view text, const std::string& temp_suffix,
-                       std::string* failed)
+bool write_part_text(const std::string& path, std::string_view text, const std::string& temp_suffix,
+                     std::string* failed)
 {
     const std::string temp = path + temp_suffix;
     const auto fail = [&](const std::string& name) {
@@ -40,13 +40,34 @@ bool replace_file_text(const std::string& path, std::string_view text, const std
     if (!ok) {
         return fail(temp);
     }
+    return true;
+}
+
+bool put_part_text(const std::string& path, const std::string& temp_suffix)
+{
+    const std::string temp = path + temp_suffix;
     std::error_code ec;
-    if (const int refused = file_step(FileStep::rename, temp); refused != 0) {
-        errno = refused;
-        return fail(path);
+    const int refused = file_step(FileStep::rename, temp);
+    if (refused == 0 && rename_part_into_place(temp, path, ec)) {
+        return true;
     }
-    if (!rename_part_into_place(temp, path, ec)) {
-        return fail(path);
+    const int failure = refused != 0 ? refused : ec.value();
+    ::unlink(temp.c_str());
+    errno = failure;
+    return false;
+}
+
+bool replace_file_text(const std::string& path, std::string_view text, const std::string& temp_suffix,
+                       std::string* failed)
+{
+    if (!write_part_text(path, text, temp_suffix, failed)) {
+        return false;
+    }
+    if (!put_part_text(path, temp_suffix)) {
+        if (failed != nullptr) {
+            *failed = path;
+        }
+        return false;
     }
     return true;
 }

@@ -17,6 +17,19 @@ namespace orvex {
 bool replace_file_text(const std::string& path, std::string_view text, const std::string& temp_suffix = ".part",
                        std::string* failed = nullptr);
 
+// Writes `text` into `path` + `temp_suffix` as replace_file_text does and
+// leaves the finished temporary file for the caller to put in place
+// (put_part_text), so that several files can be written whole before the
+// first of them replaces anything. On false no temporary file stays and
+// `failed` (when not null) names it.
+bool write_part_text(const std::string& path, std::string_view text, const std::string& temp_suffix = ".part",
+                     std::string* failed = nullptr);
+
+// Puts `path` + `temp_suffix`, finished by write_part_text, in the place of
+// `path` in one step. On false (errno says why) the temporary file is
+// removed and `path` is as it was.
+bool put_part_text(const std::string& path, const std::string& temp_suffix = ".part");
+
 // Writes a small text file whole (a mark, a note) through "<path>.part", as
 // replace_file_text does: a link planted under either name is never
 // followed, and after a crash the file is the old one or the new one. The

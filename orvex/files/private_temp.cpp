@@ -19,6 +19,13 @@ void set_error(std::string* error, const std::string& text)
     }
 }
 
+// The player reads these texts when a download is refused for the base:
+// they name it and say what it is for.
+std::string the_folder(const std::string& base)
+{
+    return "the folder " + base + ", where this program keeps its downloads,";
+}
+
 } // namespace
 
 std::string private_temp_base(bool make, std::string* error)
@@ -35,26 +42,27 @@ std::string private_temp_base(bool make, std::string* error)
     }
     base += "kv3launcher-" + std::to_string(user);
     if (make && mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
-        set_error(error, base + " could not be made (" + std::strerror(errno) + ")");
+        set_error(error, the_folder(base) + " could not be made (" + std::strerror(errno) + ")");
         return {};
     }
     struct stat info = {};
     if (lstat(base.c_str(), &info) != 0) {
         if (errno != ENOENT) {
-            set_error(error, base + " cannot be looked at (" + std::strerror(errno) + ")");
+            set_error(error, the_folder(base) + " cannot be looked at (" + std::strerror(errno) + ")");
         }
         return {};
     }
     if (!S_ISDIR(info.st_mode)) {
-        set_error(error, base + " is not a folder (a link or a file stands there): it is not used");
+        set_error(error, "a link or a file stands at " + base + ", where this program keeps its downloads");
         return {};
     }
     if (info.st_uid != user) {
-        set_error(error, base + " belongs to another user: it is not used");
+        set_error(error, the_folder(base) + " belongs to another user");
         return {};
     }
     if ((info.st_mode & 077) != 0 && chmod(base.c_str(), 0700) != 0) {
-        set_error(error, base + " is open to other users and could not be closed (" + std::strerror(errno) + ")");
+        set_error(error, the_folder(base) + " is open to other users and could not be closed (" +
+                             std::strerror(errno) + ")");
         return {};
     }
     return base;
@@ -64,6 +72,22 @@ std::string private_temp_folder(const std::string& name, bool make, std::string*
 {
     const std::string base = private_temp_base(make, error);
     return base.empty() ? std::string() : base + "/" + name;
+}
+
+bool make_private_folder(const std::string& folder, std::string* error)
+{
+    // The base is ours alone, so only this user can have put something here;
+    // still, a link is never followed into.
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        set_error(error, folder + " could not be made (" + std::strerror(errno) + ")");
+        return false;
+    }
+    struct stat info = {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        set_error(error, folder + " is not a folder (a link or a file stands there): it is not used");
+        return false;
+    }
+    return true;
 }
 
 } // namespace orvex

@@ -1,6 +1,7 @@
 #include "orvex/files/whole_file.h"
 
 #include "orvex/files/fd_io.h"
+#include "orvex/files/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,15 +48,13 @@ bool read_whole_file(const std::string& path, std::string* text, bool* opened)
 bool read_bounded_file(const std::string& path, std::size_t most_bytes, std::string& text)
 {
     text.clear();
-    // Not blocking: a FIFO planted under the name would wait for a writer
-    // forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A FIFO planted under the name would wait for a writer forever.
+    const int fd = open_regular_file(path);
     if (fd < 0) {
         return false;
     }
     struct stat status {};
-    bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                static_cast<std::uint64_t>(status.st_size) <= most_bytes;
+    bool read = ::fstat(fd, &status) == 0 && static_cast<std::uint64_t>(status.st_size) <= most_bytes;
     if (read) {
         text.reserve(static_cast<std::size_t>(status.st_size));
         char piece[16384];

@@ -1,5 +1,9 @@
 #include "orvex/finder/private/walk.h"
 
+#include "orvex/text/control_bytes.h"
+
+#include <algorithm>
+
 namespace orvex {
 
 namespace {
@@ -27,6 +31,24 @@ void Walk::keep_best(const Found& candidate)
     if (rank_of(best) < rank_of(candidate)) {
         best = candidate;
     }
+}
+
+void Walk::add_report_line(std::string_view text)
+{
+    report += "  ";
+    report += control_bytes_masked(text);
+    report += '\n';
+}
+
+double Walk::fraction()
+{
+    if (archive == nullptr) {
+        return shown;
+    }
+    const double read = static_cast<double>(std::max<std::int64_t>(archive->packed_bytes_read(), 0));
+    const double part = read / static_cast<double>(std::max<std::uint64_t>(total, 1));
+    shown = std::max(shown, part < 1.0 ? part : 1.0);
+    return shown;
 }
 
 } // namespace orvex

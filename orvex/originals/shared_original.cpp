@@ -14,6 +14,7 @@
 #include "orvex/files/open_beneath.h"
 #include "orvex/files/path_kind.h"
 #include "orvex/files/put_in_place.h"
+#include "orvex/files/regular_file.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/checks/sha256.h"
 #include "orvex/files/swap_recovery.h"

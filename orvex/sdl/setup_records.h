@@ -1,10 +1,13 @@
 // What a game built on the kit tells the setup window about itself, and
-// the options of one run of the window.
+// the options of one run of the window. A job's progress and result
+// (Progress, InstallResult) come with it from orvex/update/job_records.h,
+// where the kit's downloads share them.
 #ifndef ORVEX_SDL_SETUP_RECORDS_H
 #define ORVEX_SDL_SETUP_RECORDS_H
 
 #include "orvex/originals/installed_copy_places.h"
 #include "orvex/originals/shared_original.h"
+#include "orvex/update/job_records.h"
 
 #include <string>
 #include <vector>

@@ -136,10 +136,7 @@ void Launcher::search()
         candidate = kv3_install.folder;
     }
     if (files_from_button && !candidate.empty()) {
-        find_copies();
-        status.clear();
-        screen = ScreenKind::copies;
-        build_screen();
+        open_copies_when_asked();
         return;
     }
     if (selected_sets_up()) {

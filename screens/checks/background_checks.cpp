@@ -1,10 +1,12 @@
 // The games' release check and the launcher's own update check on their
 // threads, what the main loop takes of them, the offline rule with its
-// notice, and CHECK FOR UPDATES with the summary line that ends it.
+// notice, the private folder they and every download need, and CHECK FOR
+// UPDATES with the summary line that ends it.
 #include "screens/launcher.h"
 
 #include "games/check_releases.h"
 #include "net/curl_program.h"
+#include "orvex/files/private_temp.h"
 #include "orvex/files/whole_file.h"
 #include "startup/version.h"
 #include "upgrades/game_assets.h"
@@ -240,18 +242,33 @@ void Launcher::take_self_check(const upgrades::update::Verdict& verdict)
 
 void Launcher::no_internet_text()
 {
-    const std::string notice = offline && !any_program_known(*this) ? no_internet : "";
+    // Without the private folder every check fails: the reason is known.
+    const std::string offline_notice = download_block.empty() ? std::string(no_internet) : download_block;
+    const std::string notice = offline && !any_program_known(*this) ? offline_notice : "";
     const bool appears = !notice.empty() && notice != no_internet_notice;
     no_internet_notice = notice;
     // With no game listed, the main screen shows the notice in place of
     // the games.
     empty_text = notice;
-    if (appears) {
+    // The private folder's words were logged when they were found.
+    if (appears && notice != download_block) {
         std::printf("kv3: launcher: %s\n", notice.c_str());
     }
     if (!notice.empty() && status.rfind("Couldn't check", 0) == 0) {
         status.clear();
     }
+}
+
+void Launcher::check_download_folder()
+{
+    std::string why;
+    if (!orvex::private_temp_base(true, &why).empty() || why.empty()) {
+        download_block.clear();
+        return;
+    }
+    download_block = "Nothing can be downloaded: " + why + ".";
+    problem(download_block);
+    std::printf("kv3: launcher: %s\n", download_block.c_str());
 }
 
 void Launcher::check_for_updates()
@@ -299,7 +316,8 @@ void Launcher::updates_summary()
         status = "Ready to update: " + ready + ".";
         status_good = true;
     } else if (!unchecked.empty()) {
-        status = "Couldn't check " + unchecked + ". Check your connection and try again.";
+        status = "Couldn't check " + unchecked + ". " +
+                 (download_block.empty() ? std::string("Check your connection and try again.") : download_block);
         status_good = false;
     } else {
         status = "Everything is up to date.";

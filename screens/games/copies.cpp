@@ -1,13 +1,22 @@
-// The selected main game's installed copies, as its own program lists them.
+// The selected main game's installed copies, as its own program lists them:
+// asked on the calling thread, or for a press on a thread of its own.
 #include "screens/launcher.h"
 
 #include "games/program_asks.h"
+#include "net/closing.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
 
 namespace sdlfe {
 
 namespace {
+
+// The status line while a copies ask runs.
+const std::string looking_words = "Looking for the copies of ";
 
 // ", nothing missing" or ", missing music and movies".
 std::string missing_words(const std::vector<std::string>& missing)
@@ -22,12 +31,46 @@ std::string missing_words(const std::vector<std::string>& missing)
     return words;
 }
 
+// Asks `program` "--setup" with `words` and gives the copies it lists; logs
+// each, and the summary of an ask that failed. `keep_going` may stop it.
+std::vector<Launcher::CopyEntry> ask_copies(const std::string& program, const std::vector<std::string>& words,
+                                            const char* key, const std::function<bool()>& keep_going)
+{
+    std::vector<Launcher::CopyEntry> copies;
+    orvex::SetupMessage answer;
+    const auto on_line = [&copies](const orvex::SetupMessage& line) {
+        if (line.copy.empty()) {
+            return;
+        }
+        Launcher::CopyEntry entry;
+        entry.path = line.copy;
+        entry.version = line.data.empty() ? "unknown" : line.data;
+        entry.in_use = line.in_use;
+        entry.missing = line.missing;
+        std::printf("kv3: launcher: copy %s: %s%s%s\n", entry.path.c_str(), entry.version.c_str(),
+                    entry.in_use ? ", in use" : "", missing_words(entry.missing).c_str());
+        copies.push_back(std::move(entry));
+    };
+    const bool answered = games::kit_setup(program, words, Launcher::copies_seconds,
+                                           [&keep_going](const orvex::SetupMessage&) { return keep_going(); },
+                                           answer, on_line);
+    if (!answered || !answer.ok) {
+        std::printf("kv3: launcher: games: %s: --copies: %s\n", key, answer.summary.c_str());
+    }
+    return copies;
+}
+
 } // namespace
+
+bool Launcher::copies_served() const
+{
+    const auto game = static_cast<std::size_t>(selected_game);
+    return status_read(selected_game) && statuses[game].setup > 0 && statuses[game].play > 0;
+}
 
 void Launcher::find_copies()
 {
-    const auto game = static_cast<std::size_t>(selected_game);
-    if (status_read(selected_game) && statuses[game].setup > 0 && statuses[game].play > 0) {
+    if (copies_served()) {
         find_copies_served();
     } else {
         copies.clear();
@@ -40,28 +83,62 @@ void Launcher::find_copies_served()
     const int game = selected_game == 1 ? 1 : 0;
     std::vector<std::string> words{"--copies"};
     add_program_arguments(words, game);
-    orvex::SetupMessage answer;
-    const auto on_line = [this](const orvex::SetupMessage& line) {
-        if (line.copy.empty()) {
-            return;
-        }
-        CopyEntry entry;
-        entry.path = line.copy;
-        entry.version = line.data.empty() ? "unknown" : line.data;
-        entry.in_use = line.in_use;
-        entry.missing = line.missing;
-        std::printf("kv3: launcher: copy %s: %s%s%s\n", entry.path.c_str(), entry.version.c_str(),
-                    entry.in_use ? ", in use" : "", missing_words(entry.missing).c_str());
-        copies.push_back(std::move(entry));
-    };
     // Nothing can cancel this short ask: it runs on the main thread, which
     // shows no CANCEL while it waits.
-    const bool answered = games::kit_setup(programs[static_cast<std::size_t>(game)], words, copies_seconds,
-                                           [](const orvex::SetupMessage&) { return true; }, answer, on_line);
-    if (!answered || !answer.ok) {
-        std::printf("kv3: launcher: games: %s: --copies: %s\n", upgrades::update::game_row(game).key,
-                    answer.summary.c_str());
+    copies = ask_copies(programs[static_cast<std::size_t>(game)], words, upgrades::update::game_row(game).key,
+                        [] { return true; });
+}
+
+void Launcher::open_copies_when_asked()
+{
+    if (copies_ask != nullptr) {
+        return;
     }
+    if (!copies_served()) {
+        copies.clear();
+        status.clear();
+        screen = ScreenKind::copies;
+        build_screen();
+        return;
+    }
+    copies.clear();
+    const int game = selected_game == 1 ? 1 : 0;
+    std::vector<std::string> words{"--copies"};
+    add_program_arguments(words, game);
+    auto ask = std::make_shared<CopiesAsk>();
+    ask->game = game;
+    copies_ask = ask;
+    copies_asked_from = screen;
+    notice(looking_words + std::string(upgrades::update::game_row(game).name) + "...");
+    // The thread holds its own reference: the record outlives a launcher
+    // that lets go of it first. Only a closing launcher stops the ask.
+    std::thread([ask, program = programs[static_cast<std::size_t>(game)], words = std::move(words),
+                 key = upgrades::update::game_row(game).key] {
+        ask->copies = ask_copies(program, words, key, [] { return !launcher_closing.load(); });
+        ask->done.store(true);
+    }).detach();
+    build_screen();
+}
+
+void Launcher::take_copies_ask()
+{
+    if (copies_ask == nullptr || !copies_ask->done.load()) {
+        return;
+    }
+    const std::shared_ptr<CopiesAsk> ask = std::exchange(copies_ask, nullptr);
+    if (status.starts_with(looking_words)) {
+        status.clear();
+    }
+    // Another main game chosen meanwhile: the answer is of the other one.
+    if (ask->game != (selected_game == 1 ? 1 : 0)) {
+        build_screen();
+        return;
+    }
+    copies = ask->copies;
+    if (screen == copies_asked_from) {
+        screen = ScreenKind::copies;
+    }
+    build_screen();
 }
 
 } // namespace sdlfe

@@ -39,6 +39,9 @@ own::Result LauncherUpdateJob::operator()(const Work::Report& report) const
     result.ok = download.ok;
     result.canceled = download.canceled;
     result.message = download.message;
+    if (folder.empty() && !why.empty()) {
+        result.message = "The update could not be downloaded: " + why + ".";
+    }
     if (!download.ok) {
         return result;
     }

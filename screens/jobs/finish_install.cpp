@@ -28,7 +28,10 @@ void Launcher::finish_install(const own::Result& result)
         start_catalog_fetch("an install or update");
     }
     const std::shared_ptr<games::Done> done = install_done;
-    if (done && done->game == job_game && !count_to.empty() && (count_kind == "update" || count_kind == "install")) {
+    // Only a job that ended well is counted: a refused or canceled one
+    // changed no version.
+    if (result.ok && done && done->game == job_game && !count_to.empty() &&
+        (count_kind == "update" || count_kind == "install")) {
         count_update(count_kind, upgrades::update::game_row(done->game).key, upgrades::update::version_of_tag(count_from),
                      upgrades::update::version_of_tag(count_to), done->from_first_home ? "github" : "mirror",
                      "launcher");

@@ -305,6 +305,65 @@ TEST_F(Originals, FailedSourcesGiveWayToTheNext)
     EXPECT_NE(got.error.find("404"), std::string::npos) << got.error;
 }
 
+// The SHA-256 of what the file holds, "" when it cannot be read.
+std::string digest_of(const fs::path& file)
+{
+    const std::string data = kv3test::read_file(file);
+    return data.empty() ? std::string() : orvex::sha256_hex(data.data(), data.size());
+}
+
+TEST_F(Originals, AnEarlierFileOfTheSameNameIsReplacedOnlyByOneThatChecks)
+{
+    // What a download that was not set up left in the work folder: the
+    // right file. Every way a new download of the same name can fail leaves
+    // it as it was; one that passes takes its place.
+    const std::string earlier = serve("earlier.zip", 3000);
+    const std::string sha = orvex::sha256_hex(earlier.data(), earlier.size());
+    const Original damaged{server().url("/damaged.zip"), sha, "game.zip", "", 3000, ""};
+    std::string other = earlier;
+    other[1500] = static_cast<char>(other[1500] ^ 1);
+    write_file(served() / "damaged.zip", other);
+    const Original shorter{server().url("/shorter.zip"), sha, "game.zip", "", 3000, ""};
+    write_file(served() / "shorter.zip", earlier.substr(0, 2000));
+    const Original missing{server().url("/missing.zip"), sha, "game.zip", "", 3000, ""};
+    struct Case {
+        const char* what;
+        std::vector<Original> sources;
+        sdlfe::games::FetchProgress progress;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"another SHA-256", {damaged}, {}, "it does not match its SHA-256"},
+        {"a short file", {shorter}, {}, "it is 2000 bytes, not 3000"},
+        {"no file", {missing}, {}, ""},
+        {"stopped at the check",
+         {damaged},
+         [](double, std::uint64_t, std::optional<std::string_view> text) {
+             return !text || *text != "Checking the original game files";
+         },
+         "canceled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(work() / "game.zip", earlier);
+        const Fetched got = fetch(c.sources, patient, c.progress);
+        EXPECT_EQ(got.file, "");
+        if (!c.error.empty()) {
+            EXPECT_EQ(got.error, c.error);
+        }
+        EXPECT_EQ(digest_of(work() / "game.zip"), sha);
+        EXPECT_FALSE(fs::exists(work() / "game.zip.part"));
+    }
+
+    write_file(work() / "game.zip", "an older, other file");
+    const Original good{server().url("/earlier.zip"), sha, "game.zip", "", 3000, ""};
+    const Fetched got = fetch({good}, patient);
+    EXPECT_EQ(got.error, "");
+    EXPECT_EQ(got.file, (work() / "game.zip").string());
+    EXPECT_EQ(digest_of(work() / "game.zip"), sha);
+    EXPECT_FALSE(fs::exists(work() / "game.zip.part"));
+}
+
 TEST_F(Originals, AStopDuringTheDownloadOrTheCheckIsACancel)
 {
     server().set_control(R"({"/big.zip": {"trickle": 50000}})");
@@ -676,9 +735,8 @@ TEST_F(GetOriginal, TheWorkFolderIsInThePrivateBase)
     write_file(work().parent_path(), "a file in the base's place");
     const Done done = get(no_search, {source("disc.zip", 100)}, "", false);
     EXPECT_FALSE(done.ok);
-    EXPECT_EQ(done.message, work().parent_path().string() +
-                                " is not a folder (a link or a file stands there): it is not used, so nothing was "
-                                "downloaded");
+    EXPECT_EQ(done.message, "a link or a file stands at " + work().parent_path().string() +
+                                ", where this program keeps its downloads, so nothing was downloaded");
     EXPECT_TRUE(server().requests().empty());
 }
 

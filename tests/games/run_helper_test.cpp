@@ -127,14 +127,14 @@ TEST_F(RunHelper, EndsAndTheirFlags)
 
 TEST_F(RunHelper, ArgumentsAndEnvironmentReachTheProgram)
 {
-    // The programs SDL starts get SDL's copy of the environment, which it
-    // takes from the process once: a variable set later with setenv() would
-    // reach them only when this test ran first in its process.
-    SDL_Environment* const environment = SDL_GetEnvironment();
-    ASSERT_TRUE(SDL_SetEnvironmentVariable(environment, "KV3_TEST_INHERITED", "yes", true));
+    // Children inherit SDL's copy of the environment, taken when a first
+    // child of this test program started: the variable goes into both.
+    setenv("KV3_TEST_INHERITED", "yes", 1);
+    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "KV3_TEST_INHERITED", "yes", true);
     const fs::path program = game("exit 0\n");
     run(program, 10);
-    SDL_UnsetEnvironmentVariable(environment, "KV3_TEST_INHERITED");
+    unsetenv("KV3_TEST_INHERITED");
+    SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "KV3_TEST_INHERITED");
     const auto calls = kv3test::test_game_calls(program);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].ask, "setup look");
@@ -264,6 +264,56 @@ TEST_F(RunHelper, IgnoredCancelIsKilledAfterTheGrace)
     const auto calls = kv3test::test_game_calls(program);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].input, std::vector<std::string>{"cancel"});
+}
+
+// What the program writes on its standard error reaches the launcher's (the
+// run log) only so far: 256 KiB as they come, then the last 16 KiB after a
+// line with the bytes left out.
+TEST_F(RunHelper, ItsErrorOutputReachesTheLogWithinBounds)
+{
+    const std::size_t head = 256 << 10;
+    const std::size_t tail = 16 << 10;
+    const std::string last = "the last words\n";
+    struct Case {
+        const char* name;
+        std::size_t bytes;  // before the last words
+    };
+    const Case cases[] = {
+        {"a little", 1000},
+        {"the head whole", head - last.size()},
+        {"head and tail whole", head + tail - last.size()},
+        {"one byte more", head + tail - last.size() + 1},
+        {"a flood", std::size_t{4} << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path program =
+            game("errors " + std::to_string(c.bytes) + "\nerror-line the last words\nline done\n");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const Run got = run(program, 60);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(got.started);
+        EXPECT_EQ(got.lines, std::vector<std::string>{"done"});
+
+        const std::size_t total = c.bytes + last.size();
+        const std::size_t left_out = total > head + tail ? total - head - tail : 0;
+        EXPECT_EQ(errors.size(), total - left_out + (left_out > 0 ? std::string("\n[ bytes of output left out]\n").size() +
+                                                                     std::to_string(left_out).size()
+                                                               : 0));
+        EXPECT_EQ(errors.substr(0, 63), std::string(63, 'e'));
+        EXPECT_TRUE(errors.ends_with(last)) << errors.substr(errors.size() - std::min<std::size_t>(errors.size(), 80));
+        const std::string line = "kv3: launcher: games: " + program.string() +
+                                 " wrote more on its error output than the log takes: " + std::to_string(left_out) +
+                                 " bytes left out\n";
+        if (left_out > 0) {
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+            EXPECT_NE(errors.find("\n[" + std::to_string(left_out) + " bytes of output left out]\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(log.find("left out"), std::string::npos) << log;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "games/unpack_package.h"
 
 #include "games/work_folders.h"
+#include "orvex/files/free_space.h"
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hostile_archive.h"
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -139,6 +141,34 @@ TEST_F(Unpack, NamesOutsideTheFolderRefuseThePackage)
     }
 }
 
+TEST_F(Unpack, APackageWhoseEveryEntryLeavesTheFolderIsRefusedNotReRooted)
+{
+    // Every entry under ".." or the root is one top folder: stripping it
+    // must not carry the files inside.
+    using kv3test::Hostile;
+    const fs::path aim = root_ / "aim";
+    fs::create_directories(aim);
+    const std::vector<std::pair<Hostile, fs::path>> archives = {{Hostile::every_dot_dot, root_ / "dots.zip"},
+                                                                {Hostile::every_absolute, root_ / "root.zip"}};
+    ASSERT_TRUE(kv3test::make_hostile_archives(archives, aim.string()));
+    for (const auto& [kind, archive] : archives) {
+        const std::string first = kv3test::hostile_entry_names(kind, aim.string()).front();
+        SCOPED_TRACE(first);
+        for (const bool whole_road : {false, true}) {
+            std::string error;
+            const bool unpacked = whole_road ? sdlfe::games::unpack_package(archive.string(), staging_.string(), &error)
+                                             : unpack(archive, error);
+            EXPECT_FALSE(unpacked);
+            EXPECT_EQ(error, "the zip names a file outside its folder (" + first + "): not installed");
+            EXPECT_EQ(staged(), Tree{}) << describe(staged());
+            EXPECT_TRUE(fs::is_empty(aim));
+            EXPECT_FALSE(fs::exists(root_ / "ok.txt"));
+            EXPECT_FALSE(fs::exists(root_ / "sub"));
+            EXPECT_TRUE(sdlfe::games::clear_staging(staging_.string()));
+        }
+    }
+}
+
 TEST_F(Unpack, LinksAndSpecialFilesAreSkipped)
 {
     using kv3test::Hostile;
@@ -210,6 +240,120 @@ TEST_F(Unpack, CancelStopsTheZip)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_GT(seen[1], seen[0]);
     EXPECT_LE(seen[1], 1.0);
+}
+
+// Sets the size the zip declares for its entry `name`, in the entry's own
+// header and in the central directory, as a hostile zip may.
+void declare_size(const fs::path& zip, const std::string& name, std::uint32_t declared)
+{
+    std::string bytes = read_file(zip);
+    const auto put = [&bytes](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    };
+    const auto number = [&bytes](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    // (signature, offset of the name's length, of the name, of the size)
+    const std::tuple<std::string, std::size_t, std::size_t, std::size_t> headers[] = {
+        {std::string("PK\x03\x04", 4), 26, 30, 22},
+        {std::string("PK\x01\x02", 4), 28, 46, 24},
+    };
+    int patched = 0;
+    for (const auto& [signature, length_at, name_at, size_at] : headers) {
+        for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4)) {
+            if (bytes.compare(at + name_at, number(at + length_at), name) == 0 && number(at + length_at) == name.size()) {
+                put(at + size_at, declared);
+                ++patched;
+            }
+        }
+    }
+    ASSERT_EQ(patched, 2) << zip;
+    write_file(zip, bytes);
+}
+
+// A picked zip is not signed: the data of an entry stops at the size it
+// declares, whatever its compressed stream holds.
+TEST_F(Unpack, AnEntryStopsAtItsDeclaredSize)
+{
+    const std::string ours = "could not unpack big.pak (it holds more than the zip says)";
+    struct Case {
+        const char* name;
+        std::uint32_t actual;
+        std::uint32_t declared;
+        bool ok;
+        // Empty: the reader may see the last few bytes too many first.
+        std::string error;
+    };
+    const Case cases[] = {
+        {"as declared", 1 << 20, 1 << 20, true, ""},
+        {"one byte more", 1 << 20, (1 << 20) - 1, false, ""},
+        {"a megabyte declared as nothing", 1 << 20, 0, false, ours},
+        {"64 MiB declared as 1 KiB", 64 << 20, 1 << 10, false, ours},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ / "src");
+        fs::remove_all(staging_);
+        fs::remove(root_ / "p.zip");
+        write_file(root_ / "src" / "small.txt", "small");
+        write_file(root_ / "src" / "big.pak", std::string(c.actual, '\0'));
+        make_with(root_ / "src", {"zip", "-q", (root_ / "p.zip").string(), "small.txt", "big.pak"});
+        declare_size(root_ / "p.zip", "big.pak", c.declared);
+
+        std::string error;
+        EXPECT_EQ(unpack(root_ / "p.zip", error), c.ok) << error;
+        if (c.ok) {
+            EXPECT_EQ(fs::file_size(staging_ / "big.pak"), c.actual);
+        } else {
+            EXPECT_EQ(error.rfind("could not unpack big.pak (", 0), 0u) << error;
+            if (!c.error.empty()) {
+                EXPECT_EQ(error, c.error);
+            }
+            EXPECT_LE(fs::file_size(staging_ / "big.pak"), c.declared);
+        }
+    }
+}
+
+// The room the zip declares is looked for before anything is unpacked.
+TEST_F(Unpack, NoRoomForWhatTheZipDeclaresUnpacksNothing)
+{
+    const fs::path source = root_ / "src";
+    write_file(source / "small.txt", "small");
+    write_file(source / "big.pak", std::string(1 << 20, 'b'));
+    make_with(source, {"zip", "-q", (root_ / "p.zip").string(), "small.txt", "big.pak"});
+    fs::create_directories(staging_);
+    const std::uint64_t kept = orvex::free_space_margin();
+    struct Case {
+        const char* name;
+        std::uint64_t margin;
+        bool ok;
+    };
+    // Far past what the drive may gain meanwhile.
+    const std::uint64_t past_the_drive = fs::space(staging_).available + (std::uint64_t{1} << 30);
+    const Case cases[] = {
+        {"room", 0, true},
+        {"a margin past the drive", past_the_drive, false},
+        {"a margin that adds up past any number", UINT64_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(staging_);
+        orvex::free_space_margin() = c.margin;
+        std::string error;
+        const bool ok = unpack(root_ / "p.zip", error);
+        orvex::free_space_margin() = kept;
+        EXPECT_EQ(ok, c.ok) << error;
+        if (!c.ok) {
+            EXPECT_EQ(error.rfind("there is not room for it in " + staging_.parent_path().string() +
+                                      " (it unpacks to 1.0 MB, and ", 0),
+                      0u)
+                << error;
+            EXPECT_TRUE(staged().empty()) << staged().size() << " files unpacked";
+        }
+    }
 }
 
 // A disk that fills: the unpacking runs in a child whose files may not grow

@@ -110,7 +110,7 @@ TEST_F(CleanAfterUpdate, ABasePlantedByAnotherUserOrAsALinkIsNotUsed)
     fs::create_directory_symlink(elsewhere, base());
     std::string error;
     EXPECT_EQ(orvex::private_temp_base(true, &error), "");
-    EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
+    EXPECT_EQ(error, "a link or a file stands at " + base().string() + ", where this program keeps its downloads");
     EXPECT_EQ(sdlfe::games::originals_temp_folder(), "");
     clean();
     EXPECT_TRUE(fs::exists(elsewhere / "KV3-Rewrought-update" / "theirs.bin"));
@@ -119,7 +119,7 @@ TEST_F(CleanAfterUpdate, ABasePlantedByAnotherUserOrAsALinkIsNotUsed)
     fs::rename(elsewhere, base());
     ASSERT_EQ(chown(base().c_str(), 65534, 65534), 0);
     EXPECT_EQ(orvex::private_temp_base(true, &error), "");
-    EXPECT_NE(error.find("belongs to another user"), std::string::npos) << error;
+    EXPECT_EQ(error, "the folder " + base().string() + ", where this program keeps its downloads, belongs to another user");
     clean();
     EXPECT_TRUE(fs::exists(base() / "KV3-Rewrought-update" / "theirs.bin"));
 }

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -20,7 +22,18 @@ using testing::StartsWith;
 
 class AskTest : public kv3test::NetTest {
 protected:
-    bool tmp_is_empty() const { return std::filesystem::is_empty(tmp()); }
+    // This user's private temporary folder, where the answers are written.
+    std::filesystem::path base() const { return tmp() / ("kv3launcher-" + std::to_string(geteuid())); }
+
+    // No answer file is left, neither in the shared temporary folder nor in
+    // the private one.
+    bool tmp_is_empty() const
+    {
+        for (auto const& entry : std::filesystem::directory_iterator(tmp())) {
+            if (entry.path() != base() || !std::filesystem::is_empty(base())) return false;
+        }
+        return true;
+    }
 };
 
 TEST_F(AskTest, AnswerIsHeldWholeAndTheTemporaryFileIsGone)
@@ -99,7 +112,7 @@ TEST_F(AskTest, AnswerThatCannotBeReadIsAFailure)
         auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!removed && std::chrono::steady_clock::now() < until) {
             std::error_code ec;
-            for (auto const& entry : std::filesystem::directory_iterator(tmp(), ec)) {
+            for (auto const& entry : std::filesystem::directory_iterator(base(), ec)) {
                 std::error_code size_ec;
                 if (std::filesystem::file_size(entry.path(), size_ec) > 0 && !size_ec) {
                     removed = std::filesystem::remove(entry.path(), size_ec);
@@ -227,11 +240,11 @@ TEST_F(AskTest, ArgumentsAreWrittenToTheArgumentsFile)
     }
     ASSERT_EQ(outputs.size(), 2u);
     for (std::string const& output : outputs) {
-        EXPECT_EQ(std::filesystem::path(output).parent_path(), tmp());
+        EXPECT_EQ(std::filesystem::path(output).parent_path(), base());
         EXPECT_THAT(std::filesystem::path(output).filename().string(), StartsWith("kv3-update-"));
     }
     std::string const curl = sdlfe::find_curl().string();
-    std::string const common = "--silent\n--show-error\n--fail\n--location\n--max-time\n";
+    std::string const common = "-q\n--globoff\n--silent\n--show-error\n--fail\n--location\n--max-time\n";
     std::string const tail = "--max-filesize\n8388608\n--proto\n=http\n--proto-redir\n=https\n"
                              "--header\nAccept: application/vnd.github+json\n"
                              "--user-agent\n" + sdlfe::user_agent() + "\n";
@@ -275,6 +288,78 @@ TEST_F(AskTest, ConcurrentAsksKeepTheirAnswersApart)
         EXPECT_EQ(answers[i], bodies[i]);
     }
     EXPECT_TRUE(tmp_is_empty());
+}
+
+// Without its private folder an ask asks nothing and names the folder.
+TEST_F(AskTest, ALinkAtThePrivateFoldersPlaceAsksNothing)
+{
+    write_file(served() / "a.json", "[]");
+    std::filesystem::create_directories(folder() / "elsewhere");
+    std::filesystem::create_directory_symlink(folder() / "elsewhere", base());
+    std::string answer = "old";
+    std::string error;
+    EXPECT_FALSE(sdlfe::ask_url(server().url("/a.json"), 10, answer, error, false, false));
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(error, "a link or a file stands at " + base().string() + ", where this program keeps its downloads");
+    EXPECT_TRUE(server().requests().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder() / "elsewhere"));
+}
+
+// A kill during an ask leaves its answer file: the next start clears what
+// is an hour old, in the private folder and in the shared one where older
+// launchers asked, and nothing else.
+TEST_F(AskTest, AnswersAnEarlierRunLeftAreClearedAtStart)
+{
+    namespace fs = std::filesystem;
+    std::string answer;
+    std::string error;
+    write_file(served() / "a.json", "[]");
+    // Makes the private folder, as the first ask of a run does.
+    ASSERT_TRUE(sdlfe::ask_url(server().url("/a.json"), 10, answer, error, false, false)) << error;
+    struct Case {
+        char const* name;
+        fs::path file;
+        int minutes_old;
+        bool removed;
+    };
+    Case const cases[] = {
+        {"a private answer an hour old", base() / "kv3-update-123456789-7.json", 61, true},
+        {"one with a negative clock", base() / "kv3-update--5-1.json", 300, true},
+        {"an answer of a run still asking", base() / "kv3-update-123456789-8.json", 59, false},
+        {"one an older launcher left in the shared folder", tmp() / "kv3-update-99-1.json", 600, true},
+        {"another name", base() / "kv3-update-notes.json", 600, false},
+        {"a name that only begins alike", tmp() / "kv3-update-1-2.json.part", 600, false},
+        {"three numbers", tmp() / "kv3-update-1-2-3.json", 600, false},
+    };
+    for (Case const& c : cases) {
+        write_file(c.file, "{}");
+        fs::last_write_time(c.file, fs::file_time_type::clock::now() - std::chrono::minutes(c.minutes_old));
+    }
+    // Another user's file in the shared folder is theirs.
+    fs::path const theirs = tmp() / "kv3-update-5-5.json";
+    if (geteuid() == 0) {
+        write_file(theirs, "{}");
+        fs::last_write_time(theirs, fs::file_time_type::clock::now() - std::chrono::hours(5));
+        ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    // A link in the answers' name is not the run's file: it stays, and so
+    // does what it points at.
+    write_file(folder() / "kept.json", "mine");
+    fs::create_symlink(folder() / "kept.json", tmp() / "kv3-update-1-9.json");
+
+    testing::internal::CaptureStdout();
+    sdlfe::remove_old_answers();
+    std::string const log = testing::internal::GetCapturedStdout();
+    for (Case const& c : cases) {
+        EXPECT_EQ(fs::exists(c.file), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(tmp() / "kv3-update-1-9.json"));
+    EXPECT_EQ(fs::exists(theirs), geteuid() == 0);
+    EXPECT_EQ(read_file(folder() / "kept.json"), "mine");
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: answer files an earlier run left in " + base().string() +
+                               ": 2 removed\n"));
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: answer files an earlier run left in " + tmp().string() +
+                               ": 1 removed\n"));
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 //   update JSON  print an update message, the same
 //   flood N      print N bytes (63 'x' and a newline, over and over);
 //                0 prints without end
+//   errors N     the same on standard error, with 'e'
+//   error-line TEXT  print TEXT and a newline on standard error
 //   sleep MS     pause
 //   hang         pause until killed
 //   close-input  close standard input
@@ -130,11 +132,11 @@ void record(const std::string& lines)
     close(fd);
 }
 
-void put(const std::string& text)
+void put(const std::string& text, int fd = 1)
 {
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t wrote = write(1, text.data() + done, text.size() - done);
+        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
         if (wrote < 0 && errno == EINTR) {
             continue;
         }
@@ -315,17 +317,17 @@ long long number(const std::string& text)
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-void flood(long long bytes)
+void flood(long long bytes, int fd = 1, char c = 'x')
 {
     std::string block;
     for (int i = 0; i < 1024; ++i) {
-        block += std::string(63, 'x') + "\n";
+        block += std::string(63, c) + "\n";
     }
     long long left = bytes;
     while (!cut_short() && (bytes == 0 || left > 0)) {
         const auto size = bytes == 0 || left >= static_cast<long long>(block.size()) ? block.size()
                                                                                      : static_cast<std::size_t>(left);
-        put(block.substr(0, size));
+        put(block.substr(0, size), fd);
         left -= static_cast<long long>(size);
     }
 }
@@ -375,6 +377,10 @@ void run_step(const Step& step)
         put(orvex::write_update_message(message) + "\n");
     } else if (word == "flood") {
         flood(number(step.rest));
+    } else if (word == "errors") {
+        flood(number(step.rest), 2, 'e');
+    } else if (word == "error-line") {
+        put(step.rest + "\n", 2);
     } else if (word == "sleep") {
         pause_ms(number(step.rest));
     } else if (word == "hang") {

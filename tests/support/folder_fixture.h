@@ -160,6 +160,21 @@ inline int run_program(const std::vector<std::string>& argv, const std::string& 
     return WEXITSTATUS(status);
 }
 
+// Runs a tool that makes a fixture (zip, xorriso, ...) in `folder`; its
+// output goes to the test log only when it fails. A tool that fails is run
+// once more before the test fails: xorriso has been seen to die of a
+// segmentation fault now and then on a loaded machine, and the tools only
+// make the fixtures.
+inline void run_tool(const std::vector<std::string>& argv, const std::string& folder)
+{
+    std::string output;
+    if (run_program(argv, folder, &output) == 0) {
+        return;
+    }
+    std::string again;
+    ASSERT_EQ(run_program(argv, folder, &again), 0) << argv[0] << ": " << output << "\nonce more: " << again;
+}
+
 }  // namespace test_support
 
 #endif  // TESTS_SUPPORT_FOLDER_FIXTURE_H

@@ -31,6 +31,10 @@ const char* kind_word(Hostile kind)
         return "link-then-same";
     case Hostile::fifo:
         return "fifo";
+    case Hostile::every_dot_dot:
+        return "every-dot-dot";
+    case Hostile::every_absolute:
+        return "every-absolute";
     }
     return "";
 }
@@ -84,6 +88,10 @@ std::vector<std::string> hostile_entry_names(Hostile kind, const std::string& ai
         return {"ok.txt", "link", "link"};
     case Hostile::fifo:
         return {"ok.txt", "pipe"};
+    case Hostile::every_dot_dot:
+        return {"../ok.txt", "../sub/escaped.txt"};
+    case Hostile::every_absolute:
+        return {aim + "/ok.txt", aim + "/sub/escaped.txt"};
     }
     return {};
 }

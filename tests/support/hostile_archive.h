@@ -9,8 +9,8 @@
 namespace kv3test {
 
 // Archives whose entries try to reach outside the folder they are unpacked
-// into. Each begins with the harmless file "ok.txt" (content "ok\n"); the
-// hostile files hold "escaped\n".
+// into. Each but the every_ kinds begins with the harmless file "ok.txt"
+// (content "ok\n"); the hostile files hold "escaped\n".
 enum class Hostile {
     dot_dot,         // "../escaped.txt", "sub/../../escaped-deep.txt"
     absolute,        // `aim` + "/escaped.txt", `aim` an absolute folder
@@ -22,6 +22,8 @@ enum class Hostile {
     empty_part,      // "sub//escaped.txt"
     link_then_same,  // a symbolic link "link" to `aim`, then a file "link"
     fifo,            // a FIFO "pipe" (a zip only)
+    every_dot_dot,   // "../ok.txt", "../sub/escaped.txt": one top folder, ".."
+    every_absolute,  // `aim` + "/ok.txt", `aim` + "/sub/escaped.txt": one top folder, the root
 };
 
 // The first five kinds, which every archive reader is tested against; the

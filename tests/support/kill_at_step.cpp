@@ -32,16 +32,16 @@ int StepRule::follow(orvex::FileStep step, const std::filesystem::path& path)
     return current_rule == nullptr ? 0 : current_rule->rule_(step, path);
 }
 
-StepEnd run_killed_after(int steps, const std::function<bool()>& work)
+StepEnd run_killed_after(int steps, const std::function<bool()>& work, const StepRule::Rule& also)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         int taken = 0;
-        const StepRule rule([&](orvex::FileStep, const std::filesystem::path&) {
+        const StepRule rule([&](orvex::FileStep step, const std::filesystem::path& path) {
             if (taken++ == steps) {
                 ::kill(::getpid(), SIGKILL);
             }
-            return 0;
+            return also ? also(step, path) : 0;
         });
         // _exit: the child must not run the test program's exit handlers.
         ::_exit(work() ? 0 : 1);
@@ -58,11 +58,12 @@ StepEnd run_killed_after(int steps, const std::function<bool()>& work)
 }
 
 int kill_after_each_step(const std::function<void()>& prepare, const std::function<bool()>& work,
-                         const std::function<void(int steps, StepEnd end)>& check, int limit)
+                         const std::function<void(int steps, StepEnd end)>& check, int limit,
+                         const StepRule::Rule& also)
 {
     for (int steps = 0; steps < limit; ++steps) {
         prepare();
-        const StepEnd end = run_killed_after(steps, work);
+        const StepEnd end = run_killed_after(steps, work, also);
         check(steps, end);
         if (end != StepEnd::killed) {
             return steps + 1;

@@ -32,15 +32,18 @@ enum class StepEnd { killed, done, failed };
 // Runs `work` in a forked child that SIGKILLs itself as it is about to take
 // file step number `steps` + 1: it dies right after its first `steps` steps,
 // as a crash there would leave the disk. `work` gives true for done, false
-// for failed; it must not use test assertions (it runs in the child).
-StepEnd run_killed_after(int steps, const std::function<bool()>& work);
+// for failed; it must not use test assertions (it runs in the child). Every
+// step the child takes goes on to `also`, when given, which may make it fail
+// (a rule of its own inside `work` would hide the killing one).
+StepEnd run_killed_after(int steps, const std::function<bool()>& work, const StepRule::Rule& also = {});
 
 // The crash test of a multi-step change: for steps = 0, 1, 2, ... it calls
 // `prepare`, runs `work` killed after that many steps, and hands the step
 // count and how the child ended to `check`, until a child is no longer
 // killed (or `limit` runs). Gives the number of runs.
 int kill_after_each_step(const std::function<void()>& prepare, const std::function<bool()>& work,
-                         const std::function<void(int steps, StepEnd end)>& check, int limit = 1000);
+                         const std::function<void(int steps, StepEnd end)>& check, int limit = 1000,
+                         const StepRule::Rule& also = {});
 
 } // namespace kv3test
 

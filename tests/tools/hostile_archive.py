@@ -15,9 +15,11 @@ KIND  dot-dot         "../escaped.txt" and "sub/../../escaped-deep.txt"
       empty-part      "sub//escaped.txt", an empty part
       link-then-same  a symbolic link "link" to AIM, then a file named "link"
       fifo            a FIFO "pipe" (zip only)
+      every-dot-dot   "../ok.txt" and "../sub/escaped.txt": every entry in ".."
+      every-absolute  AIM + "/ok.txt" and AIM + "/sub/escaped.txt": every entry absolute
 OUT   the archive to write; a zip when it ends in .zip, else a tar
 
-Every archive begins with the harmless file "ok.txt".
+Every archive but the every- kinds begins with the harmless file "ok.txt".
 """
 import io
 import stat
@@ -52,6 +54,11 @@ def entries(kind, aim):
         return [("link", "symlink", aim), ("link", "file", ESCAPED)]
     if kind == "fifo":
         return [("pipe", "fifo", b"")]
+    if kind == "every-dot-dot":
+        return [("../" + OK[0], "file", OK[1]), ("../sub/escaped.txt", "file", ESCAPED)]
+    if kind == "every-absolute":
+        top = aim.rstrip("/")
+        return [(top + "/" + OK[0], "file", OK[1]), (top + "/sub/escaped.txt", "file", ESCAPED)]
     raise SystemExit("unknown kind " + kind)
 
 
@@ -98,7 +105,9 @@ def main():
     aim = sys.argv[1]
     for wanted in sys.argv[2:]:
         kind, _, out = wanted.partition(":")
-        items = [(OK[0], "file", OK[1])] + entries(kind, aim)
+        items = entries(kind, aim)
+        if not kind.startswith("every-"):
+            items = [(OK[0], "file", OK[1])] + items
         if out.endswith(".zip"):
             write_zip(out, items)
         else:

@@ -1,6 +1,6 @@
 #include "doc_engine_fixture.h"
 
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include "tests/support/run_program.h"
 

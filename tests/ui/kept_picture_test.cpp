@@ -6,7 +6,7 @@
 
 #include "ui/doc/kept_drawing.h"
 #include "ui/doc/rml.h"
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <gtest/gtest.h>
 

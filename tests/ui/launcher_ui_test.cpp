@@ -5,7 +5,7 @@
 #include "ui/doc/rml.h"
 #include "ui/text.h"
 
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <SDL3/SDL_render.h>
 

@@ -1,6 +1,6 @@
 #include "ui/menu_sounds.h"
 
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "orvex/sdl/picker.h"
 #include "startup/program_paths.h"
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/picture.h"
 
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,21 @@ TEST(Picture, ReadsPngAsStraightArgb)
     const auto* row = static_cast<const std::uint32_t*>(picture->pixels);
     EXPECT_EQ(row[0], 0x80ff0000u);
     EXPECT_EQ(row[1], 0xff0000ffu);
+}
+
+// Downloaded art goes through the kit's decoder, and so keeps its limit on
+// a picture's sides.
+TEST(Picture, TooWidePictureGivesNothing)
+{
+    uitest::Scratch scratch;
+    const auto file = scratch.path() / "wide.png";
+    uitest::write_png(file, 16385, 1, [](int x, int) { return uitest::Rgba{static_cast<std::uint8_t>(x), 0, 0, 255}; });
+    EXPECT_FALSE(sdlfe::read_png(file));
+    uitest::write_png(file, 16384, 1, [](int x, int) { return uitest::Rgba{static_cast<std::uint8_t>(x), 0, 0, 255}; });
+    const SurfacePtr widest = sdlfe::read_png(file);
+    ASSERT_TRUE(widest);
+    EXPECT_EQ(widest->w, 16384);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(widest->pixels)[16383], 0xffff0000u);
 }
 
 TEST(Picture, UnreadableFilesGiveNothing)

@@ -3,7 +3,7 @@
 #include "ui/ui_system.h"
 
 #include "tests/support/file_text.h"
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <gtest/gtest.h>
 

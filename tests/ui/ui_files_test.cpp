@@ -1,7 +1,7 @@
 #include "ui/ui_files.h"
 
 #include "tests/support/file_text.h"
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/ui_renderer.h"
 
-#include "ui_test_support.h"
+#include "tests/support/ui_test_support.h"
 
 #include <gtest/gtest.h>
 

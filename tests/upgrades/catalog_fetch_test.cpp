@@ -7,12 +7,19 @@
 #include "orvex/checks/sha256.h"
 
 #include "tests/support/http_server.h"
+#include "tests/support/kill_at_step.h"
 #include "tests/upgrades/catalog_cache_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace {
@@ -103,6 +110,38 @@ TEST_F(CatalogFetch, KeyRotationTakesARevisionSignedOnlyByTheNextKey)
     EXPECT_EQ(upgrades::update::trusted_keys(), std::vector<std::string>{b.public_hex()});
 }
 
+TEST_F(CatalogFetch, OnlyARevisionAboveTheBuiltInOneAndTheOneInUseIsTakenWithItsKeys)
+{
+    struct Case {
+        int offered;
+        int in_use;  // 0: none yet, the built-in one (16) stands
+        bool taken;
+    };
+    const Case cases[] = {{5, 0, false}, {16, 0, false}, {17, 0, true}, {19, 19, false}, {18, 20, false},
+                          {21, 20, true}};
+    const int before = sdlfe::revision_in_use.load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("revision " + std::to_string(c.offered) + ", in use " + std::to_string(c.in_use));
+        fs::remove_all(cache());
+        trust({file_address("games.json")});
+        sdlfe::revision_in_use.exchange(c.in_use);
+        serve("games.json", catalog_text(c.offered, key_list("next_keys", {b.public_hex()})), &a);
+        bool newer = !c.taken;
+        const std::string log = logged([&] { newer = store.fetch(true); });
+        EXPECT_EQ(newer, c.taken);
+        EXPECT_EQ(fs::exists(cache() / "games.json"), c.taken);
+        EXPECT_EQ(fs::exists(cache() / "keys.txt"), c.taken);
+        EXPECT_EQ(upgrades::update::copy_added_keys(),
+                  c.taken ? std::vector<std::string>{b.public_hex()} : std::vector<std::string>{});
+        if (!c.taken) {
+            EXPECT_THAT(log, HasSubstr("kv3: launcher: catalog: revision " + std::to_string(c.offered) +
+                                       ", the one in use is " + std::to_string(std::max(c.in_use, 16)) +
+                                       ": not taken\n"));
+        }
+    }
+    sdlfe::revision_in_use.exchange(before);
+}
+
 TEST_F(CatalogFetch, AFolderOnTheCatalogsNameEndsTheFetchWithoutAPartFile)
 {
     serve("games.json", catalog_text(20), &a);
@@ -126,6 +165,53 @@ TEST_F(CatalogFetch, ATextAndASignatureOfDifferentFetchesReadAsNotSigned)
     EXPECT_EQ(sdlfe::read_cached_catalog(store, &not_signed), "");
     EXPECT_TRUE(not_signed);
     EXPECT_FALSE(store.take_fetched());
+}
+
+// The revision the next start takes into use, from the start-up load run in
+// a child: this process keeps its sources, keys and games table.
+int revision_at_next_start(const sdlfe::CatalogStore& store)
+{
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(quiet, 1);
+        sdlfe::CatalogStore start = store;
+        start.load_at_start(false);
+        std::fflush(stdout);
+        ::_exit(sdlfe::catalog_revision_in_use());
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(CatalogFetch, AStopWhileTheCacheIsWrittenLeavesTheOldPairOrTheNew)
+{
+    kv3test::write_file(assets() / "sources.json",
+                        R"({"sources": 1, "catalog": ["https://catalog.example/games.json"], "keys": [")" +
+                            a.public_hex() + "\"]}");
+    serve("games.json", catalog_text(21), &a);
+    trust({file_address("games.json")});
+    std::set<int> seen;
+    kv3test::kill_after_each_step(
+        [&] {
+            fs::remove_all(cache());
+            cache_catalog(catalog_text(20), a);
+        },
+        [&] { return store.fetch(true); },
+        [&](int steps, kv3test::StepEnd end) {
+            SCOPED_TRACE("killed after " + std::to_string(steps) + " steps");
+            ASSERT_NE(end, kv3test::StepEnd::failed);
+            const int revision = revision_at_next_start(store);
+            EXPECT_TRUE(revision == 20 || revision == 21) << "revision " << revision;
+            if (end == kv3test::StepEnd::done) {
+                EXPECT_EQ(revision, 21);
+            }
+            seen.insert(revision);
+            EXPECT_FALSE(fs::exists(cache() / "games.json.part"));
+            EXPECT_FALSE(fs::exists(cache() / "games.json.sig.part"));
+        });
+    EXPECT_EQ(seen, (std::set<int>{20, 21}));
 }
 
 TEST_F(CatalogFetch, ATestFetchAsksOnlyFileAddresses)

@@ -104,6 +104,22 @@ TEST_F(CatalogStoreTest, TheCachedCatalogsRevocationsAreAppliedAgainAtStart)
     });
 }
 
+TEST_F(CatalogStoreTest, AnOldCachedCatalogsKeyChangesAreNotApplied)
+{
+    in_fresh_process([&] {
+        // Signed, but older than the built-in one: the key it names next may
+        // have been retired since.
+        cache_catalog(catalog_text(15, key_list("next_keys", {b.public_hex()}) +
+                                           key_list("revoked_keys", {a.public_hex()})),
+                      a);
+        const std::string log = load();
+        EXPECT_THAT(log, HasSubstr("the cache's revision 15 is not newer than the built-in 16: the built-in one"));
+        EXPECT_EQ(upgrades::update::copy_added_keys(), std::vector<std::string>{});
+        EXPECT_EQ(upgrades::update::copy_revoked_keys(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(cache() / "keys.txt"));
+    });
+}
+
 TEST_F(CatalogStoreTest, KeptEntriesAreMergedOnlySignedAndWhileInstalled)
 {
     in_fresh_process([&] {

@@ -100,7 +100,8 @@ TEST_F(LauncherUpdateTest, EveryHomeOfBothRepositoriesInOrder)
 
 TEST_F(LauncherUpdateTest, AnOverrideOfTwoAddressesIsAskedOnceEach)
 {
-    write_file(served() / "second", kv3test::host_list(kv3test::Host::gitea, {{"v2.4.1", false, false, {package_name}}}));
+    write_file(served() / "second", kv3test::host_list(kv3test::Host::gitea,
+                                                       {{"v2.4.1", false, false, {"KV3-Rewrought-2.4.1-x86_64.AppImage"}}}));
     EnvVar api("KV3_UPDATE_API", server().url("/first{repo}") + "|" + server().url("/second{repo}"));
     testing::internal::CaptureStdout();
     const upgrades::update::Verdict verdict = sdlfe::check_launcher_update("v2.4.1");
@@ -180,6 +181,17 @@ TEST_F(LauncherUpdateTest, ALinuxCopyOnlyEverTakesTheAppImage)
     EnvVar copy("KV3_UPDATE_PORTABLE", "/opt/kv3launcher");
     EXPECT_EQ(sdlfe::update_asset(both), &both.assets[2]);
     EXPECT_EQ(sdlfe::platform_asset(both), &both.assets[2]);
+}
+
+TEST_F(LauncherUpdateTest, AReleaseOlderThanThisLauncherIsNeverFetched)
+{
+    const std::string package(1000, 'o');
+    const Release older = signed_release("v2.4.0", "KV3-Rewrought-2.4.0-x86_64.AppImage", package, package);
+    const sdlfe::UpdateDownload result = download(older);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "This release (2.4.0) is older than this launcher (2.4.1): nothing was installed.");
+    EXPECT_TRUE(server().requests().empty());
+    EXPECT_FALSE(fs::exists(folder_));
 }
 
 TEST(LauncherFacts, FolderPortableAndUserAgent)

@@ -73,6 +73,39 @@ std::vector<Answer> one_list(Host host, const std::vector<ListedRelease>& releas
     return {answer(host_list(host, releases), "", true, false)};
 }
 
+TEST(LauncherAssets, APackageCountsOnlyUnderTheTagItsNameCarries)
+{
+    // The list is not signed, the SHA256SUMS naming the package are: the
+    // name is what ties a tag to what is installed.
+    struct Case {
+        std::string name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Hexfall-Launcher-2.5.0" + image, true},   {"Hexfall-Launcher-v2.5.0" + image, true},
+        {"Hexfall-Launcher-2.0.0" + image, false},  {"Hexfall-Launcher-12.5.0" + image, false},
+        {"Hexfall-Launcher-2.5.01" + image, false}, {"Hexfall-Launcher-2.5.0.1" + image, false},
+        {"Hexfall-Launcher-" + image, false},       {"Hexfall-Launcher-2.5" + image, false},
+    };
+    for (const Case& c : cases) {
+        const Release release = release_with({{c.name, "https://example.test/x", 1}});
+        EXPECT_EQ(launcher_asset(release, Platform::Linux) != nullptr, c.taken) << c.name;
+    }
+    const Release windows = release_with({{"Hexfall-Launcher-Setup-2.0.0.exe", "https://example.test/exe", 1},
+                                          {"KV3-Rewrought-2.0.0-win64.zip", "https://example.test/zip", 2}});
+    EXPECT_EQ(launcher_asset(windows, Platform::Windows), nullptr);
+    EXPECT_EQ(launcher_zip_asset(windows), nullptr);
+
+    // A newer tag over an older package is no launcher release: the older
+    // release told as it is stays the newest.
+    const Verdict verdict = judge("v2.4.1",
+                                  one_list(Host::github, {{"v99.0.0", false, false, {"Hexfall-Launcher-2.0.0" + image}},
+                                                          {"v2.5.0", false, false, {"Hexfall-Launcher-2.5.0" + image}}}),
+                                  Platform::Linux);
+    EXPECT_EQ(verdict.state, 0) << verdict.message;
+    EXPECT_EQ(verdict.release.tag, "v2.5.0");
+}
+
 TEST(JudgeLauncher, AnswersThatGiveNoVerdict)
 {
     struct Case {

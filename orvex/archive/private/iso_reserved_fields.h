@@ -2,7 +2,7 @@
 #ifndef ORVEX_ARCHIVE_PRIVATE_ISO_RESERVED_FIELDS_H
 #define ORVEX_ARCHIVE_PRIVATE_ISO_RESERVED_FIELDS_H
 
-#include "orvex/archive/byte_stream.h"
+#include "orvex/archive/byte_reader.h"
 
 namespace orvex {
 
@@ -11,7 +11,7 @@ namespace orvex {
 // to 119, 882 and 1395 to 2047 of each. Some disc makers leave stray bytes
 // there, and libarchive then refuses the image. The first 64 KiB are read at
 // once; an error of the source while they are read ends them early.
-ByteStream reserved_fields_cleared(ByteStream source);
+ByteReader reserved_fields_cleared(ByteReader source);
 
 } // namespace orvex
 

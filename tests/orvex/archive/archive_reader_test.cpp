@@ -3,6 +3,7 @@
 #include "tests/orvex/archive/archive_test_support.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
 #include "tests/support/hostile_archive.h"
 #include "tests/support/raw_sectors.h"
 
@@ -41,21 +42,12 @@ protected:
         }
     }
 
-    // Runs a tool in the tree folder; its output goes to the test log only
-    // when it fails. A tool that fails is run once more before the test
-    // fails: xorriso has been seen to die of a segmentation fault now and
-    // then on a loaded machine, and the tools only make the fixtures.
+    // Runs a tool in the tree folder (test_support::run_tool).
     void tool(const std::vector<std::string>& argv) const { tool_in(argv, path("tree")); }
 
     static void tool_in(const std::vector<std::string>& argv, const std::string& folder)
     {
-        std::string output;
-        if (test_support::run_program(argv, folder, &output) == 0) {
-            return;
-        }
-        std::string again;
-        ASSERT_EQ(test_support::run_program(argv, folder, &again), 0)
-            << argv[0] << ": " << output << "\nonce more: " << again;
+        test_support::run_tool(argv, folder);
     }
 
     std::map<std::string, std::string> tree;
@@ -74,6 +66,10 @@ TEST_F(ArchiveReading, ReadsEveryFormatTheToolsMake)
         {"python.zip", {"python3", "-m", "zipfile", "-c", path("python.zip"), "a.txt", "dir"}},
         {"gnu.tar.xz", {"tar", "-cJf", path("gnu.tar.xz"), "."}},
         {"bsd.tgz", {"bsdtar", "-czf", path("bsd.tgz"), "."}},
+        {"plain.tar", {"bsdtar", "-cf", path("plain.tar"), "."}},
+        {"bsd.tar.bz2", {"bsdtar", "-cjf", path("bsd.tar.bz2"), "."}},
+        {"bsd.tar.lzma", {"bsdtar", "--lzma", "-cf", path("bsd.tar.lzma"), "."}},
+        {"bsd.tar.zst", {"bsdtar", "--zstd", "-cf", path("bsd.tar.zst"), "."}},
         {"seven.7z", {"7z", "a", "-bd", "-bso0", "-bsp0", path("seven.7z"), "."}},
         {"disc.iso", {"xorriso", "-as", "mkisofs", "-quiet", "-R", "-J", "-o", path("disc.iso"), "."}},
     };
@@ -116,6 +112,65 @@ TEST_F(ArchiveReading, EmptyArchivesEndAtOnceWithoutError)
         ArchiveReader::Entry entry;
         EXPECT_FALSE(reader.next(entry)) << file;
         EXPECT_EQ(reader.error, "") << file;
+    }
+}
+
+// Stand-ins for the programs libarchive can hand a stream to, first on
+// PATH: none may run, whatever a file's name or first bytes say. The
+// compressions read in this process still read.
+TEST_F(ArchiveReading, NoKindStartsAnOutsideProgram)
+{
+    const char* const programs[] = {"lrzip", "lzop", "grzip", "lz4", "lzip", "gzip",
+                                    "bzip2", "xz",   "lzma",  "zstd", "compress", "uudecode"};
+    for (const char* program : programs) {
+        write(std::string("bin/") + program,
+              "#!/bin/sh\ntouch '" + path("ran") + "-" + program + "'\ncat >/dev/null\n");
+        fs::permissions(path(std::string("bin/") + program), fs::perms::owner_all);
+    }
+    const kv3test::EnvVar search("PATH", path("bin") + ":/usr/bin:/bin");
+    const std::string junk = test_support::noise(4000, 7);
+
+    tool({"bsdtar", "-czf", path("t.tgz"), "a.txt"});
+    tool({"bsdtar", "-cjf", path("t.tar.bz2"), "a.txt"});
+    tool({"bsdtar", "-cJf", path("t.tar.xz"), "a.txt"});
+    tool({"bsdtar", "--lzma", "-cf", path("t.tar.lzma"), "a.txt"});
+    tool({"bsdtar", "--zstd", "-cf", path("t.tar.zst"), "a.txt"});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool opens;
+    };
+    const auto file = [this](const char* name) { return kv3test::read_file(path(name)); };
+    const Case cases[] = {
+        {"an lrzip stream", std::string("LRZI\0\x06", 6) + junk, false},
+        {"an lzop stream", std::string("\x89LZO\0\r\n\x1a\n", 9) + junk, false},
+        {"a grzip stream", std::string("GRZipII\0\x02\x04:)", 12) + junk, false},
+        {"gzip", file("t.tgz"), true},
+        {"bzip2", file("t.tar.bz2"), true},
+        {"xz", file("t.tar.xz"), true},
+        {"lzma", file("t.tar.lzma"), true},
+        {"zstd", file("t.tar.zst"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("x.zip", c.bytes);
+        ArchiveReader from_file;
+        ArchiveReader from_stream;
+        for (ArchiveReader* reader : {&from_file, &from_stream}) {
+            const bool opened = reader == &from_file ? reader->open_file(path("x.zip"))
+                                                     : reader->open_stream(test_support::text_stream(c.bytes));
+            const test_support::Walk got = walk(*reader);
+            if (c.opens) {
+                EXPECT_TRUE(opened) << reader->error;
+                EXPECT_EQ(files_of(got), (std::map<std::string, std::string>{{"a.txt", "alpha\n"}}));
+            } else {
+                EXPECT_TRUE(!opened || got.next_failed) << reader->format_name();
+                EXPECT_TRUE(got.entries.empty());
+            }
+        }
+    }
+    for (const char* program : programs) {
+        EXPECT_FALSE(fs::exists(path("ran") + "-" + program)) << program << " was started";
     }
 }
 
@@ -312,7 +367,7 @@ TEST_F(ArchiveReading, AnIsoInsideARawImageIsReadThroughCookedSectors)
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.iso_only ? ", ISO only" : ", any format"));
         write("disc.bin", kv3test::raw_sectors(iso, c.mode));
-        orvex::ByteStream cooked = orvex::cooked_sectors(test_support::file_stream(path("disc.bin")), c.offset);
+        orvex::ByteReader cooked = orvex::cooked_sectors(test_support::file_stream(path("disc.bin")), c.offset);
         ArchiveReader reader;
         ASSERT_TRUE(c.iso_only ? reader.open_iso_stream(cooked) : reader.open_stream(cooked)) << reader.error;
         const test_support::Walk got = walk(reader, 65536);

@@ -4,7 +4,7 @@
 #define TESTS_ORVEX_ARCHIVE_ARCHIVE_TEST_SUPPORT_H
 
 #include "orvex/archive/archive_reader.h"
-#include "orvex/archive/byte_stream.h"
+#include "orvex/archive/byte_reader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -77,7 +77,7 @@ inline std::map<std::string, std::string> files_of(const Walk& walk)
 // A stream over `bytes`, giving at most `piece` bytes a call; once
 // `fail_after` bytes are served (no failure when it is negative), every call
 // fails, or with `fail_once` only the first, and the rest then follows.
-inline orvex::ByteStream text_stream(std::string bytes, std::size_t piece = 1 << 20, long fail_after = -1,
+inline orvex::ByteReader text_stream(std::string bytes, std::size_t piece = 1 << 20, long fail_after = -1,
                                      bool fail_once = false)
 {
     auto text = std::make_shared<std::string>(std::move(bytes));
@@ -100,7 +100,7 @@ inline orvex::ByteStream text_stream(std::string bytes, std::size_t piece = 1 <<
 }
 
 // A stream over a file's bytes, or one that fails when it cannot be opened.
-inline orvex::ByteStream file_stream(const std::filesystem::path& path)
+inline orvex::ByteReader file_stream(const std::filesystem::path& path)
 {
     std::shared_ptr<std::FILE> file(std::fopen(path.c_str(), "rb"), [](std::FILE* f) {
         if (f != nullptr) {

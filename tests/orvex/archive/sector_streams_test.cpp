@@ -15,7 +15,7 @@ using test_support::text_stream;
 
 // Takes one request of `count` bytes; the bytes, or nothing on -1 (`result`
 // then holds it).
-std::string take(orvex::ByteStream& stream, unsigned long count, long* result = nullptr)
+std::string take(orvex::ByteReader& stream, unsigned long count, long* result = nullptr)
 {
     std::string bytes(count, '\0');
     const long got = stream(reinterpret_cast<unsigned char*>(bytes.data()), count);
@@ -27,7 +27,7 @@ std::string take(orvex::ByteStream& stream, unsigned long count, long* result = 
 }
 
 // Everything until the end, in requests of `count` bytes; false on -1.
-bool drain(orvex::ByteStream& stream, unsigned long count, std::string& all)
+bool drain(orvex::ByteReader& stream, unsigned long count, std::string& all)
 {
     for (;;) {
         long got = 0;
@@ -68,7 +68,7 @@ TEST(CookedSectors, ServesTheUserDataOfWholeSectorsOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        orvex::ByteStream cooked = orvex::cooked_sectors(text_stream(image.raw(c.mode), c.source_piece), c.offset);
+        orvex::ByteReader cooked = orvex::cooked_sectors(text_stream(image.raw(c.mode), c.source_piece), c.offset);
         std::string all;
         ASSERT_TRUE(drain(cooked, c.request, all));
         EXPECT_EQ(all.size(), 3u * 2048);
@@ -81,7 +81,7 @@ TEST(CookedSectors, ServesTheUserDataOfWholeSectorsOnly)
 TEST(CookedSectors, OneRequestSpansSectors)
 {
     const RawImage image;
-    orvex::ByteStream cooked = orvex::cooked_sectors(text_stream(image.raw(1)), 16);
+    orvex::ByteReader cooked = orvex::cooked_sectors(text_stream(image.raw(1)), 16);
     EXPECT_EQ(take(cooked, 0), "");
     // 2048 + 2048 + 904 bytes of three sectors in one answer.
     EXPECT_EQ(take(cooked, 5000), image.cooked.substr(0, 5000));
@@ -89,8 +89,8 @@ TEST(CookedSectors, OneRequestSpansSectors)
     EXPECT_EQ(take(cooked, 5000), "");
 
     // Copies of the stream share its place.
-    orvex::ByteStream first = orvex::cooked_sectors(text_stream(image.raw(1)), 16);
-    orvex::ByteStream second = first;
+    orvex::ByteReader first = orvex::cooked_sectors(text_stream(image.raw(1)), 16);
+    orvex::ByteReader second = first;
     EXPECT_EQ(take(first, 100), image.cooked.substr(0, 100));
     EXPECT_EQ(take(second, 100), image.cooked.substr(100, 100));
 }
@@ -115,7 +115,7 @@ TEST(CookedSectors, ASourceFailingInASectorFailsThatRequestAndAfter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        orvex::ByteStream cooked =
+        orvex::ByteReader cooked =
             orvex::cooked_sectors(text_stream(raw, 1 << 20, c.fail_after, c.fail_once), 16);
         std::string all;
         long got = 0;
@@ -183,7 +183,7 @@ TEST(ReservedFieldsCleared, ZeroesOnlyThePrimaryDescriptorsReservedBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const unsigned long request : {65536ul, 3000ul, 100000ul}) {
-            orvex::ByteStream stream = orvex::reserved_fields_cleared(text_stream(c.image, 5000));
+            orvex::ByteReader stream = orvex::reserved_fields_cleared(text_stream(c.image, 5000));
             std::string all;
             ASSERT_TRUE(drain(stream, request, all));
             EXPECT_TRUE(all == c.served) << "request " << request;
@@ -194,13 +194,13 @@ TEST(ReservedFieldsCleared, ZeroesOnlyThePrimaryDescriptorsReservedBytes)
 TEST(ReservedFieldsCleared, ASourceThatKeepsFailingIsReportedAfterTheHead)
 {
     const std::string image = image_with(40, {{1, 16}, {255, 17}});
-    orvex::ByteStream stream = orvex::reserved_fields_cleared(text_stream(image, 1 << 20, 40000));
+    orvex::ByteReader stream = orvex::reserved_fields_cleared(text_stream(image, 1 << 20, 40000));
     std::string all;
     EXPECT_FALSE(drain(stream, 65536, all));
     EXPECT_TRUE(all == cleared(image, 16).substr(0, 40000));
 
     // An error after the head passes straight through.
-    orvex::ByteStream later = orvex::reserved_fields_cleared(text_stream(image, 1 << 20, 70000));
+    orvex::ByteReader later = orvex::reserved_fields_cleared(text_stream(image, 1 << 20, 70000));
     all.clear();
     EXPECT_FALSE(drain(later, 65536, all));
     EXPECT_TRUE(all == cleared(image, 16).substr(0, 70000));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -253,6 +255,21 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
     EXPECT_EQ(launcher.status, "before");
 }
 
+TEST_F(Checks, ARefusedPrivateFolderIsTheReasonTheSummaryGives)
+{
+    launcher.screen = Launcher::ScreenKind::data;  // no screen is built
+    launcher.install_kinds[4] = Launcher::install_record;
+    launcher.programs[4] = "/games/osr/osr";
+    launcher.game_checks[4] = screentest::checked(1, "");
+    launcher.self_state = 1;
+    launcher.download_block = "Nothing can be downloaded: the folder /tmp/kv3launcher-7, where the launcher keeps "
+                              "its downloads, belongs to another user.";
+    launcher.updates_asked = true;
+    log_of([&] { launcher.updates_summary(); });
+    EXPECT_EQ(launcher.status, "Couldn't check Osric. " + launcher.download_block);
+    EXPECT_FALSE(launcher.status_good);
+}
+
 TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
 {
     QuietEnvironment quiet;
@@ -422,6 +439,80 @@ TEST_F(LiveChecks, DestroyingTheLauncherDuringASlowAskDoesNotWaitForIt)
     testing::internal::GetCapturedStdout();
     sdlfe::own::reset_settings();
     EXPECT_LT(took, std::chrono::seconds(60)) << "only a launcher that waited takes this long";
+}
+
+// Another user's folder, a link or a file where the private folder belongs
+// refuses every ask and download: the player is told once, in the status
+// line, the log and, as nothing can be checked, in place of the no-internet
+// notice, with the folder named.
+TEST_F(LiveChecks, ARefusedPrivateFolderIsSaidOnceNamingIt)
+{
+    kv3test::write_file(temp_.path() / "www" / "list.json", "[]");
+    EnvVar api("KV3_GAMES_API", server_->url("/list.json"));
+    const fs::path base = temp_.path() / "tmp" / ("kv3launcher-" + std::to_string(geteuid()));
+    const fs::path elsewhere = temp_.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* name;
+        bool needs_root;
+        std::string words;
+    };
+    const std::string at = "Nothing can be downloaded: a link or a file stands at " + base.string() +
+                           ", where this program keeps its downloads.";
+    const Case cases[] = {
+        {"a link", false, at},
+        {"a file", false, at},
+        {"another user's folder", true,
+         "Nothing can be downloaded: the folder " + base.string() +
+             ", where this program keeps its downloads, belongs to another user."},
+        {"the launcher's own", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_root && geteuid() != 0) {
+            continue;
+        }
+        fs::remove_all(base);
+        if (std::string(c.name) == "a link") {
+            fs::create_directory_symlink(elsewhere, base);
+        } else if (std::string(c.name) == "a file") {
+            kv3test::write_file(base, "not a folder");
+        } else if (c.needs_root) {
+            fs::create_directory(base);
+            ASSERT_EQ(chown(base.c_str(), 65534, 65534), 0);
+        }
+        const std::size_t asked_before = server_->requests().size();
+        Launcher fresh{sdlfe::LauncherOptions{}};
+        fresh.screen = Launcher::ScreenKind::data;  // no screen is built
+        testing::internal::CaptureStdout();
+        fresh.check_download_folder();
+        const std::string said = fresh.status;
+        const bool good = fresh.status_good;
+        fresh.start_games_check();
+        ASSERT_NE(fresh.games_check, nullptr);
+        while (!fresh.games_check->done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        fresh.take_games_check();
+        const std::string log = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(fresh.download_block, c.words);
+        if (c.words.empty()) {
+            EXPECT_EQ(said, "");
+            EXPECT_GT(server_->requests().size(), asked_before);
+            EXPECT_FALSE(fresh.offline);
+            continue;
+        }
+        EXPECT_EQ(said, c.words);
+        EXPECT_FALSE(good);
+        EXPECT_EQ(server_->requests().size(), asked_before) << "nothing is asked";
+        EXPECT_TRUE(fresh.offline);
+        EXPECT_EQ(fresh.no_internet_notice, c.words);
+        const std::size_t first = log.find("kv3: launcher: " + c.words + "\n");
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(c.words, first + 1 + c.words.size()), std::string::npos) << "said once\n" << log;
+        EXPECT_TRUE(fs::exists(elsewhere) && fs::is_empty(elsewhere)) << "nothing written through the link";
+    }
 }
 
 } // namespace

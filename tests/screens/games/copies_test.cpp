@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -149,6 +150,65 @@ TEST_F(Copies, NothingIsAskedUnlessTheStatusServesSetupAndPlay)
         find_copies();
         EXPECT_TRUE(launcher.copies.empty()) << c.name;
         EXPECT_TRUE(kv3test::test_game_calls(program).empty()) << c.name;
+    }
+}
+
+// For a press the ask runs on a thread of its own: the main thread goes on
+// (drawing and answering) while the program has not answered, and the
+// answer opens the copies screen only while the asking screen is shown.
+TEST_F(Copies, APressAsksOffTheMainThread)
+{
+    struct Case {
+        const char* name;
+        Launcher::ScreenKind meanwhile;  // where the player is when it answers
+        int selected_meanwhile;
+        Launcher::ScreenKind after;
+        std::size_t copies;
+    };
+    const Case cases[] = {
+        {"still waiting", Launcher::ScreenKind::find, 0, Launcher::ScreenKind::copies, 2},
+        {"gone elsewhere", Launcher::ScreenKind::main, 0, Launcher::ScreenKind::main, 2},
+        {"the other game chosen", Launcher::ScreenKind::find, 1, Launcher::ScreenKind::find, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path gate = temp.path() / "gate";
+        fs::remove(gate);
+        const fs::path program =
+            serve(0, "await gate go\n" + copy_line(R"("copy": "/c/one", "missing": [])") +
+                         copy_line(R"("copy": "/c/two", "missing": [])") + "setup {\"done\": true, \"ok\": true}\n");
+        const std::size_t calls_before = kv3test::test_game_calls(program).size();
+        launcher.screen = Launcher::ScreenKind::find;
+        launcher.copies.resize(3);
+        testing::internal::CaptureStdout();
+        launcher.open_copies_when_asked();
+        // The program waits for the gate: nothing of its answer can be in.
+        EXPECT_NE(launcher.copies_ask, nullptr);
+        EXPECT_TRUE(launcher.later_asks_pending());
+        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::find);
+        EXPECT_EQ(launcher.status, "Looking for the copies of Korvath 3...");
+        EXPECT_TRUE(launcher.copies.empty());
+        // A second press waits for the same answer; a take before it changes
+        // nothing.
+        launcher.open_copies_when_asked();
+        launcher.take_copies_ask();
+        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::find);
+
+        launcher.screen = c.meanwhile;
+        launcher.selected_game = c.selected_meanwhile;
+        kv3test::write_file(gate, "go");
+        for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        launcher.take_copies_ask();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(launcher.copies_ask, nullptr);
+        EXPECT_EQ(launcher.screen, c.after);
+        EXPECT_EQ(launcher.status, "");
+        EXPECT_EQ(launcher.copies.size(), c.copies);
+        EXPECT_THAT(out, HasSubstr("kv3: launcher: copy /c/two: unknown, nothing missing\n"));
+        EXPECT_EQ(kv3test::test_game_calls(program).size(), calls_before + 1);
+        launcher.selected_game = 0;
     }
 }
 

@@ -546,8 +546,16 @@ TEST_F(DispatcherJobs, ASearchWhileChoosingFilesListsTheCopiesInsteadOfTakingOne
     launcher.selected_game = 0;
     launcher.files_from_button = true;
     launcher.status = "before";
+    launcher.screen = Screen::find;
     launcher.search();
     EXPECT_TRUE(launcher.kv3_install.found);
+    // The copies are asked on a thread of their own; the screen opens with
+    // the answer.
+    EXPECT_EQ(launcher.status, "Looking for the copies of Korvath 3...");
+    for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    launcher.take_copies_ask();
     EXPECT_EQ(launcher.screen, Screen::copies);
     EXPECT_EQ(launcher.status, "");
     ASSERT_EQ(launcher.copies.size(), 1u);

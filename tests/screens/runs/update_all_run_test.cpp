@@ -116,6 +116,27 @@ TEST_F(UpdateAllRun, ADamagedPackageFailsItsRowAloneAndHoldsTheLauncherBack)
     EXPECT_NE(ended[0].find(": Updates | "), std::string::npos) << ended[0];
 }
 
+TEST_F(UpdateAllRun, OnlyTheUpdatesThatEndedWellAreCounted)
+{
+    kv3test::write_file(www() / "count", "counted\n");
+    Env env = update_all_env("osr");
+    env["KV3_COUNTS_TO"] = server_->url("/count");
+    const kv3test::LauncherOutcome outcome = launch(env);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    const std::string& log = outcome.out;
+    whole_at("osr", old_tag("osr"));
+    EXPECT_NE(log.find("does not match its SHA256SUMS line"), std::string::npos) << log;
+    for (const std::string& key : {std::string("kv1r"), std::string("vdr")}) {
+        const std::string query = "kind=update&game=" + key + "&from=1.0.0&to=1.1.0&launcher=";
+        EXPECT_TRUE(server_->requested("/count", query)) << key;
+        EXPECT_NE(log.find("kv3: launcher: counts: sent " + server_->url("/count") + "?" + query), std::string::npos)
+            << key << "\n" << log;
+    }
+    // The refused update changed nothing: it is neither sent nor tried.
+    EXPECT_FALSE(server_->requested("/count", "kind=update&game=osr")) << log;
+    EXPECT_EQ(log.find("game=osr"), std::string::npos) << log;
+}
+
 TEST_F(UpdateAllRun, ARunKilledDuringTheSecondUpdateStartsAgainWithEveryGameWhole)
 {
     // Killed in the middle of the second game's swap: its new files are

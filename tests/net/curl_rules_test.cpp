@@ -1,0 +1,87 @@
+// The launcher's curl runs, asks and downloads alike, never read the
+// player's ~/.curlrc and never expand an address into many requests.
+#include "net/ask.h"
+#include "net/download.h"
+#include "tests/net/net_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kv3test::request_field;
+
+class CurlRulesTest : public kv3test::NetTest {
+protected:
+    // Each of the launcher's two kinds of curl run, fetching one address
+    // into `target`.
+    struct Run {
+        const char* name;
+        std::function<bool(const std::string& url, const std::filesystem::path& target, std::string& error)> fetch;
+    };
+
+    static std::vector<Run> runs()
+    {
+        return {
+            {"ask",
+             [](const std::string& url, const std::filesystem::path& target, std::string& error) {
+                 std::string answer;
+                 const bool ok = sdlfe::ask_url(url, 10, answer, error, false, false);
+                 write_file(target, answer);
+                 return ok;
+             }},
+            {"download",
+             [](const std::string& url, const std::filesystem::path& target, std::string& error) {
+                 bool canceled = false;
+                 return sdlfe::download_to(url, target.string(), 0, {}, error, canceled, false);
+             }},
+        };
+    }
+};
+
+TEST_F(CurlRulesTest, PlayersCurlrcIsNeverRead)
+{
+    const std::string data = serve("f.json", 700);
+    const std::filesystem::path home = folder() / "home";
+    const std::filesystem::path elsewhere = folder() / "elsewhere.bin";
+    write_file(home / ".curlrc", "insecure\nheader = \"X-Curlrc: yes\"\noutput = \"" + elsewhere.string() + "\"\n");
+    const kv3test::EnvVar home_var("HOME", home.string());
+    const kv3test::EnvVar curl_home("CURL_HOME", home.string());
+    const kv3test::EnvVar config_home("XDG_CONFIG_HOME", std::nullopt);
+    const std::string url = server().url("/f.json");
+
+    for (const Run& run : runs()) {
+        SCOPED_TRACE(run.name);
+        const std::size_t before = server().requests().size();
+        std::string error;
+        ASSERT_TRUE(run.fetch(url, folder() / "out.bin", error)) << error;
+        EXPECT_EQ(read_file(folder() / "out.bin"), data);
+        EXPECT_FALSE(std::filesystem::exists(elsewhere));
+        const std::vector<std::string> seen = server().requests();
+        ASSERT_EQ(seen.size(), before + 1);
+        EXPECT_EQ(request_field(seen.back(), "x-curlrc"), "");
+    }
+}
+
+TEST_F(CurlRulesTest, GlobAddressesAreOneRequestForALiteralPath)
+{
+    const std::string data = serve("a[1-3]", 300);
+    for (const std::string name : {"a1", "a2", "a3"}) serve(name, 10);
+    const std::string url = server().url("/a[1-3]");
+
+    for (const Run& run : runs()) {
+        SCOPED_TRACE(run.name);
+        const std::size_t before = server().requests().size();
+        std::string error;
+        ASSERT_TRUE(run.fetch(url, folder() / "out.bin", error)) << error;
+        EXPECT_EQ(read_file(folder() / "out.bin"), data);
+        const std::vector<std::string> seen = server().requests();
+        ASSERT_EQ(seen.size(), before + 1);
+        EXPECT_EQ(request_field(seen.back(), "path"), "/a[1-3]");
+    }
+}
+
+}  // namespace

@@ -1,6 +1,0 @@
-// The one place stb_image's code is compiled; everything else includes the
-// header for its declarations only. Only PNG is read.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb_image.h>
