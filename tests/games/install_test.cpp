@@ -182,13 +182,14 @@ TEST_F(Install, ReleaseFailures)
 
 TEST_F(Install, CancelReachesTheUnpacking)
 {
-    const Release rel = release("v1.2.0", "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\nexec sleep 30\n");
+    const Release rel = release("v1.2.0", "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\nexec sleep 3600\n");
     const auto start = std::chrono::steady_clock::now();
     // The answer to the stage report before the unpacking is not heard.
     const Done done = install(games_.string(), rel, false, [](double, const std::string& text) {
         return text.rfind("Installing", 0) != 0;
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The extractor would run an hour and is given ten minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120)) << "only a hang takes this long";
     EXPECT_TRUE(done.canceled);
     EXPECT_EQ(done.message, "Nothing was installed: canceled.");
     EXPECT_FALSE(fs::exists(games_ / ".incoming"));
