@@ -10,6 +10,7 @@
 #include "orvex/checks/signature.h"
 #include "orvex/checks/sums_format.h"
 #include "orvex/files/whole_file.h"
+#include "orvex/originals/shared_original.h"
 #include "upgrades/game_verdict.h"
 #include "upgrades/run_games.h"
 
@@ -135,13 +136,12 @@ bool is_file(const fs::path& path)
 }
 
 // The text of a small companion file; empty when it is not a regular file,
-// is larger than `most` or cannot be read.
+// is larger than `most` or cannot be read. Read within the bound of small
+// files, also when it grows meanwhile.
 std::string small_file_text(const fs::path& path, std::uintmax_t most)
 {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
     std::string text;
-    if (error || size > most || !orvex::read_whole_file(path.string(), &text)) {
+    if (!orvex::read_file_text(path.string(), text) || text.size() > most) {
         return {};
     }
     return text;
@@ -227,8 +227,18 @@ FileCheck check_picked_file(const std::string& file)
         check.words = "It can't be checked: put the SHA256SUMS file from the same release page beside it.";
         return check;
     }
+    // Whoever handed the file over chose the list too: a release's list is a
+    // few lines, and one past the bound of small files is not read at all.
     std::string sums;
-    orvex::read_whole_file(sums_file.string(), &sums);
+    if (!orvex::read_file_text(sums_file.string(), sums)) {
+        std::error_code error;
+        const bool large = fs::file_size(sums_file, error) > orvex::kMostFileTextBytes && !error;
+        std::printf("kv3: launcher: games: %s: its SHA256SUMS %s\n", name.c_str(),
+                    large ? "is larger than a release's list can be" : "cannot be read");
+        check.words = large ? "It can't be checked: the SHA256SUMS beside it is too large to be a release's list."
+                            : "It can't be checked: the SHA256SUMS beside it can't be read.";
+        return check;
+    }
     const std::string listed = upgrades::update::sums_line(sums, name);
     if (listed.empty()) {
         check.words = "It is not a file of this release, so it can't be checked.";

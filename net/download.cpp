@@ -21,6 +21,7 @@
 namespace sdlfe {
 
 std::atomic<int> retry_wait_steps{50};
+std::atomic<std::uint64_t> unlisted_size_ceiling{std::uint64_t{4} << 30};
 
 namespace {
 
@@ -46,6 +47,12 @@ bool report(DownloadProgress const& progress, std::string const& part, std::uint
     if (!progress) return true;
     std::uint64_t const bytes = part_size(part);
     return progress(fraction_of(bytes, expected_size), bytes, false);
+}
+
+// The most bytes a download may write: its listed size, else the ceiling.
+std::uint64_t most_bytes(std::uint64_t expected_size)
+{
+    return expected_size > 0 ? expected_size : unlisted_size_ceiling.load();
 }
 
 // curl's exit code for an answer larger than "--max-filesize".
@@ -96,9 +103,11 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
         "--user-agent", "KV3-Rewrought-launcher",
         "--output", part,
     });
-    // With a known size curl refuses an answer that says it is larger; the
-    // poll below stops one that grows past it without saying.
-    if (expected_size > 0) args.insert(args.end(), {"--max-filesize", std::to_string(expected_size)});
+    // curl refuses an answer that says it is larger than the release lists
+    // (or than the ceiling, when it lists no size); the poll below stops one
+    // that grows past it without saying.
+    std::uint64_t const most = most_bytes(expected_size);
+    args.insert(args.end(), {"--max-filesize", std::to_string(most)});
     if (resume) args.insert(args.end(), {"--continue-at", "-"});
     // "--url" keeps an address that starts with "-" from being read as an option.
     args.insert(args.end(), {"--url", address});
@@ -115,7 +124,7 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
             captured = output.text();
             return -2;
         }
-        if (expected_size > 0 && part_size(part) > expected_size) {
+        if (part_size(part) > most) {
             kill_curl(process);
             captured = output.text();
             return -3;
@@ -144,6 +153,11 @@ bool download_part(std::string const& address, std::string const& part, std::uin
     bool const file_address = is_file_address(address);
     if (file_address && !allow_file) {
         error = "not an https address";
+        return false;
+    }
+    if (expected_size > largest_listed_size) {
+        // curl takes no such bound, and no disk holds such a file.
+        error = "its listed size, " + std::to_string(expected_size) + " bytes, is more than any disk has space for";
         return false;
     }
     remove_quietly(part);
@@ -178,6 +192,15 @@ bool download_part(std::string const& address, std::string const& part, std::uin
                 continue;
             }
             error = "it arrived damaged: larger than its listed " + std::to_string(expected_size) + " bytes";
+            return false;
+        }
+        // Without a listed size, past the ceiling is no package either; asking
+        // again would bring the same.
+        std::uint64_t const ceiling = unlisted_size_ceiling.load();
+        if (expected_size == 0 && (code == -3 || code == curl_file_too_large || part_size(part) > ceiling)) {
+            remove_quietly(part);
+            error = "it arrived damaged: larger than the " + std::to_string(ceiling) +
+                    " bytes a file without a listed size may have";
             return false;
         }
 

@@ -15,14 +15,23 @@ using DownloadProgress = std::function<bool(double fraction, std::uint64_t bytes
 // shorten it; the launcher never changes it.
 extern std::atomic<int> retry_wait_steps;
 
+// The most a download whose size the release does not list may write:
+// 4 GiB, more than any package of a game. Tests lower it; the launcher
+// never changes it.
+extern std::atomic<std::uint64_t> unlisted_size_ceiling;
+
+// The largest listed size curl takes for "--max-filesize" (its signed
+// 64-bit count); a download listed larger is refused before it starts.
+constexpr std::uint64_t largest_listed_size = 0x7FFFFFFFFFFFFFFF;
+
 // The size of a file, 0 when it does not exist.
 std::uint64_t part_size(std::string const& path);
 
 // One curl run of download_to into `part`, resuming when `resume` is set.
 // Returns curl's exit code, -1 when curl did not start, -2 when the run was
 // killed (canceled by `progress` or the launcher closing), -3 when it was
-// killed because `part` grew past a known `expected_size`. `captured` gets
-// what curl printed.
+// killed because `part` grew past `expected_size` (past the ceiling when
+// it is 0). `captured` gets what curl printed.
 int run_curl_download(std::string const& address, std::string const& part, bool resume,
                       std::uint64_t expected_size, DownloadProgress const& progress, std::string& captured);
 
@@ -45,7 +54,9 @@ bool keep_download(std::string const& part, std::string const& target, std::stri
 // not resume is asked once more from the start. With a known
 // `expected_size` (0: unknown) a larger file is never taken: it is dropped,
 // asked once more from the start, then refused as damaged; a shorter one is
-// retried while it grows. Checking the content is the caller's. `progress`
+// retried while it grows. Without one, a file past unlisted_size_ceiling is
+// refused as damaged; a listed size past largest_listed_size is refused at
+// once, for no disk holds it. Checking the content is the caller's. `progress`
 // (may be empty) hears about every 50 ms and can cancel.
 // On false no ".part" file is left, `target` is as it was, `canceled` says
 // whether it was canceled (by `progress` or because the launcher is

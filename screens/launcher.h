@@ -46,6 +46,11 @@ namespace sdlfe {
 // arrays indexed by the game's place in the run's games table.
 constexpr std::size_t max_games = 10;
 
+// The notes pages (a game's WHAT'S NEW, the launcher's update) show at most
+// this many lines, however many releases lie between two versions: as many
+// as one release body may hold.
+constexpr std::size_t most_notes_lines = 1000;
+
 // One game started from the launcher, in its game's slot. A slot is free
 // when `process` is null. Records are moved, never copied: a move hands the
 // process over and leaves the source without one, so one process never has
@@ -537,7 +542,21 @@ private:
     void work_content(UiModel& model) const;
     void notes_content(UiModel& model) const;
     void game_page_content(UiModel& model) const;
-    std::vector<UiLine> page_notes(int game) const;
+    const UiLines& page_notes(int game) const;
+
+    // The game page's notes as last worked out, with what they came from:
+    // a release body may be long, so its lines are worked out again only
+    // when the notes, the check or the installed version changed, not on
+    // every frame.
+    struct PageNotes {
+        int game = -1;
+        int state = 0;
+        std::string installed;
+        std::string newest;
+        std::vector<upgrades::update::Note> notes;
+        UiLines lines;
+    };
+    mutable PageNotes page_notes_made;
 
 public:
     // Hands this frame's model to the UI and lays it out; clears `dirty`.

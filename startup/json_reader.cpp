@@ -4,7 +4,7 @@
 #include "orvex/text/utf8.h"
 
 #include <array>
-#include <iterator>
+#include <cstring>
 #include <utility>
 
 namespace upgrades::update {
@@ -76,7 +76,80 @@ void JsonReader::skip_space()
     }
 }
 
-bool JsonReader::read_value(JsonValue& value, int depth)
+void JsonReader::count_sizes()
+{
+    sizes_counted = true;
+    // The containers open at the byte looked at, innermost last: where its
+    // count is kept, and whether an element may start here (after its
+    // opening bracket or a comma). An element is counted where it starts,
+    // so commas with nothing between them count nothing.
+    struct Open {
+        std::size_t size;
+        bool element_next;
+    };
+    std::vector<Open> open;
+    for (std::size_t at = pos; at < text.size(); ++at) {
+        const char c = text[at];
+        if (has_class(c, space_byte)) {
+            continue;
+        }
+        if (c == ']' || c == '}') {
+            if (open.empty()) {
+                return;  // the value ended: what follows is no part of it
+            }
+            open.pop_back();
+            continue;
+        }
+        if (c == ',') {
+            if (!open.empty()) {
+                open.back().element_next = true;
+            }
+            continue;
+        }
+        if (!open.empty() && open.back().element_next) {
+            open.back().element_next = false;
+            ++sizes[open.back().size];
+        }
+        if (c == '[' || c == '{') {
+            if (open.size() >= static_cast<std::size_t>(too_deep)) {
+                return;  // the read refuses it before it gets here
+            }
+            open.push_back({sizes.size(), true});
+            sizes.push_back(0);
+        } else if (c == '"') {
+            // To the closing quote: one that an odd run of backslashes
+            // stands before is escaped.
+            for (;;) {
+                const void* quote = std::memchr(text.data() + at + 1, '"', text.size() - at - 1);
+                if (quote == nullptr) {
+                    return;  // never closed: the read fails there
+                }
+                at = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
+                std::size_t backslashes = 0;
+                while (text[at - 1 - backslashes] == '\\') {
+                    ++backslashes;
+                }
+                if (backslashes % 2 == 0) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::size_t JsonReader::size_of_next()
+{
+    if (!sizes_counted) {
+        count_sizes();
+    }
+    return next_size < sizes.size() ? sizes[next_size++] : 0;
+}
+
+bool JsonReader::read_value(JsonValue& value, int depth) { return value_or_skip(&value, depth); }
+
+bool JsonReader::skip_value(int depth) { return value_or_skip(nullptr, depth); }
+
+bool JsonReader::value_or_skip(JsonValue* value, int depth)
 {
     // Before the white space, so the offset is where this value's read began.
     if (depth >= too_deep) {
@@ -89,60 +162,71 @@ bool JsonReader::read_value(JsonValue& value, int depth)
     const char c = text[pos];
     switch (c) {
     case '{':
-        return read_object(value, depth);
+        return object_or_skip(value, depth);
     case '[':
-        return read_array(value, depth);
+        return array_or_skip(value, depth);
     case '"':
-        value.kind = JsonValue::string;
-        return read_string(value.text);
+        if (value == nullptr) {
+            return read_string_part(nullptr, 0);
+        }
+        value->kind = JsonValue::string;
+        return read_string(value->text);
     default:
         break;
     }
+    JsonValue::Kind kind = JsonValue::null;
+    bool flag = false;
+    const std::size_t start = pos;
     if (starts_with_word(text, pos, "true")) {
-        value.kind = JsonValue::boolean;
-        value.flag = true;
+        kind = JsonValue::boolean;
+        flag = true;
         pos += 4;
-        return true;
-    }
-    if (starts_with_word(text, pos, "false")) {
-        value.kind = JsonValue::boolean;
-        value.flag = false;
+    } else if (starts_with_word(text, pos, "false")) {
+        kind = JsonValue::boolean;
         pos += 5;
-        return true;
-    }
-    if (starts_with_word(text, pos, "null")) {
-        value.kind = JsonValue::null;
+    } else if (starts_with_word(text, pos, "null")) {
         pos += 4;
-        return true;
-    }
-    if ((c >= '0' && c <= '9') || c == '-') {
-        const std::size_t start = pos;
+    } else if ((c >= '0' && c <= '9') || c == '-') {
+        kind = JsonValue::number;
         while (pos < text.size() && has_class(text[pos], number_byte)) {
             ++pos;
         }
-        value.kind = JsonValue::number;
-        value.text.assign(text.data() + start, pos - start);
-        return true;
+    } else {
+        return fail("not JSON");
     }
-    return fail("not JSON");
+    if (value != nullptr) {
+        value->kind = kind;
+        value->flag = flag;
+        if (kind == JsonValue::number) {
+            value->text.assign(text.data() + start, pos - start);
+        }
+    }
+    return true;
 }
 
-bool JsonReader::read_array(JsonValue& value, int depth)
+bool JsonReader::read_array(JsonValue& value, int depth) { return array_or_skip(&value, depth); }
+
+bool JsonReader::array_or_skip(JsonValue* value, int depth)
 {
-    value.kind = JsonValue::array;
+    // A container passed over before any was read needs no sizes.
+    const std::size_t size = value != nullptr || sizes_counted ? size_of_next() : 0;
+    if (value != nullptr) {
+        value->kind = JsonValue::array;
+    }
     ++pos;
     skip_space();
     if (pos < text.size() && text[pos] == ']') {
         ++pos;
         return true;
     }
-    if (item_scratch.empty()) {
-        item_scratch.resize(too_deep);  // never resized again: references stay valid
+    std::vector<JsonValue>* items = nullptr;
+    if (value != nullptr) {
+        items = &value->items;
+        items->reserve(size);
     }
-    std::vector<JsonValue>& items = item_scratch[static_cast<std::size_t>(depth)];
     bool ok = false;
     for (;;) {
-        if (!read_value(items.emplace_back(), depth + 1)) {
+        if (!value_or_skip(items != nullptr ? &items->emplace_back() : nullptr, depth + 1)) {
             break;
         }
         skip_space();
@@ -157,25 +241,28 @@ bool JsonReader::read_array(JsonValue& value, int depth)
             break;
         }
     }
-    // Also after a fault, so the value holds what was read.
-    value.items.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-    items.clear();
     return ok;
 }
 
-bool JsonReader::read_object(JsonValue& value, int depth)
+bool JsonReader::read_object(JsonValue& value, int depth) { return object_or_skip(&value, depth); }
+
+bool JsonReader::object_or_skip(JsonValue* value, int depth)
 {
-    value.kind = JsonValue::object;
+    const std::size_t size = value != nullptr || sizes_counted ? size_of_next() : 0;
+    if (value != nullptr) {
+        value->kind = JsonValue::object;
+    }
     ++pos;
     skip_space();
     if (pos < text.size() && text[pos] == '}') {
         ++pos;
         return true;
     }
-    if (member_scratch.empty()) {
-        member_scratch.resize(too_deep);  // never resized again: references stay valid
+    std::vector<JsonMember>* members = nullptr;
+    if (value != nullptr) {
+        members = &value->members;
+        members->reserve(size);
     }
-    std::vector<JsonMember>& members = member_scratch[static_cast<std::size_t>(depth)];
     bool ok = false;
     for (;;) {
         skip_space();
@@ -183,8 +270,8 @@ bool JsonReader::read_object(JsonValue& value, int depth)
             fail("a key expected");
             break;
         }
-        JsonMember& member = members.emplace_back();
-        if (!read_string(member.key)) {
+        JsonMember* member = members != nullptr ? &members->emplace_back() : nullptr;
+        if (!read_string_part(member != nullptr ? &member->key : nullptr, std::string::npos)) {
             fail("a key expected");  // the key's own message stays
             break;
         }
@@ -194,7 +281,7 @@ bool JsonReader::read_object(JsonValue& value, int depth)
             break;
         }
         ++pos;
-        if (!read_value(member.value, depth + 1)) {
+        if (!value_or_skip(member != nullptr ? &member->value : nullptr, depth + 1)) {
             break;
         }
         skip_space();
@@ -209,8 +296,6 @@ bool JsonReader::read_object(JsonValue& value, int depth)
             break;
         }
     }
-    value.members.assign(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
-    members.clear();
     return ok;
 }
 
@@ -230,71 +315,98 @@ bool JsonReader::read_hex4(std::uint32_t& unit)
     return true;
 }
 
-bool JsonReader::read_string(std::string& out)
+bool JsonReader::read_string(std::string& out) { return read_string_part(&out, std::string::npos); }
+
+bool JsonReader::read_string_part(std::string* out, std::size_t most, bool* cut)
 {
     ++pos;
-    out.clear();
+    if (out != nullptr) {
+        out->clear();
+    } else {
+        most = 0;
+    }
+    bool left_out = false;
+    // Keeps what fits of `bytes`; the rest only counts as left out.
+    const auto keep = [&](const char* bytes, std::size_t count) {
+        const std::size_t room = out != nullptr && out->size() < most ? most - out->size() : 0;
+        if (count > room) {
+            left_out = true;
+            count = room;
+        }
+        if (count > 0) {
+            out->append(bytes, count);
+        }
+    };
+    const auto done = [&](bool ok) {
+        if (cut != nullptr) {
+            *cut = left_out;
+        }
+        return ok;
+    };
     for (;;) {
-        // Copy the plain run up to the next quote or backslash in one go.
+        // Take the plain run up to the next quote or backslash in one go.
         const std::size_t start = pos;
         while (pos < text.size() && !has_class(text[pos], string_stop)) {
             ++pos;
         }
-        out.append(text.data() + start, pos - start);
+        keep(text.data() + start, pos - start);
         if (pos >= text.size()) {
-            return fail("a string not closed");
+            return done(fail("a string not closed"));
         }
         if (text[pos++] == '"') {
-            return true;
+            return done(true);
         }
         if (pos >= text.size()) {
-            return fail("a string not closed");
+            return done(fail("a string not closed"));
         }
         const char escape = text[pos++];
+        char plain = escape;
         switch (escape) {
         case 'b':
-            out.push_back('\b');
+            plain = '\b';
             break;
         case 'f':
-            out.push_back('\f');
+            plain = '\f';
             break;
         case 'n':
-            out.push_back('\n');
+            plain = '\n';
             break;
         case 'r':
-            out.push_back('\r');
+            plain = '\r';
             break;
         case 't':
-            out.push_back('\t');
+            plain = '\t';
             break;
         case 'u': {
             std::uint32_t unit = 0;
             if (!read_hex4(unit)) {
-                return false;
+                return done(false);
             }
+            std::string bytes;
             const bool high = unit >= 0xD800 && unit <= 0xDBFF;
             if (high && text.size() - pos >= 2 && text[pos] == '\\' && text[pos + 1] == 'u') {
                 pos += 2;
                 std::uint32_t low = 0;
                 if (!read_hex4(low)) {
-                    return false;
+                    return done(false);
                 }
                 if (low >= 0xDC00 && low <= 0xDFFF) {
-                    orvex::append_utf8(out, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
+                    orvex::append_utf8(bytes, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
                 } else {
                     // Not a pair: keep both escapes, each as its own code point.
-                    orvex::append_utf8(out, unit);
-                    orvex::append_utf8(out, low);
+                    orvex::append_utf8(bytes, unit);
+                    orvex::append_utf8(bytes, low);
                 }
             } else {
-                orvex::append_utf8(out, unit);
+                orvex::append_utf8(bytes, unit);
             }
-            break;
+            keep(bytes.data(), bytes.size());
+            continue;
         }
         default:
-            out.push_back(escape);
             break;
         }
+        keep(&plain, 1);
     }
 }
 

@@ -58,14 +58,35 @@ struct JsonReader {
     bool read_string(std::string& out);
     bool read_hex4(std::uint32_t& unit);
 
+    // Reads a value as read_value does, with the same checks and the same
+    // faults at the same offsets, but keeps nothing of it: a reader that
+    // wants only some members of a large text passes the others over.
+    bool skip_value(int depth);
+
+    // Reads a string as read_string does, but keeps at most `most` bytes of
+    // it in `out` (none when `out` is null); the rest is read and checked,
+    // not kept. `cut` (when not null) tells whether bytes were left out.
+    bool read_string_part(std::string* out, std::size_t most, bool* cut = nullptr);
+
     // Working space of the read, not for callers; public only so that a
-    // reader can still be made as {"", text, 0}. Items and members are
-    // gathered here, one list per depth, and moved into their container once
-    // it closes: each container then costs one allocation of its exact size
-    // instead of a chain of regrowths, and the lists' capacity is reused by
-    // every later container at the same depth.
-    std::vector<std::vector<JsonValue>> item_scratch = {};
-    std::vector<std::vector<JsonMember>> member_scratch = {};
+    // reader can still be made as {"", text, 0}. Before its first container
+    // the reader counts the elements of every container from there on, in
+    // the order they open (one quick pass over the bytes), and gives each
+    // container a list of that size at once: one allocation of its exact
+    // size, no regrowth, and never a second copy of a list while it is read.
+    // The counts are only sizes to reserve: a text that is no JSON reads as
+    // it would without them.
+    std::vector<std::uint32_t> sizes = {};
+    std::size_t next_size = 0;
+    bool sizes_counted = false;
+
+private:
+    // The reads above with a null value pass the value over instead.
+    bool value_or_skip(JsonValue* value, int depth);
+    bool array_or_skip(JsonValue* value, int depth);
+    bool object_or_skip(JsonValue* value, int depth);
+    void count_sizes();
+    std::size_t size_of_next();
 };
 
 // Reads `text` as one whole JSON value followed only by white space. On false,

@@ -70,6 +70,7 @@ bool LauncherUi::Impl::register_model()
         line.RegisterMember("keep", &UiLine::keep);
     }
     constructor.RegisterArray<std::vector<UiLine>>();
+    constructor.RegisterArray<UiLines>();
     if (auto item = constructor.RegisterStruct<UiItem>()) {
         item.RegisterMember("name", &UiItem::name);
         item.RegisterMember("version", &UiItem::version);

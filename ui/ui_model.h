@@ -1,6 +1,8 @@
 #ifndef UI_UI_MODEL_H
 #define UI_UI_MODEL_H
 
+#include "ui/ui_lines.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -11,16 +13,6 @@ namespace sdlfe {
 // model it is handed and compares it field by field, in declared order, with
 // the last one to decide whether the document must be updated. Keep the
 // field order: it is the order of the copy and of the comparison.
-
-// One line of text with a style word.
-struct UiLine {
-    std::string text;
-    std::string kind;
-    // Leading bytes that survive when the line is shortened.
-    int keep = 0;
-
-    bool operator==(const UiLine&) const = default;
-};
 
 // One row of the screen's list.
 struct UiItem {
@@ -100,7 +92,8 @@ struct UiModel {
     // Shown when panels has no entries.
     std::string empty;
     std::vector<UiPanel> rows;
-    std::vector<UiLine> page_notes;
+    // A game's notes, shared between the model's copies (they may be long).
+    UiLines page_notes;
     // Buttons by group name. Ordered by key, so the order in which groups
     // were created never makes two models differ.
     std::map<std::string, std::vector<UiButton>> button_groups;

@@ -7,11 +7,27 @@
 
 #include "net/release_records.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace upgrades::update {
+
+// What is kept of one release list. A list is unsigned text from a server,
+// and what is kept of it is copied into verdicts, notes files and screens:
+// the bounds hold while it is read, whatever the text holds.
+// Releases: hosts are asked for at most 100; later ones are passed over.
+inline constexpr std::size_t most_releases = 256;
+// Assets of one release; later ones are passed over.
+inline constexpr std::size_t most_assets = 128;
+// A body's bytes and lines. A body cut at its bytes ends with its last whole
+// line (or its last whole character, when its first line is that long).
+inline constexpr std::size_t most_body_bytes = 64 * 1024;
+inline constexpr std::size_t most_body_lines = 1000;
+// A tag, an asset's name or an address longer than this is taken as none:
+// the release is dropped, the asset never chosen.
+inline constexpr std::size_t longest_field = 4096;
 
 // The answers of all homes of one repository, merged.
 struct Releases {
@@ -37,7 +53,9 @@ struct Releases {
 // or "not a list of releases". Elements of the wrong kind are skipped, and
 // so is a release whose first "tag_name" is not a non-empty string. An
 // asset's size is the leading digits of its JSON number, at most the
-// largest 64-bit count; anything else gives 0.
+// largest 64-bit count; anything else gives 0. Only the members read are
+// kept, within the bounds above: the rest of the text is checked as JSON
+// and passed over, so memory follows what is kept, not the text's size.
 bool read_release_list(const std::string& text, std::vector<Release>* releases, std::string* error);
 
 // Reads every answer in order and gathers what could be read; see Releases.

@@ -13,6 +13,8 @@ namespace upgrades::update {
 struct Note {
     std::string tag;
     std::string body;
+
+    friend bool operator==(const Note&, const Note&) = default;
 };
 
 // One note per tag of the releases that are neither drafts nor pre-releases

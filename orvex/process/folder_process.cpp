@@ -88,11 +88,17 @@ std::size_t FolderProcess::read(void* buffer, std::size_t size)
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& args, const std::string& folder)
+namespace {
+
+// Starts args[0] in `folder` (none when empty) under process_mutex, with
+// standard input on /dev/null and standard output and error on `output_fd`,
+// or on /dev/null when it is below 0. The child's number, or -1 with SDL's
+// error text set.
+pid_t spawn_pid(const std::vector<std::string>& args, const std::string& folder, int output_fd)
 {
     if (args.empty() || args[0].empty()) {
         SDL_SetError("Parameter '%s' is invalid", "args");
-        return nullptr;
+        return -1;
     }
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
@@ -101,17 +107,16 @@ std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& a
     }
     argv.push_back(nullptr);
 
-    int pipe_fds[2] = {-1, -1};
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        SDL_SetError("pipe2() failed: %s", std::strerror(errno));
-        return nullptr;
-    }
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+    if (output_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
+        posix_spawn_file_actions_adddup2(&actions, output_fd, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     if (!folder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
@@ -145,15 +150,40 @@ std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& a
     SDL_free(environment);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
     if (rc != 0) {
-        close(pipe_fds[0]);
         SDL_SetError("posix_spawn() failed: %s", std::strerror(rc));
+        return -1;
+    }
+    return pid;
+}
+
+} // namespace
+
+std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& args, const std::string& folder)
+{
+    if (args.empty() || args[0].empty()) {
+        SDL_SetError("Parameter '%s' is invalid", "args");
+        return nullptr;
+    }
+    int pipe_fds[2] = {-1, -1};
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        SDL_SetError("pipe2() failed: %s", std::strerror(errno));
+        return nullptr;
+    }
+    const pid_t pid = spawn_pid(args, folder, pipe_fds[1]);
+    close(pipe_fds[1]);
+    if (pid < 0) {
+        close(pipe_fds[0]);
         return nullptr;
     }
     int flags = fcntl(pipe_fds[0], F_GETFL);
     fcntl(pipe_fds[0], F_SETFL, flags | O_NONBLOCK);
     return std::make_unique<FolderProcess>(static_cast<int>(pid), pipe_fds[0]);
+}
+
+bool spawn_unwatched_in_folder(const std::vector<std::string>& args, const std::string& folder)
+{
+    return spawn_pid(args, folder, -1) >= 0;
 }
 
 } // namespace orvex

@@ -44,6 +44,12 @@ private:
 // says why, beginning "posix_spawn() failed" when the spawn itself failed.
 std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& args, const std::string& folder);
 
+// Starts args[0] as spawn_in_folder does, but with standard input, output
+// and error on /dev/null, and leaves it to run on its own: nothing waits
+// for it (it is reaped once this process has ended). False when it could
+// not start, with SDL's error text saying why.
+bool spawn_unwatched_in_folder(const std::vector<std::string>& args, const std::string& folder);
+
 } // namespace orvex
 
 #endif

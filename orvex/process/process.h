@@ -14,7 +14,7 @@
 namespace orvex {
 
 // Held around every creation of a child process, from whichever thread, so no
-// two creations overlap. Only spawn_locked and spawn_in_folder take it; no
+// two creations overlap. Only spawn_locked and the folder spawns take it; no
 // other lock is ever taken while it is held, so a caller may hold a lock of
 // its own around the call (never the other way round).
 extern std::mutex process_mutex;

@@ -26,6 +26,9 @@ struct InstallResult {
     std::string detail;    // extra words for the log
 };
 
+// The message of a job the player stopped.
+inline constexpr const char* kStoppedMessage = "Stopped. Nothing was changed.";
+
 }  // namespace orvex::sdl
 
 #endif

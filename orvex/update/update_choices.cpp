@@ -1,5 +1,7 @@
 #include "orvex/update/update_choices.h"
 
+#include "orvex/files/path_kind.h"
+
 #include "orvex/files/file_text.h"
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/control_bytes.h"
@@ -43,12 +45,16 @@ bool write_update_choices(const std::string& folder, const UpdateChoices& choice
     return replace_file_text(path, text, ".part");
 }
 
-UpdateChoices read_update_choices(const std::string& folder)
+UpdateChoices read_update_choices(const std::string& folder, bool* unreadable)
 {
     UpdateChoices choices;
     const std::string path = note_path(folder, kUpdateChoicesName);
     std::string text;
-    if (path.empty() || !read_file_text(path, text)) {
+    const bool read = !path.empty() && read_file_text(path, text);
+    if (unreadable != nullptr) {
+        *unreadable = !read && !path.empty() && name_taken(path);
+    }
+    if (!read) {
         return choices;
     }
     TextLines lines(text);

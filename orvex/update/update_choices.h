@@ -41,7 +41,10 @@ bool write_update_choices(const std::string& folder, const UpdateChoices& choice
 // key wins. Only the exact line "ask_at_start=0" turns asking off;
 // "last_check=" is read as strtoll reads base 10 (blanks and a sign first,
 // no digits giving 0, the nearest 64-bit limit beyond the range).
-UpdateChoices read_update_choices(const std::string& folder);
+// `unreadable` (when not null) tells whether something stands under the
+// file's name that could not be read: its defaults are no player's choice,
+// and writing them back would replace what the player chose.
+UpdateChoices read_update_choices(const std::string& folder, bool* unreadable = nullptr);
 
 } // namespace orvex
 

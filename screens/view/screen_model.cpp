@@ -67,7 +67,7 @@ void report_cut(const char* place, const std::string& text)
 }
 
 // The page notes go to standard output when they change, not every frame.
-void report_whats_new(const std::vector<UiLine>& lines)
+void report_whats_new(const UiLines& lines)
 {
     static std::string last;
     std::string block;
@@ -495,11 +495,10 @@ void Launcher::game_page_content(UiModel& model) const
     if (with_notes) {
         model.variant = "notes";
         model.page_notes = page_notes(game);
-        report_whats_new(model.page_notes);
     }
 }
 
-std::vector<UiLine> Launcher::page_notes(int game) const
+const UiLines& Launcher::page_notes(int game) const
 {
     using upgrades::update::version_of_tag;
     const auto i = static_cast<std::size_t>(game);
@@ -508,12 +507,17 @@ std::vector<UiLine> Launcher::page_notes(int game) const
     const std::vector<upgrades::update::Note>& releases = i < max_games ? game_notes[i] : no_notes;
     const std::string installed = installed_version(game);
     const std::string newest = state == 3 || state == 4 ? game_checks[i].release.tag : "";
+    PageNotes& made = page_notes_made;
+    if (made.game == game && made.state == state && made.installed == installed && made.newest == newest &&
+        made.notes == releases) {
+        return made.lines;
+    }
+
+    std::vector<UiLine> lines;
     std::vector<upgrades::update::Note> chosen = upgrades::update::notes_between(releases, installed, newest);
     if (chosen.empty() && installed.empty() && !releases.empty()) {
         chosen.push_back(releases.front());
     }
-
-    std::vector<UiLine> lines;
     if (chosen.empty()) {
         if (releases.empty()) {
             const bool judged = state >= 2 && state <= 4;
@@ -521,9 +525,11 @@ std::vector<UiLine> Launcher::page_notes(int game) const
         } else {
             lines.push_back(UiLine{"No notes for version " + version_of_tag(installed) + ".", "text", 0});
         }
-        return lines;
     }
     for (const upgrades::update::Note& note : chosen) {
+        if (lines.size() >= most_notes_lines) {
+            break;
+        }
         if (!lines.empty()) {
             lines.push_back(UiLine{"", "blank", 0});
         }
@@ -540,7 +546,12 @@ std::vector<UiLine> Launcher::page_notes(int game) const
             lines.push_back(UiLine{line.text, body_line_kind(line.kind), 0});
         }
     }
-    return lines;
+    if (lines.size() > most_notes_lines) {
+        lines.resize(most_notes_lines);
+    }
+    made = PageNotes{game, state, installed, newest, releases, UiLines(std::move(lines))};
+    report_whats_new(made.lines);
+    return made.lines;
 }
 
 } // namespace sdlfe

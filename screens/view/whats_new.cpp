@@ -29,19 +29,6 @@ bool in_table(int game)
            static_cast<std::size_t>(game) < upgrades::update::game_count();
 }
 
-bool same_notes(const std::vector<upgrades::update::Note>& a, const std::vector<upgrades::update::Note>& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].tag != b[i].tag || a[i].body != b[i].body) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void make_folder(const std::string& folder)
 {
     std::error_code ignored;
@@ -58,7 +45,7 @@ void Launcher::write_whats_new(int game, const std::vector<upgrades::update::Not
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (same_notes(notes, game_notes[i])) {
+    if (notes == game_notes[i]) {
         return;
     }
     game_notes[i] = notes;
@@ -143,6 +130,9 @@ void Launcher::update_notes()
         notes.push_back(upgrades::update::Note{verdict.release.tag, verdict.release.body});
     }
     for (const upgrades::update::Note& note : notes) {
+        if (launcher_notes_lines.size() >= most_notes_lines) {
+            break;
+        }
         std::vector<std::string> lines;
         if (!launcher_notes_lines.empty()) {
             lines.emplace_back();
@@ -154,6 +144,9 @@ void Launcher::update_notes()
             lines.push_back(line.text);
         }
         for (const std::string& line : lines) {
+            if (launcher_notes_lines.size() >= most_notes_lines) {
+                break;
+            }
             launcher_notes_lines.push_back(line);
             // The run log gets the notes as a reader of the screen would
             // see them: wrapped at 500 pixels of the title family.

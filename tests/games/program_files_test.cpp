@@ -2,6 +2,7 @@
 
 #include "net/trusted_keys.h"
 #include "orvex/checks/sha256.h"
+#include "orvex/originals/shared_original.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
@@ -14,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -236,6 +238,67 @@ TEST_F(PickedFile, StatesAndWords)
         EXPECT_EQ(check.words, c.words) << c.what;
         EXPECT_EQ(check.sha256, digest) << c.what;
     }
+}
+
+// A SHA256SUMS beside a picked file is read only within the bound of small
+// files: a huge one (or one that cannot be read) is not taken for a list.
+TEST_F(PickedFile, AListPastTheBoundOrUnreadableIsNotRead)
+{
+    const std::string data = "the package";
+    const std::string line = orvex::sha256_hex(data.data(), data.size()) + "  pkg.zip\n";
+    const std::string too_large = "It can't be checked: the SHA256SUMS beside it is too large to be a release's list.";
+    struct Case {
+        const char* what;
+        std::uintmax_t size;  // the list's size: its line, then filler lines
+        bool sparse;          // made by growing the file, not by writing it
+        int state;
+        std::string words;
+    };
+    const std::uintmax_t most = orvex::kMostFileTextBytes;
+    const Case cases[] = {
+        {"a line", line.size(), false, 0, "pkg.zip checked: it is the release's file."},
+        {"up to the bound", most, false, 0, "pkg.zip checked: it is the release's file."},
+        {"a byte past the bound", most + 1, false, 1, too_large},
+        {"3 GiB", std::uintmax_t{3} << 30, true, 1, too_large},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = "large" + std::to_string(n++);
+        write(folder + "/pkg.zip", data);
+        std::string sums = line;
+        if (!c.sparse) {
+            while (sums.size() < c.size) {
+                sums += std::string(std::min<std::uintmax_t>(c.size - sums.size(), 64) - 1, '#') + "\n";
+            }
+            ASSERT_EQ(sums.size(), c.size);
+        }
+        write(folder + "/SHA256SUMS", sums);
+        write(folder + "/SHA256SUMS.sig", trusted.sign(sums) + "\n");
+        if (c.sparse) {
+            fs::resize_file(path(folder + "/SHA256SUMS"), c.size);
+        }
+        testing::internal::CaptureStdout();
+        const sdlfe::games::FileCheck check = sdlfe::games::check_picked_file(path(folder + "/pkg.zip"));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(check.state, c.state) << c.what;
+        EXPECT_EQ(check.words, c.words) << c.what;
+        if (c.state == 1) {
+            EXPECT_EQ(log, "kv3: launcher: games: pkg.zip: its SHA256SUMS is larger than a release's list can be\n");
+        }
+    }
+
+    // One this user cannot read is neither a list nor an empty one.
+    write("locked/pkg.zip", data);
+    write("locked/SHA256SUMS", line);
+    write("locked/SHA256SUMS.sig", trusted.sign(line) + "\n");
+    ::chmod(path("locked").c_str(), 0755);
+    ::chmod(path("locked/SHA256SUMS").c_str(), 0);
+    const std::string words = "It can't be checked: the SHA256SUMS beside it can't be read.";
+    EXPECT_EQ(test_support::run_unprivileged([&] {
+                  const sdlfe::games::FileCheck check = sdlfe::games::check_picked_file(path("locked/pkg.zip"));
+                  return check.state == 1 && check.words == words ? 0 : 1;
+              }),
+              0);
 }
 
 TEST_F(PickedFile, AnUppercaseLineMatchesAndAnUnreadableFileDoesNot)

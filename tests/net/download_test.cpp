@@ -1,6 +1,7 @@
 #include "net/download.h"
 
 #include "net/closing.h"
+#include "net/player_words.h"
 #include "startup/settings.h"
 #include "tests/net/net_fixture.h"
 
@@ -25,6 +26,7 @@ protected:
     void TearDown() override
     {
         sdlfe::retry_wait_steps = 50;
+        sdlfe::unlisted_size_ceiling = std::uint64_t{4} << 30;
         NetTest::TearDown();
     }
 
@@ -264,6 +266,80 @@ TEST_F(DownloadTest, FileLargerThanListedIsNeverKept)
             EXPECT_THAT(log, HasSubstr("kv3: launcher: download: " + address +
                                        " is larger than its listed 1000 bytes; starting it over\n"));
         }
+        EXPECT_EQ(read_file(target_), "the old copy");
+        EXPECT_FALSE(part_left());
+    }
+}
+
+TEST_F(DownloadTest, WithoutAListedSizeTheCeilingHolds)
+{
+    sdlfe::unlisted_size_ceiling = 1000;  // 4 GiB in the launcher
+    write_file(folder() / "local.zip", std::string(5000, 'l'));
+    struct Case {
+        char const* name;
+        std::string address;
+        std::size_t size;
+        char const* control;
+        bool kept;
+    };
+    Case const cases[] = {
+        {"up to the ceiling", "/pkg.zip", 1000, "{}", true},
+        {"its length says more", "/pkg.zip", 5000, "{}", false},
+        {"no length", "/pkg.zip", 5000, R"({"/pkg.zip": {"no_length": true}})", false},
+        {"no length, and it never ends", "/pkg.zip", 100000,
+         R"({"/pkg.zip": {"no_length": true, "stall_after": 20000, "stall_seconds": 120}})", false},
+        {"a local file", "file://" + (folder() / "local.zip").string(), 0, "{}", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const data = c.size > 0 ? serve("pkg.zip", c.size) : "";
+        server().set_control(c.control);
+        std::size_t const asked_before = server().requests().size();
+        write_file(target_, "the old copy");
+        std::string const address = c.address.starts_with("/") ? server().url(c.address) : c.address;
+        std::string error;
+        bool canceled = false;
+        testing::internal::CaptureStdout();
+        bool const ok = sdlfe::download_to(address, target_, 0, {}, error, canceled, true);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ok, c.kept) << error;
+        EXPECT_FALSE(canceled);
+        EXPECT_FALSE(part_left());
+        if (c.kept) {
+            EXPECT_EQ(read_file(target_), data);
+            continue;
+        }
+        EXPECT_EQ(error, "it arrived damaged: larger than the 1000 bytes a file without a listed size may have");
+        EXPECT_EQ(sdlfe::failure_words(error), "The file arrived damaged");
+        EXPECT_LE(server().requests().size() - asked_before, 1u) << "not asked again";
+        EXPECT_EQ(read_file(target_), "the old copy");
+    }
+}
+
+TEST_F(DownloadTest, AListedSizeCurlCannotTakeIsRefusedAtOnce)
+{
+    serve("pkg.zip", 1000);
+    struct Case {
+        std::uint64_t listed;
+        bool asked;
+    };
+    for (Case const c : {Case{sdlfe::largest_listed_size + 1, false}, Case{UINT64_MAX, false},
+                         Case{sdlfe::largest_listed_size, true}}) {
+        SCOPED_TRACE(c.listed);
+        std::size_t const asked_before = server().requests().size();
+        write_file(target_, "the old copy");
+        Outcome const out = download("/pkg.zip", c.listed);
+        EXPECT_EQ(server().requests().size() > asked_before, c.asked);
+        if (c.asked) {
+            // curl takes the bound; what came is kept for the caller's hash check.
+            EXPECT_TRUE(out.ok) << out.error;
+            continue;
+        }
+        EXPECT_FALSE(out.ok);
+        EXPECT_FALSE(out.canceled);
+        EXPECT_EQ(out.error, "its listed size, " + std::to_string(c.listed) +
+                                 " bytes, is more than any disk has space for");
+        EXPECT_EQ(sdlfe::failure_words(out.error), "There is no room for it on the disk");
         EXPECT_EQ(read_file(target_), "the old copy");
         EXPECT_FALSE(part_left());
     }

@@ -9,6 +9,9 @@
 //   touch PATH    create an empty file
 //   fds PATH      write the numbers of its open descriptors into PATH, one a
 //                 line, smallest first (PATH appears complete)
+//   where PATH    write "cwd=" and its working folder, then "0=", "1=" and
+//                 "2=" with where each standard stream leads, one a line,
+//                 into PATH (PATH appears complete)
 //   hang          wait forever
 //   exit N        end with exit code N
 //   signal N      end by signal N
@@ -22,6 +25,22 @@
 #include <string>
 
 #include <unistd.h>
+
+namespace {
+
+// Writes the text under PATH plus ".part" and then moves it to PATH, so a
+// reader polling for PATH finds it whole.
+void write_complete(const char* path, const std::string& text)
+{
+    const std::string part = std::string(path) + ".part";
+    if (std::FILE* file = std::fopen(part.c_str(), "wbe")) {
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+        std::rename(part.c_str(), path);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,13 +81,18 @@ int main(int argc, char** argv)
             }
             ++i;
         } else if (step == "fds") {
-            const std::string numbers = kv3test::open_descriptors_text();
-            const std::string part = std::string(value) + ".part";
-            if (std::FILE* file = std::fopen(part.c_str(), "wbe")) {
-                std::fputs(numbers.c_str(), file);
-                std::fclose(file);
-                std::rename(part.c_str(), value);
+            write_complete(value, kv3test::open_descriptors_text());
+            ++i;
+        } else if (step == "where") {
+            char folder[4096] = {};
+            std::string text = std::string("cwd=") + (getcwd(folder, sizeof folder) != nullptr ? folder : "?") + "\n";
+            for (int fd = 0; fd <= 2; ++fd) {
+                char leads[4096] = {};
+                const std::string link = "/proc/self/fd/" + std::to_string(fd);
+                const ssize_t got = readlink(link.c_str(), leads, sizeof leads - 1);
+                text += std::to_string(fd) + "=" + (got > 0 ? std::string(leads, got) : "?") + "\n";
             }
+            write_complete(value, text);
             ++i;
         } else if (step == "hang") {
             std::fflush(stdout);

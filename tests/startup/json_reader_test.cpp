@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+using upgrades::update::JsonMember;
 using upgrades::update::JsonReader;
 using upgrades::update::JsonValue;
 using upgrades::update::read_json;
@@ -34,6 +35,22 @@ TEST_P(JsonReaderFault, ReportsFirstFaultWithOffset)
     std::string error;
     EXPECT_FALSE(read_json(GetParam().text, value, error));
     EXPECT_EQ(error, GetParam().error);
+}
+
+// Passing a value over checks it as reading it does.
+TEST_P(JsonReaderFault, PassingOverReportsTheSameFault)
+{
+    JsonReader reader;
+    reader.text = GetParam().text;
+    bool ok = reader.skip_value(0);
+    if (ok) {
+        reader.skip_space();
+        if (reader.pos != reader.text.size()) {
+            ok = reader.fail("text after the value");
+        }
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reader.error, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,6 +195,102 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"--5", JsonValue::number, "--5"},
         TextCase{"007", JsonValue::number, "007"},
         TextCase{" 1-2 ", JsonValue::number, "1-2"}));
+
+TEST_P(JsonReaderText, PassingOverReadsToTheSameByte)
+{
+    JsonReader reader;
+    reader.text = GetParam().json;
+    JsonValue value;
+    ASSERT_TRUE(reader.read_value(value, 0));
+    const std::size_t end = reader.pos;
+    reader.pos = 0;
+    ASSERT_TRUE(reader.skip_value(0)) << reader.error;
+    EXPECT_EQ(reader.pos, end);
+}
+
+TEST(JsonReader, PartOfAStringIsKeptAndTheRestChecked)
+{
+    struct Case {
+        std::string json;
+        std::size_t most;
+        std::string kept;
+        bool cut;
+        std::size_t end;  // where the read stopped
+    };
+    const std::string escapes = R"("a\nb\u00e9c" x)";
+    const Case cases[] = {
+        {R"("abcdef" x)", 100, "abcdef", false, 8},
+        {R"("abcdef" x)", 6, "abcdef", false, 8},
+        {R"("abcdef" x)", 5, "abcde", true, 8},
+        {R"("abcdef" x)", 0, "", true, 8},
+        {R"("" x)", 0, "", false, 2},
+        {escapes, 3, "a\nb", true, 13},
+        {escapes, 4, "a\nb\xC3", true, 13},
+        {escapes, 6, "a\nb\xC3\xA9" "c", false, 13},
+    };
+    for (const Case& c : cases) {
+        JsonReader reader;
+        reader.text = c.json;
+        std::string kept = "old";
+        bool cut = !c.cut;
+        ASSERT_TRUE(reader.read_string_part(&kept, c.most, &cut)) << c.json;
+        EXPECT_EQ(kept, c.kept) << c.json << " at most " << c.most;
+        EXPECT_EQ(cut, c.cut) << c.json << " at most " << c.most;
+        EXPECT_EQ(reader.pos, c.end) << c.json;
+    }
+    // Nothing kept, but still checked.
+    JsonReader reader;
+    reader.text = R"("ab\u12G4")";
+    EXPECT_FALSE(reader.read_string_part(nullptr, 10));
+    EXPECT_EQ(reader.error, "a bad \\u at byte 8");
+}
+
+// Every list is made at its size at once: its capacity is its size, also
+// when strings hold brackets, commas and escaped quotes.
+bool exact_lists(const JsonValue& value)
+{
+    if (value.items.capacity() != value.items.size() || value.members.capacity() != value.members.size()) {
+        return false;
+    }
+    for (const JsonValue& item : value.items) {
+        if (!exact_lists(item)) {
+            return false;
+        }
+    }
+    for (const JsonMember& member : value.members) {
+        if (!exact_lists(member.value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(JsonReader, ListsAreMadeAtTheirSize)
+{
+    std::string many = "[";
+    for (int i = 0; i < 5000; ++i) {
+        many += i ? ",0" : "0";
+    }
+    many += "]";
+    for (const std::string& text :
+         {std::string("[0, 1, 2]"), std::string("[[], {}, [[1], [2, 3]], {\"a\": [1, 2], \"b\": {}}]"),
+          std::string(R"({"k[": "a,b]", "q": "\",[{", "e": "\\", "n": [1, "\\\"]", 2]})"),
+          std::string(" \n[ 1 ,\t2 ] "), many, nested_arrays(64, "1, 2")}) {
+        JsonValue value;
+        std::string error;
+        ASSERT_TRUE(read_json(text, value, error)) << error;
+        EXPECT_TRUE(exact_lists(value)) << text.substr(0, 80);
+    }
+    // A reader started inside a text counts from where it starts.
+    const std::string text = "[9, 9, 9] [1, [2, 3]]";
+    JsonReader reader;
+    reader.text = text;
+    reader.pos = 10;
+    JsonValue value;
+    ASSERT_TRUE(reader.read_value(value, 0)) << reader.error;
+    ASSERT_EQ(value.items.size(), 2u);
+    EXPECT_TRUE(exact_lists(value));
+}
 
 TEST(JsonReader, KeepsTheFirstFault)
 {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using sdlfe::UiButton;
 using sdlfe::UiLine;
+using sdlfe::UiLines;
 using sdlfe::UiModel;
 using sdlfe::UiPanel;
 
@@ -85,6 +89,32 @@ TEST(UiModel, GroupsAddedInAnotherOrderCompareEqual)
     second.button_groups["top"] = first.button_groups.at("top");
     second.button_groups["kv3"] = first.button_groups.at("kv3");
     EXPECT_EQ(second, first);
+}
+
+// Copies share the lines, so a copy and a comparison cost no look at them;
+// changing a copy leaves the others as they were.
+TEST(UiLines, CopiesShareTheLinesUntilOneIsChanged)
+{
+    const UiLines lines(std::vector<UiLine>{{"one", "text", 0}, {"two", "item", 0}});
+    UiLines copy = lines;
+    EXPECT_EQ(&std::as_const(copy)[0], &lines[0]) << "shared";
+    EXPECT_EQ(copy, lines);
+
+    copy[1].text = "changed";
+    EXPECT_NE(&std::as_const(copy)[0], &lines[0]) << "a list of its own";
+    EXPECT_EQ(lines[1].text, "two");
+    EXPECT_NE(copy, lines);
+    EXPECT_EQ(copy, (std::vector<UiLine>{{"one", "text", 0}, {"changed", "item", 0}}));
+
+    UiLines grown = lines;
+    grown.push_back({"three", "text", 0});
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(grown.size(), 3u);
+
+    // Lists made apart with the same lines compare equal; empty ones too.
+    EXPECT_EQ(UiLines(std::vector<UiLine>{{"one", "text", 0}, {"two", "item", 0}}), lines);
+    EXPECT_EQ(UiLines(), UiLines(std::vector<UiLine>{}));
+    EXPECT_TRUE(UiLines().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace test_support {
 
@@ -57,6 +58,31 @@ inline std::string describe(const Tree& tree)
         text += "  " + name + " = " + what + "\n";
     }
     return text.empty() ? "  (nothing)\n" : text;
+}
+
+// What changed from `before` to `after`, by name in byte order: "+name" for
+// an entry added, "-name" for one that went, "~name" for one that differs.
+inline std::vector<std::string> tree_changes(const Tree& before, const Tree& after)
+{
+    std::map<std::string, std::string> changes;
+    for (const auto& [name, what] : before) {
+        const auto now = after.find(name);
+        if (now == after.end()) {
+            changes[name] = "-" + name;
+        } else if (now->second != what) {
+            changes[name] = "~" + name;
+        }
+    }
+    for (const auto& [name, what] : after) {
+        if (before.find(name) == before.end()) {
+            changes[name] = "+" + name;
+        }
+    }
+    std::vector<std::string> list;
+    for (const auto& [name, change] : changes) {
+        list.push_back(change);
+    }
+    return list;
 }
 
 constexpr const char* kMark = "rewrought-files.sha256";

@@ -1,6 +1,6 @@
 #include "orvex/originals/installed_copy_places.h"
 
-#include "orvex/sdl/setup_records.h"
+#include "orvex/setup/setup_records.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 

@@ -120,6 +120,33 @@ TEST_F(UpdateChoicesFile, WhatCannotBeReadGivesTheDefaults)
               0);
 }
 
+// What cannot be read under the file's name is told from no file at all,
+// so that nobody writes the defaults over a choice the player made.
+TEST_F(UpdateChoicesFile, AnUnreadableFileIsToldFromAMissingOne)
+{
+    bool unreadable = true;
+    orvex::read_update_choices(user_, &unreadable);
+    EXPECT_FALSE(unreadable) << "no file";
+
+    ASSERT_TRUE(orvex::write_update_choices(user_, UpdateChoices{false, 7, ""}));
+    orvex::read_update_choices(user_, &unreadable);
+    EXPECT_FALSE(unreadable) << "a file that reads";
+
+    ::chmod(note("orvex-updates.txt").c_str(), 0);
+    EXPECT_EQ(test_support::run_unprivileged([&] {
+                  bool flag = false;
+                  orvex::read_update_choices(user_, &flag);
+                  return flag ? 0 : 1;
+              }),
+              0)
+        << "a file this user may not read";
+
+    fs::remove(note("orvex-updates.txt"));
+    fs::create_directory(note("orvex-updates.txt"));
+    orvex::read_update_choices(user_, &unreadable);
+    EXPECT_TRUE(unreadable) << "a folder under the name";
+}
+
 TEST_F(UpdateChoicesFile, AFailedWriteKeepsTheOldFileAndLeavesNoWorkFile)
 {
     const UpdateChoices old{false, 100, "1.0"};

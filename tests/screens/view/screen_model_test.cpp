@@ -670,6 +670,82 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
     }
 }
 
+// The page's lines are worked out when what they come from changes: every
+// frame in between hands the UI the same list.
+TEST_F(ScreenModel, GamePageNotesAreMadeOncePerChange)
+{
+    launcher.screen = S::game_page;
+    launcher.page_game = 4;
+    launcher.page_whats_new = true;
+    launcher.game_notes[4] = {{"v1.1.0", "## New\n- Faster."}, {"v1.0.0", "First."}};
+    launcher.game_checks[4] = screentest::checked(3, "v1.1.0");
+    launcher.install_kinds[4] = Launcher::install_record;
+    launcher.records[4].tag = "v1.0.0";
+    const auto frame = [this] {
+        testing::internal::CaptureStdout();
+        UiModel model = launcher.model();
+        testing::internal::GetCapturedStdout();
+        return model;
+    };
+
+    const UiModel first = frame();
+    const UiModel second = frame();
+    ASSERT_EQ(first.page_notes.size(), 3u);
+    EXPECT_EQ(&first.page_notes[0], &second.page_notes[0]) << "the same lines, not made again";
+
+    // Each thing the lines come from makes them anew.
+    const auto made_anew = [&](const char* what) {
+        const UiModel later = frame();
+        EXPECT_NE(&later.page_notes[0], &second.page_notes[0]) << what;
+        return std::vector<sdlfe::UiLine>(later.page_notes.begin(), later.page_notes.end());
+    };
+    launcher.game_notes[4][0].body = "Now different.";
+    EXPECT_EQ(made_anew("notes"), (std::vector<sdlfe::UiLine>{{"VERSION 1.1.0", "version", 0},
+                                                              {"Now different.", "text", 0}}));
+    launcher.records[4].tag = "v1.1.0";
+    EXPECT_EQ(made_anew("installed")[0].text, "VERSION 1.1.0 (INSTALLED)");
+    launcher.game_checks[4] = screentest::checked(1, "");
+    made_anew("check");
+    launcher.page_game = 5;
+    EXPECT_EQ(made_anew("game")[0].text, "Notes need a connection.");
+}
+
+// However many releases lie between two versions, the page holds at most
+// as many lines as one body may.
+TEST_F(ScreenModel, GamePageNotesAreBounded)
+{
+    launcher.screen = S::game_page;
+    launcher.page_game = 4;
+    launcher.page_whats_new = true;
+    launcher.game_checks[4] = screentest::checked(3, "v1.500.0");
+    launcher.install_kinds[4] = Launcher::install_record;
+    launcher.records[4].tag = "v1.0.0";
+    struct Case {
+        int releases;
+        int lines_each;
+        std::size_t page;  // lines on the page
+    };
+    const std::size_t most = sdlfe::most_notes_lines;
+    for (const Case c : {Case{1, 10, 11}, Case{2, 10, 23}, Case{10, 100, most}, Case{500, 10, most},
+                         Case{3, 100000, most}}) {
+        std::vector<upgrades::update::Note> notes;
+        for (int r = c.releases; r >= 1; --r) {
+            std::string body;
+            for (int l = 0; l < c.lines_each; ++l) {
+                body += "- change " + std::to_string(l) + "\n";
+            }
+            notes.push_back({"v1." + std::to_string(r) + ".0", body});
+        }
+        launcher.game_checks[4] = screentest::checked(3, notes.front().tag);
+        launcher.game_notes[4] = notes;
+        testing::internal::CaptureStdout();
+        const UiModel model = launcher.model();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(model.page_notes.size(), c.page) << c.releases << " releases of " << c.lines_each << " lines";
+        EXPECT_EQ(model.page_notes[0].text, "VERSION " + upgrades::update::version_of_tag(notes.front().tag));
+    }
+}
+
 TEST_F(ScreenModel, WhatsNewIsWrittenOnceWhileItStaysTheSame)
 {
     launcher.screen = S::game_page;

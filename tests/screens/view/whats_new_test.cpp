@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -200,6 +201,37 @@ TEST_F(UpdateNotes, TheLogWrapsAtFiveHundredPixels)
     EXPECT_EQ(launcher.launcher_notes_lines, (Lines{line}));
     EXPECT_EQ(log, "kv3: launcher: update notes: " + screentest::words(10) + "\n" +
                        "kv3: launcher: update notes: word010 word011 word012 word013 word014\n");
+}
+
+// Many long releases between two versions: the screen and the log get at
+// most as many lines as one body may hold.
+TEST_F(UpdateNotes, TheLinesAreBounded)
+{
+    struct Case {
+        int releases;
+        int lines_each;
+        std::size_t shown;
+    };
+    const std::size_t most = sdlfe::most_notes_lines;
+    for (const Case c : {Case{1, 5, 5}, Case{2, 5, 13}, Case{3, 600, most}, Case{400, 4, most}}) {
+        std::vector<Note> notes;
+        for (int r = c.releases; r >= 1; --r) {
+            std::string body;
+            for (int l = 0; l < c.lines_each; ++l) {
+                body += "- change " + std::to_string(l) + "\n";
+            }
+            notes.push_back({"v2.5." + std::to_string(r), body});
+        }
+        const std::string log = notes_of(notes, notes.front().tag);
+        EXPECT_EQ(launcher.launcher_notes_lines.size(), c.shown) << c.releases << " releases";
+        std::size_t logged = 0;
+        for (std::size_t at = log.find("update notes: "); at != std::string::npos; at = log.find("update notes: ", at + 1)) {
+            ++logged;
+        }
+        const std::size_t blank_lines = static_cast<std::size_t>(
+            std::count(launcher.launcher_notes_lines.begin(), launcher.launcher_notes_lines.end(), ""));
+        EXPECT_EQ(logged, c.shown - blank_lines) << "an empty line is not logged";
+    }
 }
 
 } // namespace
