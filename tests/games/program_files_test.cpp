@@ -7,8 +7,8 @@
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_game.h"
 #include "tests/support/test_key.h"
-#include "upgrades/builtin_catalog.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +136,7 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        ASSERT_TRUE(upgrades::update::publish_run_games(upgrades::update::builtin_catalog()));
+        ASSERT_TRUE(kv3test::publish_builtin_games());
     }
 };
 
