@@ -1,5 +1,7 @@
 #include "ui/text_fit.h"
 
+#include "orvex/text/utf8.h"
+
 #include <cstddef>
 
 namespace sdlfe {
@@ -8,7 +10,7 @@ namespace {
 
 bool continuation_byte(char c)
 {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    return orvex::utf8_continuation(static_cast<unsigned char>(c));
 }
 
 // The start of the character that holds byte i (i itself at a boundary or at

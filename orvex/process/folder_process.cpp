@@ -90,11 +90,17 @@ std::size_t FolderProcess::read(void* buffer, std::size_t size)
 
 namespace {
 
+// Where a child's standard output and error go when no pipe takes them.
+constexpr int null_output = -1;
+constexpr int inherited_output = -2;
+
 // Starts args[0] in `folder` (none when empty) under process_mutex, with
 // standard input on /dev/null and standard output and error on `output_fd`,
-// or on /dev/null when it is below 0. The child's number, or -1 with SDL's
-// error text set.
-pid_t spawn_pid(const std::vector<std::string>& args, const std::string& folder, int output_fd)
+// on /dev/null (null_output) or where ours go (inherited_output), with the
+// variables of `environment` (SDL's of this process when null). The
+// child's number, or -1 with SDL's error text set.
+pid_t spawn_pid(const std::vector<std::string>& args, const std::string& folder, int output_fd,
+                SDL_Environment* environment = nullptr)
 {
     if (args.empty() || args[0].empty()) {
         SDL_SetError("Parameter '%s' is invalid", "args");
@@ -113,7 +119,7 @@ pid_t spawn_pid(const std::vector<std::string>& args, const std::string& folder,
     if (output_fd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
         posix_spawn_file_actions_adddup2(&actions, output_fd, 2);
-    } else {
+    } else if (output_fd == null_output) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
@@ -137,7 +143,7 @@ pid_t spawn_pid(const std::vector<std::string>& args, const std::string& folder,
 
     // The environment SDL's own spawns hand on: start-up may have taken
     // variables out of it (an AppImage's) that the process block still has.
-    char** environment = SDL_GetEnvironmentVariables(SDL_GetEnvironment());
+    char** variables = SDL_GetEnvironmentVariables(environment != nullptr ? environment : SDL_GetEnvironment());
     char* no_variables[] = {nullptr};
     pid_t pid = -1;
     int rc = 0;
@@ -145,9 +151,9 @@ pid_t spawn_pid(const std::vector<std::string>& args, const std::string& folder,
         std::lock_guard<std::mutex> hold(process_mutex);
         prepare_spawn();
         rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(),
-                         environment != nullptr ? environment : no_variables);
+                         variables != nullptr ? variables : no_variables);
     }
-    SDL_free(environment);
+    SDL_free(variables);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
@@ -183,7 +189,13 @@ std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& a
 
 bool spawn_unwatched_in_folder(const std::vector<std::string>& args, const std::string& folder)
 {
-    return spawn_pid(args, folder, -1) >= 0;
+    return spawn_pid(args, folder, null_output) >= 0;
+}
+
+bool spawn_detached_in_folder(const std::vector<std::string>& args, const std::string& folder,
+                              SDL_Environment* environment)
+{
+    return spawn_pid(args, folder, inherited_output, environment) >= 0;
 }
 
 } // namespace orvex

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL_stdinc.h>
+
 namespace orvex {
 
 // A child program started in a working folder of its own. SDL 3.2's process
@@ -49,6 +51,13 @@ std::unique_ptr<FolderProcess> spawn_in_folder(const std::vector<std::string>& a
 // for it (it is reaped once this process has ended). False when it could
 // not start, with SDL's error text saying why.
 bool spawn_unwatched_in_folder(const std::vector<std::string>& args, const std::string& folder);
+
+// Starts args[0] as spawn_unwatched_in_folder does, but with the variables of
+// `environment` (the caller's; null: this process's, as SDL keeps them) and
+// with standard output and error where ours go, as SDL's own spawns leave
+// them.
+bool spawn_detached_in_folder(const std::vector<std::string>& args, const std::string& folder,
+                              SDL_Environment* environment);
 
 } // namespace orvex
 

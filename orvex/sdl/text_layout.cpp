@@ -1,5 +1,7 @@
 #include "orvex/sdl/text_layout.h"
 
+#include "orvex/text/utf8.h"
+
 #include <algorithm>
 
 namespace orvex::sdl {
@@ -8,11 +10,6 @@ namespace {
 
 constexpr std::uint32_t replacement = 0xFFFD;
 constexpr int most_fit_tries = 4096;
-
-bool continuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
 
 } // namespace
 
@@ -53,7 +50,7 @@ std::vector<std::uint32_t> code_points(std::string_view text)
         bool whole = true;
         for (std::size_t j = 1; j <= extra; ++j) {
             const auto next = static_cast<unsigned char>(text[i + j]);
-            if (!continuation(next)) {
+            if (!orvex::utf8_continuation(next)) {
                 whole = false;
                 break;
             }
@@ -120,16 +117,16 @@ std::string fit_text(const Font& font, std::string_view text, int px, int max_wi
     // A head of `keep` bytes must not end inside a character, nor past the
     // text (the tail's length is n minus the head's).
     keep = std::min(keep, n);
-    while (keep < n && continuation(at(keep))) {
+    while (keep < n && orvex::utf8_continuation(at(keep))) {
         ++keep;
     }
     std::size_t head = std::max(n / 2, keep);
     std::size_t tail = n - head;
     for (int tries = 0; tries < most_fit_tries; ++tries) {
-        while (head > keep && head < n && continuation(at(head))) {
+        while (head > keep && head < n && orvex::utf8_continuation(at(head))) {
             --head;
         }
-        while (tail > 0 && tail < n && continuation(at(n - tail))) {
+        while (tail > 0 && tail < n && orvex::utf8_continuation(at(n - tail))) {
             --tail;
         }
         std::string candidate;

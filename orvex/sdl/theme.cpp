@@ -33,6 +33,14 @@ bool colours_differ(const Theme& a, const Theme& b)
 
 } // namespace
 
+SDL_Color theme_colour(const Theme& theme, int index)
+{
+    if (index < 0 || index >= static_cast<int>(colour_fields.size())) {
+        return SDL_Color{0, 0, 0, 0};
+    }
+    return theme.*colour_fields[static_cast<std::size_t>(index)];
+}
+
 Theme kit_theme(const Theme& game, std::string* differences)
 {
     Theme kit;

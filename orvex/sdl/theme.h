@@ -63,6 +63,18 @@ struct Theme {
 // for the caller's log.
 Theme kit_theme(const Theme& game, std::string* differences);
 
+// The theme's colour by its place in the list above, counted from 0
+// (background) to 17 (box); an index outside it gives transparent black.
+SDL_Color theme_colour(const Theme& theme, int index);
+
+// A colour as the text drawing takes it: R in the lowest byte, then G, B
+// and A.
+inline std::uint32_t colour_word(SDL_Color colour)
+{
+    return static_cast<std::uint32_t>(colour.r) | static_cast<std::uint32_t>(colour.g) << 8
+           | static_cast<std::uint32_t>(colour.b) << 16 | static_cast<std::uint32_t>(colour.a) << 24;
+}
+
 // Adds name to the list when differs is set, after ", " when the list
 // already holds something.
 void note_difference(std::string& list, bool differs, std::string_view name);

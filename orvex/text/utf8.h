@@ -6,6 +6,13 @@
 
 namespace orvex {
 
+// True for a byte that continues a UTF-8 character (10xxxxxx): a text cut
+// before one would end inside a character.
+inline bool utf8_continuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
 // Appends a code point in UTF-8: one byte below 0x80, two below 0x800, three
 // below 0x10000, else four. Lone surrogates get the three-byte form, as if
 // they were characters, so nothing of a text is dropped. Values up to 0x1FFFFF

@@ -3,11 +3,11 @@
 #include "orvex/checks/sha256.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/originals/slow_watch.h"
-#include "orvex/update/byte_size_text.h"
 #include "orvex/update/curl_run.h"
 #include "orvex/update/download.h"
 #include "orvex/update/download_helpers.h"
 #include "orvex/update/slow_rule.h"
+#include "orvex/update/source_detail.h"
 
 #include <chrono>
 #include <cmath>
@@ -38,12 +38,6 @@ InstallResult canceled()
     result.stopped = true;
     result.message = "The download was canceled.";
     return result;
-}
-
-std::string source_detail(const orvex::OriginalSource& source)
-{
-    return (source.note.empty() ? std::string("From the game's catalog") : "From " + source.note) +
-           "  \xC2\xB7  " + byte_size_text(source.size);
 }
 
 // A fraction from outside held to 0..1, NaN giving 0.

@@ -280,8 +280,9 @@ void run_end_test(Launcher& launcher)
         hold = !launcher.install_file_done || picker_pending(launcher) || job || meter || launcher.counts_sending > 0;
     }
     if (!hold && script.update_all) {
+        // The last update's count is sent as its job ends: the run waits for it too.
         hold = job || launcher.update_all_state == 2 ||
-               (!launcher.update_all_pressed && launcher.update_all_count() > 0);
+               (!launcher.update_all_pressed && launcher.update_all_count() > 0) || launcher.counts_sending > 0;
     }
     const char* frames_hold = text_or_null(script.frames_hold);
     bool busy = false;

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace kv3test {
 
@@ -51,29 +49,17 @@ LauncherOutcome run_launcher_in(const std::filesystem::path& folder, const std::
     for (const auto& [key, value] : env) {
         vars[key] = value;
     }
-    std::vector<std::string> env_texts;
-    for (const auto& [key, value] : vars) {
-        env_texts.push_back(key + "=" + value);
-    }
     std::vector<std::string> words = prefix;
     words.push_back(program.empty() ? std::string(KV3_BINARY_DIR) + "/kv3launcher" : program);
     words.insert(words.end(), {"--write-dir", (folder / "write").string()});
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "stdout.txt";
     const std::filesystem::path err = folder / "stderr.txt";
-    // Made before the fork: the child only opens files and starts the program.
-    std::vector<char*> argv = c_strings(words);
-    std::vector<char*> envp = c_strings(env_texts);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out_fd, 1);
-        ::dup2(err_fd, 2);
-        ::execve(words[0].c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
+    const pid_t child = start_with_output(words, vars, out, err);
     LauncherOutcome result;
+    if (child < 0) {
+        return result;
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -43,6 +45,31 @@ int run_this_test_alone()
         return -1;
     }
     return run_program({"/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()});
+}
+
+pid_t start_with_output(const std::vector<std::string>& words, const std::map<std::string, std::string>& env,
+                        const std::filesystem::path& out, const std::filesystem::path& err)
+{
+    if (words.empty()) {
+        return -1;
+    }
+    std::vector<std::string> env_texts;
+    for (const auto& [key, value] : env) {
+        env_texts.push_back(key + "=" + value);
+    }
+    // Made before the fork: the child only opens its files and starts.
+    std::vector<char*> argv = c_strings(words);
+    std::vector<char*> envp = c_strings(env_texts);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out_fd, 1);
+        ::dup2(err_fd, 2);
+        ::execve(words[0].c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return child;
 }
 
 } // namespace kv3test

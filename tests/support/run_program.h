@@ -1,8 +1,12 @@
 #ifndef TESTS_SUPPORT_RUN_PROGRAM_H
 #define TESTS_SUPPORT_RUN_PROGRAM_H
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace kv3test {
 
@@ -20,6 +24,13 @@ int run_program(const std::vector<std::string>& args);
 // test of a process's start state that an earlier test of a whole-program
 // run has changed.
 int run_this_test_alone();
+
+// Starts the program at words[0] with the arguments `words` and only the
+// variables of `env`, its standard output and error written afresh into
+// `out` and `err`, and returns without waiting: the child's id, or -1 when
+// it could not be forked (a child that cannot start exits with 127).
+pid_t start_with_output(const std::vector<std::string>& words, const std::map<std::string, std::string>& env,
+                        const std::filesystem::path& out, const std::filesystem::path& err);
 
 } // namespace kv3test
 

@@ -108,7 +108,14 @@ TEST(KitTheme, ColoursAreTheKits)
     };
     for (int i = 0; i < 18; ++i) {
         EXPECT_TRUE(same(got[i], want[i])) << "colour " << i;
+        // By its place in the list, as the kit's drawing names them.
+        EXPECT_TRUE(same(orvex::sdl::theme_colour(kit, i), want[i])) << "colour " << i;
     }
+    for (const int outside : {-1, 18}) {
+        EXPECT_TRUE(same(orvex::sdl::theme_colour(kit, outside), SDL_Color{0, 0, 0, 0})) << outside;
+    }
+    // R in the lowest byte: the veil is 05 08 0C with alpha B8.
+    EXPECT_EQ(orvex::sdl::colour_word(kit.veil), 0xB80C0805u);
 }
 
 TEST(KitTheme, NotingDifferencesJoinsNamesInOrder)

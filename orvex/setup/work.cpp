@@ -1,0 +1,91 @@
+#include "orvex/setup/work.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace orvex::sdl {
+
+namespace {
+
+// A size that is unknown makes 0/0, and a job may report anything: the
+// window draws the bar and its percentage from what is kept here.
+double kept_fraction(double fraction)
+{
+    if (!std::isfinite(fraction)) {
+        return 0;
+    }
+    return std::clamp(fraction, -1000.0, 1000.0);
+}
+
+} // namespace
+
+const char* job_kind_name(JobKind kind)
+{
+    switch (kind) {
+    case JobKind::look:
+        return "look";
+    case JobKind::install:
+        return "install";
+    case JobKind::download:
+        return "download";
+    case JobKind::shared_copy:
+        return "shared_copy";
+    case JobKind::need_install:
+        return "need_install";
+    }
+    return "unknown";
+}
+
+Work::~Work()
+{
+    cancel.exchange(true);
+    if (thread.joinable()) {
+        thread.join();
+    }
+}
+
+void Work::start(Job job)
+{
+    thread = std::thread([this, job = std::move(job)] {
+        InstallResult outcome;
+        bool threw = true;
+        std::string what;
+        // The jobs call the game's own hooks (probe checks, copying, the
+        // game folder, playing in place, a need's install): an exception
+        // leaving this thread would end the game.
+        try {
+            outcome = job([this](const Progress& news) { return report(news); });
+            threw = false;
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        if (threw && what.empty()) {
+            what = "an unknown error";
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (threw) {
+            result = InstallResult{false, false, kGameStepFailed + what, {}, {}};
+            thrown = what;
+        } else {
+            result.ok = outcome.ok;
+            result.stopped = outcome.stopped;
+            result.message = std::move(outcome.message);
+            result.folder = std::move(outcome.folder);
+            result.detail = std::move(outcome.detail);
+        }
+        done.exchange(true);
+    });
+}
+
+bool Work::report(const Progress& news)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    progress = news;
+    progress.fraction = kept_fraction(news.fraction);
+    return !cancel.load();
+}
+
+} // namespace orvex::sdl

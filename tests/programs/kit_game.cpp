@@ -1,0 +1,313 @@
+// The kit's sample game, "Sample Quest": a game built on the kit as far as
+// the tests, the gallery and the benchmarks need one. Its first option says
+// what it does:
+//
+//   kit_game --menu [OPTIONS]        the game's window: a moving frame with
+//                                    its in-game menu blended over it
+//   kit_game --record FILE [WORDS]   writes its command line, its working
+//                                    folder and ORVEX_SETUP_AFTER into FILE,
+//                                    as a program the menu starts for the
+//                                    game's setup sees them
+//
+// --menu's options:
+//   --window WxH          the window's size (1280x720)
+//   --name TEXT, --version TEXT
+//   --data DIR, --files DIR, --log FILE
+//                         the data folder, the game files in use, the log
+//   --entry LABEL         one of the game's own entries (again for more)
+//   --unavailable LABEL NOTE
+//                         an entry that is not available, with its note
+//   --start-note TEXT     the note the corner shows after the start
+//   --report URL          the game's page for problem reports
+//   --settings ENTRY      a file or folder of the data folder that holds
+//                         settings (again for more): RESET SETTINGS offered
+//   --change-files        GAME FILES offers CHANGE
+//   --logo PNG            the picture in the menu's header
+//   --running             the game runs on behind the open menu
+//   --open                the menu opens at once
+//   --frames N            ends after N frames (else at a quit request)
+//   --shot FILE           a BMP of the last frame's window
+//   --page-shots DIR      a BMP of the window each time the open menu shows
+//                         a new picture, as DIR/page-N.bmp for tab N (the
+//                         last one of each tab stays)
+//   --start-setup WORDS   (the rest of the line) after the frames, starts
+//                         this program again, for its setup, with the words
+//
+// Escape, when the menu does not take it, ends the game.
+//
+// Exit codes: 0 done, 2 a wrong command line, 3 SDL failed, 4 the shot or
+// the record could not be written, 5 the setup program did not start.
+#include "orvex/menu/game_menu.h"
+#include "orvex/menu/menu_impl.h"
+#include "orvex/menu/setup_program.h"
+#include "orvex/sdl/theme.h"
+#include "tests/support/kit_sample_menu.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+struct MenuRun {
+    kv3test::SampleMenuSetup setup;
+    int width = 1280;
+    int height = 720;
+    bool running = false;
+    bool open = false;
+    long frames = 0;  // 0: until a quit request
+    std::string shot;
+    std::string page_shots;
+    bool start_setup = false;
+    std::vector<std::string> setup_words;
+};
+
+bool read_size(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    const long w = std::strtol(text.substr(0, x).c_str(), nullptr, 10);
+    const long h = std::strtol(text.substr(x + 1).c_str(), nullptr, 10);
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// False, with a line on standard error, for a wrong command line.
+bool read_menu_options(const std::vector<std::string>& words, MenuRun& run)
+{
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= words.size()) {
+                return false;
+            }
+            into = words[++i];
+            return true;
+        };
+        std::string text;
+        bool ok = true;
+        if (word == "--window") {
+            ok = value(text) && read_size(text, run.width, run.height);
+        } else if (word == "--name") {
+            ok = value(run.setup.name);
+        } else if (word == "--version") {
+            ok = value(run.setup.version);
+        } else if (word == "--data") {
+            ok = value(run.setup.data_folder);
+        } else if (word == "--files") {
+            ok = value(run.setup.files_folder);
+        } else if (word == "--log") {
+            ok = value(run.setup.log_file);
+        } else if (word == "--entry") {
+            ok = value(text);
+            run.setup.entries.push_back(text);
+        } else if (word == "--unavailable") {
+            ok = value(run.setup.unavailable_entry) && value(run.setup.unavailable_note);
+        } else if (word == "--start-note") {
+            ok = value(run.setup.start_note);
+        } else if (word == "--logo") {
+            ok = value(run.setup.logo);
+        } else if (word == "--report") {
+            ok = value(run.setup.report_address);
+        } else if (word == "--settings") {
+            ok = value(text);
+            run.setup.settings_entries.push_back(text);
+        } else if (word == "--change-files") {
+            run.setup.change_files = true;
+        } else if (word == "--page-shots") {
+            ok = value(run.page_shots);
+        } else if (word == "--running") {
+            run.running = true;
+        } else if (word == "--open") {
+            run.open = true;
+        } else if (word == "--frames") {
+            ok = value(text);
+            run.frames = std::strtol(text.c_str(), nullptr, 10);
+            ok = ok && run.frames > 0 && run.frames <= 1000000;
+        } else if (word == "--shot") {
+            ok = value(run.shot);
+        } else if (word == "--start-setup") {
+            run.start_setup = true;
+            run.setup_words.assign(words.begin() + static_cast<long>(i) + 1, words.end());
+            break;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "kit_game: %s: a wrong or missing value\n", word.c_str());
+            return false;
+        }
+    }
+    if (!run.shot.empty() && run.frames == 0) {
+        std::fprintf(stderr, "kit_game: --shot needs --frames\n");
+        return false;
+    }
+    return true;
+}
+
+// The window's picture as a BMP file.
+bool save_shot(SDL_Renderer* renderer, const std::string& path)
+{
+    SDL_Surface* read = SDL_RenderReadPixels(renderer, nullptr);
+    SDL_Surface* flat = read != nullptr ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_XRGB8888) : nullptr;
+    const bool saved = flat != nullptr && SDL_SaveBMP(flat, path.c_str());
+    if (!saved) {
+        std::fprintf(stderr, "kit_game: the shot %s: %s\n", path.c_str(), SDL_GetError());
+    }
+    SDL_DestroySurface(flat);
+    SDL_DestroySurface(read);
+    return saved;
+}
+
+// The game's loop: events to the menu first, then the game's frame, the
+// menu's frame and its picture over the game's.
+int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
+{
+    kv3test::SampleScreen screen(renderer);
+    bool upload_failed = false;
+    std::uint64_t picture_serial = 0;
+    std::uint64_t shot_serial = 0;
+    std::function<bool()> running;
+    if (run.running) {
+        running = [] { return true; };
+    }
+    orvex::sdl::Theme theme;
+    theme.logo = run.setup.logo;
+    orvex::sdl::GameMenu menu(
+        kv3test::sample_menu_hooks(
+            run.setup, window,
+            [&](const orvex::sdl::MenuFrame& picture) {
+                upload_failed |= !screen.take(picture);
+                picture_serial = picture.serial;
+            },
+            running),
+        theme);
+    if (run.open) {
+        menu.open();
+    }
+    bool quit = false;
+    for (std::uint64_t frame = 0; !quit; ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (menu.handle(event)) {
+                continue;
+            }
+            if (event.type == SDL_EVENT_QUIT || (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE)) {
+                quit = true;
+            }
+        }
+        screen.draw_game(frame);
+        menu.frame();
+        screen.blend();
+        if (!run.page_shots.empty() && menu.is_open() && picture_serial != shot_serial) {
+            // The sample reads its menu's tab only to name the picture.
+            const std::string page = run.page_shots + "/page-" + std::to_string(menu.inner().tab) + ".bmp";
+            if (!save_shot(renderer, page)) {
+                return 4;
+            }
+            shot_serial = picture_serial;
+        }
+        const bool last = run.frames > 0 && frame + 1 >= static_cast<std::uint64_t>(run.frames);
+        if (last && !run.shot.empty() && !save_shot(renderer, run.shot)) {
+            return 4;
+        }
+        SDL_RenderPresent(renderer);
+        quit = quit || last;
+        if (!quit) {
+            SDL_Delay(16);
+        }
+    }
+    if (upload_failed) {
+        std::fprintf(stderr, "kit_game: the menu's picture could not be uploaded: %s\n", SDL_GetError());
+        return 3;
+    }
+    if (run.start_setup) {
+        if (!orvex::sdl::start_setup_program(run.setup_words)) {
+            std::fprintf(stderr, "kit_game: the setup program did not start: %s\n", SDL_GetError());
+            return 5;
+        }
+        std::printf("sample: the setup program started\n");
+    }
+    return 0;
+}
+
+int run_menu(const std::vector<std::string>& words)
+{
+    MenuRun run;
+    if (!read_menu_options(words, run)) {
+        return 2;
+    }
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "kit_game: SDL: %s\n", SDL_GetError());
+        return 3;
+    }
+    SDL_Window* window = SDL_CreateWindow(kv3test::kSampleName, run.width, run.height, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, nullptr) : nullptr;
+    int code = 3;
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "kit_game: the window: %s\n", SDL_GetError());
+    } else {
+        code = play(run, window, renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return code;
+}
+
+// What a program started for the game's setup was given, one line each:
+// "arg " and each word of its command line, its path first; "folder " and
+// its working folder; "ORVEX_SETUP_AFTER " and that variable. Written whole
+// into FILE.part, then moved to FILE.
+int record(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "kit_game: --record needs a file\n");
+        return 2;
+    }
+    std::string text;
+    for (int i = 0; i < argc; ++i) {
+        text += std::string("arg ") + argv[i] + "\n";
+    }
+    std::vector<char> folder(4096);
+    text += std::string("folder ") + (getcwd(folder.data(), folder.size()) != nullptr ? folder.data() : "") + "\n";
+    const char* after = std::getenv("ORVEX_SETUP_AFTER");
+    text += std::string("ORVEX_SETUP_AFTER ") + (after != nullptr ? after : "") + "\n";
+    const std::string file = argv[2];
+    const std::string part = file + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wbe");
+    if (out == nullptr) {
+        return 4;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written || std::rename(part.c_str(), file.c_str()) != 0) {
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--menu") {
+        return run_menu(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    if (mode == "--record") {
+        return record(argc, argv);
+    }
+    std::fprintf(stderr, "usage: kit_game --menu [options] | --record FILE [words]\n");
+    return 2;
+}

@@ -1,0 +1,70 @@
+#include "tests/support/kit_game_run.h"
+
+#include "tests/support/file_text.h"
+#include "tests/support/launcher_run.h"
+#include "tests/support/run_program.h"
+
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+namespace kv3test {
+
+std::string kit_game_program()
+{
+    return std::string(KV3_BINARY_DIR) + "/tests/kit_game";
+}
+
+KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env, int limit_seconds,
+                            const std::vector<std::string>& prefix)
+{
+    std::filesystem::create_directories(folder / "home");
+    std::filesystem::create_directories(folder / "tmp");
+    std::map<std::string, std::string> vars = {
+        {"SDL_VIDEO_DRIVER", "offscreen"},
+        {"SDL_AUDIO_DRIVER", "dummy"},
+        {"HEXFALL_KIT_TEST", "1"},
+        {"HOME", (folder / "home").string()},
+        {"TMPDIR", (folder / "tmp").string()},
+        {"PATH", "/usr/bin:/bin"},
+    };
+    // A window under the offscreen driver loads Mesa, whose leaks no
+    // suppression can name.
+    add_launcher_run_env(vars);
+    for (const auto& [key, value] : env) {
+        vars[key] = value;
+    }
+    std::vector<std::string> words = prefix;
+    words.push_back(kit_game_program());
+    words.insert(words.end(), args.begin(), args.end());
+    const std::filesystem::path out = folder / "kit-game-out.txt";
+    const std::filesystem::path err = folder / "kit-game-err.txt";
+    KitGameOutcome result;
+    const pid_t child = start_with_output(words, vars, out, err);
+    if (child < 0) {
+        return result;
+    }
+    result.pid = child;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
+    pid_t done = 0;
+    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        // A group the child leads (a prefix of setsid) goes whole.
+        ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        status = -1;
+    }
+    result.exit_code = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = read_file(out);
+    result.err = read_file(err);
+    return result;
+}
+
+} // namespace kv3test
