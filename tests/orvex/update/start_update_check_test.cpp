@@ -334,7 +334,7 @@ TEST_F(StartCheck, TheSettingsCatalogsReplaceTheSourcesUnlessFileAddressesAreAll
 
 enum class Stall { release_list, count };
 
-TEST_F(StartCheck, DestroyedDuringAStalledTransferItIsBackWithinASecond)
+TEST_F(StartCheck, DestroyedDuringAStalledTransferItDoesNotWaitForIt)
 {
     // The home's list is a FIFO that nobody writes: curl waits on it for ever.
     publish_signed("fifo/catalog.json", catalog("fifo"));
