@@ -298,9 +298,18 @@ struct GameMenu::Impl {
 
     // The corner note.
     void choose_corner_note();
+    // Starts a note: the start note, the update notice, or (neither) the
+    // SETUP hint; its clock starts at the next corner step.
+    void start_corner(bool start_note, bool notice);
+    // Starts a waiting start note, or, after a start note, a waiting SETUP
+    // hint; else the corner stays empty.
+    void start_next_note(bool after_start_note);
     void corner_step(std::uint64_t now);
     int corner_fade(std::uint64_t now) const;
     void draw_corner();
+    // Draws the note's box and texts on the renderer, which has a picture;
+    // the box in window coordinates.
+    SDL_FRect draw_corner_box();
     void update_notice();
 
     // The live settings refresh.

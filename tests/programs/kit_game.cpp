@@ -26,6 +26,8 @@
 //   --running             the game runs on behind the open menu
 //   --open                the menu opens at once
 //   --frames N            ends after N frames (else at a quit request)
+//   --clock-step MS       the menu's clock moves MS milliseconds a frame,
+//                         from 0 (else it is SDL's)
 //   --shot FILE           a BMP of the last frame's window
 //   --page-shots DIR      a BMP of the window each time the open menu shows
 //                         a new picture, as DIR/page-N.bmp for tab N (the
@@ -45,9 +47,11 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -61,6 +65,7 @@ struct MenuRun {
     bool running = false;
     bool open = false;
     long frames = 0;  // 0: until a quit request
+    long clock_step = 0;  // milliseconds a frame; 0: SDL's clock
     std::string shot;
     std::string page_shots;
     bool start_setup = false;
@@ -135,6 +140,10 @@ bool read_menu_options(const std::vector<std::string>& words, MenuRun& run)
             ok = value(text);
             run.frames = std::strtol(text.c_str(), nullptr, 10);
             ok = ok && run.frames > 0 && run.frames <= 1000000;
+        } else if (word == "--clock-step") {
+            ok = value(text);
+            run.clock_step = std::strtol(text.c_str(), nullptr, 10);
+            ok = ok && run.clock_step > 0 && run.clock_step <= 3600000;
         } else if (word == "--shot") {
             ok = value(run.shot);
         } else if (word == "--start-setup") {
@@ -184,15 +193,18 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
     }
     orvex::sdl::Theme theme;
     theme.logo = run.setup.logo;
-    orvex::sdl::GameMenu menu(
-        kv3test::sample_menu_hooks(
-            run.setup, window,
-            [&](const orvex::sdl::MenuFrame& picture) {
-                upload_failed |= !screen.take(picture);
-                picture_serial = picture.serial;
-            },
-            running),
-        theme);
+    orvex::sdl::MenuHooks hooks = kv3test::sample_menu_hooks(
+        run.setup, window,
+        [&](const orvex::sdl::MenuFrame& picture) {
+            upload_failed |= !screen.take(picture);
+            picture_serial = picture.serial;
+        },
+        running);
+    std::uint64_t clock_ms = 0;
+    if (run.clock_step > 0) {
+        hooks.clock_hook = [&clock_ms] { return clock_ms; };
+    }
+    orvex::sdl::GameMenu menu(std::move(hooks), theme);
     if (run.open) {
         menu.open();
     }
@@ -208,6 +220,7 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
             }
         }
         screen.draw_game(frame);
+        clock_ms = frame * static_cast<std::uint64_t>(run.clock_step);
         menu.frame();
         screen.blend();
         if (!run.page_shots.empty() && menu.is_open() && picture_serial != shot_serial) {
