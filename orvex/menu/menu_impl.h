@@ -267,8 +267,30 @@ struct GameMenu::Impl {
     void press_update(int id);
     std::string game_word() const;
     std::string this_version() const;
+    // The source names a repository, catalogs and keys.
+    bool has_update_source() const;
+    void hold_update(orvex::UpdateCheck check, std::string counts);
+    void update_now(Work kind);
+    void take_work();
+    // The two jobs' bodies, on work_thread.
+    void check_job();
+    void update_job(orvex::UpdateCheck check, std::string counts);
+    // The check-at-start choice saved, as far as there is a data folder.
+    void save_ask_at_start();
+    // Opens a release page; false, with the status line saying so, when it
+    // is no https:// page or could not be opened.
+    bool open_release_page(const std::string& page);
+    // One "update.log" line, written only where there is a data folder.
+    void update_log(const std::string& text, bool opens_attempt) const;
     void updates_page(float x, float y, float w, float bottom);
+    void check_at_start_row(float x, float y, float w);
     void prompt_box();
+    float update_prompt(float top, float left, float width, bool can_update, const std::string& body);
+    // What the prompt says of an update it offers: this version, the size,
+    // the backup.
+    std::string prompt_offer() const;
+    float text_block(Font& font, const std::string& text, int size, std::uint32_t colour, float x, float y,
+                     float width);
 
     // The corner note.
     void choose_corner_note();

@@ -18,7 +18,12 @@ void GameMenu::Impl::move_focus(int, bool) {}
 
 void GameMenu::Impl::set_focus(int) {}
 
-void GameMenu::Impl::press(int) {}
+// The update buttons' ids reach their actions already; every other id
+// does nothing yet.
+void GameMenu::Impl::press(int id)
+{
+    press_update(id);
+}
 
 void GameMenu::Impl::read_test_keys() {}
 
