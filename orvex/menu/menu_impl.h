@@ -275,6 +275,9 @@ struct GameMenu::Impl {
     // The two jobs' bodies, on work_thread.
     void check_job();
     void update_job(orvex::UpdateCheck check, std::string counts);
+    // The download's fraction into work_progress, in thousandths; a
+    // fraction that is no number counts as 0. False once cancelled.
+    bool note_progress(double fraction);
     // The check-at-start choice saved, as far as there is a data folder.
     void save_ask_at_start();
     // Opens a release page; false, with the status line saying so, when it

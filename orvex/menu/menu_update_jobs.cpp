@@ -73,6 +73,12 @@ void GameMenu::Impl::update_now(Work kind)
     });
 }
 
+bool GameMenu::Impl::note_progress(double fraction)
+{
+    work_progress.exchange(static_cast<int>(1000 * orvex::fraction_0_to_1(fraction)));
+    return !work_cancel.load();
+}
+
 void GameMenu::Impl::check_job()
 {
     std::string counts;
@@ -97,11 +103,7 @@ void GameMenu::Impl::update_job(orvex::UpdateCheck check, std::string counts)
     std::string package;
     bool github = false;
     bool cancelled = false;
-    // A fraction that is no number counts as none done.
-    const auto progress = [this](const Progress& report) {
-        work_progress.exchange(static_cast<int>(1000 * orvex::fraction_0_to_1(report.fraction)));
-        return !work_cancel.load();
-    };
+    const auto progress = [this](const Progress& report) { return note_progress(report.fraction); };
     if (!folder.empty() && download_update(source, check, folder, progress, &package, &github, &why, &cancelled)) {
         why.clear();
         downloaded = std::filesystem::path(package).filename().string() + " from " + (github ? "github" : "the mirror");

@@ -18,7 +18,8 @@ std::string kit_game_program()
 }
 
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env, int limit_seconds)
+                            const std::map<std::string, std::string>& env, int limit_seconds,
+                            const std::string& program)
 {
     std::filesystem::create_directories(folder / "home");
     std::filesystem::create_directories(folder / "tmp");
@@ -36,7 +37,7 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
     for (const auto& [key, value] : env) {
         vars[key] = value;
     }
-    std::vector<std::string> words = {kit_game_program()};
+    std::vector<std::string> words = {program.empty() ? kit_game_program() : program};
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "kit-game-out.txt";
     const std::filesystem::path err = folder / "kit-game-err.txt";

@@ -24,9 +24,11 @@ std::string kit_game_program();
 // dummy audio, a test run of the kit (HEXFALL_KIT_TEST=1), HOME and TMPDIR
 // inside `folder`, plus `env` (which may replace any of them). Its output
 // is kept in FOLDER/kit-game-out.txt and kit-game-err.txt. It is killed
-// when it has not ended after `limit_seconds`.
+// when it has not ended after `limit_seconds`. `program` runs in place of
+// the built sample game (a copy of it) when given.
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env = {}, int limit_seconds = 60);
+                            const std::map<std::string, std::string>& env = {}, int limit_seconds = 60,
+                            const std::string& program = {});
 
 } // namespace kv3test
 
