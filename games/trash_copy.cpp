@@ -5,6 +5,7 @@
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_steps.h"
 #include "orvex/files/path_kind.h"
+#include "orvex/text/percent_escape.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -23,26 +24,6 @@ namespace {
 
 // Enough names for any trash; past them the move goes to `gio`.
 constexpr int most_names = 10000;
-
-// The path as the trash record's "Path=" value: letters, digits and
-// "/-_.~" as they are, every other byte as "%XX".
-std::string percent_encoded(const std::string& path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string text;
-    for (const char c : path) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            byte == '/' || byte == '-' || byte == '_' || byte == '.' || byte == '~') {
-            text += c;
-        } else {
-            text += '%';
-            text += hex[byte >> 4];
-            text += hex[byte & 15];
-        }
-    }
-    return text;
-}
 
 std::string deletion_date()
 {
@@ -96,7 +77,8 @@ bool move_to_trash(const fs::path& trash, const fs::path& target)
     fs::create_directories(info, ec);
     const std::string base = target.filename().string();
     const std::string text =
-        "[Trash Info]\nPath=" + percent_encoded(target.string()) + "\nDeletionDate=" + deletion_date() + "\n";
+        "[Trash Info]\nPath=" + orvex::percent_escaped(target.string(), "/-_.~") + "\nDeletionDate=" + deletion_date()
+        + "\n";
     for (int number = 1; number <= most_names; ++number) {
         const std::string name = number == 1 ? base : base + "." + std::to_string(number);
         const fs::path record = info / (name + ".trashinfo");

@@ -1,5 +1,6 @@
 // The open menu's frame: header, tabs, the game's entries, RETURN TO GAME,
 // the page title, the page, the status line and the buttons.
+#include "orvex/menu/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/menu/note_cut.h"
 #include "orvex/menu/package_megabytes.h"
@@ -14,21 +15,7 @@ namespace orvex::sdl {
 
 namespace {
 
-// Theme colours by their place in the theme's list.
-constexpr int line_colour = 2;
-constexpr int panel_colour = 3;
-constexpr int header_colour = 1;
-constexpr int main_text = 4;
-constexpr int dim_text = 5;
-constexpr int accent_colour = 6;
-constexpr int button_colour = 7;
-constexpr int button_line = 9;
-constexpr int button_text = 10;
-constexpr int on_accent = 11;
-constexpr int result_colour = 12;
-constexpr int warning_colour = 13;
-constexpr int selected_colour = 16;
-constexpr int box_colour = 17;
+using namespace menu_colours;
 
 // The colour word with its alpha cut to three fifths, for an entry that is
 // not available.

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -248,12 +249,35 @@ struct GameMenu::Impl {
     void press(int id);
     void read_test_keys();
     void test_keys(std::uint64_t now);
+    // The id of the last button of `buttons` holding the design point, 0 for none.
+    int button_at(float x, float y) const;
+    // The group of the focused button, 0 when the focus is on none.
+    int focused_group() const;
+    // Another tab: its page starts without questions or status.
+    void change_tab(int tab_index);
+    // Right: the page's first button. Left: back to the tab.
+    void focus_page();
+    void focus_tabs();
+    // A tab pressed: its page, focused on the page's first button.
+    void press_tab(int id);
 
-    // The pages.
+    // The pages and their actions.
     void files_page(float x, float y, float w);
     void report_page(float x, float y, float w);
     void reset_page(float x, float y, float w);
     void data_page(float x, float y, float w);
+    // A framed box around `content` (x, y, w -> its height); its height.
+    float framed_box(const std::function<float(float, float, float)>& content, float x, float y, float w);
+    // A framed box showing one folder, or "Not known.".
+    float folder_box(const std::string& folder, float x, float y, float w);
+    // The two steps of REPORT A PROBLEM, inside their boxes; their heights.
+    float log_step(float x, float y, float w);
+    float describe_step(float x, float y, float w);
+    std::string report_address() const;
+    void open_report_page();
+    void open_place(const std::string& path, const std::string& what);
+    void copy_path(const std::string& path);
+    void reset_settings();
 
     // The files check.
     void start_check();

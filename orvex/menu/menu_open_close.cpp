@@ -51,12 +51,9 @@ void GameMenu::Impl::open(int tab_index)
     release_held(held_buttons, swallow_buttons, SDL_EVENT_MOUSE_BUTTON_UP, hooks.event_hook);
     release_held(held_pad_buttons, swallow_pad_buttons, SDL_EVENT_GAMEPAD_BUTTON_UP, hooks.event_hook);
 
-    tab = tab_index;
+    // A page opens as a tab change shows it: no question, no status.
+    change_tab(tab_index);
     shown = true;
-    confirm_change = false;
-    confirm_reset = false;
-    confirm_update = false;
-    status.clear();
     // An open menu ends every corner note, and those waiting never show.
     start_note_shown = false;
     start_note_waiting = false;

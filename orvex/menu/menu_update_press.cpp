@@ -1,10 +1,7 @@
 // What the update buttons do: the check-at-start choice, CHECK NOW, UPDATE
 // NOW with its question, the release page, and the prompt's answers.
 #include "orvex/menu/menu_impl.h"
-#include "orvex/originals/original_sources.h"
 #include "orvex/update/update_choices.h"
-
-#include <SDL3/SDL_misc.h>
 
 namespace orvex::sdl {
 
@@ -20,22 +17,6 @@ void GameMenu::Impl::save_ask_at_start()
     if (!orvex::write_update_choices(hooks.data_folder, choices)) {
         log("menu: the update choices could not be saved in " + hooks.data_folder);
     }
-}
-
-bool GameMenu::Impl::open_release_page(const std::string& page)
-{
-    // The page comes from a release list: only a web page is handed on,
-    // never a file or a script address.
-    bool opened = false;
-    if (orvex::is_https_address(page, false)) {
-        opened = hooks.open_hook ? hooks.open_hook(page) : SDL_OpenURL(page.c_str());
-    }
-    if (!opened) {
-        status = "Could not open " + page + ".";
-        status_is_error = true;
-        dirty = true;
-    }
-    return opened;
 }
 
 void GameMenu::Impl::press_update(int id)

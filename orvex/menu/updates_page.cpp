@@ -1,5 +1,6 @@
 // The UPDATES page and the update prompt: what the menu's update state
 // shows, laid out again on every redraw, with the buttons 40 to 49.
+#include "orvex/menu/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/menu/package_megabytes.h"
 #include "orvex/menu/release_note_lines.h"
@@ -14,15 +15,7 @@ namespace orvex::sdl {
 
 namespace {
 
-// Theme colours by their place in the theme's list.
-constexpr int line_colour = 2;
-constexpr int panel_colour = 3;
-constexpr int main_text = 4;
-constexpr int dim_text = 5;
-constexpr int accent_colour = 6;
-constexpr int result_colour = 12;
-constexpr int warning_colour = 13;
-constexpr int box_colour = 17;
+using namespace menu_colours;
 
 constexpr const char* kFromTheLauncher = "Update it from the launcher: it keeps this copy up to date.";
 constexpr const char* kBackupStart = "Your saves and settings are backed up first";

@@ -12,7 +12,9 @@
 // The methods live in one file per concern: screen.cpp (the record, its
 // log and its end), screen_window.cpp, screen_layout.cpp, screen_focus.cpp,
 // screen_entries.cpp, screen_work.cpp, screen_take.cpp,
-// screen_catalog_ask.cpp, screen_sound.cpp and screen_actions.cpp.
+// screen_catalog_ask.cpp, screen_needs_ask.cpp, screen_next_need.cpp,
+// screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp and the
+// screen_draw*.cpp files.
 #ifndef ORVEX_SETUP_SCREEN_H
 #define ORVEX_SETUP_SCREEN_H
 
@@ -145,6 +147,33 @@ struct Screen {
     // a thread of its own, once per window.
     void ask_catalog();
 
+    // --- another game's files (screen_needs_ask.cpp, screen_next_need.cpp,
+    // screen_needs_found.cpp)
+
+    // Asks the Game's signed catalog, on the needs ask thread, for the
+    // download sources of the needs `asked` (indices into the Game's needs),
+    // one after the other; the run loop takes the answers once needs_done is
+    // set, and gets their files at once when `download_when_answered`.
+    // Dropped while an ask runs. Without a catalog to ask (none named, or a
+    // test run without local ones) or without a work folder it only words
+    // each asked row's note.
+    void ask_needs(const std::vector<std::uint64_t>& asked, bool download_when_answered);
+    // Starts the need job of the first row of the download list that still
+    // has no place, the rows before it taken off the list. Nothing while a
+    // Work exists: the list waits, and taking that job goes on with it. An
+    // emptied list looks for the needs again and ends the setup when every
+    // row has a place, else shows the needs screen.
+    void next_need();
+    // Looks, for every row whose place is not an existing folder, for the
+    // needed files: the Need's find_hook, then the family's candidate
+    // places its check_hook accepts. A row found gets its place and loses
+    // its note; one not found keeps a note ("not found on this computer"
+    // when it had none).
+    void look_for_needs();
+    // Ends the setup with every needed game's files in place: the needs
+    // places are the rows' places, outcome 0.
+    void all_needs_found();
+
     // --- sound (screen_sound.cpp)
 
     // Plays one of the two sounds, cutting the one still playing; nothing
@@ -155,6 +184,22 @@ struct Screen {
 
     // What a button does.
     void activate(ButtonId id);
+
+    // --- drawing (screen_draw*.cpp)
+
+    // One whole frame of the current state on the renderer, not presented:
+    // the header, the side bar, the state's content, the buttons and the
+    // picker note. Reads the model and changes none of it; the fonts take
+    // the output's scale. The renderer's logical size is the window's.
+    void draw();
+    // The job's heading, subheading, bar, percentage and progress lines at
+    // (x, y), `width` wide; without a job the words of the asks.
+    void draw_progress(int x, int y, int width, bool compact);
+    // The header bar from the window's left edge: its picture or fill, the
+    // rule under it, the logo and the title (at most title_px, at least 14).
+    void draw_header(int width, int height, int logo_size, int title_px);
+    // A panel across the content column with its title.
+    void draw_panel(int y, int height, const std::string& title);
 
     // state
     State state = State::files;

@@ -1,6 +1,6 @@
 #include "orvex/setup/screen.h"
 
-#include "orvex/update/download_helpers.h"
+#include "orvex/setup/catalog_addresses.h"
 #include "orvex/update/original_work_folder.h"
 #include "orvex/update/signed_catalog.h"
 
@@ -22,21 +22,10 @@ void Screen::ask_catalog()
         return;
     }
     catalog_asked = true;
-    std::vector<std::string> addresses = the_game.catalog_addresses;
-    if (kit_test_run()) {
-        // A test run asks no network: only local catalogs, and only when
-        // the run allows them.
-        std::vector<std::string> local;
-        for (const std::string& address : addresses) {
-            if (allow_file && address.starts_with("file:///")) {
-                local.push_back(address);
-            }
-        }
-        addresses = std::move(local);
-        if (addresses.empty()) {
-            log("original: not asked (HEXFALL_KIT_TEST: no network)");
-            return;
-        }
+    std::vector<std::string> addresses = catalog_addresses_to_ask(the_game.catalog_addresses, allow_file);
+    if (addresses.empty()) {
+        log("original: not asked (HEXFALL_KIT_TEST: no network)");
+        return;
     }
     catalog_asking = true;
     std::string why;

@@ -1,4 +1,5 @@
 #include "orvex/setup/screen.h"
+#include "orvex/setup/window_sizes.h"
 
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
@@ -9,11 +10,6 @@ namespace orvex::sdl {
 
 namespace {
 
-// The logical sizes the screens are laid out in.
-constexpr int kFullWidth = 960;
-constexpr int kFullHeight = 540;
-constexpr int kSmallWidth = 600;
-constexpr int kSmallHeight = 270;
 // The least size of the full window.
 constexpr int kLeastWidth = 640;
 constexpr int kLeastHeight = 360;

@@ -7,10 +7,6 @@
 
 namespace orvex::sdl {
 
-namespace {
-
-// A size that is unknown makes 0/0, and a job may report anything: the
-// window draws the bar and its percentage from what is kept here.
 double kept_fraction(double fraction)
 {
     if (!std::isfinite(fraction)) {
@@ -18,8 +14,6 @@ double kept_fraction(double fraction)
     }
     return std::clamp(fraction, -1000.0, 1000.0);
 }
-
-} // namespace
 
 const char* job_kind_name(JobKind kind)
 {

@@ -32,6 +32,11 @@ const char* job_kind_name(JobKind kind);
 // `stopped` set, once the callback answers false.
 using Job = std::function<InstallResult(const ProgressCallback& progress)>;
 
+// A job's fraction as the window keeps and shows it: a size that is
+// unknown makes 0/0, and a job may report anything, so a fraction that is
+// not finite gives 0 and others are held within -1000 to 1000.
+double kept_fraction(double fraction);
+
 // The start of the message of a job whose game hook threw.
 inline constexpr const char* kGameStepFailed = "The game's own step failed: ";
 

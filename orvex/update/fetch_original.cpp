@@ -3,11 +3,12 @@
 #include "orvex/checks/sha256.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/originals/slow_watch.h"
-#include "orvex/update/byte_size_text.h"
+#include "orvex/text/saturating.h"
 #include "orvex/update/curl_run.h"
 #include "orvex/update/download.h"
 #include "orvex/update/download_helpers.h"
 #include "orvex/update/slow_rule.h"
+#include "orvex/update/source_detail.h"
 
 #include <chrono>
 #include <cmath>
@@ -46,18 +47,6 @@ InstallResult canceled()
     return result;
 }
 
-std::string source_detail(const orvex::OriginalSource& source)
-{
-    return (source.note.empty() ? std::string("From the game's catalog") : "From " + source.note) +
-           "  \xC2\xB7  " + byte_size_text(source.size);
-}
-
-// A fraction from outside held to 0..1, NaN giving 0.
-double clamped(double fraction)
-{
-    return fraction > 0 ? (fraction < 1 ? fraction : 1.0) : 0.0;
-}
-
 }  // namespace
 
 InstallResult fetch_original(const std::vector<orvex::OriginalSource>& sources, const std::string& folder,
@@ -91,7 +80,7 @@ InstallResult fetch_original(const std::vector<orvex::OriginalSource>& sources, 
         bool switched = false;
 
         const std::function<bool(double)> on_progress = [&](double fraction) {
-            if (!report({kGettingTitle, base + 0.9 * share * clamped(fraction), source.name, detail})) {
+            if (!report({kGettingTitle, base + 0.9 * share * orvex::fraction_0_to_1(fraction), source.name, detail})) {
                 return false;
             }
             const auto ms =

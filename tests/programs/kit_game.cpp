@@ -18,6 +18,10 @@
 //   --unavailable LABEL NOTE
 //                         an entry that is not available, with its note
 //   --start-note TEXT     the note the corner shows after the start
+//   --report URL          the game's page for problem reports
+//   --settings ENTRY      a file or folder of the data folder that holds
+//                         settings (again for more): RESET SETTINGS offered
+//   --change-files        GAME FILES offers CHANGE
 //   --logo PNG            the picture in the menu's header
 //   --running             the game runs on behind the open menu
 //   --open                the menu opens at once
@@ -35,10 +39,14 @@
 //   --offer TAG           the menu holds a sample offer of TAG: notes, a
 //                         signed download of 1.5 MB, a release page
 //   --prompt              the update prompt opens at once
+//   --page-shots DIR      a BMP of the window each time the open menu shows
+//                         a new picture, as DIR/page-N.bmp for tab N (the
+//                         last one of each tab stays)
 //   --start-setup WORDS   (the rest of the line) after the frames, starts
 //                         this program again, for its setup, with the words
 //
-// At its end it prints "sample: quit events N": the quit requests it saw.
+// Escape, when the menu does not take it, ends the game. At its end it
+// prints "sample: quit events N": the quit requests it saw.
 //
 // Exit codes: 0 done, 2 a wrong command line, 3 SDL failed, 4 the shot or
 // the record could not be written, 5 the setup program did not start.
@@ -68,6 +76,7 @@ struct MenuRun {
     bool open = false;
     long frames = 0;  // 0: until a quit request
     std::string shot;
+    std::string page_shots;
     bool start_setup = false;
     std::vector<std::string> setup_words;
     int tab = 0;
@@ -158,6 +167,15 @@ bool read_menu_options(const std::vector<std::string>& words, MenuRun& run)
             ok = value(run.setup.start_note);
         } else if (word == "--logo") {
             ok = value(run.setup.logo);
+        } else if (word == "--report") {
+            ok = value(run.setup.report_address);
+        } else if (word == "--settings") {
+            ok = value(text);
+            run.setup.settings_entries.push_back(text);
+        } else if (word == "--change-files") {
+            run.setup.change_files = true;
+        } else if (word == "--page-shots") {
+            ok = value(run.page_shots);
         } else if (word == "--running") {
             run.running = true;
         } else if (word == "--open") {
@@ -229,6 +247,8 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
 {
     kv3test::SampleScreen screen(renderer);
     bool upload_failed = false;
+    std::uint64_t picture_serial = 0;
+    std::uint64_t shot_serial = 0;
     std::function<bool()> running;
     if (run.running) {
         running = [] { return true; };
@@ -236,7 +256,11 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
     orvex::sdl::Theme theme;
     theme.logo = run.setup.logo;
     orvex::sdl::MenuHooks hooks = kv3test::sample_menu_hooks(
-        run.setup, window, [&](const orvex::sdl::MenuFrame& picture) { upload_failed |= !screen.take(picture); },
+        run.setup, window,
+        [&](const orvex::sdl::MenuFrame& picture) {
+            upload_failed |= !screen.take(picture);
+            picture_serial = picture.serial;
+        },
         running);
     if (!run.offer.empty()) {
         hooks.update_source.backup = {"settings.ini"};
@@ -260,9 +284,12 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
     for (std::uint64_t frame = 0; !quit; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (!menu.handle(event) && event.type == SDL_EVENT_QUIT) {
+            if (menu.handle(event)) {
+                continue;
+            }
+            if (event.type == SDL_EVENT_QUIT || (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE)) {
                 quit = true;
-                ++quits;
+                quits += event.type == SDL_EVENT_QUIT ? 1 : 0;
             }
         }
         const bool idle = !inner.startup_check && inner.work_kind == orvex::sdl::GameMenu::Impl::Work::none;
@@ -274,6 +301,14 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
         screen.draw_game(frame);
         menu.frame();
         screen.blend();
+        if (!run.page_shots.empty() && menu.is_open() && picture_serial != shot_serial) {
+            // The sample reads its menu's tab only to name the picture.
+            const std::string page = run.page_shots + "/page-" + std::to_string(menu.inner().tab) + ".bmp";
+            if (!save_shot(renderer, page)) {
+                return 4;
+            }
+            shot_serial = picture_serial;
+        }
         const bool last = run.frames > 0 && frame + 1 >= static_cast<std::uint64_t>(run.frames);
         if (last && !run.shot.empty() && !save_shot(renderer, run.shot)) {
             return 4;

@@ -19,7 +19,7 @@ std::string kit_game_program()
 
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env, int limit_seconds,
-                            const std::string& program)
+                            const std::vector<std::string>& prefix, const std::string& program)
 {
     std::filesystem::create_directories(folder / "home");
     std::filesystem::create_directories(folder / "tmp");
@@ -37,7 +37,8 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
     for (const auto& [key, value] : env) {
         vars[key] = value;
     }
-    std::vector<std::string> words = {program.empty() ? kit_game_program() : program};
+    std::vector<std::string> words = prefix;
+    words.push_back(program.empty() ? kit_game_program() : program);
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "kit-game-out.txt";
     const std::filesystem::path err = folder / "kit-game-err.txt";
@@ -54,6 +55,8 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (done == 0) {
+        // A group the child leads (a prefix of setsid) goes whole.
+        ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         status = -1;

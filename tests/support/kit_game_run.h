@@ -24,11 +24,14 @@ std::string kit_game_program();
 // dummy audio, a test run of the kit (HEXFALL_KIT_TEST=1), HOME and TMPDIR
 // inside `folder`, plus `env` (which may replace any of them). Its output
 // is kept in FOLDER/kit-game-out.txt and kit-game-err.txt. It is killed
-// when it has not ended after `limit_seconds`. `program` runs in place of
-// the built sample game (a copy of it) when given.
+// when it has not ended after `limit_seconds`, with the process group it
+// leads when a `prefix` began with setsid. With a `prefix` (a program and
+// its words, such as xvfb-run's), that program runs with the sample game's
+// command line after its own. `program` runs in place of the built sample
+// game (a copy of it) when given.
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env = {}, int limit_seconds = 60,
-                            const std::string& program = {});
+                            const std::vector<std::string>& prefix = {}, const std::string& program = {});
 
 } // namespace kv3test
 

@@ -6,7 +6,9 @@
 // of the game it belongs to and, after a space, the version ("sample 1.2").
 // The game copies its files with its own copy_files_hook
 // (tests/support/kit_sample_copy.h); its other hooks are left empty: each
-// test or run sets those it needs, sample_play_in_place among them.
+// test or run sets those it needs, sample_play_in_place among them. With
+// needs on it also needs the files of two other games of the family
+// (tests/support/kit_sample_needs.h).
 // Header-only, without the test framework, so the program can share it.
 #ifndef TESTS_SUPPORT_KIT_SAMPLE_GAME_H
 #define TESTS_SUPPORT_KIT_SAMPLE_GAME_H
@@ -14,6 +16,7 @@
 #include "orvex/finder/file_probes.h"
 #include "orvex/setup/setup_records.h"
 #include "tests/support/kit_sample_copy.h"
+#include "tests/support/kit_sample_needs.h"
 
 #include <cstdint>
 #include <string>
@@ -85,6 +88,14 @@ inline orvex::sdl::Game sample_game()
     game.places.folder_names.push_back(kSampleFolderName);
     game.places.home_places.push_back(kSampleHomePlace);
     game.copy_files_hook = sample_copy_files;
+    return game;
+}
+
+// The sample game with needs on: Sample Music's and Sample Maps' files.
+inline orvex::sdl::Game sample_game_with_needs()
+{
+    orvex::sdl::Game game = sample_game();
+    game.needs = sample_needs();
     return game;
 }
 

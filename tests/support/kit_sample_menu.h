@@ -37,6 +37,13 @@ struct SampleMenuSetup {
     std::string unavailable_note;
     std::string start_note;
     std::string logo;  // a PNG file for the header
+    std::string report_address;  // the game's page for problem reports
+    // What holds the game's settings in the data folder; with any, RESET
+    // SETTINGS is offered and the game's reset prints "sample: settings
+    // reset".
+    std::vector<std::string> settings_entries;
+    // CHANGE is offered; the game's change prints "sample: change files".
+    bool change_files = false;
     // Its update source, complete when the catalog and the key are given:
     // the repository "sample-quest", tags "v" and a version, file:/// and
     // local test addresses allowed.
@@ -64,6 +71,21 @@ inline orvex::sdl::MenuHooks sample_menu_hooks(const SampleMenuSetup& setup, SDL
     hooks.log_file = setup.log_file;
     hooks.files_folder = setup.files_folder;
     hooks.start_note = setup.start_note;
+    hooks.game_report_address = setup.report_address;
+    hooks.settings_entries = setup.settings_entries;
+    if (!setup.settings_entries.empty()) {
+        hooks.reset_hook = [] {
+            std::printf("sample: settings reset\n");
+            std::fflush(stdout);
+            return true;
+        };
+    }
+    if (setup.change_files) {
+        hooks.change_files_hook = [] {
+            std::printf("sample: change files\n");
+            std::fflush(stdout);
+        };
+    }
     hooks.update_source.key = kSampleKey;
     hooks.copy_kind = setup.copy_kind;
     if (!setup.catalog.empty() && !setup.key.empty()) {

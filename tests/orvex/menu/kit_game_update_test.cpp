@@ -44,7 +44,7 @@ TEST_F(KitGameUpdate, TheSampleGameUpdatesItselfFromItsMenuAndTheNewCopyStarts)
         {"--menu", "--name", "Sample Quest", "--data", folder("data"), "--catalog", server().url("/catalog.json"),
          "--key", key.public_hex(), "--tag", "v1.3.9", "--copy-kind", "folder", "--after-update", "--record",
          "--after-update", record.string(), "--open", "--tab", "1", "--press", "42", "--press", "43"},
-        {{"HEXFALL_KIT_TEST", ""}, {"ORVEX_LOCAL_HTTP", "1"}}, 60, program.string());
+        {{"HEXFALL_KIT_TEST", ""}, {"ORVEX_LOCAL_HTTP", "1"}}, 60, {}, program.string());
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("orvex: menu: start-up check: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("sample: press 42\nsample: press 43\n"), std::string::npos) << run.out;

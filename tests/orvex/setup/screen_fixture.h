@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace setup_screen_test {
@@ -59,6 +60,19 @@ inline bool wait_until(const std::function<bool()>& check, int seconds = 10)
     return true;
 }
 
+// Replaces `screen` with a new Screen of `game` with `options`, whose log
+// lines go into `lines` (emptied first).
+inline orvex::sdl::Screen& remake_screen(std::unique_ptr<orvex::sdl::Screen>& screen, const orvex::sdl::Game& game,
+                                         const orvex::sdl::Theme& theme, orvex::sdl::SetupOptions options,
+                                         std::vector<std::string>& lines)
+{
+    screen.reset();
+    lines.clear();
+    options.log_hook = [&lines](const std::string& line) { lines.push_back(line); };
+    screen = std::make_unique<orvex::sdl::Screen>(game, theme, std::move(options));
+    return *screen;
+}
+
 // A Screen of the sample game, headless, that keeps its log lines; its own
 // TMPDIR, and HEXFALL_KIT_TEST unset unless a test sets it.
 class ScreenTest : public ::testing::Test {
@@ -74,15 +88,7 @@ protected:
     void TearDown() override { screen.reset(); }
 
     // A new Screen of `game` with `options`, its log kept in `lines`.
-    orvex::sdl::Screen& make_screen()
-    {
-        screen.reset();
-        lines.clear();
-        orvex::sdl::SetupOptions with_log = options;
-        with_log.log_hook = [this](const std::string& line) { lines.push_back(line); };
-        screen = std::make_unique<orvex::sdl::Screen>(game, theme, with_log);
-        return *screen;
-    }
+    orvex::sdl::Screen& make_screen() { return remake_screen(screen, game, theme, options, lines); }
 
     // The log lines that begin with `start`.
     std::vector<std::string> lines_starting(const std::string& start) const

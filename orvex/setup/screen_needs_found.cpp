@@ -1,0 +1,89 @@
+#include "orvex/setup/screen.h"
+
+#include "orvex/originals/needs.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace orvex::sdl {
+
+namespace {
+
+bool is_existing_folder(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(std::filesystem::status(path, ec));
+}
+
+// The game's own idea of where the files are; a hook that throws knows
+// nothing.
+std::string ask_find_hook(const Need& need)
+{
+    if (!need.find_hook) {
+        return {};
+    }
+    try {
+        return need.find_hook();
+    } catch (...) {
+        return {};
+    }
+}
+
+// The game's check of a candidate folder; a hook that throws refuses it,
+// as an exception leaving the window's thread would end the game.
+bool checks_out(const Need& need, const std::string& folder)
+{
+    if (!need.check_hook) {
+        return false;
+    }
+    std::string reason;
+    try {
+        return need.check_hook(folder, &reason);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+void Screen::look_for_needs()
+{
+    for (std::size_t i = 0; i < rows.size() && i < game->needs.size(); ++i) {
+        NeedRow& row = rows[i];
+        if (!row.place.empty() && is_existing_folder(row.place)) {
+            continue;
+        }
+        const Need& need = game->needs[i];
+        row.place = ask_find_hook(need);
+        if (row.place.empty()) {
+            for (const std::string& candidate :
+                 orvex::need_candidates(need.family_folder_name, need.data_folder_name, options.all_users_family)) {
+                if (!candidate.empty() && is_existing_folder(candidate) && checks_out(need, candidate)) {
+                    row.place = candidate;
+                    break;
+                }
+            }
+        }
+        if (!row.place.empty()) {
+            row.note.clear();
+            log("needs: %s found at %s", need.need_name, row.place);
+        } else if (row.note.empty()) {
+            row.note = "not found on this computer";
+        }
+    }
+}
+
+void Screen::all_needs_found()
+{
+    needs_places.clear();
+    for (const NeedRow& row : rows) {
+        needs_places.push_back(row.place);
+    }
+    log("needs: all found");
+    finished = true;
+    outcome = 0;
+}
+
+} // namespace orvex::sdl
