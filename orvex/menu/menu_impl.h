@@ -299,7 +299,7 @@ struct GameMenu::Impl {
     void update_now(Work kind);
     void take_work();
     // The two jobs' bodies, on work_thread.
-    void check_job();
+    void check_now_job();
     void update_job(orvex::UpdateCheck check, std::string counts);
     // The download's fraction into work_progress, in thousandths; a
     // fraction that is no number counts as 0. False once cancelled.

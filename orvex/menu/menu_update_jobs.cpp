@@ -61,7 +61,7 @@ void GameMenu::Impl::update_now(Work kind)
 
     if (kind == Work::check) {
         log("menu: CHECK NOW");
-        work_thread = std::thread([this] { check_job(); });
+        work_thread = std::thread([this] { check_now_job(); });
         return;
     }
     const std::string version = orvex::version_in_tag(known_update.tag);
@@ -79,7 +79,7 @@ bool GameMenu::Impl::note_progress(double fraction)
     return !work_cancel.load();
 }
 
-void GameMenu::Impl::check_job()
+void GameMenu::Impl::check_now_job()
 {
     std::string counts;
     orvex::UpdateCheck result =
