@@ -58,9 +58,10 @@ void write_wav(const fs::path& file)
 
 class MenuSoundsTest : public ::testing::Test {
 protected:
+    // The driver asked for wins over SDL_AUDIO_DRIVER, which ctest and a
+    // headless shell set to "dummy".
     void start_audio(const char* driver)
     {
-        // Over SDL_AUDIO_DRIVER, which the test runs set to dummy.
         SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, driver, SDL_HINT_OVERRIDE);
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_AUDIO)) << SDL_GetError();
     }
@@ -69,6 +70,7 @@ protected:
         sounds.close();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
+        SDL_ResetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE);
     }
 
     uitest::Scratch scratch;
@@ -182,7 +184,7 @@ TEST_F(MenuSoundsTest, SilenceClosesTheDeviceAndASoundOpensItAgain)
 
 TEST_F(MenuSoundsTest, OpenedOnceAndOnlyWhileAllowed)
 {
-    SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
     bool opened = false;
     sdlfe::open_menu_sounds_once(sounds, false, opened, false);
     EXPECT_FALSE(opened);
