@@ -39,6 +39,9 @@ inline constexpr std::array<const char*, 6> tab_names = {
     "GAME FILES", "UPDATES", "REPORT A PROBLEM", "CHECK MY FILES", "RESET SETTINGS", "OPEN MY DATA FOLDER",
 };
 
+// What the menu tells a copy the launcher keeps up to date.
+inline constexpr const char* kUpdateFromLauncher = "Update it from the launcher: it keeps this copy up to date.";
+
 // One WAV sound, decoded by SDL; data is SDL's, freed with the sound.
 struct MenuSound {
     SDL_AudioSpec spec{};

@@ -14,7 +14,6 @@ namespace orvex::sdl {
 namespace {
 
 constexpr const char* kNewsVariable = "HEXFALL_UPDATE_AVAILABLE";
-constexpr const char* kFromTheLauncher = "Update it from the launcher: it keeps this copy up to date.";
 // How much of the launcher's value a log line repeats.
 constexpr std::size_t kNewsShown = 40;
 
@@ -91,11 +90,11 @@ void GameMenu::Impl::read_launcher_news()
     orvex::UpdateCheck check;
     check.state = 2;
     check.tag = news;
-    check.message = game_word() + " " + version + " is available. " + kFromTheLauncher;
+    check.message = game_word() + " " + version + " is available. " + kUpdateFromLauncher;
     known_update = std::move(check);
     update_checked = true;
     news_from_launcher = true;
-    update_refusal = kFromTheLauncher;
+    update_refusal = kUpdateFromLauncher;
     dirty = true;
     log("menu: the launcher says " + news + " is out");
     update_notice();

@@ -17,7 +17,6 @@ namespace {
 
 using namespace menu_colours;
 
-constexpr const char* kFromTheLauncher = "Update it from the launcher: it keeps this copy up to date.";
 constexpr const char* kBackupStart = "Your saves and settings are backed up first";
 
 // Today by the local clock, as "%Y-%m-%d".
@@ -216,7 +215,7 @@ float GameMenu::Impl::update_prompt(float top, float left, float width, bool can
                         colour(main_text), left, y, width)
              + 10;
         if (news_from_launcher) {
-            y += paragraph17(body_font, "You have " + this_version() + ". " + kFromTheLauncher, colour(main_text), left,
+            y += paragraph17(body_font, "You have " + this_version() + ". " + kUpdateFromLauncher, colour(main_text), left,
                              y, width)
                  + 18;
             primary_button(47, "LATER", left, y);
