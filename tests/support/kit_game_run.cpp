@@ -19,7 +19,7 @@ std::string kit_game_program()
 
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env, int limit_seconds,
-                            const std::vector<std::string>& prefix)
+                            const std::vector<std::string>& prefix, const std::string& program)
 {
     std::filesystem::create_directories(folder / "home");
     std::filesystem::create_directories(folder / "tmp");
@@ -38,7 +38,7 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
         vars[key] = value;
     }
     std::vector<std::string> words = prefix;
-    words.push_back(kit_game_program());
+    words.push_back(program.empty() ? kit_game_program() : program);
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "kit-game-out.txt";
     const std::filesystem::path err = folder / "kit-game-err.txt";

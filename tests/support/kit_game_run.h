@@ -27,10 +27,11 @@ std::string kit_game_program();
 // when it has not ended after `limit_seconds`, with the process group it
 // leads when a `prefix` began with setsid. With a `prefix` (a program and
 // its words, such as xvfb-run's), that program runs with the sample game's
-// command line after its own.
+// command line after its own. `program` runs in place of the built sample
+// game (a copy of it) when given.
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env = {}, int limit_seconds = 60,
-                            const std::vector<std::string>& prefix = {});
+                            const std::vector<std::string>& prefix = {}, const std::string& program = {});
 
 } // namespace kv3test
 
