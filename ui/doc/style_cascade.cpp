@@ -220,6 +220,7 @@ void StyleCascade::Apply(ElementDocument& document) {
       if (!(values.data == e.computed_.data)) {
         if (SamePlaces(values.data, e.computed_.data)) {
           repainted = true;
+          document.NoteRepainted(e);
         } else {
           moved = true;
         }
