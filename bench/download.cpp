@@ -17,7 +17,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,14 +34,6 @@ using bench::Clock;
 using bench::seconds_since;
 
 constexpr int rounds = 7;
-
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // curl by itself, as a user would run it, and with `flushed` the file then
 // flushed to the disk. Seconds, -1 when it failed.
@@ -76,12 +67,12 @@ Ours time_ours(std::string const& url, fs::path const& out, std::uint64_t size)
     std::string error;
     bool canceled = false;
     Ours result;
-    double const cpu_start = cpu_seconds();
+    double const cpu_start = bench::cpu_seconds();
     Clock::time_point const start = Clock::now();
     bool const ok = sdlfe::download_to(url, out.string(), size, [](double, std::uint64_t, bool) { return true; },
                                        error, canceled, false);
     result.wall = seconds_since(start);
-    result.cpu = cpu_seconds() - cpu_start;
+    result.cpu = bench::cpu_seconds() - cpu_start;
     if (!ok) {
         std::fprintf(stderr, "download failed: %s\n", error.c_str());
         result.wall = -1;

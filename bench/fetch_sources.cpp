@@ -11,12 +11,12 @@
 #include "orvex/checks/sha256.h"
 
 #include "bench/support/bench_support.h"
-
 #include "bench/support/local_server.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,25 +24,17 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
-    const std::uint64_t mib = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
-    const std::uint64_t size = mib * 1024 * 1024;
-    const fs::path folder = bench::work_folder(argc, argv, "fetch");
-    if (folder.empty()) {
+    const std::optional<bench::ServedNoise> noise =
+        bench::serve_noise_file(argc, argv, "fetch", 1024, "original.zip", 0x2545f4914f6cdd1dull);
+    if (!noise) {
         return 1;
     }
-    fs::create_directories(folder / "www");
+    const std::uint64_t mib = noise->mib;
+    const std::uint64_t size = noise->size;
+    const fs::path& folder = noise->folder;
+    const fs::path& served = noise->file;
+    const auto& server = noise->server;
     fs::create_directories(folder / "work");
-    std::uint64_t seed = 0x2545f4914f6cdd1dull;
-    std::vector<std::uint64_t> block(1 << 17);
-    const fs::path served = folder / "www" / "original.zip";
-    if (!bench::write_noise_file(served, size, &seed, &block)) {
-        std::fprintf(stderr, "could not write %s\n", served.c_str());
-        return 1;
-    }
-    const auto server = bench::start_local_server(folder / "www");
-    if (!server) {
-        return 1;
-    }
     upgrades::update::CatalogGame::Original source;
     source.url = server->url("/original.zip");
     source.sha256 = orvex::sha256_file(served.string());

@@ -14,51 +14,29 @@
 #include "bench/support/bench_support.h"
 #include "bench/support/local_server.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    const std::uint64_t mib = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 512;
-    const std::uint64_t size = mib * 1024 * 1024;
-    const fs::path folder = bench::work_folder(argc, argv, "kit-download");
-    if (folder.empty()) {
+    const std::optional<bench::ServedNoise> noise =
+        bench::serve_noise_file(argc, argv, "kit-download", 512, "big.bin", 0x9e3779b97f4a7c15ull);
+    if (!noise) {
         return 1;
     }
-    fs::create_directories(folder / "www");
-    std::uint64_t seed = 0x9e3779b97f4a7c15ull;
-    std::vector<std::uint64_t> block(1 << 17);
-    if (!bench::write_noise_file(folder / "www" / "big.bin", size, &seed, &block)) {
-        std::fprintf(stderr, "could not write the served file\n");
-        fs::remove_all(folder);
-        return 1;
-    }
-    setenv("ORVEX_LOCAL_HTTP", "1", 1);
-    const auto server = bench::start_local_server(folder / "www");
-    if (!server) {
-        fs::remove_all(folder);
-        return 1;
-    }
+    const std::uint64_t mib = noise->mib;
+    const std::uint64_t size = noise->size;
+    const fs::path& folder = noise->folder;
+    const auto& server = noise->server;
+    std::uint64_t seed = noise->seed;
     const std::string url = server->url("/big.bin");
     const std::string curl = orvex::sdl::find_curl();
     const fs::path peer_file = folder / "peer.bin";
@@ -73,11 +51,11 @@ int main(int argc, char** argv)
     const auto timed_download = [&](const std::string& from, std::uint64_t bytes, double* share) {
         std::string error;
         bool cancelled = false;
-        const double cpu_start = cpu_seconds();
+        const double cpu_start = bench::cpu_seconds();
         const bench::Clock::time_point start = bench::Clock::now();
         const bool ok = orvex::sdl::download(from, our_file.string(), bytes, 0, false, [](double) { return true; },
                                              &error, &cancelled, false);
-        *share = (cpu_seconds() - cpu_start) / bench::seconds_since(start) * 100.0;
+        *share = (bench::cpu_seconds() - cpu_start) / bench::seconds_since(start) * 100.0;
         if (!ok) {
             std::fprintf(stderr, "download failed: %s\n", error.c_str());
         }

@@ -10,9 +10,8 @@
 //
 // Usage: bench_notes_page [frames]
 #include "bench/support/bench_support.h"
+#include "bench/support/launcher_window.h"
 #include "screens/launcher.h"
-#include "ui/launcher_fonts.h"
-#include "ui/pass_wait.h"
 #include "upgrades/release_notes.h"
 
 #include <SDL3/SDL.h>
@@ -23,8 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,16 +29,6 @@ namespace fs = std::filesystem;
 constexpr int rounds = 7;
 constexpr int default_frames = 1000;
 constexpr std::size_t body_bytes = 4 << 20;
-
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Markdown as release notes are written: headings, list items with
 // continuation lines, paragraphs, links and marks.
@@ -62,18 +49,11 @@ std::string body_of_notes(std::size_t bytes)
 
 double run_frames(sdlfe::Launcher& launcher, int frames)
 {
-    const double before = cpu_seconds();
+    const double before = bench::cpu_seconds();
     for (int frame = 0; frame < frames; ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        const std::uint64_t pass_start = SDL_GetTicksNS();
-        launcher.refresh();
-        launcher.ui.render();
-        SDL_RenderPresent(launcher.renderer);
-        sdlfe::end_pass(sdlfe::PassWait{launcher.window, launcher.paced_by_vsync, false, false}, pass_start);
+        bench::launcher_frame(launcher);
     }
-    return cpu_seconds() - before;
+    return bench::cpu_seconds() - before;
 }
 
 void show_page(sdlfe::Launcher& launcher, bool notes)
@@ -87,29 +67,17 @@ void show_page(sdlfe::Launcher& launcher, bool notes)
 int main(int argc, char** argv)
 {
     const int frames = bench::frames_from(argc > 1 ? argv[1] : nullptr, default_frames);
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-    setenv("SDL_AUDIO_DRIVER", "dummy", 0);
-    const fs::path self = fs::canonical("/proc/self/exe");
-    const fs::path assets = self.parent_path().parent_path() / "assets" / "launcher";
-    const fs::path folder = bench::work_folder("notes-page");
-    if (folder.empty() || !SDL_Init(SDL_INIT_VIDEO)) {
-        std::fprintf(stderr, "no work folder or no video: %s\n", SDL_GetError());
+    const fs::path folder = bench::start_offscreen("notes-page");
+    if (folder.empty()) {
         return 1;
     }
-    fs::create_directories(folder / "write");
 
     sdlfe::LauncherOptions options;
     options.write_dir = (folder / "write").string();
     sdlfe::Launcher launcher(options);
-    const sdlfe::LauncherFonts fonts = sdlfe::choose_launcher_fonts(assets.string());
-    launcher.window = SDL_CreateWindow("Hexfall", 1280, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
-    launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
-    if (!launcher.ui.init(assets.string(), fonts.title, fonts.body) || launcher.renderer == nullptr ||
-        !launcher.ui.attach_renderer(launcher.renderer)) {
-        std::fprintf(stderr, "the launcher's screens cannot be drawn from %s: %s\n", assets.c_str(), SDL_GetError());
+    if (!bench::open_launcher_window(launcher, bench::launcher_assets())) {
         return 1;
     }
-    launcher.paced_by_vsync = SDL_SetRenderVSync(launcher.renderer, 1);
 
     // The main game's page, nothing installed: its notes are the newest
     // release's, read from a list as a code host sends it.

@@ -12,9 +12,8 @@
 // The games are this program started again with --hang: it sleeps until it
 // is killed.
 #include "bench/support/bench_support.h"
+#include "bench/support/launcher_window.h"
 #include "screens/launcher.h"
-#include "ui/launcher_fonts.h"
-#include "ui/pass_wait.h"
 
 #include <SDL3/SDL.h>
 
@@ -24,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,17 +39,6 @@ constexpr int default_frames = 2000;
 constexpr int started_games = 7;
 constexpr int waiting_games = 4;
 
-double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// User and system time of this process (`who` RUSAGE_SELF) or of the
-// calling thread alone (RUSAGE_THREAD).
-double cpu_seconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-}
-
 struct Cost {
     double process_s = 0;  // every thread: the renderer's helpers too
     double main_s = 0;     // the main loop's thread alone
@@ -61,20 +50,13 @@ struct Cost {
 // wait of a window behind a running game would only lower the games' side.
 Cost run_frames(sdlfe::Launcher& launcher, int frames)
 {
-    const double process_before = cpu_seconds(RUSAGE_SELF);
-    const double main_before = cpu_seconds(RUSAGE_THREAD);
+    const double process_before = bench::cpu_seconds(RUSAGE_SELF);
+    const double main_before = bench::cpu_seconds(RUSAGE_THREAD);
+    const std::function<void()> watch = [&launcher] { launcher.watch_games(); };
     for (int frame = 0; frame < frames; ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        launcher.watch_games();
-        const std::uint64_t pass_start = SDL_GetTicksNS();
-        launcher.refresh();
-        launcher.ui.render();
-        SDL_RenderPresent(launcher.renderer);
-        sdlfe::end_pass(sdlfe::PassWait{launcher.window, launcher.paced_by_vsync, false, false}, pass_start);
+        bench::launcher_frame(launcher, watch);
     }
-    return {cpu_seconds(RUSAGE_SELF) - process_before, cpu_seconds(RUSAGE_THREAD) - main_before};
+    return {bench::cpu_seconds(RUSAGE_SELF) - process_before, bench::cpu_seconds(RUSAGE_THREAD) - main_before};
 }
 
 } // namespace
@@ -87,31 +69,20 @@ int main(int argc, char** argv)
         }
     }
     const int frames = bench::frames_from(argc > 1 ? argv[1] : nullptr, default_frames);
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 0);
-    setenv("SDL_AUDIO_DRIVER", "dummy", 0);
     const fs::path self = fs::canonical("/proc/self/exe");
-    const fs::path assets = self.parent_path().parent_path() / "assets" / "launcher";
-    const fs::path folder = bench::work_folder("watching");
-    if (folder.empty() || !SDL_Init(SDL_INIT_VIDEO)) {
-        std::fprintf(stderr, "no work folder or no video: %s\n", SDL_GetError());
+    const fs::path folder = bench::start_offscreen("watching");
+    if (folder.empty()) {
         return 1;
     }
-    fs::create_directories(folder / "write");
 
     sdlfe::LauncherOptions options;
     options.write_dir = (folder / "write").string();
     // The waiting games stay waiting: no time-out within the runs.
     options.script.ready_ms = "1e12";
     sdlfe::Launcher launcher(options);
-    const sdlfe::LauncherFonts fonts = sdlfe::choose_launcher_fonts(assets.string());
-    launcher.window = SDL_CreateWindow("Hexfall", 1280, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
-    launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
-    if (!launcher.ui.init(assets.string(), fonts.title, fonts.body) || launcher.renderer == nullptr ||
-        !launcher.ui.attach_renderer(launcher.renderer)) {
-        std::fprintf(stderr, "the launcher's screens cannot be drawn from %s: %s\n", assets.c_str(), SDL_GetError());
+    if (!bench::open_launcher_window(launcher, bench::launcher_assets())) {
         return 1;
     }
-    launcher.paced_by_vsync = SDL_SetRenderVSync(launcher.renderer, 1);
     launcher.build_screen();
 
     // The started games, kept aside while the runs without them go.

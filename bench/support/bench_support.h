@@ -1,4 +1,4 @@
-// Timing, medians, noise files and quiet child programs for the benchmarks.
+// Timing, CPU time, medians, noise files and quiet child programs for the benchmarks.
 #ifndef BENCH_SUPPORT_BENCH_SUPPORT_H
 #define BENCH_SUPPORT_BENCH_SUPPORT_H
 
@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,18 @@ inline int frames_from(const char* text, int fallback)
 inline double seconds_since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// User and system time of this process (`who` RUSAGE_SELF: every thread)
+// or of the calling thread alone (RUSAGE_THREAD), in seconds.
+inline double cpu_seconds(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 inline double median(std::vector<double> values)

@@ -7,6 +7,7 @@
 #include "startup/settings.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/env_var.h"
+#include "tests/support/slow_rule_cases.h"
 #include "tests/support/test_game.h"
 
 #include <gtest/gtest.h>
@@ -34,32 +35,9 @@ using Calls = std::vector<std::pair<double, std::string>>;
 
 TEST(SlowRule, TimesAreDividedOnlyForTheLocalTestServer)
 {
-    struct Case {
-        std::optional<std::string> divide;
-        bool local;
-        std::int64_t after_ms, window_ms, max_ms;
-    };
-    const Case cases[] = {
-        {std::nullopt, true, 60000, 30000, 1200000},
-        {"10", false, 60000, 30000, 1200000},
-        {"10", true, 6000, 3000, 120000},
-        {"7 times", true, 8571, 4285, 171428},
-        {"", true, 60000, 30000, 1200000},
-        {"0", true, 60000, 30000, 1200000},
-        {"-4", true, 60000, 30000, 1200000},
-        {"fast", true, 60000, 30000, 1200000},
-    };
     sdlfe::own::reset_settings();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.divide.value_or("(unset)") + (c.local ? " with" : " without") + " the local server");
-        const EnvVar divide("KV3_SWITCH_DIVIDE", c.divide);
-        const EnvVar local("KV3_DOWNLOAD_LOCAL_HTTP", c.local ? std::optional<std::string>("1") : std::nullopt);
-        const orvex::SlowRule rule = sdlfe::games::slow_rule();
-        EXPECT_EQ(rule.after_ms, c.after_ms);
-        EXPECT_EQ(rule.window_ms, c.window_ms);
-        EXPECT_EQ(rule.bytes_per_second, 262144) << "the speed is never divided";
-        EXPECT_EQ(rule.max_ms, c.max_ms);
-    }
+    kv3test::expect_times_divided_only_for_the_local_server(sdlfe::games::slow_rule, "KV3_SWITCH_DIVIDE",
+                                                            "KV3_DOWNLOAD_LOCAL_HTTP", "1");
     std::vector<std::string> lines;
     sdlfe::own::apply_settings_text(R"({"download_switch_after_seconds": 90, "download_switch_max_seconds": 0,
                                         "download_switch_bytes_per_second": 1000})",

@@ -40,6 +40,20 @@ protected:
              }},
         };
     }
+
+    // Fetches `url` by `run` into out.bin, which must then hold `data`,
+    // asked in exactly one request: that request, or "" (the test has
+    // failed already) when there was none or more.
+    std::string the_one_request(const Run& run, const std::string& url, const std::string& data)
+    {
+        const std::size_t before = server().requests().size();
+        std::string error;
+        EXPECT_TRUE(run.fetch(url, folder() / "out.bin", error)) << error;
+        EXPECT_EQ(read_file(folder() / "out.bin"), data);
+        const std::vector<std::string> seen = server().requests();
+        EXPECT_EQ(seen.size(), before + 1);
+        return seen.size() == before + 1 ? seen.back() : "";
+    }
 };
 
 TEST_F(CurlRulesTest, PlayersCurlrcIsNeverRead)
@@ -55,14 +69,9 @@ TEST_F(CurlRulesTest, PlayersCurlrcIsNeverRead)
 
     for (const Run& run : runs()) {
         SCOPED_TRACE(run.name);
-        const std::size_t before = server().requests().size();
-        std::string error;
-        ASSERT_TRUE(run.fetch(url, folder() / "out.bin", error)) << error;
-        EXPECT_EQ(read_file(folder() / "out.bin"), data);
+        const std::string request = the_one_request(run, url, data);
         EXPECT_FALSE(std::filesystem::exists(elsewhere));
-        const std::vector<std::string> seen = server().requests();
-        ASSERT_EQ(seen.size(), before + 1);
-        EXPECT_EQ(request_field(seen.back(), "x-curlrc"), "");
+        EXPECT_EQ(request_field(request, "x-curlrc"), "");
     }
 }
 
@@ -74,13 +83,7 @@ TEST_F(CurlRulesTest, GlobAddressesAreOneRequestForALiteralPath)
 
     for (const Run& run : runs()) {
         SCOPED_TRACE(run.name);
-        const std::size_t before = server().requests().size();
-        std::string error;
-        ASSERT_TRUE(run.fetch(url, folder() / "out.bin", error)) << error;
-        EXPECT_EQ(read_file(folder() / "out.bin"), data);
-        const std::vector<std::string> seen = server().requests();
-        ASSERT_EQ(seen.size(), before + 1);
-        EXPECT_EQ(request_field(seen.back(), "path"), "/a[1-3]");
+        EXPECT_EQ(request_field(the_one_request(run, url, data), "path"), "/a[1-3]");
     }
 }
 

@@ -252,19 +252,14 @@ TEST_F(DownloadTest, FileLargerThanListedIsNeverKept)
         server().set_control(c.control);
         std::size_t const asked_before = server().requests().size();
         write_file(target_, "the old copy");
-        std::string const address = c.address.starts_with("/") ? server().url(c.address) : c.address;
-        std::string error;
-        bool canceled = false;
-        testing::internal::CaptureStdout();
-        bool const ok = sdlfe::download_to(address, target_, 1000, {}, error, canceled, true);
-        std::string const log = testing::internal::GetCapturedStdout();
-        EXPECT_FALSE(ok);
-        EXPECT_FALSE(canceled);
-        EXPECT_EQ(error, "it arrived damaged: larger than its listed 1000 bytes");
+        Outcome const out = download(c.address, 1000, {}, true);
+        EXPECT_FALSE(out.ok);
+        EXPECT_FALSE(out.canceled);
+        EXPECT_EQ(out.error, "it arrived damaged: larger than its listed 1000 bytes");
         EXPECT_EQ(server().requests().size() - asked_before, c.requests);
         if (c.requests > 1) {
-            EXPECT_THAT(log, HasSubstr("kv3: launcher: download: " + address +
-                                       " is larger than its listed 1000 bytes; starting it over\n"));
+            EXPECT_THAT(out.log, HasSubstr("kv3: launcher: download: " + server().url(c.address) +
+                                           " is larger than its listed 1000 bytes; starting it over\n"));
         }
         EXPECT_EQ(read_file(target_), "the old copy");
         EXPECT_FALSE(part_left());
@@ -296,21 +291,16 @@ TEST_F(DownloadTest, WithoutAListedSizeTheCeilingHolds)
         server().set_control(c.control);
         std::size_t const asked_before = server().requests().size();
         write_file(target_, "the old copy");
-        std::string const address = c.address.starts_with("/") ? server().url(c.address) : c.address;
-        std::string error;
-        bool canceled = false;
-        testing::internal::CaptureStdout();
-        bool const ok = sdlfe::download_to(address, target_, 0, {}, error, canceled, true);
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(ok, c.kept) << error;
-        EXPECT_FALSE(canceled);
+        Outcome const out = download(c.address, 0, {}, true);
+        EXPECT_EQ(out.ok, c.kept) << out.error;
+        EXPECT_FALSE(out.canceled);
         EXPECT_FALSE(part_left());
         if (c.kept) {
             EXPECT_EQ(read_file(target_), data);
             continue;
         }
-        EXPECT_EQ(error, "it arrived damaged: larger than the 1000 bytes a file without a listed size may have");
-        EXPECT_EQ(sdlfe::failure_words(error), "The file arrived damaged");
+        EXPECT_EQ(out.error, "it arrived damaged: larger than the 1000 bytes a file without a listed size may have");
+        EXPECT_EQ(sdlfe::failure_words(out.error), "The file arrived damaged");
         EXPECT_LE(server().requests().size() - asked_before, 1u) << "not asked again";
         EXPECT_EQ(read_file(target_), "the old copy");
     }

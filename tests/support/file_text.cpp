@@ -24,4 +24,10 @@ void write_file(const std::filesystem::path& path, const std::string& text)
     out << text;
 }
 
+bool present(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
 } // namespace kv3test

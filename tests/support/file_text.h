@@ -12,6 +12,9 @@ std::string read_file(const std::filesystem::path& path);
 // Replaces the file with `text`, making the folders on the way.
 void write_file(const std::filesystem::path& path, const std::string& text);
 
+// Whether anything stands at `path`: a link counts, whatever it points to.
+bool present(const std::filesystem::path& path);
+
 } // namespace kv3test
 
 #endif

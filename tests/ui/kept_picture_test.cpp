@@ -64,6 +64,15 @@ std::vector<Step> steps()
         {"hidden: what lay under shows", [](auto& d) { d.GetElementById("panel")->SetProperty("visibility", "hidden"); }},
         {"shown again", [](auto& d) { d.GetElementById("panel")->RemoveProperty("visibility"); }},
         {"fainter, with what it holds", [](auto& d) { d.GetElementById("faded")->SetProperty("opacity", "0.3"); }},
+        {"a colour the text inside takes", [](auto& d) { d.GetElementById("faded")->SetProperty("color", "#ff00ff"); }},
+        {"what it holds hidden alone",
+         [](auto& d) { d.GetElementById("faded")->GetChild(1)->SetProperty("visibility", "hidden"); }},
+        {"two apart at once, one inside a faded box",
+         [](auto& d) {
+             d.GetElementById("faded")->GetChild(1)->RemoveProperty("visibility");
+             d.GetElementById("panel")->SetProperty("background-color", "#00ff0080");
+         }},
+        {"a list row inside its clip", [](auto& d) { d.GetElementById("list")->GetChild(2)->SetProperty("color", "#ffff00"); }},
         {"another picture of the same size", [](auto& d) { d.GetElementById("pic")->SetAttribute("src", "b.png"); }},
         {"a scroll", [](auto& d) { d.GetElementById("list")->SetScrollTop(25); }},
         {"a new size", [](auto& d) { d.GetElementById("grow")->SetProperty("width", "80px"); }},

@@ -4,7 +4,7 @@
 #include "upgrades/release_list.h"
 
 #include "startup/json_reader.h"
-#include "tests/orvex/update/byte_variants.h"
+#include "tests/support/byte_variants.h"
 #include "tests/upgrades/host_lists.h"
 
 #include <gtest/gtest.h>

@@ -416,9 +416,16 @@ bool Element::IsVisible(bool include_ancestors) const {
 
 void Element::DirtyStyle() {
   match_dirty_ = true;
+  MarkAncestorsForStyle();
   if (owner_document_) owner_document_->style_dirty_ = true;
   // Whatever can change which rules match can change what a query finds.
   NoteTreeChange();
+}
+
+void Element::MarkAncestorsForStyle() {
+  // An ancestor already marked has its own ancestors marked: the marks are
+  // set bottom-up and cleared top-down, by the styling walk.
+  for (Element* e = parent_; e && !e->below_dirty_; e = e->parent_) e->below_dirty_ = true;
 }
 
 void Element::NoteTreeChange() {
@@ -427,6 +434,7 @@ void Element::NoteTreeChange() {
 
 void Element::DirtyValues() {
   values_dirty_ = true;
+  MarkAncestorsForStyle();
   if (owner_document_) owner_document_->style_dirty_ = true;
 }
 

@@ -151,6 +151,8 @@ class Element {
   // An element came or went, or what a selector matches may have changed:
   // the document's kept query answers are no longer good.
   void NoteTreeChange();
+  // Marks the ancestors as having something below them to style.
+  void MarkAncestorsForStyle();
   // What is drawn moved without a new layout (a scroll).
   void DirtyPositions();
 
@@ -178,6 +180,9 @@ class Element {
   PropertyDictionary sheet_properties_;
   bool match_dirty_ = true;
   bool values_dirty_ = true;
+  // Something below waits for styling: the styling walks down only through
+  // such elements (and those whose rules or inherited values changed).
+  bool below_dirty_ = false;
   Box box_;
   // Offset of the border box from the containing block's content box, and
   // the size of the content that may scroll.

@@ -97,9 +97,33 @@ void ElementDocument::UpdateDocument() {
   if (pictures_dirty_) {
     pictures_dirty_ = false;
     repaint_dirty_ = true;
+    repaint_all_ = true;
     if (layout_ && layout_->PictureSizesChanged(*this)) layout_dirty_ = true;
   }
   if (layout_dirty_) LayoutEngine::LayoutDocument(*this);
+}
+
+void ElementDocument::NoteRepainted(Element& element) {
+  if (repaint_all_) return;
+  if (repainted_.empty()) repainted_version_ = tree_version_;
+  // Many changes at once are as well found by one walk of the whole.
+  if (repainted_.size() >= 64) {
+    repaint_all_ = true;
+    repainted_.clear();
+    return;
+  }
+  repainted_.push_back(&element);
+}
+
+std::optional<std::vector<Element*>> ElementDocument::TakeRepainted() {
+  // An element that came or went since (or a class that changed) may leave
+  // a noted one gone, or change paint the list does not show.
+  const bool whole = repaint_all_ || (!repainted_.empty() && repainted_version_ != tree_version_);
+  std::vector<Element*> taken;
+  taken.swap(repainted_);
+  repaint_all_ = false;
+  if (whole) return std::nullopt;
+  return taken;
 }
 
 float ElementDocument::GetDensityIndependentPixelRatio() const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "ui/doc/element.h"
@@ -85,6 +86,18 @@ class ElementDocument : public Element {
   bool layout_dirty_ = true;
   // Something changed how an element looks but not where anything lies.
   bool repaint_dirty_ = true;
+  // The elements whose own paint alone changed since the last drawing, when
+  // nothing else changed paint (repaint_all_ false) and the tree is as it
+  // was when the first of them came (repainted_version_): a drawing then
+  // brings only them and what they hold up to date.
+  std::vector<Element*> repainted_;
+  std::uint64_t repainted_version_ = 0;
+  bool repaint_all_ = true;
+  // Notes an element whose paint alone changed.
+  void NoteRepainted(Element& element);
+  // The elements to bring up to date, or null when the whole document must
+  // be; empties the list either way.
+  std::optional<std::vector<Element*>> TakeRepainted();
   // A scroll moved what is drawn.
   bool positions_dirty_ = true;
   // A picture's source changed; its size decides whether to lay out again.

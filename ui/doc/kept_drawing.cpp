@@ -84,6 +84,7 @@ void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, Fre
   Painter painter(render, fonts, layout, pictures, drawings_, ++walk_);
   const bool moved = document.positions_dirty_ || layout.layout_count() != laid_out_ || output != output_;
   const bool repaint = document.repaint_dirty_;
+  const std::optional<std::vector<Element*>> repainted = document.TakeRepainted();
   document.positions_dirty_ = false;
   document.repaint_dirty_ = false;
   laid_out_ = layout.layout_count();
@@ -110,7 +111,10 @@ void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, Fre
   }
 
   if (repaint) {
-    const std::optional<Rectanglef> changed = painter.Refresh(document);
+    // Only what changed its paint, and what it holds, needs a look: a
+    // pulsing button costs its own few elements, not the whole document.
+    const std::optional<Rectanglef> changed =
+        repainted ? painter.Refresh(document, *repainted) : painter.Refresh(document);
     if (const std::optional<Rectanglei> area = changed ? Pixels(*changed, output_) : std::nullopt) {
       stale_ = stale_ ? Union(*stale_, *area) : *area;
       settled_ = 0;

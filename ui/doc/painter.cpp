@@ -150,16 +150,64 @@ std::optional<Rectanglef> Painter::Refresh(Element& root) {
       ++it;
       continue;
     }
-    if (it->second.inked) {
-      changed_ = any_changed_ ? Union(changed_, it->second.Covered()) : it->second.Covered();
-      any_changed_ = true;
-    }
-    ReleaseDrawing(render_, it->second);
+    Drop(it->second);
     it = drawings_.erase(it);
   }
   mode_ = Mode::Draw;
   if (!any_changed_) return std::nullopt;
   return changed_;
+}
+
+std::optional<Rectanglef> Painter::Refresh(Element& root, const std::vector<Element*>& changed) {
+  mode_ = Mode::Refresh;
+  any_changed_ = false;
+  std::vector<const Element*> line;
+  for (Element* element : changed) {
+    // Text is drawn by its element, with that element's colour.
+    if (IsText(*element)) element = element->GetParentNode();
+    if (!element) continue;
+    // The opacity and the clip the element is drawn under come down from
+    // its ancestors, as in a walk from the root.
+    line.clear();
+    const Element* top = element->GetParentNode();
+    for (; top && top != &root; top = top->GetParentNode()) line.push_back(top);
+    if (element != &root && top != &root) continue;
+    if (element != &root) line.push_back(&root);
+    float opacity = 1.0f;
+    Clip clip;
+    bool shown = true;
+    for (auto it = line.rbegin(); it != line.rend() && shown; ++it) {
+      const Style::ComputedValues& cv = (*it)->GetComputedValues();
+      opacity *= std::clamp(cv.opacity(), 0.0f, 1.0f);
+      shown = cv.display() != Style::Display::None && opacity > 0 &&
+              !(clip.on && (clip.rect.Width() <= 0 || clip.rect.Height() <= 0));
+      clip = ChildClip(**it, clip);
+    }
+    if (shown) Paint(*element, opacity, clip);
+    // What it and what it holds drew before and no longer draw.
+    std::vector<Element*> below{element};
+    while (!below.empty()) {
+      Element* e = below.back();
+      below.pop_back();
+      auto found = drawings_.find(e);
+      if (found != drawings_.end() && found->second.walk != walk_) {
+        Drop(found->second);
+        drawings_.erase(found);
+      }
+      for (int i = 0; i < e->GetNumChildren(); ++i) below.push_back(e->GetChild(i));
+    }
+  }
+  mode_ = Mode::Draw;
+  if (!any_changed_) return std::nullopt;
+  return changed_;
+}
+
+void Painter::Drop(ElementDrawing& drawing) {
+  if (drawing.inked) {
+    changed_ = any_changed_ ? Union(changed_, drawing.Covered()) : drawing.Covered();
+    any_changed_ = true;
+  }
+  ReleaseDrawing(render_, drawing);
 }
 
 void Painter::Finish() {

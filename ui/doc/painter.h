@@ -100,6 +100,9 @@ class Painter {
   // output pixels) whose look changed: what changed drawings covered before
   // and cover now. None when nothing changed.
   std::optional<Rectanglef> Refresh(Element& root);
+  // The same for the given elements of root's tree and what they hold
+  // alone, when nothing else can have changed how anything is drawn.
+  std::optional<Rectanglef> Refresh(Element& root, const std::vector<Element*>& changed);
   // Draws a texture as one rectangle from (0, 0), under the clip.
   void DrawTexture(TextureHandle texture, Vector2i size, const Clip& clip);
   // Whether root, as last drawn, hides everything under it inside the
@@ -118,6 +121,8 @@ class Painter {
   void PaintText(Element& text, const Element& parent, float opacity, const Clip& clip);
   // Notes, in a refresh, what a changed drawing covered before and covers now.
   void Changed(const Rectanglef& before, bool inked_before, const ElementDrawing& now);
+  // Lets go, in a refresh, of a drawing this walk did not meet.
+  void Drop(ElementDrawing& drawing);
   void Show(ElementDrawing& drawing, const Clip& clip);
   void Draw(const Mesh& mesh, CompiledGeometryHandle& geometry, Vector2f translation, TextureHandle texture);
 

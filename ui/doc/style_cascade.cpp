@@ -199,8 +199,10 @@ void StyleCascade::Apply(ElementDocument& document) {
     const bool is_text = e.GetTagName() == "#text";
     const bool rematch = item.rematch || e.match_dirty_;
     const bool recompute = item.recompute || rematch || e.values_dirty_;
+    const bool below = e.below_dirty_;
     e.match_dirty_ = false;
     e.values_dirty_ = false;
+    e.below_dirty_ = false;
     bool pass_on = false;
     if (recompute) {
       if (rematch && !is_text) e.sheet_properties_ = SheetProperties(document.GetStyleSheet(), e, &e == &document);
@@ -218,6 +220,7 @@ void StyleCascade::Apply(ElementDocument& document) {
       if (!(values.data == e.computed_.data)) {
         if (SamePlaces(values.data, e.computed_.data)) {
           repainted = true;
+          document.NoteRepainted(e);
         } else {
           moved = true;
         }
@@ -225,6 +228,9 @@ void StyleCascade::Apply(ElementDocument& document) {
         e.computed_ = values;
       }
     }
+    // Nothing below changed, nor what it matches or inherits: it stays as
+    // it is.
+    if (!rematch && !pass_on && !below) continue;
     // Children are pushed in reverse so they are styled in document order.
     for (int i = e.GetNumChildren() - 1; i >= 0; --i)
       stack.push_back({e.GetChild(i), &e.computed_, rematch, pass_on});

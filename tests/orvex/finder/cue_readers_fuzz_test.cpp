@@ -5,13 +5,13 @@
 #include "orvex/finder/cue_sheet.h"
 #include "orvex/finder/private/cue_data_ranges.h"
 
+#include "tests/support/byte_variants.h"
 #include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,21 +32,7 @@ class CueReadersFuzzed : public test_support::FolderTest {};
 
 TEST_F(CueReadersFuzzed, EveryPrefixAndSingleByteChangesOfTwoSheets)
 {
-    std::mt19937 random(20250117);
-    std::vector<std::string> inputs;
-    for (const std::string& sheet : sheets) {
-        for (std::size_t size = 0; size <= sheet.size(); ++size) {
-            inputs.push_back(sheet.substr(0, size));
-        }
-        for (std::size_t at = 0; at < sheet.size(); ++at) {
-            for (int i = 0; i < 3; ++i) {
-                std::string changed = sheet;
-                changed[at] = i == 0 ? static_cast<char>(random() % 256)
-                                     : tokens[random() % (tokens.size())];
-                inputs.push_back(changed);
-            }
-        }
-    }
+    const std::vector<std::string> inputs = fuzz_test::prefixes_and_steered_changes(sheets, tokens, 3, 20250117);
 
     const std::string file = path("sheet.cue");
     int read = 0;

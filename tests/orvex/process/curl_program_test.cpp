@@ -1,12 +1,12 @@
 #include "orvex/process/curl_program.h"
 
+#include "tests/support/byte_variants.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -53,21 +53,7 @@ TEST(CleanCurlText, FuzzedKeepsItsPromises)
         "(6) Could not resolve host: a.example\n\n",
     };
     const std::string steering = std::string("curl: ()\r\n\0", 11);
-    std::mt19937 random(79);
-    std::vector<std::string> inputs;
-    for (const std::string& seed : seeds) {
-        for (std::size_t size = 0; size <= seed.size(); ++size) {
-            inputs.push_back(seed.substr(0, size));
-        }
-        for (std::size_t at = 0; at < seed.size(); ++at) {
-            for (int i = 0; i < 4; ++i) {
-                std::string changed = seed;
-                changed[at] = i == 0 ? static_cast<char>(random() % 256) : steering[random() % steering.size()];
-                inputs.push_back(changed);
-            }
-        }
-    }
-    for (const std::string& input : inputs) {
+    for (const std::string& input : fuzz_test::prefixes_and_steered_changes(seeds, steering, 4, 79)) {
         const std::string cleaned = orvex::clean_curl_text(input);
         EXPECT_NE(input.find(cleaned), std::string::npos) << input;
         if (!cleaned.empty()) {

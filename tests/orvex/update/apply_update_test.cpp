@@ -4,6 +4,7 @@
 #include "orvex/update/update_report.h"
 #include "orvex/update/update_siblings.h"
 #include "tests/orvex/update/apply_fixture.h"
+#include "tests/orvex/update/appimage_maker.h"
 #include "tests/orvex/update/update_swap_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/kill_at_step.h"
@@ -24,31 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
+using kv3test::present;
 using test_support::listing;
 using test_support::Snapshot;
 using test_support::snapshot;
+using test_support::write_appimage;
 
 const std::string kRestarting = "The game closes now and starts again updated.";
 const std::string kNotPutInPlace = "The update could not be put in place: ";
 const fs::path appimage_stand_in = KV3_BINARY_DIR "/tests/appimage_stand_in";
 const fs::path record_args = KV3_BINARY_DIR "/tests/record_args";
-
-// A copy of a built program whose ELF identification bytes 8 to 10 say
-// "AppImage of type 2".
-void write_appimage(const fs::path& file, const fs::path& program)
-{
-    std::string bytes = kv3test::read_file(program);
-    ASSERT_GT(bytes.size(), 11u);
-    bytes.replace(8, 3, std::string{'A', 'I', 2});
-    kv3test::write_file(file, bytes);
-    fs::permissions(file, fs::perms(0644));
-}
-
-bool present(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
 
 // True when a process whose parent is this one exists.
 bool has_child_process()

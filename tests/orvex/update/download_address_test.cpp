@@ -3,13 +3,13 @@
 #include "tests/orvex/update/download_fixture.h"
 
 #include "orvex/process/curl_program.h"
+#include "tests/support/byte_variants.h"
 #include "tests/support/run_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -184,21 +184,7 @@ TEST(KitDownloadHelpers, UrlHostFuzzedKeepsItsPromises)
         "http://127.0.0.1:8080/[1-2]/{a,b}",
     };
     const std::string steering = std::string(":/?#@[]{}", 9) + '\0';
-    std::mt19937 random(1101);
-    std::vector<std::string> inputs;
-    for (const std::string& seed : seeds) {
-        for (std::size_t size = 0; size <= seed.size(); ++size) {
-            inputs.push_back(seed.substr(0, size));
-        }
-        for (std::size_t at = 0; at < seed.size(); ++at) {
-            for (int i = 0; i < 4; ++i) {
-                std::string changed = seed;
-                changed[at] = i == 0 ? static_cast<char>(random() % 256) : steering[random() % steering.size()];
-                inputs.push_back(changed);
-            }
-        }
-    }
-    for (const std::string& input : inputs) {
+    for (const std::string& input : fuzz_test::prefixes_and_steered_changes(seeds, steering, 4, 1101)) {
         const std::string host = orvex::sdl::url_host(input);
         const std::size_t scheme_end = input.find("://");
         if (scheme_end == std::string::npos) {

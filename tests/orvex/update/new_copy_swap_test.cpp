@@ -267,43 +267,20 @@ class SwapKillTest : public NewCopySwapTest {
 protected:
     void kill_after_each_step(const kv3test::StepRule::Rule& also)
     {
-        Snapshot old_copy;
-        Snapshot new_copy;
-        int new_seen = 0;
-        const int runs = kv3test::kill_after_each_step(
+        expect_one_whole_copy_after_each_kill(
             [&] {
-                make_layout();
-                old_copy = snapshot(installed_);
-                new_copy = new_with_carried(old_copy);
+                return test_support::run_in_child([&] {
+                    orvex::repair_interrupted_update(installed_.string(), carried(), "game");
+                    orvex::remove_left_old_copy(installed_.string(), "game", nullptr);
+                    return 0;
+                });
             },
-            [&] {
-                std::string error;
-                return put(error);
-            },
-            [&](int steps, kv3test::StepEnd end) {
-                SCOPED_TRACE("killed after " + std::to_string(steps) + " steps");
-                EXPECT_NE(end, kv3test::StepEnd::failed);
-                EXPECT_EQ(test_support::run_in_child([&] {
-                              orvex::repair_interrupted_update(installed_.string(), carried(), "game");
-                              orvex::remove_left_old_copy(installed_.string(), "game", nullptr);
-                              return 0;
-                          }),
-                          0);
-                const std::string now = listing(snapshot(installed_));
-                if (now == listing(new_copy)) {
-                    ++new_seen;
-                } else {
-                    EXPECT_EQ(now, listing(old_copy)) << "neither copy";
-                    EXPECT_NE(end, kv3test::StepEnd::done);
-                }
-                EXPECT_EQ(leftovers_seen(), "");
+            [&](const Snapshot& new_copy) {
                 std::string error;
                 EXPECT_TRUE(put(error)) << error;
                 EXPECT_EQ(listing(snapshot(installed_)), listing(new_copy));
             },
-            1000, also);
-        EXPECT_GT(runs, 20);
-        EXPECT_GE(new_seen, 2);
+            also);
     }
 };
 

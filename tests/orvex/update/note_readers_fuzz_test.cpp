@@ -5,7 +5,7 @@
 #include "orvex/update/update_log.h"
 #include "orvex/update/update_report.h"
 
-#include "tests/orvex/update/byte_variants.h"
+#include "tests/support/byte_variants.h"
 #include "tests/orvex/update/notes_fixture.h"
 
 #include <gtest/gtest.h>

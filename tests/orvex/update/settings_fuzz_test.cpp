@@ -3,7 +3,7 @@
 // read past the text), and what is read stays within the bounds.
 #include "orvex/update/live_settings.h"
 
-#include "tests/orvex/update/byte_variants.h"
+#include "tests/support/byte_variants.h"
 #include "tests/orvex/update/settings_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // the note shows.
 #include "orvex/update/setup_helper_note.h"
 
-#include "tests/orvex/update/byte_variants.h"
+#include "tests/support/byte_variants.h"
 #include "tests/orvex/update/work_folder_cases.h"
 #include "tests/support/file_text.h"
 

@@ -3,6 +3,7 @@
 #include "orvex/update/kit_settings.h"
 
 #include "tests/support/env_var.h"
+#include "tests/support/slow_rule_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -16,35 +17,9 @@ using kv3test::EnvVar;
 
 TEST(KitSlowRule, TimesAreDividedOnlyForTheLocalTestServer)
 {
-    struct Case {
-        std::optional<std::string> divide;
-        bool local;
-        std::int64_t after_ms, window_ms, max_ms;
-    };
-    const Case cases[] = {
-        {std::nullopt, true, 60000, 30000, 1200000},
-        {"60", true, 1000, 500, 20000},
-        {"60", false, 60000, 30000, 1200000},
-        {"7 times", true, 8571, 4285, 171428},
-        {"", true, 60000, 30000, 1200000},
-        {"0", true, 60000, 30000, 1200000},
-        {"-4", true, 60000, 30000, 1200000},
-        {"fast", true, 60000, 30000, 1200000},
-        // Too large for 64 bits: the largest divisor, so every time is 0
-        // and nothing wraps.
-        {"99999999999999999999", true, 0, 0, 0},
-    };
     orvex::set_kit_settings(orvex::KitSettings{});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.divide.value_or("(unset)") + (c.local ? " with" : " without") + " the local server");
-        const EnvVar divide("ORVEX_SWITCH_DIVIDE", c.divide);
-        const EnvVar local("ORVEX_LOCAL_HTTP", c.local ? std::optional<std::string>("") : std::nullopt);
-        const orvex::SlowRule rule = orvex::sdl::slow_rule();
-        EXPECT_EQ(rule.after_ms, c.after_ms);
-        EXPECT_EQ(rule.window_ms, c.window_ms);
-        EXPECT_EQ(rule.bytes_per_second, 262144) << "the speed is never divided";
-        EXPECT_EQ(rule.max_ms, c.max_ms);
-    }
+    kv3test::expect_times_divided_only_for_the_local_server(orvex::sdl::slow_rule, "ORVEX_SWITCH_DIVIDE",
+                                                            "ORVEX_LOCAL_HTTP", "");
 }
 
 TEST(KitSlowRule, ComesFromTheCurrentSettingsAndTheWatchCutsALongWindow)

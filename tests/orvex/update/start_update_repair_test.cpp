@@ -121,37 +121,12 @@ TEST_F(StartRepair, OnlyAFolderCopyIsRepairedNeverAnAppImagesFolder)
 TEST_F(StartRepair, AFolderCopysSwapKilledAfterEachStepIsOneWholeCopyAtTheNextStart)
 {
     const orvex::sdl::UpdateSource source = repair_source(orvex::CopyKind::folder, installed_.string(), carried());
-    Snapshot old_copy;
-    Snapshot new_copy;
-    int new_seen = 0;
-    const int runs = kv3test::kill_after_each_step(
-        [&] {
-            make_layout();
-            old_copy = snapshot(installed_);
-            new_copy = new_with_carried(old_copy);
-        },
-        [&] {
-            std::string error;
-            return orvex::put_new_copy_in_place(new_copy_.string(), installed_.string(), "game", error, carried());
-        },
-        [&](int steps, kv3test::StepEnd end) {
-            SCOPED_TRACE("killed after " + std::to_string(steps) + " steps");
-            EXPECT_NE(end, kv3test::StepEnd::failed);
-            EXPECT_EQ(start_in_child(source), 0);
-            const std::string now = listing(snapshot(installed_));
-            if (now == listing(new_copy)) {
-                ++new_seen;
-            } else {
-                EXPECT_EQ(now, listing(old_copy)) << "neither copy";
-                EXPECT_NE(end, kv3test::StepEnd::done);
-            }
-            EXPECT_EQ(leftovers_seen(), "");
-            // Nothing the update put beside the folder stays but the new
-            // copy's sibling, which the next swap clears.
-            EXPECT_FALSE(fs::exists(fs::symlink_status(old_sibling())));
-        });
-    EXPECT_GT(runs, 20);
-    EXPECT_GE(new_seen, 2);
+    expect_one_whole_copy_after_each_kill([&] { return start_in_child(source); },
+                                          [&](const Snapshot&) {
+                                              // Nothing the update put beside the folder stays but
+                                              // the new copy's sibling, which the next swap clears.
+                                              EXPECT_FALSE(fs::exists(fs::symlink_status(old_sibling())));
+                                          });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "orvex/update/update_appimage.h"
 
 #include "tests/orvex/files/swap_fixture.h"
+#include "tests/orvex/update/appimage_maker.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 
@@ -20,30 +21,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kv3test::present;
 using kv3test::read_file;
 using kv3test::write_file;
 using test_support::describe;
 using test_support::Tree;
 using test_support::tree_of;
+using test_support::write_appimage;
 
 const fs::path stand_in = KV3_BINARY_DIR "/tests/appimage_stand_in";
-
-bool present(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-// A copy of the built stand-in whose ELF identification bytes 8 to 10 are
-// set: "AI" and the AppImage type.
-void write_appimage(const fs::path& file, char type)
-{
-    std::string bytes = read_file(stand_in);
-    ASSERT_GT(bytes.size(), 11u);
-    bytes.replace(8, 3, std::string{'A', 'I', type});
-    write_file(file, bytes);
-    fs::permissions(file, static_cast<fs::perms>(0644));
-}
 
 class UpdateAppImage : public test_support::FolderTest {
 protected:
@@ -51,7 +37,7 @@ protected:
     {
         FolderTest::SetUp();
         image_ = root_ / "Game-x86_64.AppImage";
-        write_appimage(image_, 2);
+        write_appimage(image_, stand_in, 2);
         target_ = root_ / "work" / "unpacked";
         fs::create_directories(target_.parent_path());
     }
@@ -80,7 +66,7 @@ protected:
 
 TEST_F(UpdateAppImage, OnlyTypeTwoIsAnAppImage)
 {
-    write_appimage(root_ / "type1.AppImage", 1);
+    write_appimage(root_ / "type1.AppImage", stand_in, 1);
     fs::copy_file(stand_in, root_ / "plain");
     const std::string head = read_file(image_).substr(0, 11);
     write_file(root_ / "ten", head.substr(0, 10));

@@ -20,17 +20,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kv3test::present;
 using kv3test::read_file;
 using kv3test::write_file;
 using test_support::describe;
 using test_support::Tree;
 using test_support::tree_of;
-
-bool present(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
 
 mode_t mode_of(const fs::path& file)
 {

@@ -8,7 +8,7 @@
 #include "orvex/update/update_names.h"
 #include "orvex/update/update_verdict.h"
 
-#include "tests/orvex/update/byte_variants.h"
+#include "tests/support/byte_variants.h"
 
 #include <gtest/gtest.h>
 

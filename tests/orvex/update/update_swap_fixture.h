@@ -4,11 +4,14 @@
 #ifndef TESTS_ORVEX_UPDATE_UPDATE_SWAP_FIXTURE_H
 #define TESTS_ORVEX_UPDATE_UPDATE_SWAP_FIXTURE_H
 
+#include "orvex/update/new_copy_swap.h"
 #include "orvex/update/update_siblings.h"
 #include "tests/support/folder_fixture.h"
+#include "tests/support/kill_at_step.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -162,6 +165,49 @@ protected:
             seen += "the mark in the installed folder";
         }
         return seen;
+    }
+
+    // The crash test of the swap: the new copy put in place (carried entries
+    // kept) by a child killed after each step in turn, then `next_start`, a
+    // fresh process giving its exit code, which must be 0 and repair: the
+    // folder is then the old copy or the new one, with no carried entry or
+    // mark left behind, and `then` checks what the caller checks besides.
+    // `also` sees every step of the swap and may fail it.
+    void expect_one_whole_copy_after_each_kill(const std::function<int()>& next_start,
+                                               const std::function<void(const Snapshot& new_copy)>& then,
+                                               const kv3test::StepRule::Rule& also = {})
+    {
+        Snapshot old_copy;
+        Snapshot new_copy;
+        int new_seen = 0;
+        const int runs = kv3test::kill_after_each_step(
+            [&] {
+                make_layout();
+                old_copy = snapshot(installed_);
+                new_copy = new_with_carried(old_copy);
+            },
+            [&] {
+                std::string error;
+                return orvex::put_new_copy_in_place(new_copy_.string(), installed_.string(), "game", error,
+                                                    carried());
+            },
+            [&](int steps, kv3test::StepEnd end) {
+                SCOPED_TRACE("killed after " + std::to_string(steps) + " steps");
+                EXPECT_NE(end, kv3test::StepEnd::failed);
+                EXPECT_EQ(next_start(), 0);
+                const std::string now = listing(snapshot(installed_));
+                if (now == listing(new_copy)) {
+                    ++new_seen;
+                } else {
+                    EXPECT_EQ(now, listing(old_copy)) << "neither copy";
+                    EXPECT_NE(end, kv3test::StepEnd::done);
+                }
+                EXPECT_EQ(leftovers_seen(), "");
+                then(new_copy);
+            },
+            1000, also);
+        EXPECT_GT(runs, 20);
+        EXPECT_GE(new_seen, 2);
     }
 
     std::filesystem::path installed_;

@@ -147,6 +147,43 @@ TEST(Cascade, ALaterChangeReachesWhatDependsOnIt) {
   EXPECT_EQ(RedOf(*document), 1);
 }
 
+// The styling walks down only to what changed: a change deep inside one
+// branch, after others were styled, is still found, and leaves the rest.
+TEST(Cascade, AChangeDeepInsideIsStyledWhereverItIs) {
+  auto document = Styled("#a { color: rgb(1,0,0); } .hot { color: rgb(9,0,0); }",
+                         "<div id=\"a\"><div><p id=\"x\">x</p></div></div>"
+                         "<div id=\"b\"><div id=\"inner\"><p id=\"y\">y</p></div></div>");
+  doc::Element* x = document->GetElementById("x");
+  doc::Element* y = document->GetElementById("y");
+  const auto red = [](const doc::Element* e) { return int{e->GetComputedValues().color().red}; };
+
+  x->SetClass("hot", true);
+  document->UpdateDocument();
+  EXPECT_EQ(red(x), 9);
+  EXPECT_EQ(red(x->GetChild(0)), 9) << "the text inherits it";
+  EXPECT_EQ(red(y), 255) << "the default colour";
+
+  y->SetProperty("color", "rgb(7,0,0)");
+  document->UpdateDocument();
+  EXPECT_EQ(red(y), 7);
+  EXPECT_EQ(red(y->GetChild(0)), 7);
+  EXPECT_EQ(red(x), 9);
+
+  // A copy of a styled element moved into a styled branch.
+  doc::Element* copy = document->GetElementById("inner")->AppendChild(x->Clone());
+  document->UpdateDocument();
+  EXPECT_EQ(red(copy), 9);
+  EXPECT_EQ(red(copy->GetChild(0)), 9);
+
+  x->SetClass("hot", false);
+  y->RemoveProperty("color");
+  document->UpdateDocument();
+  EXPECT_EQ(red(x), 1) << "inherited from #a again";
+  EXPECT_EQ(red(x->GetChild(0)), 1);
+  EXPECT_EQ(red(y), 255) << "the default colour";
+  EXPECT_EQ(red(copy), 9);
+}
+
 TEST(Cascade, IdleUpdateDoesNotDirtyLayout) {
   auto document = Styled("p { width: 5px; }", "<p id=\"t\"/>");
   EXPECT_FALSE(document->IsStyleDirty());
