@@ -14,14 +14,15 @@
 // screen_entries.cpp, screen_work.cpp, screen_take.cpp,
 // screen_catalog_ask.cpp, screen_needs_ask.cpp, screen_next_need.cpp,
 // screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp,
-// screen_pick.cpp, screen_look.cpp, screen_download.cpp, screen_finish.cpp
-// and the screen_draw*.cpp files.
+// screen_pick.cpp, screen_look.cpp, screen_download.cpp, screen_finish.cpp,
+// screen_preview.cpp and the screen_draw*.cpp files.
 #ifndef ORVEX_SETUP_SCREEN_H
 #define ORVEX_SETUP_SCREEN_H
 
 #include "orvex/finder/found.h"
 #include "orvex/originals/original_sources.h"
 #include "orvex/sdl/font.h"
+#include "orvex/sdl/picker.h"
 #include "orvex/sdl/theme.h"
 #include "orvex/setup/screen_records.h"
 #include "orvex/setup/setup_records.h"
@@ -42,17 +43,6 @@ struct SDL_Texture;
 struct SDL_Window;
 
 namespace orvex::sdl {
-
-// What the picker's callback shares with the window, under `mutex`.
-struct PickExchange {
-    std::mutex mutex;
-    // What the answer is for: 10 a copy of the game, 34 the install folder,
-    // a needs row's PICK A FOLDER or PICK A FILE id.
-    std::int32_t id = 0;
-    std::string path;
-    bool answered = false;
-    bool cancelled = false;
-};
 
 struct Screen {
     // The names are the screen names of the log.
@@ -219,6 +209,13 @@ struct Screen {
     // every row is placed.
     void start_needs();
 
+    // --- sample screens (screen_preview.cpp)
+
+    // The first screen of an ORVEX_SETUP_PREVIEW run: the sample screen
+    // `name` ("files", "needs", "asking", "copy", ...), shown without a
+    // search, a catalog ask or a job.
+    void preview(const std::string& name);
+
     // --- drawing (screen_draw*.cpp)
 
     // One whole frame of the current state on the renderer, not presented:
@@ -285,7 +282,11 @@ struct Screen {
     // pick exchange: shared with the picker's callback, then the window's
     // own: an answer is awaited, the picker still has to be opened, a
     // folder is wanted, and when it was opened (SDL ticks, nanoseconds)
-    PickExchange pick;
+    // The block outlives the Screen, so that a system dialog still open when
+    // the run ends answers into memory that exists; its purpose is what the
+    // answer is for: 10 a copy of the game, 34 the install folder, a needs
+    // row's PICK A FOLDER or PICK A FILE id.
+    PickerAnswer& pick = *new_picker_answer();
     bool pick_pending = false;
     bool pick_open_needed = false;
     bool want_folder = false;

@@ -17,7 +17,7 @@ void Screen::ask_pick(std::int32_t id)
 {
     {
         const std::lock_guard<std::mutex> lock(pick.mutex);
-        pick.id = id;
+        pick.purpose = id;
         pick.path.clear();
         pick.answered = false;
         pick.cancelled = false;

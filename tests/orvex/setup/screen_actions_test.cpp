@@ -338,7 +338,7 @@ Ready expect_pick(std::int32_t id, bool folder)
     return [id, folder](SetupActions&, Screen& s) {
         EXPECT_TRUE(s.pick_pending);
         EXPECT_TRUE(s.pick_open_needed);
-        EXPECT_EQ(s.pick.id, id);
+        EXPECT_EQ(s.pick.purpose, id);
         EXPECT_EQ(s.want_folder, folder);
     };
 }
