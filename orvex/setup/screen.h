@@ -185,6 +185,16 @@ struct Screen {
     // What a button does.
     void activate(ButtonId id);
 
+    // --- sample screens (screen_preview.cpp)
+
+    // Logs "preview <name>" and fills the screen with the sample of that
+    // name: "files" (full window), a name beginning with "needs" for a
+    // game with needs ("needs" the needs screen, "needs-ask" the small
+    // question, any other the first need's download), "asking", "copy" (a
+    // copying job) or any other (a download job). The sample jobs run until
+    // they are cancelled.
+    void preview(const std::string& name);
+
     // --- drawing (screen_draw*.cpp)
 
     // One whole frame of the current state on the renderer, not presented:
