@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace sdlfe {
 
@@ -26,30 +25,8 @@ constexpr int purpose_link_copy = 180;
 
 } // namespace
 
-void picker_answered(void* userdata, const char* const* filelist, int)
-{
-    auto* answer = static_cast<PickerAnswer*>(userdata);
-    std::lock_guard<std::mutex> lock(answer->mutex);
-    answer->answered = true;
-    if (filelist != nullptr && filelist[0] != nullptr) {
-        answer->path = filelist[0];
-    } else {
-        answer->cancelled = true;
-    }
-}
-
-PickerAnswer* new_picker_answer()
-{
-    // Held here so the blocks stay reachable (and never look leaked).
-    static std::mutex* pool_mutex = new std::mutex;
-    static auto* pool = new std::vector<PickerAnswer*>;
-    std::lock_guard<std::mutex> lock(*pool_mutex);
-    pool->push_back(new PickerAnswer);
-    return pool->back();
-}
-
 Picker::Picker()
-    : answer_(new_picker_answer())
+    : answer_(orvex::sdl::new_picker_answer())
 {
 }
 
@@ -119,7 +96,7 @@ void Picker::open(SDL_Window* window, const pickers_detail::PlaceGame* page_game
         }
         orvex::sdl::PickerAsk ask;
         ask.kind = folder_ ? 1 : 0;
-        ask.callback = picker_answered;
+        ask.callback = orvex::sdl::picker_answered;
         ask.userdata = answer_;
         ask.window = window;
         ask.filters = filters_;

@@ -1,6 +1,7 @@
 #ifndef UI_PICKERS_H
 #define UI_PICKERS_H
 
+#include "orvex/sdl/picker.h"
 #include "startup/scripted_run.h"
 #include "ui/picker_filters.h"
 #include "ui/picker_places.h"
@@ -25,23 +26,8 @@ extern const bool hooked;
 
 } // namespace pickers_detail
 
-// What a dialog's callback writes. The block is the callback's user data and
-// is never freed: a desktop dialog may answer after its asker is gone, and
-// its answer must then land in memory that still exists. Blocks are not
-// reused, so a late answer never reaches a later asker.
-struct PickerAnswer {
-    std::mutex mutex;
-    int purpose = 0;
-    std::string path;
-    bool answered = false;
-    bool cancelled = false;
-};
-
-// The dialog callback of every launcher picker; any thread.
-void picker_answered(void* userdata, const char* const* filelist, int filter);
-
-// A fresh answer block that lives until the process ends.
-PickerAnswer* new_picker_answer();
+// The kit's answer block serves the launcher's pickers too.
+using PickerAnswer = orvex::sdl::PickerAnswer;
 
 // An answer taken by the run loop.
 struct PickerTaken {

@@ -4,6 +4,8 @@
 #include <SDL3/SDL_dialog.h>
 
 #include <functional>
+#include <mutex>
+#include <string>
 
 struct SDL_Window;
 
@@ -23,6 +25,28 @@ struct PickerAsk {
     // Null lets the dialog choose where it starts.
     const char* default_location = nullptr;
 };
+
+// What a dialog's callback writes. The block is the callback's user data and
+// is never freed: a desktop dialog may answer after its asker is gone (a
+// launcher screen, a setup window whose run ended), and its answer must then
+// land in memory that still exists. Blocks are not reused, so a late answer
+// never reaches a later asker.
+struct PickerAnswer {
+    std::mutex mutex;
+    // What the answer is for, as the asker numbers it.
+    int purpose = 0;
+    std::string path;
+    bool answered = false;
+    bool cancelled = false;
+};
+
+// The dialog callback for a PickerAnswer as user data; any thread. Takes the
+// first path of the list; an empty list or a failed dialog (null) counts as
+// cancelled.
+void picker_answered(void* userdata, const char* const* filelist, int filter);
+
+// A fresh answer block that lives until the process ends.
+PickerAnswer* new_picker_answer();
 
 using PickerOpener = std::function<void(const PickerAsk&)>;
 using Unattended = std::function<bool()>;

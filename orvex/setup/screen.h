@@ -13,7 +13,8 @@
 // log and its end), screen_window.cpp, screen_layout.cpp, screen_focus.cpp,
 // screen_entries.cpp, screen_work.cpp, screen_take.cpp,
 // screen_catalog_ask.cpp, screen_needs_ask.cpp, screen_next_need.cpp,
-// screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp and the
+// screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp,
+// screen_pick.cpp, screen_download.cpp, screen_finish.cpp and the
 // screen_draw*.cpp files.
 #ifndef ORVEX_SETUP_SCREEN_H
 #define ORVEX_SETUP_SCREEN_H
@@ -21,6 +22,7 @@
 #include "orvex/finder/found.h"
 #include "orvex/originals/original_sources.h"
 #include "orvex/sdl/font.h"
+#include "orvex/sdl/picker.h"
 #include "orvex/sdl/theme.h"
 #include "orvex/setup/screen_records.h"
 #include "orvex/setup/setup_records.h"
@@ -41,17 +43,6 @@ struct SDL_Texture;
 struct SDL_Window;
 
 namespace orvex::sdl {
-
-// What the picker's callback shares with the window, under `mutex`.
-struct PickExchange {
-    std::mutex mutex;
-    // What the answer is for: 10 a copy of the game, 34 the install folder,
-    // a needs row's PICK A FOLDER or PICK A FILE id.
-    std::int32_t id = 0;
-    std::string path;
-    bool answered = false;
-    bool cancelled = false;
-};
 
 struct Screen {
     // The names are the screen names of the log.
@@ -180,10 +171,42 @@ struct Screen {
     // headless, in a test run, or once the audio could not start.
     void play_sound(const Sound& sound);
 
-    // --- actions (screen_actions.cpp)
+    // --- actions (screen_actions.cpp, screen_pick.cpp, screen_download.cpp)
 
-    // What a button does.
+    // What a button does, after its click sound; ids that fit nothing, rows
+    // past the last and row buttons 4 to 7 do nothing more.
     void activate(ButtonId id);
+    // Looks at `place` on the job thread into a new Found; `picked` is the
+    // file the game's look_hook is asked about first, or empty.
+    void look_at(const std::string& place, const std::string& picked);
+    // A picker's answer for button `id`: 34 the install folder, another id
+    // below 100 a copy of the game, a needs row's PICK A FOLDER or PICK A
+    // FILE that row's files.
+    void take_pick(std::int32_t id, const std::string& path);
+    // Installs needs row `row`'s files from the picked `path` on the job
+    // thread.
+    void need_from(std::uint64_t row, const std::string& path);
+    // Gets the originals: from another game's copy of a matching source
+    // the first time one is there, else downloads the offered sources.
+    void start_download();
+    // The first half of start_download, once per window: true when another
+    // game's copy of a matching source is being copied.
+    bool start_shared_copy();
+    // The confirm screen's texts for the Found and the install folder.
+    void describe_install();
+    // Asks the run loop to open the picker for button `id`, a file unless
+    // the caller sets want_folder afterwards.
+    void ask_pick(std::int32_t id);
+
+    // --- the end of the game's own step (screen_finish.cpp)
+
+    // The game's own files are in `place`: the needs follow, or the setup
+    // ends.
+    void finish_files(const std::string& place);
+    // One row per Need, placed where the files are found; the needs screen
+    // (or, while the catalog is asked, the small question), or the end when
+    // every row is placed.
+    void start_needs();
 
     // --- sample screens (screen_preview.cpp)
 
@@ -261,7 +284,11 @@ struct Screen {
     // pick exchange: shared with the picker's callback, then the window's
     // own: an answer is awaited, the picker still has to be opened, a
     // folder is wanted, and when it was opened (SDL ticks, nanoseconds)
-    PickExchange pick;
+    // The block outlives the Screen, so that a system dialog still open when
+    // the run ends answers into memory that exists; its purpose is what the
+    // answer is for: 10 a copy of the game, 34 the install folder, a needs
+    // row's PICK A FOLDER or PICK A FILE id.
+    PickerAnswer& pick = *new_picker_answer();
     bool pick_pending = false;
     bool pick_open_needed = false;
     bool want_folder = false;

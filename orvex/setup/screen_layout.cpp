@@ -20,16 +20,6 @@ constexpr std::int32_t kMissingRowStep = 114;
 constexpr std::int32_t kFoundRowStep = 68;
 constexpr std::int32_t kRowButtonHeight = 34;
 
-bool every_row_placed(const std::vector<NeedRow>& rows)
-{
-    for (const NeedRow& row : rows) {
-        if (row.place.empty()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 void Screen::add_button(ButtonId id, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,

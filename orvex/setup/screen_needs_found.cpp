@@ -1,8 +1,8 @@
 #include "orvex/setup/screen.h"
 
 #include "orvex/originals/needs.h"
+#include "orvex/setup/need_hooks.h"
 
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -15,35 +15,6 @@ bool is_existing_folder(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::is_directory(std::filesystem::status(path, ec));
-}
-
-// The game's own idea of where the files are; a hook that throws knows
-// nothing.
-std::string ask_find_hook(const Need& need)
-{
-    if (!need.find_hook) {
-        return {};
-    }
-    try {
-        return need.find_hook();
-    } catch (...) {
-        return {};
-    }
-}
-
-// The game's check of a candidate folder; a hook that throws refuses it,
-// as an exception leaving the window's thread would end the game.
-bool checks_out(const Need& need, const std::string& folder)
-{
-    if (!need.check_hook) {
-        return false;
-    }
-    std::string reason;
-    try {
-        return need.check_hook(folder, &reason);
-    } catch (...) {
-        return false;
-    }
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "orvex/setup/need_job.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -56,7 +55,7 @@ void Screen::next_need()
         }
     }
     look_for_needs();
-    if (std::all_of(rows.begin(), rows.end(), [](const NeedRow& r) { return !r.place.empty(); })) {
+    if (every_row_placed(rows)) {
         all_needs_found();
     } else {
         show_needs({});

@@ -5,6 +5,7 @@
 
 #include "orvex/setup/need_job.h"
 #include "orvex/setup/preview_job.h"
+#include "orvex/setup/source_line.h"
 #include "orvex/setup/upper_case.h"
 #include "orvex/update/source_detail.h"
 
@@ -127,7 +128,7 @@ void Screen::preview(const std::string& name)
         return;
     }
     offered.push_back(sample_source());
-    start_sample_job(*this, JobKind::download, "GETTING THE ORIGINAL GAME FILES", source_detail(offered.front()),
+    start_sample_job(*this, JobKind::download, "GETTING THE ORIGINAL GAME FILES", source_line(*this),
                      {"Downloading", 0.42, kSampleSpeedLine, {}});
 }
 

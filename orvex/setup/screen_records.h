@@ -79,6 +79,17 @@ struct NeedRow {
     bool tried = false;
 };
 
+// Every row has a place (also when there are no rows): PLAY may go on.
+inline bool every_row_placed(const std::vector<NeedRow>& rows)
+{
+    for (const NeedRow& row : rows) {
+        if (row.place.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace orvex::sdl
 
 #endif

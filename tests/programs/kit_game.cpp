@@ -4,6 +4,9 @@
 //
 //   kit_game --menu [OPTIONS]        the game's window: a moving frame with
 //                                    its in-game menu blended over it
+//   kit_game --setup [OPTIONS]       the kit's setup window for the game's
+//                                    original files; prints what it gave
+//                                    back as one JSON line
 //   kit_game --record FILE [WORDS]   writes its command line, its working
 //                                    folder and ORVEX_SETUP_AFTER into FILE,
 //                                    as a program the menu starts for the
@@ -33,14 +36,36 @@
 //   --start-setup WORDS   (the rest of the line) after the frames, starts
 //                         this program again, for its setup, with the words
 //
+// --setup's options:
+//   --user DIR, --files DIR, --in-use DIR, --downloads DIR, --program DIR
+//                         the player's folder, where the files go, the
+//                         files in use now, where downloads go, the
+//                         program's folder
+//   --look-first PATH     looked at when the window opens
+//   --notice TEXT, --in-use-words TEXT
+//   --may-play            with files in use, PLAY keeps them
+//   --headless            nobody watches
+//   --size WxH            the window's size asked for (0x0 and up)
+//   --catalog URL         a catalog address (again for more)
+//   --key HEX             a key the catalog is signed with (again for more)
+//   --version TEXT        the game's version for the catalog
+//   --needs               the game needs two other games' files, looked
+//                         for at the window's start
+// Its log lines begin "setup: "; its last line is the result:
+// {"outcome":0,"folder":"...","error":"","need_folders":[...],
+// "launcher_started":false}.
+//
 // Escape, when the menu does not take it, ends the game.
 //
-// Exit codes: 0 done, 2 a wrong command line, 3 SDL failed, 4 the shot or
+// Exit codes: 0 done (for --setup: whatever the outcome), 2 a wrong command line, 3 SDL failed, 4 the shot or
 // the record could not be written, 5 the setup program did not start.
 #include "orvex/menu/game_menu.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/menu/setup_program.h"
 #include "orvex/sdl/theme.h"
+#include "orvex/setup/run_setup.h"
+#include "orvex/text/json.h"
+#include "tests/support/kit_sample_game.h"
 #include "tests/support/kit_sample_menu.h"
 
 #include <SDL3/SDL.h>
@@ -266,6 +291,140 @@ int run_menu(const std::vector<std::string>& words)
     return code;
 }
 
+struct SetupRun {
+    orvex::sdl::Game game = kv3test::sample_game();
+    orvex::sdl::SetupOptions options;
+};
+
+// WxH with each side 0 to 8192: the window raises a small size itself.
+bool read_wanted_size(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) {
+        return false;
+    }
+    char* end = nullptr;
+    const long w = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) {
+        return false;
+    }
+    const long h = std::strtol(text.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || w < 0 || h < 0 || w > 8192 || h > 8192) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool read_setup_options(const std::vector<std::string>& words, SetupRun& run)
+{
+    orvex::sdl::SetupOptions& options = run.options;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= words.size()) {
+                return false;
+            }
+            into = words[++i];
+            return true;
+        };
+        std::string text;
+        bool ok = true;
+        if (word == "--user") {
+            ok = value(options.user_folder);
+        } else if (word == "--files") {
+            ok = value(options.files_folder);
+        } else if (word == "--in-use") {
+            ok = value(options.in_use);
+        } else if (word == "--downloads") {
+            ok = value(options.download_folder);
+        } else if (word == "--program") {
+            ok = value(options.program_folder);
+        } else if (word == "--look-first") {
+            ok = value(options.look_first);
+        } else if (word == "--notice") {
+            ok = value(options.notice);
+        } else if (word == "--in-use-words") {
+            ok = value(options.in_use_words);
+        } else if (word == "--may-play") {
+            options.may_play = true;
+        } else if (word == "--headless") {
+            options.headless = true;
+        } else if (word == "--size") {
+            ok = value(text) && read_wanted_size(text, options.width, options.height);
+        } else if (word == "--catalog") {
+            ok = value(text);
+            run.game.catalog_addresses.push_back(text);
+        } else if (word == "--key") {
+            ok = value(text);
+            run.game.catalog_keys.push_back(text);
+        } else if (word == "--version") {
+            ok = value(run.game.version);
+        } else if (word == "--needs") {
+            run.game.needs = kv3test::sample_needs();
+            options.check_needs = true;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "kit_game: %s: a wrong or missing value\n", word.c_str());
+            return false;
+        }
+    }
+    run.game.catalog_key = kv3test::kSampleKey;
+    options.log_prefix = "setup: ";
+    return true;
+}
+
+orvex::JsonValue json_string(const std::string& text)
+{
+    orvex::JsonValue value;
+    value.kind = 3;
+    value.text = text;
+    return value;
+}
+
+orvex::JsonValue json_token(int kind, const std::string& token)
+{
+    orvex::JsonValue value;
+    value.kind = kind;
+    value.text = token;
+    return value;
+}
+
+std::string result_line(const orvex::sdl::SetupResult& result)
+{
+    orvex::JsonValue line;
+    line.kind = 5;
+    orvex::JsonValue folders;
+    folders.kind = 4;
+    for (const std::string& folder : result.need_folders) {
+        folders.items.push_back(json_string(folder));
+    }
+    line.members = {{"outcome", json_token(2, std::to_string(result.outcome))},
+                    {"folder", json_string(result.folder)},
+                    {"error", json_string(result.error)},
+                    {"need_folders", folders},
+                    {"launcher_started", json_token(1, result.launcher_started ? "true" : "false")}};
+    std::string text;
+    line.write(&text);
+    return text;
+}
+
+int run_setup_window(const std::vector<std::string>& words)
+{
+    SetupRun run;
+    if (!read_setup_options(words, run)) {
+        return 2;
+    }
+    const orvex::sdl::SetupResult result = orvex::sdl::run_setup(run.game, orvex::sdl::Theme{}, run.options);
+    SDL_Quit();
+    std::printf("%s\n", result_line(result).c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
 // What a program started for the game's setup was given, one line each:
 // "arg " and each word of its command line, its path first; "folder " and
 // its working folder; "ORVEX_SETUP_AFTER " and that variable. Written whole
@@ -305,9 +464,12 @@ int main(int argc, char** argv)
     if (mode == "--menu") {
         return run_menu(std::vector<std::string>(argv + 2, argv + argc));
     }
+    if (mode == "--setup") {
+        return run_setup_window(std::vector<std::string>(argv + 2, argv + argc));
+    }
     if (mode == "--record") {
         return record(argc, argv);
     }
-    std::fprintf(stderr, "usage: kit_game --menu [options] | --record FILE [words]\n");
+    std::fprintf(stderr, "usage: kit_game --menu [options] | --setup [options] | --record FILE [words]\n");
     return 2;
 }

@@ -189,7 +189,7 @@ TEST_F(PickerTest, AnswerArrivesOnAnotherThread)
         sdlfe::Picker picker;
         picker.want_file(20, sdlfe::disc_filters());
         picker.open(nullptr, nullptr, {}, unscripted);
-        ASSERT_EQ(dialog.ask.callback, &sdlfe::picker_answered);
+        ASSERT_EQ(dialog.ask.callback, &orvex::sdl::picker_answered);
         EXPECT_FALSE(picker.take());
         std::thread answerer([&] { dialog.ask.callback(dialog.ask.userdata, c.null_list ? nullptr : c.files.data(), 0); });
         answerer.join();

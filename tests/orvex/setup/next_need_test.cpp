@@ -173,10 +173,8 @@ TEST_F(NextNeed, AWorkThatRunsKeepsTheListWaitingUntilItIsTaken)
 
     gate.open();
     ASSERT_TRUE(wait_until([&s] { return s.work->done.load(); }));
-    s.take_work();
-    ASSERT_FALSE(s.work);
     // Taking that job goes on with the list.
-    s.next_need();
+    s.take_work();
     ASSERT_TRUE(s.work);
     EXPECT_EQ(s.work->need_index, 1U);
     EXPECT_TRUE(s.download_list.empty());
