@@ -273,25 +273,67 @@ TEST_F(PreviewValues, NeedsWithoutAShortNameUsesTheName)
     EXPECT_EQ(screen.result_place, "C:/Games/Hexfall/Sample Quest/install");
 }
 
-// A cancel reaches the sample job at its next report, at most 5 ms later.
+// How CANCEL reaches a sample job: the ORVEX_SETUP_NAV_INSTALL steps that
+// follow its start, the back key (Escape) or the button itself, a while
+// after it started.
+enum class Press { nav_install, escape, button };
+
+struct CancelCase {
+    const char* name;
+    bool needs;
+    Press press;
+    // The screen the stopped job leaves.
+    State state;
+};
+
+// A cancel reaches the sample job at its next report, at most 5 ms later;
+// taken, the job is a stopped one.
 TEST_F(PreviewValues, CancelEndsTheSampleJobAtOnce)
 {
-    for (const char* name : {"install", "copy"}) {
-        SCOPED_TRACE(name);
+    const CancelCase cases[] = {
+        {"install", false, Press::nav_install, State::files},
+        {"install", false, Press::escape, State::files},
+        {"copy", false, Press::button, State::files},
+        {"needs-get", true, Press::escape, State::needs},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.press)));
+        game = c.needs ? kv3test::sample_game_with_needs() : kv3test::sample_game();
         Screen& screen = make_screen();
-        screen.preview(name);
-        ASSERT_NE(screen.work, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const auto asked = std::chrono::steady_clock::now();
-        screen.work->cancel.store(true);
+        auto pressed = std::chrono::steady_clock::now();
+        if (c.press == Press::nav_install) {
+            screen.nav_install = "next,next,press";
+            screen.preview(c.name);
+            ASSERT_NE(screen.work, nullptr);
+        } else {
+            screen.preview(c.name);
+            ASSERT_NE(screen.work, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            EXPECT_FALSE(screen.work->done.load());
+            pressed = std::chrono::steady_clock::now();
+            if (c.press == Press::escape) {
+                screen.focus(3);
+            } else {
+                screen.activate(orvex::sdl::ButtonId::cancel);
+            }
+        }
         ASSERT_TRUE(wait_until([&screen] { return screen.work->done.load(); }));
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(20));
-        const std::lock_guard<std::mutex> lock(screen.work->mutex);
-        EXPECT_FALSE(screen.work->result.ok);
-        EXPECT_TRUE(screen.work->result.stopped);
-        EXPECT_EQ(screen.work->result.message, "Stopped. Nothing was changed.");
-        EXPECT_EQ(screen.work->result.folder, "");
-        EXPECT_EQ(screen.work->result.detail, "");
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(20));
+        {
+            const std::lock_guard<std::mutex> lock(screen.work->mutex);
+            EXPECT_FALSE(screen.work->result.ok);
+            EXPECT_TRUE(screen.work->result.stopped);
+            EXPECT_EQ(screen.work->result.message, "Stopped. Nothing was changed.");
+            EXPECT_EQ(screen.work->result.folder, "");
+            EXPECT_EQ(screen.work->result.detail, "");
+        }
+        screen.take_work();
+        EXPECT_EQ(screen.work, nullptr);
+        EXPECT_EQ(screen.state, c.state);
+        EXPECT_EQ(screen.status, "Stopped. Nothing was changed.");
+        EXPECT_FALSE(screen.small_window);
+        EXPECT_FALSE(screen.finished);
+        EXPECT_EQ(screen.outcome, 1);
     }
 }
 
