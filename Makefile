@@ -1,16 +1,25 @@
 # The commands a newcomer needs. Each installs what is missing first.
 #   make run   build the launcher and start it
-#   make test  build and run every test (also under AddressSanitizer and UBSan)
+#   make test  build and run every test (also under AddressSanitizer and UBSan,
+#              and the race tests under ThreadSanitizer)
 #   make gallery  picture every sample screen at 854x480 and 1920x1080 in build/gallery
 
 JOBS ?= $(shell nproc)
 DEPS_PREFIX ?= /opt/kv3-deps
 CMAKE_ARGS = -DKV3_DEPS_PREFIX=$(DEPS_PREFIX)
 # Object files are cached outside the clone (ccache's own folder in the home
-# folder), so a fresh clone on the same machine builds quickly.
+# folder), so a fresh clone on the same machine builds quickly, wherever it
+# lies: paths inside the clone are hashed as relative to it, and the working
+# folder (which debug information names) is left out of the hash.
 ifneq ($(shell command -v ccache 2>/dev/null),)
 CMAKE_ARGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 endif
+# A skipped test checked nothing, yet ctest counts it as passed: the tests
+# fail when one was skipped, unless this names it (test names separated by
+# blanks, * for any text), as in make test ALLOWED_SKIPS='TrashCopy.*'.
+ALLOWED_SKIPS ?=
 
 .PHONY: run test deps build build-san gallery
 
@@ -18,8 +27,9 @@ run: build
 	./build/kv3launcher $(ARGS)
 
 test: build build-san
-	cd build && ctest --output-on-failure -j$(JOBS) --timeout 300
-	cd build-san && ctest --output-on-failure -j$(JOBS) --timeout 600
+	cd build && ctest --output-on-failure -j$(JOBS) --timeout 300 --output-junit test-results.xml
+	cd build-san && ctest --output-on-failure -j$(JOBS) --timeout 600 --output-junit test-results.xml
+	scripts/check-skips "$(ALLOWED_SKIPS)" build/test-results.xml build-san/test-results.xml
 
 gallery: build
 	python3 scripts/gallery build

@@ -14,6 +14,7 @@
 #include "startup/scripted_run.h"
 #include "startup/start_cfg.h"
 #include "startup/version.h"
+#include "startup/vulkan_probe.h"
 #include "startup/write_folder.h"
 #include "screens/run_launcher.h"
 #include "upgrades/appimage_environment.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv)
 
     if (sdlfe::crash_box(argc, argv)) {
         return 0;
+    }
+    if (const int code = sdlfe::vulkan_probe_child(argc, argv); code >= 0) {
+        return code;
     }
     if (sdlfe::hand_over_to_game(argc, argv)) {
         return 1;
@@ -171,6 +175,9 @@ int main(int argc, char** argv)
     options.launch_args = sdlfe::make_launch_args(options, pointed);
     options.play_then_quit = options.launcher_play;
 
+    // The Vulkan drivers take longer to load than the rest of the start
+    // together: they are asked while it goes on.
+    sdlfe::start_vulkan_probe();
     sdlfe::run_launcher(options);
 
     SDL_Quit();

@@ -1,9 +1,12 @@
 // A large download over loopback through sdlfe::download_to, side by side
-// with the curl program writing the same file by itself, from the same test
-// server in the same run. Prints the time ratio (ours / curl's) and the CPU
-// that the launcher's side (this process: the polling loop, not curl) used.
+// with the curl program writing the same file by itself and then flushing it
+// to the disk (curl+fsync: what download_to promises, a file that survives a
+// crash once it is in place), from the same test server in the same run;
+// curl alone is timed too. Rounds are interleaved, medians shown. Prints the
+// time ratio (ours / curl+fsync's; target at most 1.05) and the CPU that the
+// launcher's side (this process: the polling loop, not curl) used.
 //
-//   bench_download [MiB]     (default 512)
+//   bench_download [MiB]     (default 200)
 
 #include "net/download.h"
 #include "net/curl_program.h"
@@ -12,12 +15,12 @@
 
 #include "bench/support/local_server.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +34,8 @@ namespace fs = std::filesystem;
 using bench::Clock;
 using bench::seconds_since;
 
+constexpr int rounds = 7;
+
 double cpu_seconds()
 {
     rusage usage{};
@@ -39,8 +44,9 @@ double cpu_seconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// curl by itself, as a user would run it.
-double time_curl(std::string const& url, fs::path const& out)
+// curl by itself, as a user would run it, and with `flushed` the file then
+// flushed to the disk. Seconds, -1 when it failed.
+double time_curl(std::string const& url, fs::path const& out, bool flushed)
 {
     std::string const curl = sdlfe::find_curl().string();
     std::string const out_text = out.string();
@@ -51,8 +57,13 @@ double time_curl(std::string const& url, fs::path const& out)
     if (posix_spawn(&pid, curl.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    double const took = seconds_since(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (flushed) {
+        int const fd = ::open(out_text.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) return -1;
+        ::close(fd);
+    }
+    return seconds_since(start);
 }
 
 struct Ours {
@@ -64,15 +75,10 @@ Ours time_ours(std::string const& url, fs::path const& out, std::uint64_t size)
 {
     std::string error;
     bool canceled = false;
-    std::uint64_t last = 0;
     Ours result;
     double const cpu_start = cpu_seconds();
     Clock::time_point const start = Clock::now();
-    bool const ok = sdlfe::download_to(url, out.string(), size,
-                                       [&](double, std::uint64_t bytes, bool) {
-                                           last = bytes;
-                                           return true;
-                                       },
+    bool const ok = sdlfe::download_to(url, out.string(), size, [](double, std::uint64_t, bool) { return true; },
                                        error, canceled, false);
     result.wall = seconds_since(start);
     result.cpu = cpu_seconds() - cpu_start;
@@ -87,12 +93,11 @@ Ours time_ours(std::string const& url, fs::path const& out, std::uint64_t size)
 
 int main(int argc, char** argv)
 {
-    std::uint64_t const mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 512;
+    std::uint64_t const mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 200;
     std::uint64_t const size = mib * 1024 * 1024;
 
-    std::string base = (fs::temp_directory_path() / "kv3-bench-download-XXXXXX").string();
-    if (mkdtemp(base.data()) == nullptr) return 1;
-    fs::path const folder = base;
+    const fs::path folder = bench::work_folder("download");
+    if (folder.empty()) return 1;
     fs::create_directories(folder / "www");
     {
         std::ofstream file(folder / "www" / "big.bin", std::ios::binary);
@@ -106,34 +111,58 @@ int main(int argc, char** argv)
     }
     std::string const url = server->url("/big.bin");
 
-    // Warm the page cache and the server once, then alternate the two.
-    time_curl(url, folder / "warm.bin");
+    // Warm the page cache and the server once, then alternate the sides;
+    // which goes first changes every round. Every file is flushed and gone
+    // before the next side starts, so none pays for another's writes.
+    time_curl(url, folder / "warm.bin", true);
     fs::remove(folder / "warm.bin");
     std::vector<double> curl_times;
+    std::vector<double> flushed_times;
     std::vector<double> our_times;
     std::vector<double> our_cpu;
-    for (int round = 0; round < 5; ++round) {
-        double const c = time_curl(url, folder / "curl.bin");
-        fs::remove(folder / "curl.bin");
-        Ours const o = time_ours(url, folder / "ours.bin", size);
-        fs::remove(folder / "ours.bin");
-        if (c < 0 || o.wall < 0) return 1;
-        curl_times.push_back(c);
-        our_times.push_back(o.wall);
-        our_cpu.push_back(o.cpu / o.wall * 100.0);
-        std::printf("round %d: curl %.3f s, download_to %.3f s, launcher side %.2f%% of a core\n", round + 1, c,
-                    o.wall, o.cpu / o.wall * 100.0);
+    const auto settle = [] { ::sync(); };
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 3; ++turn) {
+            settle();
+            switch ((turn + round) % 3) {
+            case 0: {
+                const Ours o = time_ours(url, folder / "ours.bin", size);
+                fs::remove(folder / "ours.bin");
+                if (o.wall < 0) return 1;
+                our_times.push_back(o.wall);
+                our_cpu.push_back(o.cpu / o.wall * 100.0);
+                break;
+            }
+            case 1: {
+                const double f = time_curl(url, folder / "flushed.bin", true);
+                fs::remove(folder / "flushed.bin");
+                if (f < 0) return 1;
+                flushed_times.push_back(f);
+                break;
+            }
+            default: {
+                const double c = time_curl(url, folder / "curl.bin", false);
+                fs::remove(folder / "curl.bin");
+                if (c < 0) return 1;
+                curl_times.push_back(c);
+                break;
+            }
+            }
+        }
+        std::printf("round %d: curl %.3f s, curl+fsync %.3f s, download_to %.3f s, launcher side %.2f%% of a core\n",
+                    round + 1, curl_times.back(), flushed_times.back(), our_times.back(), our_cpu.back());
+        std::fflush(stdout);
     }
-    std::sort(curl_times.begin(), curl_times.end());
-    std::sort(our_times.begin(), our_times.end());
-    std::sort(our_cpu.begin(), our_cpu.end());
-    double const curl_median = curl_times[2];
-    double const our_median = our_times[2];
-    std::printf("download %llu MiB: curl %.3f s (%.0f MiB/s), download_to %.3f s (%.0f MiB/s)\n",
-                static_cast<unsigned long long>(mib), curl_median, mib / curl_median, our_median,
-                mib / our_median);
-    std::printf("download: %.3f x curl (target at most 1.10), polling loop %.2f%% of a core (target under 2%%)\n",
-                our_median / curl_median, our_cpu[2]);
     fs::remove_all(folder);
+    double const curl_median = bench::median(curl_times);
+    double const flushed_median = bench::median(flushed_times);
+    double const our_median = bench::median(our_times);
+    std::printf("download %llu MiB, medians of %d rounds: curl %.3f s (%.0f MiB/s), curl+fsync %.3f s, "
+                "download_to %.3f s (%.0f MiB/s)\n",
+                static_cast<unsigned long long>(mib), rounds, curl_median, mib / curl_median, flushed_median,
+                our_median, mib / our_median);
+    std::printf("against curl alone: %.2f x; polling loop %.2f%% of a core (target under 2%%)\n",
+                our_median / curl_median, bench::median(our_cpu));
+    std::printf("download: %.2f x curl+fsync\n", our_median / flushed_median);
     return 0;
 }

@@ -2,7 +2,8 @@
 // loopback through sdlfe::download_to as a job, with Work::progress and
 // Work::meter() as its callbacks, side by side with the same job whose
 // callbacks do nothing, from the same test server in the same run; the main
-// thread reads the progress every 16 ms in both, as the screens do.
+// thread reads the progress every 16 ms in both, as the screens do. Rounds
+// are interleaved, medians shown.
 //
 //   bench_job_callbacks [MiB]     (default 1024)
 
@@ -22,10 +23,14 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+constexpr int rounds = 9;
 
 double seconds_since(Clock::time_point start)
 {
@@ -103,23 +108,30 @@ int main(int argc, char** argv)
     const std::string url = server->url("/big.bin");
     long long reads = 0;
 
-    // Warm the page cache and the server once, then alternate the two.
+    // Warm the page cache and the server once, then alternate the two;
+    // which goes first changes every round, and the disk has written the
+    // last run's file before the next starts, so that neither pays for the
+    // other's writes.
     time_job(url, folder / "warm.bin", size, false, reads);
     fs::remove(folder / "warm.bin", ignored);
     std::vector<double> empty_times;
     std::vector<double> job_times;
-    for (int round = 0; round < 7; ++round) {
-        const double empty = time_job(url, folder / "empty.bin", size, false, reads);
-        fs::remove(folder / "empty.bin", ignored);
-        const double job = time_job(url, folder / "job.bin", size, true, reads);
-        fs::remove(folder / "job.bin", ignored);
-        if (empty < 0 || job < 0) {
-            fs::remove_all(folder, ignored);
-            return 1;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool second : {false, true}) {
+            const bool report = second == (round % 2 == 0);
+            ::sync();
+            const fs::path out = folder / (report ? "job.bin" : "empty.bin");
+            const double took = time_job(url, out, size, report, reads);
+            fs::remove(out, ignored);
+            if (took < 0) {
+                fs::remove_all(folder, ignored);
+                return 1;
+            }
+            (report ? job_times : empty_times).push_back(took);
         }
-        empty_times.push_back(empty);
-        job_times.push_back(job);
-        std::printf("round %d: empty callbacks %.3f s, job callbacks %.3f s\n", round + 1, empty, job);
+        std::printf("round %d: empty callbacks %.3f s, job callbacks %.3f s\n", round + 1, empty_times.back(),
+                    job_times.back());
+        std::fflush(stdout);
     }
     const double empty_median = bench::median(empty_times);
     const double job_median = bench::median(job_times);

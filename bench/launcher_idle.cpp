@@ -4,26 +4,23 @@
 // it at the same pace. The launcher runs twice: as it is, and with the main
 // row's UPDATE ALL button pulsing. Runs are interleaved; medians are shown.
 //
-// The idle cost is what a program spends on KV3_LAUNCHER_FRAMES frames
-// (600, ten seconds, when unset) after its start: each program runs once
-// for a short count of frames that covers its start and once for that many
-// frames more, and the idle cost is the difference. The launcher's start
-// (its fonts and document, the Vulkan probe, one curl run for every release
-// list it asks) happens once a run, whatever the window does afterwards;
-// the whole runs are shown too.
+// The idle cost is what a program spends a second on idle_frames frames
+// (ten seconds) after its start: each program runs once for a short count of
+// frames that covers its start and once for that many frames more, and the
+// idle cost is the difference of CPU time over the difference of wall-clock
+// time. The launcher's start (its fonts and document, the Vulkan probe, one
+// curl run for every release list it asks) happens once a run, whatever the
+// window does afterwards; the whole runs are shown too.
 // Targets: idle at most 2 x the bare program still, at most 4 x pulsing.
 //
 // Usage: bench_launcher_idle [path to kv3launcher]
 // Runs under SDL's offscreen driver unless SDL_VIDEO_DRIVER is set (say x11
-// under xvfb-run), which is then passed on with DISPLAY.
-#include "bench/support/launcher_child.h"
+// under xvfb-run), which is then passed on with DISPLAY; bench_launcher_xvfb
+// makes its own X server.
 #include "bench/support/bench_support.h"
-#include "ui/pass_wait.h"
-#include "ui/ui_renderer.h"
+#include "bench/support/idle_runs.h"
+#include "bench/support/launcher_child.h"
 
-#include <SDL3/SDL.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,44 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int rounds = 7;
-constexpr int default_frames = 600;
-// Frames that cover a start: the launcher's first frame comes after about a
-// third of a second, its release lists are read within a second.
-constexpr int start_frames = 180;
-// The launcher's window size without a settings file or --window.
-constexpr int window_width = 1280;
-constexpr int window_height = 720;
-
-// The peer: the launcher's window, renderer and pacing, drawing nothing
-// but the clear colour.
-int bare_window(int frames)
-{
-    if (!SDL_Init(SDL_INIT_VIDEO)) {
-        return 1;
-    }
-    sdlfe::ask_for_no_depth_buffer();
-    SDL_Window* window = SDL_CreateWindow("Hexfall", window_width, window_height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, nullptr) : nullptr;
-    if (renderer == nullptr) {
-        return 1;
-    }
-    const bool vsync = SDL_SetRenderVSync(renderer, 1);
-    for (int frame = 0; frame < frames; ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        const std::uint64_t t0 = SDL_GetTicksNS();
-        SDL_SetRenderDrawColor(renderer, 8, 8, 12, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-        sdlfe::end_pass(sdlfe::PassWait{window, vsync, false, false}, t0);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
-}
 
 // A copy of the program whose main row shows UPDATE ALL, as it does while
 // updates wait, written as the launcher writes its buttons.
@@ -110,30 +69,11 @@ double frames_a_second(const fs::path& out)
 
 } // namespace
 
-namespace {
-
-// One program's runs: the short one (its start) and the long one (its start
-// and the idle frames), each round's CPU seconds.
-struct Runs {
-    std::vector<double> start_cpu, whole_cpu, whole_load, fps;
-
-    void add(const bench::ChildUsage& start, const bench::ChildUsage& whole)
-    {
-        start_cpu.push_back(start.cpu_s);
-        whole_cpu.push_back(whole.cpu_s);
-        whole_load.push_back(100 * whole.cpu_s / whole.wall_s);
-    }
-    double idle() const { return std::max(bench::median(whole_cpu) - bench::median(start_cpu), 1e-6); }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) {
-        return bare_window(bench::frames_from(argv[2], default_frames));
+        return bench::bare_window(bench::frames_from(argv[2], bench::idle_frames));
     }
-    const int frames = bench::frames_from(std::getenv("KV3_LAUNCHER_FRAMES"), default_frames);
     const fs::path self = fs::canonical("/proc/self/exe");
     const fs::path program =
         fs::canonical(argc > 1 ? fs::path(argv[1]) : self.parent_path().parent_path() / "kv3launcher");
@@ -141,41 +81,26 @@ int main(int argc, char** argv)
     if (folder.empty()) {
         return 1;
     }
-    fs::create_directories(folder / "write");
-    fs::create_directories(folder / "home");
-    // No catalog fetch and no count of a first install sent from every run;
-    // the release lists are read from a local file that lists none, so the
-    // run stays on this machine and the main screen shows every game's card.
-    std::ofstream(folder / "write" / "launcher-settings.json")
-        << R"({"version": 1, "catalog_at_start": 0, "send_update_counts": 0})";
-    std::ofstream(folder / "releases.json") << "[]";
+    const bench::IdleSetup setup = bench::prepare_idle_runs(folder);
     const fs::path pulsing = pulsing_copy(program, folder);
     const fs::path out = folder / "out.txt";
 
-    const std::vector<std::string> launcher_args = {"--write-dir", (folder / "write").string()};
-    const std::vector<std::string> bare_env = bench::child_environment(folder);
-    const std::string releases = "file://" + (folder / "releases.json").string();
-    auto launcher_env = [&](int count) {
-        std::vector<std::string> env = bare_env;
-        env.push_back("KV3_LAUNCHER_FRAMES=" + std::to_string(count));
-        env.push_back("KV3_GAMES_API=" + releases);
-        env.push_back("KV3_UPDATE_API=" + releases);
-        return env;
-    };
-    const int whole_frames = start_frames + frames;
-    Runs bare, still, pulse;
-    auto run_launcher = [&](const fs::path& which, Runs& runs) {
-        const bench::ChildUsage start = bench::run_child(which.string(), launcher_args, launcher_env(start_frames), out);
-        const bench::ChildUsage whole = bench::run_child(which.string(), launcher_args, launcher_env(whole_frames), out);
+    const int whole_frames = bench::start_frames + bench::idle_frames;
+    bench::IdleRuns bare, still, pulse;
+    auto run_launcher = [&](const fs::path& which, bench::IdleRuns& runs) {
+        const bench::ChildUsage start =
+            bench::run_child(which.string(), setup.launcher_args, setup.launcher_env(bench::start_frames), out);
+        const bench::ChildUsage whole =
+            bench::run_child(which.string(), setup.launcher_args, setup.launcher_env(whole_frames), out);
         runs.fps.push_back(frames_a_second(out));
         runs.add(start, whole);
         return whole;
     };
     for (int round = 0; round < rounds; ++round) {
         const bench::ChildUsage bare_start =
-            bench::run_child(self.string(), {"--bare", std::to_string(start_frames)}, bare_env, out);
+            bench::run_child(self.string(), {"--bare", std::to_string(bench::start_frames)}, setup.bare_env, out);
         const bench::ChildUsage bare_whole =
-            bench::run_child(self.string(), {"--bare", std::to_string(whole_frames)}, bare_env, out);
+            bench::run_child(self.string(), {"--bare", std::to_string(whole_frames)}, setup.bare_env, out);
         bare.add(bare_start, bare_whole);
         const bench::ChildUsage still_whole = run_launcher(program, still);
         const bench::ChildUsage pulse_whole = run_launcher(pulsing, pulse);
@@ -187,22 +112,21 @@ int main(int argc, char** argv)
     }
     fs::remove_all(folder);
 
-    const double bare_idle = bare.idle();
-    std::printf("%d idle frames after a start of %d, medians of %d runs (%s driver):\n", frames, start_frames,
-                rounds, std::getenv("SDL_VIDEO_DRIVER") != nullptr ? std::getenv("SDL_VIDEO_DRIVER") : "offscreen");
-    std::printf("bare SDL program: %.3f s CPU idle; the whole run %.3f s, %.1f %% of a core\n", bare_idle,
-                bench::median(bare.whole_cpu), bench::median(bare.whole_load));
-    std::printf("launcher, still: %.3f s CPU idle; the whole run %.3f s (%.2f x bare), %.1f %% of a core, "
-                "%.1f frames a second (target at most 2 x idle)\n",
-                still.idle(), bench::median(still.whole_cpu),
-                bench::median(still.whole_cpu) / bench::median(bare.whole_cpu), bench::median(still.whole_load),
-                bench::median(still.fps));
-    std::printf("launcher, pulsing: %.3f s CPU idle; the whole run %.3f s (%.2f x bare), %.1f %% of a core, "
-                "%.1f frames a second (target at most 4 x idle)\n",
-                pulse.idle(), bench::median(pulse.whole_cpu),
-                bench::median(pulse.whole_cpu) / bench::median(bare.whole_cpu), bench::median(pulse.whole_load),
-                bench::median(pulse.fps));
-    std::printf("pulsing: %.2f x bare sdl\n", pulse.idle() / bare_idle);
-    std::printf("idle: %.2f x bare sdl\n", still.idle() / bare_idle);
+    const double bare_idle = bare.idle_rate();
+    std::printf("%d idle frames after a start of %d, medians of %d runs (%s driver):\n", bench::idle_frames,
+                bench::start_frames, rounds,
+                std::getenv("SDL_VIDEO_DRIVER") != nullptr ? std::getenv("SDL_VIDEO_DRIVER") : "offscreen");
+    std::printf("bare SDL program: %.1f %% of a core idle; the whole run %.3f s CPU, %.1f %% of a core\n",
+                100 * bare_idle, bench::median(bare.whole_cpu), 100 * bare.whole_rate());
+    std::printf("launcher, still: %.1f %% of a core idle; the whole run %.3f s CPU, %.1f %% of a core "
+                "(%.2f x bare), %.1f frames a second (target at most 2 x idle)\n",
+                100 * still.idle_rate(), bench::median(still.whole_cpu), 100 * still.whole_rate(),
+                still.whole_rate() / bare.whole_rate(), bench::median(still.fps));
+    std::printf("launcher, pulsing: %.1f %% of a core idle; the whole run %.3f s CPU, %.1f %% of a core "
+                "(%.2f x bare), %.1f frames a second (target at most 4 x idle)\n",
+                100 * pulse.idle_rate(), bench::median(pulse.whole_cpu), 100 * pulse.whole_rate(),
+                pulse.whole_rate() / bare.whole_rate(), bench::median(pulse.fps));
+    std::printf("pulsing: %.2f x bare sdl\n", pulse.idle_rate() / bare_idle);
+    std::printf("idle: %.2f x bare sdl\n", still.idle_rate() / bare_idle);
     return 0;
 }

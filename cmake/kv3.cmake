@@ -1,6 +1,91 @@
 # Every library the program links, in the order they were declared.
 set(KV3_LIBRARIES "")
 
+# A fresh build spends most of its time in the compiler's back end and in
+# reading the same headers again for every file. The files of one folder are
+# therefore compiled together, a few to a unit (a unity build): each unit
+# reads the shared headers and makes the shared inline code once.
+option(KV3_UNITY "Compile the files of a folder together, a few to a unit" ON)
+set(KV3_UNITY_BATCH 8 CACHE STRING "How many files of a folder share a unit at most")
+
+# kv3_unity_sources(OUT TARGET SOURCES)
+# The units that compile SOURCES (absolute paths under the source folder) for
+# TARGET: per folder, its files in name order cut into units of at most
+# KV3_UNITY_BATCH, so a new file moves only its own folder's units. A unit
+# includes its files by their path from the source folder, so it reads the
+# same in every clone and a compiler cache serves a clone at another path.
+# A file that defines a macro is compiled alone: the macro would reach the
+# files after it. Files of one unit share their unnamed namespaces: two
+# files of one folder may not define the same name there.
+function(kv3_unity_sources out target sources)
+  if(NOT KV3_UNITY)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  set(result "")
+  set(folders "")
+  foreach(source IN LISTS sources)
+    get_filename_component(folder "${source}" DIRECTORY)
+    list(APPEND folders "${folder}")
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  list(SORT folders)
+  set(unit_folder "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}")
+  set(made "")
+  foreach(folder IN LISTS folders)
+    set(together "")
+    foreach(source IN LISTS sources)
+      get_filename_component(source_folder "${source}" DIRECTORY)
+      if(NOT source_folder STREQUAL folder)
+        continue()
+      endif()
+      file(STRINGS "${source}" defines REGEX "^[ \t]*#[ \t]*define[ \t]")
+      if(defines)
+        list(APPEND result "${source}")
+      else()
+        list(APPEND together "${source}")
+      endif()
+    endforeach()
+    list(SORT together)
+    list(LENGTH together count)
+    if(count EQUAL 0)
+      continue()
+    elseif(count EQUAL 1)
+      list(APPEND result ${together})
+      continue()
+    endif()
+    # Units of near equal size: 9 files make 5 and 4, not 8 and 1.
+    math(EXPR units "(${count} + ${KV3_UNITY_BATCH} - 1) / ${KV3_UNITY_BATCH}")
+    file(RELATIVE_PATH folder_name "${CMAKE_SOURCE_DIR}" "${folder}")
+    string(REPLACE "/" "_" folder_name "${folder_name}")
+    set(index 0)
+    foreach(unit RANGE 1 ${units})
+      math(EXPR end "(${count} * ${unit}) / ${units}")
+      set(text "// Made by the build: these files compiled as one unit.\n")
+      while(index LESS end)
+        list(GET together ${index} source)
+        file(RELATIVE_PATH name "${CMAKE_SOURCE_DIR}" "${source}")
+        string(APPEND text "#include \"${name}\"\n")
+        math(EXPR index "${index} + 1")
+      endwhile()
+      set(unit_file "${unit_folder}/${folder_name}_${unit}.cpp")
+      # Written only when it changes, so a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT "${unit_file}" CONTENT "${text}" @ONLY)
+      list(APPEND result "${unit_file}")
+      list(APPEND made "${unit_file}")
+    endforeach()
+  endforeach()
+  # Units left from an earlier configure would be compiled by nothing; they
+  # are removed so the folder shows what the build uses.
+  file(GLOB old "${unit_folder}/*.cpp")
+  foreach(file IN LISTS old)
+    if(NOT file IN_LIST made)
+      file(REMOVE "${file}")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # Folders that belong to another library than the one of the folder above
 # them: the kit's SDL side (its pickers and text, the setup window, the
 # in-game menu) and the document engine.
@@ -33,6 +118,7 @@ function(kv3_folder_library target folders)
   if(NOT sources)
     return()
   endif()
+  kv3_unity_sources(sources ${target} "${sources}")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_include_directories(${target} SYSTEM PUBLIC ${STB_INCLUDE_DIR})

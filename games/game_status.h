@@ -29,6 +29,10 @@ struct GameStatus {
     std::string update_failed;
 };
 
+// The note of a status whose files the search found but that are not set up
+// yet: such files are not ready to play.
+inline constexpr const char* found_not_set_up = "found by the search, not set up yet";
+
 } // namespace orvex
 
 #endif

@@ -27,7 +27,6 @@ constexpr std::size_t look_bytes = 16 * piece_bytes;
 constexpr std::size_t after_end_bytes = std::size_t{1} << 20;
 constexpr std::size_t longest_line = 65536;
 constexpr Uint32 look_ms = 20;
-constexpr std::int64_t cancel_grace_ms = 30000;
 
 // Cuts the output into lines: each newline hands the line on; bytes past the
 // first 65,536 of a line are dropped up to its newline.
@@ -139,6 +138,8 @@ SDL_Process* start(const std::string& program, const std::vector<std::string>& a
 
 } // namespace
 
+std::atomic<std::int64_t> cancel_grace_ms{30000};
+
 bool run_helper(const std::string& program, const std::vector<std::string>& args, int seconds,
                 const std::function<void(const std::string&)>& on_line, const std::function<bool()>& keep_going,
                 RunFlags& flags)
@@ -184,7 +185,7 @@ bool run_helper(const std::string& program, const std::vector<std::string>& args
             // grace below still applies, and the write raises no SIGPIPE.
             orvex::write_child_input(SDL_GetProcessInput(process), "cancel\n");
             has_deadline = true;
-            deadline = now_ms() + cancel_grace_ms;
+            deadline = now_ms() + cancel_grace_ms.load();
         }
         if (has_deadline && now_ms() >= deadline) {
             flags.killed = true;

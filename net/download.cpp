@@ -4,6 +4,7 @@
 #include "net/curl_child.h"
 #include "net/curl_program.h"
 #include "net/curl_texts.h"
+#include "orvex/files/early_writeback.h"
 #include "orvex/files/whole_file.h"
 #include "orvex/process/curl_program.h"
 #include "startup/settings.h"
@@ -40,13 +41,16 @@ double fraction_of(std::uint64_t bytes, std::uint64_t expected_size)
     return fraction > 1.0 ? 1.0 : fraction;
 }
 
-// Tells the caller how far the ".part" file has grown; false when the caller
-// cancels.
+// Tells the caller that the ".part" file has grown to `bytes`; false when
+// the caller cancels.
+bool report(DownloadProgress const& progress, std::uint64_t bytes, std::uint64_t expected_size)
+{
+    return !progress || progress(fraction_of(bytes, expected_size), bytes, false);
+}
+
 bool report(DownloadProgress const& progress, std::string const& part, std::uint64_t expected_size)
 {
-    if (!progress) return true;
-    std::uint64_t const bytes = part_size(part);
-    return progress(fraction_of(bytes, expected_size), bytes, false);
+    return !progress || report(progress, part_size(part), expected_size);
 }
 
 // The most bytes a download may write: its listed size, else the ceiling.
@@ -118,13 +122,18 @@ int run_curl_download(std::string const& address, std::string const& part, bool 
         return -1;
     }
     orvex::ChildOutput output(curl_output_head_bytes, curl_output_tail_bytes);
+    // The file is written out while it grows, so that the flush before it is
+    // kept finds little left to do.
+    orvex::EarlyWriteback writeback(part);
     for (;;) {
-        if (launcher_closing.load() || !report(progress, part, expected_size)) {
+        std::uint64_t const bytes = part_size(part);
+        writeback.grown_to(bytes);
+        if (launcher_closing.load() || !report(progress, bytes, expected_size)) {
             kill_curl(process);
             captured = output.text();
             return -2;
         }
-        if (part_size(part) > most) {
+        if (bytes > most) {
             kill_curl(process);
             captured = output.text();
             return -3;

@@ -11,6 +11,7 @@
 #include "net/release_records.h"
 #include "startup/launcher_options.h"
 #include "screens/jobs/work.h"
+#include "ui/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/notes_layout.h"
 #include "ui/text.h"
@@ -353,6 +354,10 @@ public:
     // frames
     std::uint64_t frames_drawn = 0;
     bool paced_by_vsync = false;
+    // The window shows the last frame presented: no window event since
+    // could have lost or resized it.
+    bool frame_on_screen = false;
+    GamepadPolling gamepads;
     double draw_sum = 0;
     double present_sum = 0;
     long frame_limit = frame_limit_of(options.script);

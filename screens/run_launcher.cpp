@@ -12,7 +12,7 @@
 #include "startup/program_paths.h"
 #include "startup/settings.h"
 #include "startup/version.h"
-#include "startup/vulkan_check.h"
+#include "startup/vulkan_probe.h"
 #include "ui/frame_pacing.h"
 #include "ui/launcher_fonts.h"
 #include "ui/pass_wait.h"
@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <memory>
 
 namespace sdlfe {
@@ -126,7 +125,7 @@ void queue_start_counts(Launcher& launcher)
 
 // The set-up that the window run and the screenshot run share, from the
 // Launcher's construction on. Returns whether notes wait to be shown.
-bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vulkan)
+bool set_up(Launcher& launcher, const std::string& assets)
 {
     const LauncherOptions& options = launcher.options;
     launcher.asks_in_parallel = true;
@@ -173,14 +172,13 @@ bool set_up(Launcher& launcher, const std::string& assets, std::future<int>& vul
                 font_ms, statuses_ms);
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
     launcher.check_kv3_contents();
-    // Nothing above reads the Vulkan answer; the screens after it do.
-    launcher.vulkan_result = vulkan.get();
     std::fflush(stdout);
     return options.install.empty() && !launcher.main_note_lines.empty();
 }
 
 LauncherExit screenshot_run(Launcher& launcher)
 {
+    launcher.vulkan_result = vulkan_probe_result();
     set_up_sample_screen(launcher, launcher.options.screen);
     const std::uint64_t t0 = SDL_GetTicksNS();
     const ShotSize size = shot_size(text_or_null(launcher.options.script.shot_size));
@@ -351,6 +349,10 @@ void handle_event(Launcher& launcher, SDL_Event& event)
     if (event.type == SDL_EVENT_QUIT) {
         launcher.quit = true;
     }
+    if (event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST) {
+        launcher.frame_on_screen = false;
+    }
+    launcher.gamepads.seen(event);
     if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && launcher.picker_open) {
         launcher.picker_focus_lost();
     }
@@ -484,6 +486,7 @@ void one_pass(Launcher& launcher, bool& first)
     launcher.asked_this_pass.fill(false);
     launcher.take_later_asks(true);
     launcher.take_copies_ask();
+    launcher.gamepads.poll(SDL_GetTicksNS());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handle_event(launcher, event);
@@ -506,9 +509,17 @@ void one_pass(Launcher& launcher, bool& first)
 
     const std::uint64_t t0 = SDL_GetTicksNS();
     launcher.refresh();
-    launcher.ui.render();
+    // The window keeps showing the last frame: one that would draw the same
+    // pixels again is neither drawn nor presented.
+    const bool draw = !launcher.frame_on_screen || !launcher.ui.unchanged();
+    if (draw) {
+        launcher.ui.render();
+    }
     const std::uint64_t t1 = SDL_GetTicksNS();
-    SDL_RenderPresent(launcher.renderer);
+    if (draw) {
+        SDL_RenderPresent(launcher.renderer);
+        launcher.frame_on_screen = true;
+    }
     const std::uint64_t t2 = SDL_GetTicksNS();
     if (first) {
         std::printf("kv3: launcher: first frame shown %.0f ms after the start\n", ms_since(launcher.start_ns));
@@ -524,6 +535,7 @@ void one_pass(Launcher& launcher, bool& first)
     launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
     launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
     run_end_test(launcher);
+    rest_menu_sounds(launcher.sounds, SDL_GetTicksNS());
     end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, game_running(launcher)},
              t0);
 }
@@ -562,14 +574,6 @@ void end_of_loop(Launcher& launcher)
 LauncherExit window_run(Launcher& launcher, bool notes_wait)
 {
     const LauncherOptions& options = launcher.options;
-    if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
-        launcher.screen = Launcher::ScreenKind::notes;
-        launcher.remember_notes();
-    }
-    if (launcher.vulkan_result != 0) {
-        launcher.show_vulkan_problem();
-    }
-    launcher.build_screen();
     SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
     if (options.hidden) {
         flags |= SDL_WINDOW_HIDDEN;
@@ -580,8 +584,21 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     ask_for_no_depth_buffer();
     launcher.window = SDL_CreateWindow("Hexfall", options.window_width, options.window_height, flags);
     launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
-    if (launcher.renderer == nullptr || !launcher.ui.attach_renderer(launcher.renderer)) {
-        std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", SDL_GetError());
+    const bool attached = launcher.renderer != nullptr && launcher.ui.attach_renderer(launcher.renderer);
+    const std::string no_window = attached ? std::string() : SDL_GetError();
+    // The Vulkan check ran beside the set-up and the window's and the
+    // document's making; the first screen needs its answer.
+    launcher.vulkan_result = vulkan_probe_result();
+    if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
+        launcher.screen = Launcher::ScreenKind::notes;
+        launcher.remember_notes();
+    }
+    if (launcher.vulkan_result != 0) {
+        launcher.show_vulkan_problem();
+    }
+    launcher.build_screen();
+    if (!attached) {
+        std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", no_window.c_str());
         LauncherExit exit;
         if (launcher.kv3_install.found) {
             exit.kind = 1;
@@ -598,6 +615,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
             SDL_SetRenderVSync(launcher.renderer, 0);
         }
     }
+    GamepadPolling::take_over();
     SDL_InitSubSystem(SDL_INIT_GAMEPAD);
     run_start_hooks(launcher);
 
@@ -620,10 +638,6 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
 
 LauncherExit run_launcher(const LauncherOptions& given)
 {
-    // The Vulkan probe loads every installed Vulkan driver, which takes
-    // longer than the rest of the set-up together; it runs beside it and
-    // its answer is taken where the set-up needs it.
-    std::future<int> vulkan = std::async(std::launch::async, check_vulkan);
     const std::string assets = assets_folder();
     for (const std::string& line : own::read_settings(assets, given.write_dir)) {
         std::printf("kv3: launcher: %s\n", line.c_str());
@@ -649,7 +663,7 @@ LauncherExit run_launcher(const LauncherOptions& given)
     launcher->check_run = check_run;
     launcher->default_games = default_games;
     launcher->start_ns = SDL_GetTicksNS();
-    const bool notes_wait = set_up(*launcher, assets, vulkan);
+    const bool notes_wait = set_up(*launcher, assets);
     const LauncherExit exit =
         options.shot_file.empty() ? window_run(*launcher, notes_wait) : screenshot_run(*launcher);
     launcher.reset();

@@ -370,6 +370,18 @@ void LauncherUi::render()
     SDL_SetRenderClipRect(target, nullptr);
 }
 
+bool LauncherUi::unchanged()
+{
+    const bool same = impl->target && impl->context && impl->document && impl->context->RendersUnchanged();
+    impl->still_frames = same ? impl->still_frames + 1 : 0;
+    if (impl->still_frames == still_frames_kept) {
+        // Kept for frames whose paint alone changes, the picture is memory
+        // the size of the window while nothing does.
+        impl->context->DropKeptPictures();
+    }
+    return same;
+}
+
 int LauncherUi::button_at_pointer() const
 {
     if (!impl->context)

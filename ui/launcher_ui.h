@@ -48,6 +48,12 @@ public:
     bool update();
     // Clears the output and draws the frame; presenting is the caller's.
     void render();
+    // True when render, called now (after update), would draw exactly what
+    // it drew the last time: a window still showing that frame need not be
+    // drawn or presented again. After still_frames_kept such frames in a row
+    // the kept picture of the screen is let go, until paint changes again.
+    bool unchanged();
+    static constexpr int still_frames_kept = 120;
 
     // Index of the button under the pointer, -1 for none.
     int button_at_pointer() const;

@@ -56,6 +56,7 @@ int MenuSounds::open(const std::string& folder, float hover_gain, float select_g
 
 void MenuSounds::close()
 {
+    resting = false;
     for (int i = 0; i < 2; ++i) {
         if (stream[i] != nullptr) {
             SDL_DestroyAudioStream(stream[i]);
@@ -94,13 +95,63 @@ void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened, bool 
     open_menu_sounds(sounds, mute);
 }
 
+namespace {
+
+// Opens the device again after a rest and binds the streams to it.
+bool wake(MenuSounds& sounds)
+{
+    sounds.device = SDL_OpenAudioDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, nullptr);
+    if (sounds.device == 0) {
+        return false;
+    }
+    sounds.resting = false;
+    for (SDL_AudioStream* stream : sounds.stream) {
+        if (stream != nullptr) {
+            SDL_BindAudioStream(sounds.device, stream);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void play_menu_sound(MenuSounds& sounds, int index)
 {
     if (index < 0 || index > 1 || sounds.stream[index] == nullptr) {
         return;
     }
+    if (sounds.resting && !wake(sounds)) {
+        return;
+    }
+    sounds.silent_since_ns = 0;
     SDL_ClearAudioStream(sounds.stream[index]);
     SDL_PutAudioStreamData(sounds.stream[index], sounds.data[index], static_cast<int>(sounds.length[index]));
+}
+
+void rest_menu_sounds(MenuSounds& sounds, std::uint64_t now_ns)
+{
+    if (sounds.device == 0) {
+        return;
+    }
+    for (SDL_AudioStream* stream : sounds.stream) {
+        if (stream != nullptr && SDL_GetAudioStreamAvailable(stream) > 0) {
+            sounds.silent_since_ns = 0;
+            return;
+        }
+    }
+    if (sounds.silent_since_ns == 0) {
+        sounds.silent_since_ns = now_ns;
+        return;
+    }
+    if (now_ns - sounds.silent_since_ns < MenuSounds::quiet_ns) {
+        return;
+    }
+    // Closing the device unbinds the streams; they are bound again when it
+    // opens.
+    SDL_CloseAudioDevice(sounds.device);
+    sounds.device = 0;
+    sounds.resting = true;
+    sounds.silent_since_ns = 0;
 }
 
 } // namespace sdlfe

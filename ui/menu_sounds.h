@@ -11,10 +11,20 @@ namespace sdlfe {
 // The menu's two sounds: index 0 the rollover ("hover.wav"), index 1 the
 // select ("click.wav"). Fed from the main thread only.
 struct MenuSounds {
+    // How long both sounds stay silent before the device is closed: SDL's
+    // device thread plays silence for as long as it is open.
+    static constexpr std::uint64_t quiet_ns = 2'000'000'000;
+
     SDL_AudioDeviceID device = 0;
     SDL_AudioStream* stream[2] = {nullptr, nullptr};
     std::uint8_t* data[2] = {nullptr, nullptr};
     std::uint32_t length[2] = {0, 0};
+    // The device was closed while the sounds were silent; the next sound
+    // opens it again.
+    bool resting = false;
+    // Since when both sounds have had nothing left to play (SDL_GetTicksNS),
+    // 0 while one plays.
+    std::uint64_t silent_since_ns = 0;
 
     // Opens the default playback device and binds a stream for each sound
     // found in `folder`, at its gain (0 for both when `mute`, as a scripted
@@ -34,8 +44,14 @@ void open_menu_sounds(MenuSounds& sounds, bool mute);
 // are allowed. `opened` is set first, so a failure is never tried again.
 void open_menu_sounds_once(MenuSounds& sounds, bool allowed, bool& opened, bool mute);
 
-// Plays one sound from its start, cutting off what of it still plays.
+// Plays one sound from its start, cutting off what of it still plays. A
+// resting device is opened again first; when that fails the sound is
+// silent.
 void play_menu_sound(MenuSounds& sounds, int index);
+
+// Called once a pass: closes the device once both sounds have had nothing
+// left to play for quiet_ns; they keep their streams and data.
+void rest_menu_sounds(MenuSounds& sounds, std::uint64_t now_ns);
 
 } // namespace sdlfe
 

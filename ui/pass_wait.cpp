@@ -23,7 +23,10 @@ void end_pass(const PassWait& wait, std::uint64_t pass_start_ns)
     const std::int64_t sleep =
         pacing_sleep_ns(static_cast<std::int64_t>(pass_start_ns), static_cast<std::int64_t>(SDL_GetTicksNS()), budget);
     if (sleep > 0) {
-        SDL_DelayPrecise(static_cast<Uint64>(sleep));
+        // One sleep to the frame's time: a precise delay sleeps a millisecond
+        // at a time and spins through the last one, which cost an idle window
+        // more than all its drawing.
+        SDL_DelayNS(static_cast<Uint64>(sleep));
     }
     if (wait.hidden_run) {
         return;

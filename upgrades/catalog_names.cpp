@@ -1,18 +1,13 @@
 #include "upgrades/catalog_names.h"
 
 #include "net/key_and_address.h"
+#include "orvex/text/ascii_digit.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
 namespace upgrades::update {
-
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-} // namespace
 
 bool only_plain_characters(std::string_view text, std::string_view allowed)
 {
@@ -55,10 +50,10 @@ bool is_dotted_version(std::string_view text)
 {
     std::size_t i = text.starts_with('v') ? 1 : 0;
     const std::size_t digits = i;
-    while (i < text.size() && is_digit(text[i])) {
+    while (i < text.size() && orvex::is_ascii_digit(text[i])) {
         ++i;
     }
-    return i > digits && i + 1 < text.size() && text[i] == '.' && is_digit(text[i + 1]);
+    return i > digits && i + 1 < text.size() && text[i] == '.' && orvex::is_ascii_digit(text[i + 1]);
 }
 
 bool is_art_name(std::string_view text)

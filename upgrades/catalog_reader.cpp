@@ -1,6 +1,7 @@
 #include "upgrades/catalog_reader.h"
 
 #include "net/key_and_address.h"
+#include "orvex/text/ascii_digit.h"
 #include "upgrades/catalog_names.h"
 #include "upgrades/field_reader.h"
 
@@ -37,8 +38,6 @@ bool holds_once(std::string_view text, std::string_view mark)
     const std::size_t at = text.find(mark);
     return at != std::string_view::npos && text.find(mark, at + mark.size()) == std::string_view::npos;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Sources of original files are downloads, not catalog addresses: only the
 // games' own test variable (`local_files`) lets them be local files.
@@ -89,7 +88,7 @@ bool is_game_min(std::string_view text)
 {
     return !text.empty() && text.size() <= 24 && text.front() != '.' && text.back() != '.' &&
            text.find("..") == std::string_view::npos &&
-           std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == '.'; });
+           std::all_of(text.begin(), text.end(), [](char c) { return orvex::is_ascii_digit(c) || c == '.'; });
 }
 
 // A size is plain digits, so that no sign, fraction or exponent is taken
@@ -97,7 +96,7 @@ bool is_game_min(std::string_view text)
 bool read_size(const JsonValue* value, std::uint64_t& size)
 {
     if (value == nullptr || value->kind != JsonValue::number || value->text.empty() || value->text.size() > 12 ||
-        !std::all_of(value->text.begin(), value->text.end(), is_digit)) {
+        !std::all_of(value->text.begin(), value->text.end(), orvex::is_ascii_digit)) {
         return false;
     }
     std::uint64_t bytes = 0;

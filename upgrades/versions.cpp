@@ -1,21 +1,17 @@
 #include "upgrades/versions.h"
 
+#include "orvex/text/ascii_digit.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace upgrades::update {
 
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-} // namespace
-
 std::vector<std::int64_t> version_numbers(const std::string& text)
 {
     std::vector<std::int64_t> numbers;
     std::size_t start = 0;
-    while (start < text.size() && !is_digit(text[start])) {
+    while (start < text.size() && !orvex::is_ascii_digit(text[start])) {
         ++start;
     }
     if (start == text.size()) {
@@ -28,7 +24,7 @@ std::vector<std::int64_t> version_numbers(const std::string& text)
     while (at < taken.size()) {
         std::size_t dot = taken.find('.', at);
         std::string piece = taken.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
-        if (piece.empty() || !std::all_of(piece.begin(), piece.end(), is_digit)) {
+        if (piece.empty() || !std::all_of(piece.begin(), piece.end(), orvex::is_ascii_digit)) {
             break;
         }
         constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
@@ -71,7 +67,7 @@ bool is_launcher_tag(const std::string& tag)
     }
     std::string rest = tag.substr(1);
     for (char c : rest) {
-        if (!is_digit(c) && c != '.') {
+        if (!orvex::is_ascii_digit(c) && c != '.') {
             return false;
         }
     }
@@ -87,7 +83,7 @@ std::string version_of_tag(const std::string& tag)
         return tag;
     }
     for (std::size_t i = 0; i + 1 < tag.size(); ++i) {
-        if (tag[i] == 'v' && is_digit(tag[i + 1]) && (i == 0 || tag[i - 1] == '-')) {
+        if (tag[i] == 'v' && orvex::is_ascii_digit(tag[i + 1]) && (i == 0 || tag[i - 1] == '-')) {
             return tag.substr(i + 1);
         }
     }

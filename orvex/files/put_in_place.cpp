@@ -2,6 +2,7 @@
 
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_steps.h"
+#include "orvex/files/path_kind.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,12 +30,6 @@ fs::path lexical(const fs::path& path)
         normal = normal.parent_path();
     }
     return normal;
-}
-
-bool is_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::status(path, ec));
 }
 
 // Anything of that name, links followed; a status that cannot be read

@@ -1,6 +1,7 @@
 #include "orvex/files/swap_recovery.h"
 
 #include "orvex/files/file_steps.h"
+#include "orvex/files/path_kind.h"
 #include "orvex/files/put_in_place.h"
 
 #include <fstream>
@@ -11,12 +12,6 @@ namespace fs = std::filesystem;
 namespace orvex {
 
 namespace {
-
-bool is_folder(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::is_directory(fs::status(path, ec));
-}
 
 // The last "phase=" line's rest, without trailing spaces and carriage
 // returns; empty for a marker that cannot be read or has no such line.

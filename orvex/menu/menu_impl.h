@@ -279,8 +279,10 @@ struct GameMenu::Impl {
     void copy_path(const std::string& path);
     void reset_settings();
 
-    // The files check.
+    // The files check: CHECK NOW and CHECK AGAIN start one, CANCEL stops
+    // and drops a running one (waiting for the file being read).
     void start_check();
+    void cancel_check();
     void log_check();
     void check_page(float x, float y, float w);
 

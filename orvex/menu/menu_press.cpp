@@ -75,11 +75,7 @@ void GameMenu::Impl::press(int id)
         start_check();
         break;
     case 51:
-        // The check's state stops its worker and waits for it as it goes.
-        log("menu: check cancelled");
-        files_check.reset();
-        dirty = true;
-        focus = 50;
+        cancel_check();
         break;
     case 55:
         confirm_reset = true;

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string environment(const char* name)
+std::string environment_text(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -54,8 +54,8 @@ std::string own_exe()
 
 std::string appimage_of(const std::string& exe)
 {
-    const std::string appimage = environment("APPIMAGE");
-    const std::string appdir = environment("APPDIR");
+    const std::string appimage = environment_text("APPIMAGE");
+    const std::string appdir = environment_text("APPDIR");
     if (!exe.empty() && !appimage.empty() && !appdir.empty() && exe.rfind(appdir + "/", 0) == 0) {
         return appimage;
     }

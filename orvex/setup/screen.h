@@ -14,8 +14,8 @@
 // screen_entries.cpp, screen_work.cpp, screen_take.cpp,
 // screen_catalog_ask.cpp, screen_needs_ask.cpp, screen_next_need.cpp,
 // screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp,
-// screen_pick.cpp, screen_download.cpp, screen_finish.cpp and the
-// screen_draw*.cpp files.
+// screen_pick.cpp, screen_look.cpp, screen_download.cpp, screen_finish.cpp
+// and the screen_draw*.cpp files.
 #ifndef ORVEX_SETUP_SCREEN_H
 #define ORVEX_SETUP_SCREEN_H
 
@@ -171,7 +171,8 @@ struct Screen {
     // headless, in a test run, or once the audio could not start.
     void play_sound(const Sound& sound);
 
-    // --- actions (screen_actions.cpp, screen_pick.cpp, screen_download.cpp)
+    // --- actions (screen_actions.cpp, screen_pick.cpp, screen_look.cpp,
+    // screen_download.cpp)
 
     // What a button does, after its click sound; ids that fit nothing, rows
     // past the last and row buttons 4 to 7 do nothing more.

@@ -232,8 +232,14 @@ void Screen::take_result(JobKind kind, const InstallResult& taken, bool pick_oth
             log("%s", taken.detail);
         }
         take_install(*this, taken, pick_other_asked, pick_own);
-    } else {
+    } else if (found) {
         take_look(*this, taken, pick_other_asked, pick_own);
+    } else {
+        // Only look_at starts a look, with a Found for it to fill; a look
+        // without one found nothing to show.
+        InstallResult nothing = taken;
+        nothing.ok = false;
+        take_look(*this, nothing, pick_other_asked, pick_own);
     }
 }
 

@@ -37,12 +37,6 @@ bool is_transient(int code)
     }
 }
 
-void remove_quietly(const std::string& path)
-{
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
-
 bool fail(std::string* error, const std::string& text)
 {
     if (error != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
 
 #include "orvex/files/whole_file.h"
 #include "orvex/process/curl_program.h"
@@ -37,6 +38,12 @@ std::string read_whole_file(const std::filesystem::path& path)
         return {};
     }
     return text;
+}
+
+void remove_quietly(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 } // namespace orvex::sdl

@@ -1,5 +1,6 @@
 // Small pieces that the kit's download code shares: where curl is, whether
-// this is a test run, the host of an address for messages, a whole file.
+// this is a test run, the host of an address for messages, a whole file, a
+// file removed whatever is there.
 #ifndef ORVEX_UPDATE_DOWNLOAD_HELPERS_H
 #define ORVEX_UPDATE_DOWNLOAD_HELPERS_H
 
@@ -25,6 +26,10 @@ std::string url_host(const std::string& url);
 
 // The file's bytes, unchanged; empty when it cannot be read.
 std::string read_whole_file(const std::filesystem::path& path);
+
+// Removes the file (or empty folder) if it is there; a failure is left
+// unsaid, for a part or a leftover whose absence is only tidier.
+void remove_quietly(const std::filesystem::path& path);
 
 } // namespace orvex::sdl
 

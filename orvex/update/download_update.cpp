@@ -24,12 +24,6 @@ namespace {
 constexpr const char* kSumsName = "SHA256SUMS";
 constexpr const char* kSignatureName = "SHA256SUMS.sig";
 
-void remove_quietly(const fs::path& path)
-{
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
-
 // One home's try: "" when its package arrived whole and checked, else why
 // not. `*stopped` tells that a transfer was canceled.
 std::string try_home(const orvex::UpdateDownload& offer, const std::vector<std::string>& keys, bool allow_file,

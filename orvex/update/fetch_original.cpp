@@ -33,12 +33,6 @@ void add_reason(std::string& reasons, const std::string& reason)
     reasons += reason;
 }
 
-void remove_quietly(const std::string& path)
-{
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
-
 InstallResult canceled()
 {
     InstallResult result;

@@ -33,12 +33,6 @@ std::string fetch_pair(const std::string& address, const std::string& catalog_fi
     return {};
 }
 
-void remove_quietly(const std::string& path)
-{
-    std::error_code ec;
-    fs::remove(path, ec);
-}
-
 }  // namespace
 
 bool fetch_signed_catalog(const std::vector<std::string>& catalogs, const std::vector<std::string>& keys,

@@ -15,7 +15,7 @@ void add_line(std::string& script, const std::string& line)
     script += kEnd;
 }
 
-std::string quoted(const std::string& text)
+std::string batch_quoted(const std::string& text)
 {
     return "\"" + text + "\"";
 }
@@ -52,7 +52,7 @@ std::string windows_batch_start(const std::string& program)
     if (!program.empty()) {
         const std::size_t separator = program.find_last_of("\\/");
         if (separator == std::string::npos) {
-            add_line(lines, "start \"\" " + quoted(program));
+            add_line(lines, "start \"\" " + batch_quoted(program));
         } else {
             std::string folder = program.substr(0, separator);
             // "C:" alone is the drive's current folder, not its root, and ""
@@ -60,7 +60,7 @@ std::string windows_batch_start(const std::string& program)
             if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) {
                 folder = program.substr(0, separator + 1);
             }
-            add_line(lines, "start \"\" /d " + quoted(folder) + " " + quoted(program));
+            add_line(lines, "start \"\" /d " + batch_quoted(folder) + " " + batch_quoted(program));
         }
     }
     add_line(lines, "(goto) 2>nul & del \"%~f0\"");
@@ -75,16 +75,16 @@ std::string windows_setup_script(const std::string& setup, bool for_all_users, s
     }
     const std::string scope = for_all_users ? "all" : "user";
     std::string script = windows_batch_wait(pid);
-    std::string run = "start \"\" /wait " + quoted(setup) + " /VERYSILENT /SUPPRESSMSGBOXES /NORESTART " +
+    std::string run = "start \"\" /wait " + batch_quoted(setup) + " /VERYSILENT /SUPPRESSMSGBOXES /NORESTART " +
                       (for_all_users ? "/ALLUSERS" : "/CURRENTUSER");
     if (!install_folder.empty()) {
-        run += " " + quoted("/DIR=" + install_folder);
+        run += " " + batch_quoted("/DIR=" + install_folder);
     }
     add_line(script, run);
     // No blank before ">": the note would end in one.
     add_line(script, "if not \"%errorlevel%\"==\"0\" echo setup %errorlevel% " + scope + "> \"%~dp0" +
                          kUpdateFailedNoteName + "\"");
-    add_line(script, "del " + quoted(setup) + " >nul 2>nul");
+    add_line(script, "del " + batch_quoted(setup) + " >nul 2>nul");
     script += windows_batch_start(program);
     return script;
 }
@@ -107,20 +107,20 @@ std::string windows_move_script(const std::string& new_copy, const std::string& 
         names.push_back(name);
     }
     const std::string old = installed + ".old";
-    const auto in = [](const std::string& folder, const std::string& name) { return quoted(folder + "\\" + name); };
+    const auto in = [](const std::string& folder, const std::string& name) { return batch_quoted(folder + "\\" + name); };
 
     std::string script = windows_batch_wait(pid);
     // An old copy left by an earlier try: moving anything now could mix the
     // two, so nothing moves.
-    add_line(script, "if exist " + quoted(old) + " goto back");
+    add_line(script, "if exist " + batch_quoted(old) + " goto back");
     for (const std::string& name : names) {
         add_line(script, "if exist " + in(installed, name) + " call :mv " + in(installed, name) + " " +
                              in(new_copy, name) + " || goto back");
     }
-    add_line(script, "call :mv " + quoted(installed) + " " + quoted(old) + " || goto back");
-    add_line(script, "call :mv " + quoted(new_copy) + " " + quoted(installed) + " || (call :mv " + quoted(old) +
-                         " " + quoted(installed) + " & goto back)");
-    add_line(script, "rd /s /q " + quoted(old));
+    add_line(script, "call :mv " + batch_quoted(installed) + " " + batch_quoted(old) + " || goto back");
+    add_line(script, "call :mv " + batch_quoted(new_copy) + " " + batch_quoted(installed) + " || (call :mv " + batch_quoted(old) +
+                         " " + batch_quoted(installed) + " & goto back)");
+    add_line(script, "rd /s /q " + batch_quoted(old));
     add_line(script, "goto keep");
     add_line(script, ":back");
     for (const std::string& name : names) {

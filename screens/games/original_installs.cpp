@@ -13,8 +13,6 @@ namespace sdlfe {
 
 namespace {
 
-const char* const found_not_set_up = "found by the search, not set up yet";
-
 bool holds(const std::vector<std::string>& list, const char* word)
 {
     return std::find(list.begin(), list.end(), word) != list.end();
@@ -60,7 +58,7 @@ void Launcher::find_kv3_install()
         kv3_install.folder = status.files_where;
         kv3_install.version = status.files_data.empty() ? "unknown" : status.files_data;
         kv3_install.found_text = found_at_text(kv3_install.version, kv3_install.folder, false);
-        kv3_install.offer = status.note == found_not_set_up;
+        kv3_install.offer = status.note == orvex::found_not_set_up;
         if (kv3_install.offer) {
             std::printf("kv3: launcher: the game files at %s: offered to copy them in\n", kv3_install.folder.c_str());
         }
@@ -96,7 +94,7 @@ void Launcher::find_expansion_install()
     const std::string& kept = options.qm_install;
     if (answered && status.setup > 0 && status.files_state == 1 && !where.empty()) {
         expansion_offered.clear();
-        if (status.note == found_not_set_up) {
+        if (status.note == orvex::found_not_set_up) {
             expansion_offered = where;
             std::printf("kv3: launcher: Quillmoor found at %s: offered, not taken\n", where.c_str());
             return;

@@ -17,7 +17,6 @@ namespace sdlfe {
 namespace {
 
 const char* const not_ours = "not asked: its program file carries no version of ours";
-const char* const found_not_set_up = "found by the search, not set up yet";
 
 const char* key_of(int game) { return upgrades::update::game_row(upgrades::update::to_game(game)).key; }
 
@@ -34,7 +33,7 @@ std::string Launcher::kv1_folder_by_status() const
     if (!status_answered[2] || status.setup <= 0) {
         return options.kv1_game;
     }
-    if (status.files_state != 1 || status.note == found_not_set_up) {
+    if (status.files_state != 1 || status.note == orvex::found_not_set_up) {
         return {};
     }
     return status.files_where;

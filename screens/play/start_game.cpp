@@ -30,8 +30,6 @@ namespace sdlfe {
 
 namespace {
 
-const char* const found_not_set_up = "found by the search, not set up yet";
-
 std::string joined(const std::vector<std::string>& words)
 {
     std::string text;
@@ -207,7 +205,7 @@ void Launcher::start_catalog_game(int game, bool direct)
             return;
         }
         if (game != 0 && game != 1 && statuses[g].setup > 0 &&
-            (statuses[g].files_state != 1 || statuses[g].note == found_not_set_up)) {
+            (statuses[g].files_state != 1 || statuses[g].note == orvex::found_not_set_up)) {
             open_kit_files(game, true);
             return;
         }

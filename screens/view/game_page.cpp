@@ -16,7 +16,6 @@ namespace {
 
 const char* const not_found_yet = "Not found yet";
 const char* const pick_here = "PLAY finds them, or pick them here";
-const char* const found_not_set_up = "found by the search, not set up yet";
 
 // A name and its version, when the version is known.
 std::string with_version(const std::string& name, const std::string& version)
@@ -84,7 +83,7 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
         return {};
     }
     const orvex::GameStatus& answer = statuses[i];
-    if (status_read(game) && answer.files_state == 1 && answer.note != found_not_set_up) {
+    if (status_read(game) && answer.files_state == 1 && answer.note != orvex::found_not_set_up) {
         return {true, answer.files_data.empty() ? "Your copy of the game" : answer.files_data, answer.files_where};
     }
     return {true, not_found_yet, item_available(game) ? pick_here : "PLAY finds them"};

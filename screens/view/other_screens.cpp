@@ -15,12 +15,9 @@ namespace sdlfe {
 namespace {
 
 const char* const disc_sub = "A disc in a drive, its image, a download (.zip) or any file of it";
-// The note of a game whose program found files that it has not set up yet.
-const char* const found_not_set_up = "found by the search, not set up yet";
-
 bool ready_files(const orvex::GameStatus& status)
 {
-    return status.files_state == 1 && status.note != found_not_set_up;
+    return status.files_state == 1 && status.note != orvex::found_not_set_up;
 }
 
 // The same folder, by the file system or by its text; a folder that cannot

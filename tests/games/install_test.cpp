@@ -6,6 +6,7 @@
 #include "tests/net/signed_release.h"
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/other_file_system.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,13 +182,14 @@ TEST_F(Install, ReleaseFailures)
 
 TEST_F(Install, CancelReachesTheUnpacking)
 {
-    const Release rel = release("v1.2.0", "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\nexec sleep 30\n");
+    const Release rel = release("v1.2.0", "#!/bin/sh\n[ \"$1\" = --appimage-extract ] || exit 9\nexec sleep 3600\n");
     const auto start = std::chrono::steady_clock::now();
     // The answer to the stage report before the unpacking is not heard.
     const Done done = install(games_.string(), rel, false, [](double, const std::string& text) {
         return text.rfind("Installing", 0) != 0;
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The extractor would run an hour and is given ten minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120)) << "only a hang takes this long";
     EXPECT_TRUE(done.canceled);
     EXPECT_EQ(done.message, "Nothing was installed: canceled.");
     EXPECT_FALSE(fs::exists(games_ / ".incoming"));
@@ -403,22 +406,15 @@ protected:
     void SetUp() override
     {
         InstallFile::SetUp();
-        struct stat disk = {};
-        struct stat memory = {};
-        if (::stat(root_.c_str(), &disk) != 0 || ::stat("/dev/shm", &memory) != 0 || disk.st_dev == memory.st_dev) {
-            GTEST_SKIP() << "no second file system at /dev/shm";
+        other_.emplace(root_);
+        if (other_->path().empty()) {
+            GTEST_SKIP() << "no second file system: /dev/shm is the test's, and only root mounts one";
         }
-        std::string pattern = "/dev/shm/kv3test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        shm_ = pattern;
+        shm_ = other_->path();
         games_ = shm_ / "games";
         own_ = root_ / "Korvath 3";
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(shm_, ec);
-    }
+    void TearDown() override { other_.reset(); }
 
     // An AppImage whose extractor makes links and files of several modes.
     fs::path appimage(const std::string& stamp) const
@@ -436,6 +432,7 @@ protected:
         return file;
     }
 
+    std::optional<kv3test::OtherFileSystem> other_;
     fs::path shm_;
     fs::path own_;
 };

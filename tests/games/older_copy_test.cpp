@@ -35,6 +35,13 @@ std::string status_script(const std::string& game, const std::string& state)
 // copy in the player's own folder ("new"), whose program is the test game.
 class OlderCopy : public test_support::FolderTest {
 protected:
+    // The new copy's program is found by the name the games table gives.
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        ASSERT_TRUE(kv3test::publish_builtin_games());
+    }
+
     void make(const std::string& script = status_script("korv3", "ready"))
     {
         std::error_code ec;

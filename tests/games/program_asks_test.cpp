@@ -29,7 +29,7 @@ protected:
     {
         ASSERT_FALSE(temp.path().empty());
         sdlfe::set_closing(false);
-        kv3test::publish_main_game_only();
+        ASSERT_TRUE(kv3test::publish_builtin_games());
     }
 
     fs::path game(const std::string& script, const std::string& name = "game")

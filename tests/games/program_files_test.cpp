@@ -7,6 +7,7 @@
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_game.h"
 #include "tests/support/test_key.h"
 #include "upgrades/run_games.h"
 
@@ -128,7 +129,16 @@ TEST(KitKey, ByTheGamesPlace)
 namespace fs = std::filesystem;
 using test_support::FolderTest;
 
-class ProgramFiles : public FolderTest {};
+// The program's name comes from the games table, which another test of the
+// process may have changed: the built-in catalog names it here.
+class ProgramFiles : public FolderTest {
+protected:
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        ASSERT_TRUE(kv3test::publish_builtin_games());
+    }
+};
 
 TEST_F(ProgramFiles, TheProgramIsFoundInItsPlacesInOrder)
 {

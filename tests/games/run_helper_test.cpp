@@ -241,20 +241,26 @@ TEST_F(RunHelper, CancelToAClosedInput)
     }
 }
 
-// The one real wait of these tests: the 30 s grace after "cancel".
-TEST_F(RunHelper, SlowIgnoredCancelIsKilledAfterTheGrace)
+// An ignored "cancel": the program is killed when the grace is over, and the
+// grace replaces the sooner time limit. The grace is shortened to 4 s; the
+// cancel goes at the first look, whether or not the program has started, so
+// a slow start on a loaded machine changes nothing.
+TEST_F(RunHelper, IgnoredCancelIsKilledAfterTheGrace)
 {
+    EXPECT_EQ(sdlfe::games::cancel_grace_ms.load(), 30000) << "the grace a player's run gets";
+    struct Grace {
+        Grace() { sdlfe::games::cancel_grace_ms = 4000; }
+        ~Grace() { sdlfe::games::cancel_grace_ms = 30000; }
+    } shorter;
     const fs::path program = game("line one\n"
                                   "hang\n");
-    // The limit leaves a loaded machine time to start the program and print
-    // its first line, which brings the cancel.
-    const Run got = run(program, 10, 1);
+    const Run got = run(program, 1, 0);
     ASSERT_TRUE(got.started);
     EXPECT_TRUE(got.flags.cancelled);
     EXPECT_TRUE(got.flags.killed);
     EXPECT_EQ(got.flags.exit_code, -SIGKILL);
-    EXPECT_GE(got.seconds, 29.5) << "the cancel's grace replaces the sooner time limit";
-    EXPECT_LT(got.seconds, 45);
+    EXPECT_GE(got.seconds, 3.9) << "the cancel's grace replaces the sooner time limit";
+    EXPECT_LT(got.seconds, 60) << "only a hang takes this long";
     const auto calls = kv3test::test_game_calls(program);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].input, std::vector<std::string>{"cancel"});

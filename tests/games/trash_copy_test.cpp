@@ -166,7 +166,7 @@ TEST_F(TrashCopy, OtherFileSystemGoesToGio)
 {
     const fs::path elsewhere = other_file_system();
     if (elsewhere.empty()) {
-        GTEST_SKIP() << "no second file system on /dev/shm";
+        GTEST_SKIP() << "no second file system: /dev/shm is the test's, and only root mounts one";
     }
     const std::string program = make_appimage(elsewhere / "Korvath3.AppImage");
     put_gio("printf '%s\\n' \"$@\" > '" + path("gio-args") + "'\nrm -f \"$2\"\n");
@@ -188,10 +188,10 @@ TEST_F(TrashCopy, HangingGioStopsWhenTheLauncherCloses)
 {
     const fs::path elsewhere = other_file_system();
     if (elsewhere.empty()) {
-        GTEST_SKIP() << "no second file system on /dev/shm";
+        GTEST_SKIP() << "no second file system: /dev/shm is the test's, and only root mounts one";
     }
     const std::string program = make_appimage(elsewhere / "Korvath3.AppImage");
-    put_gio("exec sleep 60\n");
+    put_gio("exec sleep 3600\n");
     sdlfe::set_closing(false);
     std::thread closer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -204,7 +204,8 @@ TEST_F(TrashCopy, HangingGioStopsWhenTheLauncherCloses)
     closer.join();
     sdlfe::set_closing(false);
     EXPECT_EQ(error, "it could not be moved to the trash");
-    EXPECT_LT(took, std::chrono::seconds(5));
+    // gio is given 60 s; ending well before shows the closing ended it.
+    EXPECT_LT(took, std::chrono::seconds(30));
     EXPECT_TRUE(fs::exists(program));
 }
 

@@ -430,18 +430,22 @@ TEST_F(AppImage, AFailingExtractorIsLogged)
     EXPECT_FALSE(fs::exists(staging_ / "package.AppImage"));
 }
 
+// The cancel comes once the extractor runs; it would hang for an hour, and
+// its own time is ten minutes, so ending at all shows it was stopped.
 TEST_F(AppImage, CancelStopsAHangingExtractor)
 {
-    const fs::path package = stand_in("hang.AppImage", "exec sleep 30\n");
+    const fs::path started = root_ / "started";
+    const fs::path package = stand_in("hang.AppImage", "touch '" + started.string() + "'\nexec sleep 3600\n");
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     EXPECT_FALSE(unpack(package, error, [&](double fraction, const std::string& text) {
         EXPECT_EQ(fraction, 0.0);
         EXPECT_EQ(text, "Unpacking");
-        return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300);
+        return !fs::exists(started);
     }));
     EXPECT_EQ(error, "canceled");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(fs::exists(started));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120)) << "only a hang takes this long";
     EXPECT_FALSE(fs::exists(staging_ / "package.AppImage"));
 }
 

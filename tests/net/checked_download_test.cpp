@@ -359,15 +359,36 @@ TEST(DownloadFailureText, GivesThePlayersWordsAndLogsTheCode)
     }
 }
 
-TEST(CheckedDownloadOverload, TakesTheAssetRecord)
+// The overload that takes an asset record downloads that asset: its name is
+// what is looked for in the homes and in SHA256SUMS, whatever else the
+// record holds.
+using CheckedDownloadOverload = CheckedDownloadTest;
+
+TEST_F(CheckedDownloadOverload, TakesTheAssetRecord)
 {
-    // No home offers anything: the asset's name is what is looked for.
-    const Release release;
-    testing::internal::CaptureStdout();
-    const CheckedDownload result =
-        sdlfe::download_checked(release, Asset{"x.zip", "", 0}, "/nonexistent/x.zip", nullptr, false, "update download");
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result.code, DownloadCode::stopped);
+    Release release = make_release({{good_, digest_of(good_), Sig::trusted}});
+    // The home's SHA256SUMS also lists other.zip, holding "other".
+    write_file(served() / "home0/other.zip", "other");
+    release.assets.push_back({"other.zip", server().url("/home0/other.zip"), 5});
+    struct Case {
+        Asset asset;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{"other.zip", "https://example.test/elsewhere", 0}, "other"},
+        {{"pkg.zip", "", 0}, good_},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asset.name);
+        testing::internal::CaptureStdout();
+        const CheckedDownload result =
+            sdlfe::download_checked(release, c.asset, target_, nullptr, false, "update download");
+        log_ = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result.code, DownloadCode::ok) << log_;
+        EXPECT_EQ(result.sha256, digest_of(c.bytes));
+        EXPECT_EQ(read_file(target_), c.bytes);
+        EXPECT_TRUE(result.first_home);
+    }
 }
 
 }  // namespace

@@ -445,11 +445,13 @@ TEST_F(DownloadTest, AnAddressIsNeverReadAsAnOption)
 }
 
 // The one test that waits for real: curl's own stall rule, whose shortest
-// setting is 15 seconds. The stalled run is given up and resumed.
+// setting is 15 seconds. The stalled run is given up and resumed. Few bytes
+// come before the stall, so curl's speed (its average over the last five
+// seconds) is below the limit from the start and the wait is no longer.
 TEST_F(DownloadTest, SlowStalledTransferIsGivenUpAndResumed)
 {
     std::string const data = serve("pkg.zip", 100000);
-    server().set_control(R"({"/pkg.zip": [{"stall_after": 30000, "stall_seconds": 60}]})");
+    server().set_control(R"({"/pkg.zip": [{"stall_after": 100, "stall_seconds": 60}]})");
     std::string const lowest = R"({"download_slow_seconds": 15, "download_slow_bytes_per_second": 1000})";
     std::vector<std::string> lines;
     sdlfe::own::apply_settings_text(lowest, "test settings", lines);
@@ -457,8 +459,8 @@ TEST_F(DownloadTest, SlowStalledTransferIsGivenUpAndResumed)
     sdlfe::own::reset_settings();
     ASSERT_TRUE(out.ok) << out.error;
     EXPECT_EQ(read_file(target_), data);
-    EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=30000-"}));
-    EXPECT_THAT(out.log, HasSubstr("stopped at 30000 bytes (curl 28)"));
+    EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=100-"}));
+    EXPECT_THAT(out.log, HasSubstr("stopped at 100 bytes (curl 28)"));
 }
 
 }  // namespace

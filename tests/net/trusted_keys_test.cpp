@@ -1,5 +1,7 @@
 #include "net/trusted_keys.h"
 
+#include "tests/support/run_program.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -177,15 +179,17 @@ TEST_F(TrustedKeys, ReadersAndWritersOnSeveralThreads)
 
 } // namespace
 
-// Before anything is set, the built-in copy is the current record. Its own
-// suite runs in its own process under ctest, so nothing was set before it.
+// Before anything is set, the built-in copy is the current record. Under
+// ctest the test has its own process; in a whole-program run where another
+// test set the sources first, it runs again in a process of its own.
 TEST(CurrentSourcesAtStart, IsTheBuiltInCopy)
 {
     Sources builtin;
     std::string error;
     ASSERT_TRUE(upgrades::update::read_sources(upgrades::update::builtin_sources_text(), false, &builtin, &error));
     if (upgrades::update::current_sources().catalog != builtin.catalog) {
-        GTEST_SKIP() << "another test in this process set the sources first";
+        EXPECT_EQ(kv3test::run_this_test_alone(), 0);
+        return;
     }
     EXPECT_EQ(upgrades::update::current_sources().keys, builtin.keys);
     EXPECT_EQ(upgrades::update::trusted_keys(), builtin.keys);

@@ -77,6 +77,12 @@ inline upgrades::update::Catalog fixed_games_catalog()
 // The games above as this run's games table.
 inline void publish_games() { upgrades::update::publish_run_games(fixed_games_catalog()); }
 
+// True when the table holds the games above alone, as in a fresh process. A
+// table never loses a game, so after an earlier test of the same process
+// published a longer one, a test of which indices name no game runs again in
+// a process of its own (kv3test::run_this_test_alone).
+inline bool fixed_games_alone() { return upgrades::update::game_count() == fixed_games_catalog().games.size(); }
+
 // Every game of the table removed from the catalog: a run that shows no
 // game (a table always holds the six fixed ones).
 inline void publish_removed_games()

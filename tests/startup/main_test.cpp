@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,55 @@ TEST_F(LauncherRun, UsualFolderIsThePreferenceFolder)
     EXPECT_TRUE(fs::exists(usual / "kv3launcher.log"));
     // The expansion's usual folder is settled at start too.
     EXPECT_TRUE(fs::is_directory(temp.path() / "data" / "Hexfall" / "Quillmoor"));
+}
+
+// The start-up's Vulkan check is made by a copy of the program: its exit code
+// carries the answer, 10 more than check_vulkan's, so that a copy that could
+// not run is never taken for one.
+TEST_F(LauncherRun, VulkanProbeCopyAnswersInItsExitCode)
+{
+    const struct {
+        std::optional<std::string> forced;
+        std::vector<int> codes;
+    } cases[] = {{"noloader", {11}}, {"nodriver", {12}}, {"ok", {10}}, {std::nullopt, {10, 11, 12}}};
+    for (const auto& c : cases) {
+        RunRequest run = request({"--vulkan-probe"});
+        run.env["KV3_VULKAN_CHECK"] = c.forced;
+        const RunResult result = kv3test::run_program(run);
+        EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), result.exit_code), c.codes.end())
+            << c.forced.value_or("(this computer)") << ": " << result.exit_code;
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(temp.path() / "usual")) << "the copy touches no folder";
+    }
+}
+
+// The first screen is built with the check's answer, whichever way it came:
+// forced by the variable, or from the copy on this computer.
+TEST_F(LauncherRun, FirstScreenFollowsTheVulkanAnswer)
+{
+    RunRequest probe = request({"--vulkan-probe"});
+    const int here = kv3test::run_program(probe).exit_code - 10;
+    ASSERT_TRUE(here >= 0 && here <= 2) << here;
+    const char* const main_screen = "kv3: launcher: screen main: ";
+    const char* const vulkan_screen = "kv3: launcher: screen confirm: TRY AGAIN, BACK\n";
+    const struct {
+        std::optional<std::string> forced;
+        bool missing;
+    } cases[] = {{"nodriver", true}, {"noloader", true}, {"ok", false}, {std::nullopt, here != 0}};
+    for (const auto& c : cases) {
+        RunRequest run = request({});
+        run.env["KV3_VULKAN_CHECK"] = c.forced;
+        const RunResult result = kv3test::run_program(run);
+        const std::string what = c.forced.value_or("(this computer)");
+        EXPECT_EQ(result.exit_code, 0) << what;
+        const std::size_t first_screen = result.out.find("kv3: launcher: screen ");
+        ASSERT_NE(first_screen, std::string::npos) << what;
+        EXPECT_EQ(result.out.compare(first_screen, std::strlen(c.missing ? vulkan_screen : main_screen),
+                                     c.missing ? vulkan_screen : main_screen),
+                  0)
+            << what << ":\n" << result.out.substr(first_screen, 200);
+        EXPECT_NE(result.out.find("first frame shown"), std::string::npos) << what;
+    }
 }
 
 TEST_F(LauncherRun, CrashBoxModeEndsWithZero)

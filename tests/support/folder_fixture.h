@@ -5,6 +5,7 @@
 #define TESTS_SUPPORT_FOLDER_FIXTURE_H
 
 #include "tests/support/file_text.h"
+#include "tests/support/other_file_system.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -41,29 +42,19 @@ protected:
 
     void TearDown() override
     {
+        elsewhere_.reset();
         temp_.reset();
-        if (!elsewhere_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(elsewhere_, ec);
-        }
     }
 
-    // A new folder on /dev/shm when that is another file system than the
-    // test's folder, so that a rename between the two fails; empty when
-    // there is none. Removed at the end of the test.
+    // A new folder on another file system than the test's folder, so that a
+    // rename between the two fails; empty when there can be none (see
+    // kv3test::OtherFileSystem). Removed at the end of the test.
     std::filesystem::path other_file_system()
     {
-        struct stat shm {};
-        struct stat here {};
-        if (::stat("/dev/shm", &shm) != 0 || ::stat(root_.c_str(), &here) != 0 || shm.st_dev == here.st_dev) {
-            return {};
+        if (!elsewhere_) {
+            elsewhere_.emplace(root_);
         }
-        char pattern[] = "/dev/shm/kv3test-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            return {};
-        }
-        elsewhere_ = pattern;
-        return elsewhere_;
+        return elsewhere_->path();
     }
 
     std::string path(const std::string& relative) const { return (root_ / relative).string(); }
@@ -96,7 +87,7 @@ protected:
 
     std::optional<kv3test::TempFolder> temp_;
     std::filesystem::path root_;
-    std::filesystem::path elsewhere_;
+    std::optional<kv3test::OtherFileSystem> elsewhere_;
 };
 
 // Today's date by the local clock, as "%Y-%m-%d".

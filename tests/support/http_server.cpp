@@ -105,6 +105,10 @@ HttpServer::~HttpServer()
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    // The control and log folder lies beside the served one, where the test's
+    // own temporary folder may not reach it.
+    std::error_code ec;
+    std::filesystem::remove_all(control_.parent_path(), ec);
 }
 
 std::string HttpServer::url(std::string const& path) const

@@ -1,5 +1,7 @@
 #include "tests/support/run_program.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,6 +36,15 @@ int run_program(const std::vector<std::string>& args)
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+int run_this_test_alone()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) {
+        return -1;
+    }
+    return run_program({"/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()});
 }
 
 pid_t start_with_output(const std::vector<std::string>& words, const std::map<std::string, std::string>& env,

@@ -19,6 +19,12 @@ std::vector<char*> c_strings(const std::vector<std::string>& texts);
 // start or did not exit normally.
 int run_program(const std::vector<std::string>& args);
 
+// Runs the current test again, alone, in a new process of this test program
+// (as ctest runs each test) and gives its exit code: 0 when it passed. For a
+// test of a process's start state that an earlier test of a whole-program
+// run has changed.
+int run_this_test_alone();
+
 // Starts the program at words[0] with the arguments `words` and only the
 // variables of `env`, its standard output and error written afresh into
 // `out` and `err`, and returns without waiting: the child's id, or -1 when

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_text.h"
+#include "upgrades/builtin_catalog.h"
 #include "upgrades/run_games.h"
 
 namespace kv3test {
@@ -75,13 +76,9 @@ std::vector<GameCall> test_game_calls(const fs::path& program)
     return calls;
 }
 
-void publish_main_game_only()
+bool publish_builtin_games()
 {
-    upgrades::update::Catalog catalog;
-    catalog.games.push_back(upgrades::update::CatalogGame{});
-    catalog.games.back().key = "kv3";
-    catalog.games.back().name = "Korvath 3";
-    upgrades::update::publish_run_games(catalog);
+    return upgrades::update::publish_run_games(upgrades::update::builtin_catalog());
 }
 
 } // namespace kv3test

@@ -31,9 +31,10 @@ std::string test_game_appimage(const std::filesystem::path& program, const std::
 // The calls the copy at `program` recorded, oldest first.
 std::vector<GameCall> test_game_calls(const std::filesystem::path& program);
 
-// Makes the run's games table hold the main game alone ("kv3", "Korvath 3"),
-// as a test that asks a test game program for it needs.
-void publish_main_game_only();
+// Makes the run's games table the built-in catalog's, as a fresh process has
+// it: an earlier test of the same process may have published another, whose
+// games name other programs. True when it is the current table.
+bool publish_builtin_games();
 
 } // namespace kv3test
 

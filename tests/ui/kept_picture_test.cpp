@@ -49,15 +49,16 @@ body { font-family: body; font-size: 14px; line-height: 18px; color: #e0e0e0; }
 struct Step {
     const char* what;
     std::function<void(Rml::ElementDocument&)> change;
+    bool still = false;  // changes nothing
 };
 
 std::vector<Step> steps()
 {
     const auto none = [](Rml::ElementDocument&) {};
     std::vector<Step> out = {
-        {"the first frame", none},
-        {"nothing changed", none},
-        {"nothing changed again", none},
+        {"the first frame", none, true},
+        {"nothing changed", none, true},
+        {"nothing changed again", none, true},
         {"a translucent background", [](auto& d) { d.GetElementById("panel")->SetProperty("background-color", "#ff000060"); }},
         {"a text colour by class", [](auto& d) { d.GetElementById("lone")->SetClass("hot", true); }},
         {"hidden: what lay under shows", [](auto& d) { d.GetElementById("panel")->SetProperty("visibility", "hidden"); }},
@@ -70,15 +71,21 @@ std::vector<Step> steps()
     };
     // Long enough for the picture to be taken again with the change in it.
     for (int i = 0; i < Rml::KeptDrawing::settle_frames + 2; ++i)
-        out.push_back({"settling", none});
+        out.push_back({"settling", none, true});
     out.push_back({"a colour after settling", [](auto& d) { d.GetElementById("lone")->SetClass("hot", false); }});
-    out.push_back({"nothing changed at the end", none});
+    out.push_back({"nothing changed at the end", none, true});
     return out;
+}
+
+std::size_t all_steps()
+{
+    return steps().size();
 }
 
 struct Frames {
     std::vector<std::vector<std::uint8_t>> pixels;
     int pictured = 0;  // frames after which a picture was kept
+    int undrawn = 0;   // frames left as the output showed them
 };
 
 class KeptPicture : public testing::TestWithParam<bool> {
@@ -95,7 +102,9 @@ protected:
         }
     }
 
-    Frames draw(bool kept)
+    // With `skip`, a frame the context says would repeat the last one is
+    // not drawn at all: the output keeps what it shows, as a window does.
+    Frames draw(bool kept, bool skip = false)
     {
         Frames frames;
         uitest::Canvas canvas(320, 200);
@@ -113,11 +122,15 @@ protected:
             for (const Step& step : steps()) {
                 step.change(*document);
                 context->Update();
-                canvas.clear({20, 30, 40, 255});
-                SDL_SetRenderDrawBlendMode(canvas.renderer(),
-                                           GetParam() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_BLEND_PREMULTIPLIED);
-                context->Render();
-                SDL_SetRenderClipRect(canvas.renderer(), nullptr);
+                if (skip && context->RendersUnchanged()) {
+                    ++frames.undrawn;
+                } else {
+                    canvas.clear({20, 30, 40, 255});
+                    SDL_SetRenderDrawBlendMode(canvas.renderer(),
+                                               GetParam() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_BLEND_PREMULTIPLIED);
+                    context->Render();
+                    SDL_SetRenderClipRect(canvas.renderer(), nullptr);
+                }
                 frames.pixels.push_back(canvas.pixels());
                 frames.pictured += Rml::KeptDrawing::Of(*document).HasPicture() ? 1 : 0;
             }
@@ -132,17 +145,14 @@ protected:
     std::vector<Rml::byte> font;
 };
 
-TEST_P(KeptPicture, FramesComeOutAsTheWholeDocumentDrawn)
+// Every frame of `ours` has the pixels of the same frame of `whole`.
+void expect_same_frames(const Frames& ours, const Frames& whole)
 {
-    if (font.empty())
-        GTEST_SKIP() << "no DejaVu Sans on this machine";
-    const Frames whole = draw(false);
-    const Frames kept = draw(true);
     const std::vector<Step> all = steps();
     ASSERT_EQ(whole.pixels.size(), all.size());
-    ASSERT_EQ(kept.pixels.size(), all.size());
+    ASSERT_EQ(ours.pixels.size(), all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const auto& a = kept.pixels[i];
+        const auto& a = ours.pixels[i];
         const auto& b = whole.pixels[i];
         std::size_t first = 0;
         while (first < a.size() && (a[first] == b[first] || first % 4 == 3))
@@ -150,9 +160,34 @@ TEST_P(KeptPicture, FramesComeOutAsTheWholeDocumentDrawn)
         EXPECT_EQ(first, a.size()) << "frame " << i << " (" << all[i].what << "): first difference at pixel "
                                    << first / 4 % 320 << "," << first / 4 / 320;
     }
+}
+
+TEST_P(KeptPicture, FramesComeOutAsTheWholeDocumentDrawn)
+{
+    if (font.empty())
+        GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const Frames whole = draw(false);
+    const Frames kept = draw(true);
+    expect_same_frames(kept, whole);
     EXPECT_EQ(whole.pictured, 0);
     // Every frame after the first that moved nothing keeps one.
-    EXPECT_GT(kept.pictured, static_cast<int>(all.size()) - 8);
+    EXPECT_GT(kept.pictured, static_cast<int>(all_steps()) - 8);
+}
+
+TEST_P(KeptPicture, FramesLeftUndrawnWhileUnchangedStillShowTheDocument)
+{
+    if (font.empty())
+        GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const Frames whole = draw(false);
+    const Frames skipping = draw(true, true);
+    expect_same_frames(skipping, whole);
+    EXPECT_EQ(draw(false, true).undrawn, 0) << "without kept drawing every frame is drawn";
+    // Every frame that changes nothing, but the first.
+    int still = 0;
+    for (const Step& step : steps()) {
+        still += step.still ? 1 : 0;
+    }
+    EXPECT_EQ(skipping.undrawn, still - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, KeptPicture, testing::Values(true, false),

@@ -58,15 +58,19 @@ void write_wav(const fs::path& file)
 
 class MenuSoundsTest : public ::testing::Test {
 protected:
+    // The driver asked for wins over SDL_AUDIO_DRIVER, which ctest and a
+    // headless shell set to "dummy".
     void start_audio(const char* driver)
     {
-        SDL_SetHint(SDL_HINT_AUDIO_DRIVER, driver);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, driver, SDL_HINT_OVERRIDE);
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_AUDIO)) << SDL_GetError();
     }
     void TearDown() override
     {
         sounds.close();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
+        SDL_ResetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE);
     }
 
     uitest::Scratch scratch;
@@ -137,9 +141,50 @@ TEST_F(MenuSoundsTest, ReplayCutsTheSoundShortInsteadOfQueueing)
     EXPECT_EQ(SDL_GetAudioStreamQueued(sounds.stream[1]), once);
 }
 
+// Silence closes the device after a while; the next sound opens it again,
+// and the sounds keep their streams and data meanwhile.
+TEST_F(MenuSoundsTest, SilenceClosesTheDeviceAndASoundOpensItAgain)
+{
+    start_audio("dummy");
+    write_wav(scratch.path() / "hover.wav");
+    write_wav(scratch.path() / "click.wav");
+    ASSERT_EQ(sounds.open(scratch.path().string(), 1.0f, 1.0f, false), 2);
+    const std::uint64_t quiet = sdlfe::MenuSounds::quiet_ns;
+    const std::uint64_t t = 1'000'000'000;
+
+    ASSERT_TRUE(SDL_PauseAudioDevice(sounds.device));
+    sdlfe::play_menu_sound(sounds, 1);
+    sdlfe::rest_menu_sounds(sounds, t);
+    sdlfe::rest_menu_sounds(sounds, t + 2 * quiet);
+    EXPECT_NE(sounds.device, 0u) << "a sound that has not played out keeps the device";
+    ASSERT_TRUE(SDL_ResumeAudioDevice(sounds.device));
+    for (int waits = 0; waits < 4000 && SDL_GetAudioStreamAvailable(sounds.stream[1]) > 0; ++waits) {
+        SDL_Delay(5);
+    }
+
+    sdlfe::rest_menu_sounds(sounds, t);
+    sdlfe::rest_menu_sounds(sounds, t + quiet - 1);
+    EXPECT_NE(sounds.device, 0u) << "not yet quiet long enough";
+    EXPECT_FALSE(sounds.resting);
+    sdlfe::rest_menu_sounds(sounds, t + quiet);
+    EXPECT_EQ(sounds.device, 0u);
+    EXPECT_TRUE(sounds.resting);
+    ASSERT_NE(sounds.stream[0], nullptr);
+    ASSERT_NE(sounds.data[0], nullptr);
+
+    sdlfe::play_menu_sound(sounds, 0);
+    EXPECT_NE(sounds.device, 0u);
+    EXPECT_FALSE(sounds.resting);
+    EXPECT_EQ(SDL_GetAudioStreamDevice(sounds.stream[0]), sounds.device);
+    EXPECT_EQ(SDL_GetAudioStreamDevice(sounds.stream[1]), sounds.device);
+    EXPECT_GT(SDL_GetAudioStreamQueued(sounds.stream[0]), 0);
+    sdlfe::rest_menu_sounds(sounds, t + 3 * quiet);
+    EXPECT_NE(sounds.device, 0u) << "it plays";
+}
+
 TEST_F(MenuSoundsTest, OpenedOnceAndOnlyWhileAllowed)
 {
-    SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
     bool opened = false;
     sdlfe::open_menu_sounds_once(sounds, false, opened, false);
     EXPECT_FALSE(opened);
@@ -166,6 +211,10 @@ TEST_F(MenuSoundsTest, MuteIsSilenceOnTheDevice)
         ASSERT_EQ(sounds.open(scratch.path().string(), 0.5f, 0.5f, mute), 1);
         SDL_AudioSpec format{};
         ASSERT_TRUE(SDL_GetAudioDeviceFormat(sounds.device, &format, nullptr));
+        // Closed for silence first: the sound opens the device again.
+        sdlfe::rest_menu_sounds(sounds, 1);
+        sdlfe::rest_menu_sounds(sounds, 1 + sdlfe::MenuSounds::quiet_ns);
+        ASSERT_TRUE(sounds.resting);
         sdlfe::play_menu_sound(sounds, 1);
         // The resampler keeps a few input bytes back for its next pass.
         const int tail = 64;

@@ -75,33 +75,83 @@ std::size_t colours_seen(SDL_Surface* picture)
     return seen.size();
 }
 
+// The last line of the run's log that starts with `head`, without it; empty
+// when there is none.
+std::string last_line(const std::string& log, const std::string& head)
+{
+    std::string last;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(head, 0) == 0) {
+            last = line.substr(head.size());
+        }
+    }
+    return last;
+}
+
+// Each sample screen is drawn once, in a run of its own: the log tells what
+// it shows (its kind and buttons, and the game in its header, as scripted
+// runs read them) and the picture that it was drawn whole.
 TEST_F(LauncherWindowRun, EverySampleScreenIsPictured)
 {
-    const char* const screens[] = {"main",    "setup",  "pick",  "files",     "notes",   "disc",
-                                   "qmnotes", "qmdisc", "data",  "found",     "place",   "nomusic",
-                                   "update",  "updatebox", "game:kv3", "game:kv3:uninstall", "game:kv3:notes",
-                                   "osrfiles", "copies", "qmcopies", "work", "needs", "no-such-screen"};
-    for (const char* screen : screens) {
+    const std::string main_screen =
+        "main: KORVATH 3, KORVATH 3 SETTINGS, QUILLMOOR, QUILLMOOR SETTINGS, KORVATH 1, KORVATH 1 SETTINGS, "
+        "KORVATH 1 ORIGINAL, KORVATH 1 ORIGINAL SETTINGS, OSTRAND, OSTRAND SETTINGS, VENDRAL, VENDRAL SETTINGS, "
+        "CHECK FOR UPDATES, QUIT";
+    const std::string find_screen = "find: FIND THE GAME, PICK A FILE, PICK A FOLDER, BACK";
+    const std::string game_page = "game: LINK A COPY ALREADY INSTALLED, INSTALL FROM A DOWNLOADED FILE, BACK, SETTINGS, "
+                                  "WHAT'S NEW";
+    struct Shown {
+        const char* sample;
+        std::string screen;  // the last "screen" line: its kind and buttons
+        std::string header;  // the last "header" line; empty for none
+    };
+    const Shown samples[] = {
+        {"main", main_screen, ""},
+        {"setup", find_screen, "KORVATH 3"},
+        {"pick", find_screen, "KORVATH 3"},
+        {"files", find_screen, "KORVATH 3"},
+        {"notes", "notes: OK", "KORVATH 3"},
+        {"disc", "notes: OK", "KORVATH 3"},
+        {"qmnotes", "notes: OK", "QUILLMOOR"},
+        {"qmdisc", "notes: OK", "QUILLMOOR"},
+        {"data", "data: MOVE IT TO ANOTHER FOLDER, MOVE IT BACK TO THE USUAL FOLDER, BACK", "KORVATH 3"},
+        {"found", "confirm: Korvath 3, CHANGE FOLDER, INSTALL, BACK", "KORVATH 3"},
+        {"place", "confirm: CHANGE FOLDER, DOWNLOAD, BACK", "KORVATH 3"},
+        {"nomusic", "confirm: PLAY WITHOUT MUSIC, PICK A FILE, PICK A FOLDER, BACK", "QUILLMOOR"},
+        {"update", main_screen, ""},
+        {"updatebox", main_screen, ""},
+        {"game:kv3", game_page, "KORVATH 3"},
+        {"game:kv3:uninstall", "game: UNINSTALL, KEEP IT", "KORVATH 3"},
+        {"game:kv3:notes", "game: BACK, SETTINGS, WHAT'S NEW", "KORVATH 3"},
+        {"osrfiles", main_screen, ""},
+        {"copies", "copies: PICK A FILE, PICK A FOLDER, BACK", "KORVATH 3"},
+        {"qmcopies", "copies: PICK A FILE, PICK A FOLDER, BACK", "QUILLMOOR"},
+        {"work", "work: CANCEL", "KORVATH 3"},
+        {"needs", "confirm: INSTALL ALL, CANCEL", "KORVATH 1 REWOVEN"},
+        // An unknown name shows the main screen.
+        {"no-such-screen", main_screen, ""},
+    };
+    for (const Shown& c : samples) {
+        SCOPED_TRACE(c.sample);
         const fs::path shot = folder / "shot.bmp";
         fs::remove(shot);
-        const Outcome done = run({"--launcher-shot", shot.string(), "--launcher-screen", screen});
-        ASSERT_EQ(done.exit_code, 0) << screen << "\n" << done.out << done.err;
-        EXPECT_NE(done.out.find("kv3: launcher: first frame drawn "), std::string::npos) << screen;
+        const Outcome done = run({"--launcher-shot", shot.string(), "--launcher-screen", c.sample});
+        ASSERT_EQ(done.exit_code, 0) << done.out << done.err;
+        EXPECT_NE(done.out.find("kv3: launcher: first frame drawn "), std::string::npos);
+        EXPECT_EQ(last_line(done.out, "kv3: launcher: screen "), c.screen) << done.out;
+        EXPECT_EQ(last_line(done.out, "kv3: launcher: header "), c.header) << done.out;
         SDL_Surface* picture = SDL_LoadBMP(shot.c_str());
-        ASSERT_NE(picture, nullptr) << screen << "\n" << done.out << done.err;
-        EXPECT_EQ(picture->w, 854) << screen;
-        EXPECT_EQ(picture->h, 480) << screen;
+        ASSERT_NE(picture, nullptr) << done.out << done.err;
+        EXPECT_EQ(picture->w, 854);
+        EXPECT_EQ(picture->h, 480);
         // A drawn document, not an empty surface: more than the page's
         // background, and the page is not black.
-        // The main screen is drawn in full; the other screens' contents
-        // come with the screen builder, so for now only their page shows.
-        if (std::string(screen) == "main" || std::string(screen) == "no-such-screen") {
-            EXPECT_GT(colours_seen(picture), 2u) << screen;
-        }
-        EXPECT_NE(pixel_at(picture, 4, 240), 0u) << screen;
+        EXPECT_GT(colours_seen(picture), 2u);
+        EXPECT_NE(pixel_at(picture, 4, 240), 0u);
         // The frame is placed against the whole window: the top band starts
         // at the window's top edge, on every screen.
-        EXPECT_EQ(pixel_at(picture, 4, 30), top_band) << screen;
+        EXPECT_EQ(pixel_at(picture, 4, 30), top_band);
         SDL_DestroySurface(picture);
     }
 }

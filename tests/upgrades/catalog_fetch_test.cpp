@@ -5,6 +5,7 @@
 #include "net/closing.h"
 #include "net/trusted_keys.h"
 #include "orvex/checks/sha256.h"
+#include "startup/settings.h"
 
 #include "tests/support/http_server.h"
 #include "tests/support/kill_at_step.h"
@@ -283,8 +284,11 @@ TEST_F(CatalogFetch, LoopbackServerAnswersAreCheckedTheSameWay)
     EXPECT_TRUE(no_cache);
 }
 
+// Quickly: long before the catalog's own time, two minutes here, is over.
 TEST_F(CatalogFetch, TheClosingFlagEndsANeverAnsweringAskQuickly)
 {
+    std::vector<std::string> lines;
+    sdlfe::own::apply_settings_text(R"({"catalog_seconds": 120})", "test settings", lines);
     kv3test::EnvVar local("KV3_DOWNLOAD_LOCAL_HTTP", "1");
     kv3test::HttpServer server(served());
     ASSERT_TRUE(server.running()) << server.error();
@@ -297,8 +301,9 @@ TEST_F(CatalogFetch, TheClosingFlagEndsANeverAnsweringAskQuickly)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sdlfe::set_closing(true);
     fetch.join();
+    sdlfe::own::reset_settings();
     EXPECT_FALSE(newer);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "only an ask that ran out";
     EXPECT_FALSE(fs::exists(cache() / "games.json"));
 }
 

@@ -53,11 +53,13 @@ void Context::UnloadDocument(ElementDocument* document) {
   auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; });
   if (it == documents_.end()) return;
   OnElementDetached(**it);
+  if (rendered_alone_ == document) rendered_alone_ = nullptr;
   documents_.erase(it);
 }
 
 void Context::UnloadAllDocuments() {
   hover_ = nullptr;
+  rendered_alone_ = nullptr;
   documents_.clear();
 }
 

@@ -50,6 +50,15 @@ class Context {
   // clear colour, say); it takes effect while one document is shown and
   // the render interface can save what the output shows. Off at first.
   void SetKeptDrawing(bool keep) { keep_drawing_ = keep; }
+  // True when Render, called now, would draw what it drew the last time:
+  // kept drawing is on, the one shown document is the one it drew alone, and
+  // nothing in it moved or changed its paint since. An output that still
+  // shows the last frame need not be drawn then.
+  bool RendersUnchanged() const;
+  // Lets go of the kept pictures (their memory) while nothing changes; the
+  // next frame that changes paint draws its document whole and keeps a new
+  // one.
+  void DropKeptPictures();
 
   // An invalid constructor when the name is taken.
   DataModelConstructor CreateDataModel(const String& name);
@@ -93,6 +102,8 @@ class Context {
   std::map<String, std::unique_ptr<DataModel>> data_models_;
   Element* hover_ = nullptr;
   bool keep_drawing_ = false;
+  // The document the last Render drew, when it drew one alone.
+  const ElementDocument* rendered_alone_ = nullptr;
   bool pointer_inside_ = false;
   Vector2i pointer_;
 };

@@ -51,14 +51,34 @@ bool Context::Render() {
   PictureCache& pictures = state.pictures[render_interface_];
   // A picture of the whole output stands for its one document only.
   const auto shown = std::count_if(documents_.begin(), documents_.end(), [](const auto& d) { return d->IsShown(); });
+  rendered_alone_ = nullptr;
   for (auto& document : documents_) {
     if (!document->IsShown()) continue;
     LayoutEngine* layout = LayoutEngine::Of(*document);
     if (!layout) continue;
+    if (shown == 1) rendered_alone_ = document.get();
     KeptDrawing::Of(*document).Render(*document, *render_interface_, *state.font_engine, *layout, pictures,
                                       dimensions_, keep_drawing_ && shown == 1);
   }
   return true;
+}
+
+bool Context::RendersUnchanged() const {
+  if (!keep_drawing_ || !render_interface_) return false;
+  const ElementDocument* only = nullptr;
+  for (const auto& document : documents_) {
+    if (!document->IsShown()) continue;
+    if (only) return false;
+    only = document.get();
+  }
+  const LayoutEngine* layout = only == rendered_alone_ && only ? LayoutEngine::Of(*only) : nullptr;
+  return layout && only->drawing_ && only->drawing_->Repeats(*only, *render_interface_, *layout, dimensions_);
+}
+
+void Context::DropKeptPictures() {
+  for (auto& document : documents_) {
+    if (document->drawing_) document->drawing_->DropPicture();
+  }
 }
 
 void ReleaseTextures(RenderInterface* render_interface) {

@@ -1,5 +1,7 @@
 #include "ui/doc/glyph_atlas.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace doc {
@@ -46,14 +48,7 @@ AtlasSlot GlyphAtlas::add(const std::uint8_t* coverage, int width, int height, i
 
   for (int row = 0; row < height; ++row) {
     const std::uint8_t* src = coverage + static_cast<std::ptrdiff_t>(row) * pitch;
-    std::uint8_t* dst = page->pixels.data() + ((slot.y + row) * page_size + slot.x) * 4;
-    for (int col = 0; col < width; ++col) {
-      const std::uint8_t a = src[col];
-      dst[col * 4 + 0] = a;
-      dst[col * 4 + 1] = a;
-      dst[col * 4 + 2] = a;
-      dst[col * 4 + 3] = a;
-    }
+    std::copy(src, src + width, page->coverage.begin() + (slot.y + row) * page_size + slot.x);
   }
   page->dirty = true;
   return slot;
@@ -65,7 +60,12 @@ std::uintptr_t GlyphAtlas::texture(int index) {
   if (!page.dirty && page.texture) return page.texture;
   if (!host_.generate) return 0;
   if (page.texture && host_.release) host_.release(page.texture);
-  page.texture = host_.generate(page.pixels.data(), page_size, page_size);
+  // White premultiplied by the coverage.
+  std::vector<std::uint8_t> rgba(page.coverage.size() * 4);
+  for (std::size_t i = 0; i < page.coverage.size(); ++i) {
+    std::fill_n(rgba.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, page.coverage[i]);
+  }
+  page.texture = host_.generate(rgba.data(), page_size, page_size);
   ++textures_generated_;
   page.dirty = false;
   return page.texture;

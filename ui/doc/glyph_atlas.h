@@ -27,6 +27,8 @@ struct AtlasSlot {
 
 // Pages of glyph pictures, packed in shelves. A page is handed to the host
 // as a texture on first use and handed again after glyphs were added to it.
+// A page keeps one byte of coverage a pixel; the four the host takes are
+// made only while a texture is made.
 class GlyphAtlas {
  public:
   static constexpr int page_size = 512;
@@ -59,7 +61,7 @@ class GlyphAtlas {
 
  private:
   struct Page {
-    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(page_size * page_size * 4, 0);
+    std::vector<std::uint8_t> coverage = std::vector<std::uint8_t>(page_size * page_size, 0);
     int shelf_y = 0;
     int shelf_height = 0;
     int cursor_x = 0;

@@ -66,6 +66,15 @@ TextureHandle KeptDrawing::Save(Painter& painter) {
   return saved;
 }
 
+bool KeptDrawing::Repeats(const ElementDocument& document, const RenderInterface& render, const LayoutEngine& layout,
+                          Vector2i output) const {
+  // Nothing moved or changed its paint since the last Render: whether it
+  // drew the picture or the document, it would come out the same. A paint
+  // change that turns out to change no pixel is taken as a change.
+  return render_ == &render && !document.positions_dirty_ && !document.repaint_dirty_ &&
+         layout.layout_count() == laid_out_ && output == output_;
+}
+
 void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, FreeTypeFontEngine& fonts,
                          LayoutEngine& layout, PictureCache& pictures, Vector2i output, bool keep_picture) {
   if (render_ != &render) {

@@ -45,11 +45,21 @@ class KeptDrawing {
   // The kept drawing of a document, made on first use.
   static KeptDrawing& Of(ElementDocument& document);
 
+  // True when Render, called now with the same render interface and
+  // output, would draw what it drew last: nothing moved or changed its paint
+  // since. A host whose output still shows that frame may then leave it
+  // undrawn; the picture is then taken only once paint changes again.
+  bool Repeats(const ElementDocument& document, const RenderInterface& render, const LayoutEngine& layout,
+               Vector2i output) const;
+
+  // Lets go of the pictures and their memory; the next frame that changes
+  // paint draws the document whole and keeps a new one.
+  void DropPicture();
+
   // A picture of the output is kept (for tests).
   bool HasPicture() const { return picture_ != 0; }
 
  private:
-  void DropPicture();
   // What the output shows inside (0, 0) to output_, as a texture.
   TextureHandle Save(Painter& painter);
 

@@ -15,12 +15,12 @@ constexpr size_t max_depth = 128;
 // A broken file should not flood the log.
 constexpr int max_reported = 20;
 
-bool IsNameChar(char c) {
+bool IsMarkupNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
          c == ':' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-bool IsNameStart(char c) { return IsNameChar(c) && c != '-' && c != '.' && !(c >= '0' && c <= '9'); }
+bool IsMarkupNameStart(char c) { return IsMarkupNameChar(c) && c != '-' && c != '.' && !(c >= '0' && c <= '9'); }
 
 bool IsVoidTag(StringView tag) {
   return tag == "img" || tag == "link" || tag == "br" || tag == "hr" || tag == "meta" || tag == "input";
@@ -135,7 +135,7 @@ class MarkupParser {
       pos_ = end == StringView::npos ? text_.size() : end + 1;
     } else if (rest.starts_with("</")) {
       ReadEndTag();
-    } else if (rest.size() > 1 && IsNameStart(rest[1])) {
+    } else if (rest.size() > 1 && IsMarkupNameStart(rest[1])) {
       ReadStartTag();
     } else {
       Warn("stray '<' in text");
@@ -146,7 +146,7 @@ class MarkupParser {
 
   String ReadName() {
     size_t start = pos_;
-    while (pos_ < text_.size() && IsNameChar(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && IsMarkupNameChar(text_[pos_])) ++pos_;
     return text::Lower(text_.substr(start, pos_ - start));
   }
 

@@ -9,7 +9,7 @@ namespace {
 // Longer chains are refused rather than matched slowly.
 constexpr size_t max_compounds = 32;
 
-bool IsNameChar(char c) {
+bool IsSelectorNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
 }
@@ -60,7 +60,7 @@ class SelectorReader {
 
   String ReadName() {
     size_t start = pos_;
-    while (!AtEnd() && IsNameChar(text_[pos_])) ++pos_;
+    while (!AtEnd() && IsSelectorNameChar(text_[pos_])) ++pos_;
     return String(text_.substr(start, pos_ - start));
   }
 
@@ -69,7 +69,7 @@ class SelectorReader {
     if (!AtEnd() && text_[pos_] == '*') {
       ++pos_;
       any = true;
-    } else if (!AtEnd() && IsNameChar(text_[pos_])) {
+    } else if (!AtEnd() && IsSelectorNameChar(text_[pos_])) {
       compound.tag = text::Lower(ReadName());
       any = true;
     }

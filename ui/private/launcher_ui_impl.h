@@ -34,6 +34,8 @@ public:
     int selected = -2;
     // The button groups of model are in the document.
     bool filled = false;
+    // Frames in a row that would have drawn what the last one drew.
+    int still_frames = 0;
     // The ratio changed since model was last copied.
     bool changed = false;
     std::string last_screen;

@@ -161,18 +161,25 @@ TEST_P(Sha256Paths, OneCallHashesMatchTheReferenceAroundBlockAndPieceEdges)
     }
 }
 
+// The rounds the process picks by itself agree with the portable ones; where
+// the CPU has the SHA extensions, so do those called directly. Without them
+// the picked rounds must be the portable ones, so the test still runs.
 TEST(Sha256Blocks, BothCompressionPathsAgree)
 {
-    if (!orvex::detail::sha256_fast_path_available()) {
-        GTEST_SKIP() << "this CPU has no SHA extensions";
-    }
+    orvex::detail::sha256_force_portable(false);
+    const bool fast_path = orvex::detail::sha256_fast_path_available();
     const std::vector<unsigned char> data = random_bytes(64 * 1000, 4);
     for (std::size_t blocks : {std::size_t{1}, std::size_t{2}, std::size_t{17}, std::size_t{1000}}) {
-        std::uint32_t fast[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        std::uint32_t picked[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         std::uint32_t portable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        orvex::detail::sha256_blocks_sha_ni(fast, data.data(), blocks);
+        orvex::detail::sha256_blocks(picked, data.data(), blocks);
         orvex::detail::sha256_blocks_portable(portable, data.data(), blocks);
-        EXPECT_TRUE(std::equal(fast, fast + 8, portable)) << blocks << " blocks";
+        EXPECT_TRUE(std::equal(picked, picked + 8, portable)) << blocks << " blocks";
+        if (fast_path) {
+            std::uint32_t fast[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+            orvex::detail::sha256_blocks_sha_ni(fast, data.data(), blocks);
+            EXPECT_TRUE(std::equal(fast, fast + 8, portable)) << blocks << " blocks";
+        }
     }
 }
 

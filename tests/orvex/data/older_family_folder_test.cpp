@@ -96,10 +96,11 @@ TEST_F(OldFolderMove, MovesWholeOrNotAtAll)
 
 TEST_F(OldFolderMove, ARenameAcrossFileSystemsFails)
 {
-    // The older folder on /dev/shm, the current place on the test's disk.
+    // The older folder on another file system, the current place on the
+    // test's.
     const fs::path shm_folder = other_file_system();
     if (shm_folder.empty()) {
-        GTEST_SKIP() << "needs /dev/shm on another file system than the test's folder";
+        GTEST_SKIP() << "no second file system: /dev/shm is the test's, and only root mounts one";
     }
     const std::string old = (shm_folder / "Tallowsoft/K").string();
     kv3test::write_file(fs::path(old) / "kv3.cfg", "keep");

@@ -151,10 +151,10 @@ TEST_F(SettleUsualFolder, CasesThatMoveNothing)
 
 TEST_F(SettleUsualFolder, AFailedRenameKeepsTheOlderFolderInUse)
 {
-    // Hexfall on /dev/shm, Tallowsoft on the test's disk.
+    // Hexfall on another file system, Tallowsoft on the test's.
     const fs::path shm_folder = other_file_system();
     if (shm_folder.empty()) {
-        GTEST_SKIP() << "needs /dev/shm on another file system than the test's folder";
+        GTEST_SKIP() << "no second file system: /dev/shm is the test's, and only root mounts one";
     }
     fs::create_directory_symlink(shm_folder, path("Hexfall"));
     write("Tallowsoft/Korvath 3/kv3.cfg", "a=1\n");

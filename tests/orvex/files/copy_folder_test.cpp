@@ -302,7 +302,7 @@ TEST_F(CopyFolder, ACancelOrAFailureRemovesWhatTheCopyMade)
         std::function<bool(const Call&, int)> answer;
         std::string message;  // "*" then a name: "cannot read " and that file
         bool cancelled;
-        int calls;
+        int calls;  // -1 any, -2 as the file gone after the scan needs
     };
     const fs::path src = root_ / "src";
     const Case cases[] = {
@@ -322,7 +322,10 @@ TEST_F(CopyFolder, ACancelOrAFailureRemovesWhatTheCopyMade)
              }
              return true;
          },
-         "*", false, 2},
+         // One call for the file that stays (and one more within it when it
+         // is the big one: the listing's order is the file system's), one
+         // for the file that is gone.
+         "*", false, -2},
     };
     int run = 0;
     for (const Case& c : cases) {
@@ -345,6 +348,8 @@ TEST_F(CopyFolder, ACancelOrAFailureRemovesWhatTheCopyMade)
         EXPECT_FALSE(fs::exists(to));
         if (c.calls >= 0) {
             EXPECT_EQ(static_cast<int>(calls.size()), c.calls);
+        } else if (c.calls == -2) {
+            EXPECT_EQ(static_cast<int>(calls.size()), first == "sub/big.bin" ? 3 : 2) << first;
         }
         EXPECT_NE(calls.back().name, "");  // no last call after a failure
         if (c.message == "*") {

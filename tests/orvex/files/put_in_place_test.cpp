@@ -4,6 +4,7 @@
 #include "orvex/files/swap_recovery.h"
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/other_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -511,14 +512,11 @@ TEST_F(PutBeside, TheTargetIsNeverMissingWhereverTheSwapStops)
 // A stage on another file system cannot be renamed into place.
 TEST_F(PutBeside, StageOnAnotherFileSystemLeavesThePreviousCopy)
 {
-    struct stat disk = {};
-    struct stat memory = {};
-    if (::stat(root_.c_str(), &disk) != 0 || ::stat("/dev/shm", &memory) != 0 || disk.st_dev == memory.st_dev) {
-        GTEST_SKIP() << "no second file system at /dev/shm";
+    const kv3test::OtherFileSystem other(root_);
+    if (other.path().empty()) {
+        GTEST_SKIP() << "no second file system: /dev/shm is the test's, and only root mounts one";
     }
-    std::string pattern = "/dev/shm/kv3test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path shm = pattern;
+    const fs::path& shm = other.path();
     const auto stage_there = [&] {
         fs::remove_all(shm / "game.part");
         write_at(shm / "game.part" / kMark, "new manifest");
@@ -539,7 +537,6 @@ TEST_F(PutBeside, StageOnAnotherFileSystemLeavesThePreviousCopy)
     EXPECT_EQ(ec, std::errc::cross_device_link);
     EXPECT_FALSE(fs::exists(target_));
     EXPECT_EQ(tree_of(root_ / "game.old"), old_beside());
-    fs::remove_all(shm);
 }
 
 }  // namespace

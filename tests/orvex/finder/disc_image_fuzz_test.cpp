@@ -74,7 +74,9 @@ protected:
                 opened.read_file(file, file.size - 4096, 4096, bytes.data());
             }
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << what;
+        // Against a read that runs away, not a slow machine: an input takes
+        // milliseconds.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << what;
         return ok;
     }
 

@@ -29,8 +29,9 @@ protected:
     // and Joliet left unread, as this reader leaves them), by name.
     std::map<std::string, std::string> extracted(const std::string& image, const std::string& into)
     {
-        test_support::run_tool({"xorriso", "-read_fs", "ecma119", "-indev", image, "-osirrox", "on", "-extract",
-                                "/", path(into)},
+        // "stdio:" lets xorriso take an image anywhere, under /dev/shm too.
+        test_support::run_tool({"xorriso", "-read_fs", "ecma119", "-indev", "stdio:" + image, "-osirrox", "on",
+                                "-extract", "/", path(into)},
                                root_.string());
         return files_under(path(into));
     }

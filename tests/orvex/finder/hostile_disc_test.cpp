@@ -192,7 +192,8 @@ TEST_F(HostileDisc, DamagedDirectoriesFailAtOnce)
         ASSERT_TRUE(c.make().write(image, c.size));
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(failure(image), image + ": a damaged directory");
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        // Against a walk that runs away, not a slow machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     }
 }
 

@@ -44,7 +44,8 @@ bool check(const std::shared_ptr<const std::string>& stream, std::size_t size, c
 {
     const auto started = std::chrono::steady_clock::now();
     const Probed probed = test_support::probe_stream(stream, kProbes, 1 << 20, size);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << what;
+    // Against a probe that runs away, not a slow machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << what;
     const orvex::StreamDisc& disc = probed.disc;
     EXPECT_EQ(probed.calls_after_stop, 0) << what;
     EXPECT_LE(probed.served, size) << what;

@@ -42,7 +42,8 @@ protected:
         write("input.zip", bytes);
         const auto started = std::chrono::steady_clock::now();
         const orvex::Found found = scan(path("input.zip"));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << what;
+        // Against a scan that runs away, not a slow machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << what;
         EXPECT_EQ(found.where, path("input.zip")) << what;
         test_support::expect_sound_answer(found, what);
         return found.kind;

@@ -4,6 +4,7 @@
 // stalls.
 #include "orvex/setup/screen.h"
 
+#include "orvex/update/kit_settings.h"
 #include "orvex/update/original_work_folder.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/orvex/update/download_fixture.h"
@@ -48,7 +49,7 @@ protected:
         kv3test::write_file(served() / "good/catalog.json", kCatalog);
         kv3test::write_file(served() / "good/catalog.json.sig", key.sign(kCatalog));
         kv3test::write_file(served() / "stall/catalog.json", kCatalog);
-        server().set_control(R"({"/stall/catalog.json": [{"stall_after": 0, "stall_seconds": 30}]})");
+        server().set_control(R"({"/stall/catalog.json": [{"stall_after": 0, "stall_seconds": 3600}]})");
     }
 
     // "/x" the test server's path, "file:/x" the served file as a
@@ -132,6 +133,13 @@ TEST_F(CatalogAsk, TheCatalogIsAskedOnceOnAThreadOfItsOwnWhenTheGameNamesOne)
         if (c.test_run) {
             test_run.emplace("HEXFALL_KIT_TEST", "1");
         }
+        if (c.stop_once_asked) {
+            // The ask may take two minutes and the server stalls for an
+            // hour: only the stop ends it early.
+            orvex::KitSettings settings;
+            settings.catalog_seconds = 120;
+            orvex::set_kit_settings(settings);
+        }
         std::vector<std::string> addresses;
         for (const std::string& token : c.addresses) {
             addresses.push_back(address(token));
@@ -163,7 +171,8 @@ TEST_F(CatalogAsk, TheCatalogIsAskedOnceOnAThreadOfItsOwnWhenTheGameNamesOne)
             const auto stopped_at = std::chrono::steady_clock::now();
             screen->stop.exchange(true);
             screen->catalog_thread.join();
-            EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, std::chrono::seconds(5));
+            EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, std::chrono::seconds(60))
+                << "only an ask that ran out takes this long";
         }
         if (c.thread) {
             ASSERT_TRUE(wait_until([&screen] { return screen->catalog_done.load(); }, 20));

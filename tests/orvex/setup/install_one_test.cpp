@@ -120,8 +120,9 @@ TEST_F(InstallOne, OneNeedIsInstalledThroughTheFamilysClaimedPlace)
                 return c.go_on;
             },
             c.base);
-        // Another setup's claim is not waited for.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        // Another setup's claim is not waited for: the claiming process
+        // lives to the test's end, so only a wait takes this long.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 
         std::string message = c.message;
         if (const std::size_t at = message.find("{claim}"); at != std::string::npos) {

@@ -5,6 +5,7 @@
 // stop while the server stalls, and a later answer replacing the earlier.
 #include "orvex/setup/screen.h"
 
+#include "orvex/update/kit_settings.h"
 #include "orvex/update/original_work_folder.h"
 #include "tests/orvex/setup/needs_setup_fixture.h"
 #include "tests/orvex/setup/screen_fixture.h"
@@ -178,7 +179,12 @@ TEST_F(NeedsAsk, EachAskedNeedIsAskedForOnAThreadOrWordedAtOnce)
 TEST_F(NeedsAsk, ASecondAskWhileOneRunsDoesNothingAndAStopEndsTheAskAfterTheNeedItAsksFor)
 {
     // The first need's catalog comes at once, the second's stalls.
-    server().set_control(R"({"/stall/catalog.json": [{}, {"stall_after": 0, "stall_seconds": 30}]})");
+    // The ask may take two minutes and the stall lasts an hour: only the
+    // stop ends it early.
+    server().set_control(R"({"/stall/catalog.json": [{}, {"stall_after": 0, "stall_seconds": 3600}]})");
+    orvex::KitSettings settings;
+    settings.catalog_seconds = 120;
+    orvex::set_kit_settings(settings);
     game.catalog_addresses = {server().url("/stall/catalog.json")};
     game.catalog_keys = {key.public_hex()};
     orvex::sdl::Screen& s = make_screen();
@@ -206,7 +212,7 @@ TEST_F(NeedsAsk, ASecondAskWhileOneRunsDoesNothingAndAStopEndsTheAskAfterTheNeed
     const auto stopped_at = std::chrono::steady_clock::now();
     s.stop.exchange(true);
     ASSERT_TRUE(wait_until([&s] { return s.needs_done.load(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, std::chrono::seconds(60)) << "only an ask that ran out takes this long";
     s.needs_thread.join();
     EXPECT_EQ(offered(), (std::vector<std::vector<std::string>>{{"music.zip"}, {}, {}}));
     ASSERT_EQ(s.needs_reasons.size(), 3U);

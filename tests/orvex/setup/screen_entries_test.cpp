@@ -149,19 +149,27 @@ TEST_F(ScreenEntries, TheNeedsScreenSaysWhatIsStillMissing)
 struct StepCase {
     const char* name;
     std::vector<std::string> steps;
-    std::vector<std::string> log;  // the lines after the screen's own
+    std::vector<std::string> log;  // the step lines
     std::vector<std::string> left;
+    // What the pressed button did: the picker asked for (0 for none), for a
+    // folder; the row marked tried (-1 for none); the setup ended.
+    int pick_id = 0;
+    bool folder = false;
+    int tried = -1;
+    bool placed = false;
+    bool finished = false;
 };
 
 TEST_F(ScreenEntries, TheNeedsScreenTakesOneNeedsStepAtATime)
 {
     const StepCase cases[] = {
-        {"row1:folder presses row 1's PICK A FOLDER", {"row1:folder"}, {"needs: step row1:folder", "activate 110"}, {}},
-        {"row0:disc presses row 0's PICK A FILE", {"row0:disc"}, {"needs: step row0:disc", "activate 103"}, {}},
-        {"row2:get and row0:search", {"row2:get", "row0:search"}, {"needs: step row2:get", "activate 116"},
-         {"row0:search"}},
-        {"a row step without a colon is a file", {"row12"}, {"needs: step row12", "activate 199"}, {}},
-        {"play", {"play"}, {"needs: step play", "activate 42"}, {}},
+        {"row1:folder presses row 1's PICK A FOLDER", {"row1:folder"}, {"needs: step row1:folder"}, {}, 110, true},
+        {"row0:disc presses row 0's PICK A FILE", {"row0:disc"}, {"needs: step row0:disc"}, {}, 103},
+        {"row2:get and row0:search", {"row2:get", "row0:search"}, {"needs: step row2:get"}, {"row0:search"}, 0,
+         false, 2},
+        {"a row step without a colon is a file", {"row02"}, {"needs: step row02"}, {}, 119},
+        {"a row past the last presses nothing", {"row12"}, {"needs: step row12"}, {}},
+        {"play", {"play"}, {"needs: step play"}, {}, 0, false, -1, true, true},
         {"\"row\" is too short to press anything", {"row", "play"}, {"needs: step row"}, {"play"}},
         {"four bytes are too short", {"row0"}, {"needs: step row0"}, {}},
         {"no row number", {"rowx:get"}, {"needs: step rowx:get"}, {}},
@@ -175,16 +183,30 @@ TEST_F(ScreenEntries, TheNeedsScreenTakesOneNeedsStepAtATime)
         SCOPED_TRACE(c.name);
         Screen& s = make_screen();
         s.rows.resize(3);
+        if (c.placed) {
+            for (NeedRow& row : s.rows) {
+                row.place = "/placed";
+            }
+        }
         s.needs_steps = c.steps;
         s.show_needs("");
         std::vector<std::string> after;
         for (const std::string& line : lines) {
-            if (line.starts_with("needs: step") || line.starts_with("activate")) {
+            if (line.starts_with("needs: step")) {
                 after.push_back(line);
             }
         }
         EXPECT_EQ(after, c.log);
         EXPECT_EQ(s.needs_steps, c.left);
+        EXPECT_EQ(s.pick_pending, c.pick_id != 0);
+        if (c.pick_id != 0) {
+            EXPECT_EQ(s.pick.id, c.pick_id);
+            EXPECT_EQ(s.want_folder, c.folder);
+        }
+        for (std::size_t i = 0; i < s.rows.size(); ++i) {
+            EXPECT_EQ(s.rows[i].tried, static_cast<int>(i) == c.tried) << i;
+        }
+        EXPECT_EQ(s.finished, c.finished);
     }
 }
 

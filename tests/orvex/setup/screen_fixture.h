@@ -7,16 +7,15 @@
 #include "orvex/sdl/theme.h"
 #include "orvex/setup/screen.h"
 #include "tests/support/env_var.h"
+#include "tests/support/gate.h"
 #include "tests/support/kit_sample_game.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,27 +24,7 @@
 
 namespace setup_screen_test {
 
-// Opened once by one thread, waited for by another.
-class Gate {
-public:
-    void open()
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    // False when it stayed shut for five seconds.
-    bool wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
+using Gate = kv3test::Gate;
 
 // True once `check` holds, false after `seconds` without.
 inline bool wait_until(const std::function<bool()>& check, int seconds = 10)

@@ -3,10 +3,12 @@
 // by state, and the ORVEX_SETUP_NAV steps.
 #include "orvex/setup/screen.h"
 
+#include "orvex/setup/source_words.h"
 #include "tests/orvex/setup/screen_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,9 @@ struct FocusCase {
     int hover_index;
     std::vector<int> steps;
     int focus_after;
+    // "{pick}" stands for the game's pick words.
     std::vector<std::string> log;
+    bool finished = false;
 };
 
 class ScreenFocus : public setup_screen_test::ScreenTest {};
@@ -46,15 +50,23 @@ TEST_F(ScreenFocus, StepsMoveThePressOrGoBack)
         {"all disabled: previous ends where it tried last", State::files, {false, false, false}, -1, -1, {-1}, 0,
          {"focus A"}},
         {"a focus past the list counts as none", State::files, {true, true, true}, 5, -1, {1}, 0, {"focus A"}},
-        {"press the focused button", State::files, {true, true, true}, 1, -1, {2}, 1, {"activate 14"}},
-        {"press the hovered button", State::files, {true, true, true}, -1, 0, {2}, -1, {"activate 13"}},
+        // PICK A FILE (14) and USE THIS (13) lay their screens out anew.
+        {"press the focused button", State::files, {true, true, true}, 1, -1, {2}, -1,
+         {"screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, QUIT", "header SAMPLE QUEST",
+          "status Pick it: {pick}."}},
+        {"press the hovered button", State::files, {true, true, true}, -1, 0, {2}, -1,
+         {"work: LOOKING AT YOUR GAME", "screen work: CANCEL", "header SAMPLE QUEST", "status (none)"}},
         {"a disabled press does nothing", State::files, {true, false}, 1, -1, {2}, 1, {}},
         {"a press with nothing focused does nothing", State::files, {true, true}, -1, -1, {2}, -1, {}},
-        {"back while working is CANCEL", State::work, {true}, -1, -1, {3}, -1, {"activate 31"}},
-        {"back while asking is CANCEL", State::asking, {true}, -1, -1, {3}, -1, {"activate 31"}},
-        {"back on the files screen leaves", State::files, {true}, -1, -1, {3}, -1, {"activate 12"}},
-        {"back on the confirm screen leaves", State::confirm, {true}, -1, -1, {3}, -1, {"activate 12"}},
-        {"back on the needs screen leaves", State::needs, {true}, -1, -1, {3}, -1, {"activate 12"}},
+        // A job is given to the work screen: CANCEL asks it to stop.
+        {"back while working is CANCEL", State::work, {true}, -1, -1, {3}, -1, {}},
+        {"back while asking is CANCEL", State::asking, {true}, -1, -1, {3}, -1,
+         {"screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, QUIT", "header SAMPLE QUEST",
+          "status No copy of Sample Quest was found on this computer."}},
+        {"back on the files screen leaves", State::files, {true}, -1, -1, {3}, -1, {}, true},
+        {"back on the confirm screen leaves", State::confirm, {true}, -1, -1, {3}, -1,
+         {"screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, QUIT", "header SAMPLE QUEST", "status (none)"}},
+        {"back on the needs screen leaves", State::needs, {true}, -1, -1, {3}, -1, {}, true},
         {"other steps do nothing", State::files, {true, true}, 0, -1, {0, 4, -2, 7}, 0, {}},
     };
     for (const FocusCase& c : cases) {
@@ -67,11 +79,25 @@ TEST_F(ScreenFocus, StepsMoveThePressOrGoBack)
         }
         s.focus_index = c.focus_index;
         s.hover_index = c.hover_index;
+        if (c.state == State::work) {
+            s.work = std::make_unique<orvex::sdl::Work>();
+        }
         for (const int step : c.steps) {
             s.focus(step);
         }
         EXPECT_EQ(s.focus_index, c.focus_after);
-        EXPECT_EQ(lines, c.log);
+        std::vector<std::string> log;
+        for (std::string line : c.log) {
+            if (const std::size_t at = line.find("{pick}"); at != std::string::npos) {
+                line.replace(at, 6, orvex::sdl::detail::pick_text(game));
+            }
+            log.push_back(line);
+        }
+        EXPECT_EQ(lines, log);
+        EXPECT_EQ(s.finished, c.finished);
+        if (s.work && c.state == State::work) {
+            EXPECT_TRUE(s.work->cancel.load());
+        }
     }
 }
 
@@ -82,7 +108,10 @@ TEST_F(ScreenFocus, NavStepsAreFollowedUntilTheRunIsFinished)
     lines.clear();
     s.follow_nav("next,,bogus,next,prev,press");
     EXPECT_EQ(lines, (std::vector<std::string>{"focus PICK A FILE", "focus PICK A FOLDER", "focus PICK A FILE",
-                                               "activate 14"}));
+                                               "screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, QUIT",
+                                               "header SAMPLE QUEST",
+                                               "status Pick it: " + orvex::sdl::detail::pick_text(game) + "."}));
+    EXPECT_TRUE(s.pick_pending);
 
     lines.clear();
     s.finished = true;

@@ -4,6 +4,7 @@
 #include "orvex/setup/screen.h"
 
 #include "tests/orvex/setup/screen_fixture.h"
+#include "tests/support/run_program.h"
 
 #include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_init.h>
@@ -108,8 +109,12 @@ TEST_F(ScreenSound, ASecondClickCutsTheFirst)
 
 TEST_F(ScreenSound, AudioThatCannotStartIsNotTriedAgain)
 {
+    // Of a process whose audio was never started: in a whole-program run
+    // where an earlier test started it, the test runs again in a process
+    // of its own.
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
-        GTEST_SKIP() << "the audio is already started in this program";
+        EXPECT_EQ(kv3test::run_this_test_alone(), 0);
+        return;
     }
     Screen& s = sounding_screen();
     // No device opens for a sound of no format.

@@ -42,6 +42,20 @@ protected:
     }
 
     bool work_done() const { return screen->work && screen->work->done.load(); }
+
+    // The lines before the first screen is laid out again: what taking a
+    // job logs of its own.
+    std::vector<std::string> taken_lines() const
+    {
+        std::vector<std::string> own;
+        for (const std::string& line : lines) {
+            if (line.starts_with("screen ")) {
+                break;
+            }
+            own.push_back(line);
+        }
+        return own;
+    }
 };
 
 // One job, what the window does while it runs, and what is taken.
@@ -52,7 +66,7 @@ struct JobCase {
     std::function<InstallResult(const ProgressCallback&, Gate& started, Gate& release)> job;
     bool cancel;                // CANCEL once the job has started, before its release
     InstallResult result;       // in the Work once done
-    std::vector<std::string> log;  // the lines from the job's end on
+    std::vector<std::string> log;  // the lines from the job's end on, to the next screen
 };
 
 InstallResult stopped()
@@ -68,21 +82,22 @@ TEST_F(SetupWork, AJobEndsAndItsResultIsTakenWhateverItDid)
              started.open();
              return InstallResult{true, false, "found", "/games/sample", "the hook's words"};
          },
-         false, {true, false, "found", "/games/sample", "the hook's words"}, {"taken look: ok: found"}},
+         // No look_at made a Found for it to fill: it counts as nothing found.
+         false, {true, false, "found", "/games/sample", "the hook's words"}, {"found"}},
         {"waiting on a latch, then CANCEL", JobKind::download,
          [](const ProgressCallback& progress, Gate& started, Gate& release) {
              started.open();
              release.wait();
              return progress({"Getting", 0.5, "", ""}) ? InstallResult{true, false, "went on", {}, {}} : stopped();
          },
-         true, stopped(), {"taken download: stopped: Stopped. Nothing was changed."}},
+         true, stopped(), {"original: not downloaded: Stopped. Nothing was changed."}},
         {"never calling progress: CANCEL acts at its end", JobKind::install,
          [](const ProgressCallback&, Gate& started, Gate& release) {
              started.open();
              release.wait();
              return InstallResult{true, false, "installed anyway", "/games/sample", {}};
          },
-         true, {true, false, "installed anyway", "/games/sample", {}}, {"taken install: ok: installed anyway"}},
+         true, {true, false, "installed anyway", "/games/sample", {}}, {"installed anyway"}},
         {"throwing std::runtime_error", JobKind::look,
          [](const ProgressCallback&, Gate& started, Gate&) -> InstallResult {
              started.open();
@@ -90,19 +105,17 @@ TEST_F(SetupWork, AJobEndsAndItsResultIsTakenWhateverItDid)
          },
          false, {false, false, "The game's own step failed: the probe broke", {}, {}},
          {"WORK: The game's own step failed: the probe broke",
-          "taken look: failed: The game's own step failed: the probe broke"}},
+          "The game's own step failed: the probe broke"}},
         {"throwing an int", JobKind::need_install,
          [](const ProgressCallback&, Gate& started, Gate&) -> InstallResult {
              started.open();
              throw 7;
          },
          true, {false, false, "The game's own step failed: an unknown error", {}, {}},
-         {"WORK: The game's own step failed: an unknown error",
-          "taken need_install: failed: The game's own step failed: an unknown error"}},
-        {"an empty job", JobKind::shared_copy, nullptr, false,
+         {"WORK: The game's own step failed: an unknown error"}},
+        {"an empty job", JobKind::install, nullptr, false,
          {false, false, "The game's own step failed: bad_function_call", {}, {}},
-         {"WORK: The game's own step failed: bad_function_call",
-          "taken shared_copy: failed: The game's own step failed: bad_function_call"}},
+         {"WORK: The game's own step failed: bad_function_call", "The game's own step failed: bad_function_call"}},
     };
     for (const JobCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +150,7 @@ TEST_F(SetupWork, AJobEndsAndItsResultIsTakenWhateverItDid)
         lines.clear();
         screen->take_work();
         EXPECT_EQ(screen->work, nullptr);
-        EXPECT_EQ(lines, c.log);
+        EXPECT_EQ(taken_lines(), c.log);
     }
 }
 
@@ -159,7 +172,8 @@ TEST_F(SetupWork, NothingIsTakenBeforeTheJobIsDone)
     release.open();
     ASSERT_TRUE(wait_until([this] { return work_done(); }));
     screen->take_work();
-    EXPECT_EQ(lines, std::vector<std::string>{"taken look: ok: found"});
+    EXPECT_EQ(screen->work, nullptr);
+    EXPECT_EQ(taken_lines(), std::vector<std::string>{"found"});
 }
 
 TEST_F(SetupWork, StartingOverARunningWorkCancelsAndJoinsItFirst)
@@ -183,12 +197,13 @@ TEST_F(SetupWork, StartingOverARunningWorkCancelsAndJoinsItFirst)
     // Joined before the second one started.
     EXPECT_TRUE(first_ended.load());
     EXPECT_EQ(lines_starting("work:"), std::vector<std::string>{"work: SECOND"});
-    EXPECT_TRUE(lines_starting("taken").empty());
+    EXPECT_TRUE(lines_starting("done").empty());
 
     ASSERT_TRUE(wait_until([this] { return work_done(); }));
     lines.clear();
     screen->take_work();
-    EXPECT_EQ(lines, std::vector<std::string>{"taken install: ok: done"});
+    EXPECT_EQ(lines, std::vector<std::string>{"done"});
+    EXPECT_TRUE(screen->finished);
 }
 
 TEST_F(SetupWork, AJobThatThrewIsLoggedAlsoWhenNobodyTakesIt)
@@ -245,14 +260,15 @@ TEST_F(SetupWork, ProgressIsKeptWithAFractionTheBarCanDraw)
         ASSERT_TRUE(wait_until([this] { return work_done(); }));
         screen->take_work();
     }
-    EXPECT_EQ(lines_starting("taken").size(), std::size(cases));
+    EXPECT_EQ(lines_starting("original: downloaded got it").size(), std::size(cases));
 }
 
 TEST_F(SetupWork, NavInstallStepsFollowTheFirstJobThatIsNotALook)
 {
     make_screen();
     screen->nav_install = "next,press";
-    const auto run = [this](JobKind kind) {
+    bool cancelled = false;
+    const auto run = [this, &cancelled](JobKind kind) {
         Gate release;
         lines.clear();
         start(kind, "JOB", [&release](const ProgressCallback&) {
@@ -260,6 +276,7 @@ TEST_F(SetupWork, NavInstallStepsFollowTheFirstJobThatIsNotALook)
             return InstallResult{true, false, {}, {}, {}};
         });
         const std::vector<std::string> seen = lines;
+        cancelled = screen->work->cancel.load();
         release.open();
         EXPECT_TRUE(wait_until([this] { return work_done(); }));
         screen->take_work();
@@ -268,14 +285,17 @@ TEST_F(SetupWork, NavInstallStepsFollowTheFirstJobThatIsNotALook)
     const std::vector<std::string> shown = {"work: JOB", "screen work: CANCEL", "header SAMPLE QUEST", "status (none)"};
 
     EXPECT_EQ(run(JobKind::look), shown);
+    EXPECT_FALSE(cancelled);
     EXPECT_EQ(screen->nav_install, "next,press");
 
     std::vector<std::string> with_steps = shown;
-    with_steps.insert(with_steps.end(), {"focus CANCEL", "activate 31"});
+    with_steps.insert(with_steps.end(), {"focus CANCEL"});
     EXPECT_EQ(run(JobKind::install), with_steps);
+    EXPECT_TRUE(cancelled) << "CANCEL was pressed";
     EXPECT_EQ(screen->nav_install, "");
 
     EXPECT_EQ(run(JobKind::install), shown);
+    EXPECT_FALSE(cancelled);
 }
 
 } // namespace

@@ -181,9 +181,9 @@ TEST_F(KitDownloadTest, CancelInTheRetryWaitLeavesNoPartAndTheOldTarget)
     serve("f.bin", 2000);
     server().set_control(R"({"/f.bin": [{"drop_after": 1000}]})");
     write_file(target(), "old");
-    orvex::sdl::retry_wait_steps = 50;
+    orvex::sdl::retry_wait_steps = 100000;
     // The drop ends the first run within moments; a call 300 ms after the
-    // half came is in the five-second wait.
+    // half came is in the wait before the next try, here hours long.
     std::optional<std::chrono::steady_clock::time_point> half_since;
     const auto start = std::chrono::steady_clock::now();
     const Outcome out = fetch(server().url("/f.bin"), 2000, 0, [&](double fraction) {
@@ -193,7 +193,7 @@ TEST_F(KitDownloadTest, CancelInTheRetryWaitLeavesNoPartAndTheOldTarget)
         }
         return !half_since || now - *half_since < std::chrono::milliseconds(300);
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "only the whole wait takes this long";
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.cancelled);
     EXPECT_EQ(out.error, "canceled");

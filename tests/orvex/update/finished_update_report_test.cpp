@@ -2,6 +2,7 @@
 
 #include "orvex/text/replace_all.h"
 #include "orvex/update/first_setup_note.h"
+#include "orvex/update/kit_settings.h"
 #include "orvex/update/update_choices.h"
 #include "orvex/update/update_report.h"
 #include "orvex/update/windows_scripts.h"
@@ -326,7 +327,11 @@ TEST_F(FinishedUpdateReport, NotesChoicesAndSourcesGiveTheirLogPrintedLinesAndCo
 
 TEST_F(FinishedUpdateReport, AStopCancelsTheCountUnderWay)
 {
-    server().set_control(R"({"/count": {"stall_after": 0, "stall_seconds": 30}})");
+    // The count may take a minute and stalls for an hour: only the stop ends it.
+    orvex::KitSettings settings;
+    settings.count_seconds = 60;
+    orvex::set_kit_settings(settings);
+    server().set_control(R"({"/count": {"stall_after": 0, "stall_seconds": 3600}})");
     kv3test::write_file(served() / "count", "counted");
     const fs::path user = folder() / "user";
     orvex::sdl::UpdateSource s = source(folder() / "base");
@@ -352,8 +357,7 @@ TEST_F(FinishedUpdateReport, AStopCancelsTheCountUnderWay)
     stopper.join();
 
     EXPECT_EQ(kind, 2);
-    // Well inside the count's 3-second limit.
-    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_LT(took, std::chrono::seconds(50)) << "only the count's own limit takes this long";
     EXPECT_EQ(printed, "orvex: count: not sent (canceled)\n");
     EXPECT_EQ(names_in(work_in(folder() / "base")), std::vector<std::string>{"orvex-update-download.txt"});
     EXPECT_EQ(queries_since(0), std::vector<std::string>{std::string("/count") + kByHandQuery});

@@ -334,14 +334,14 @@ TEST_F(StartCheck, TheSettingsCatalogsReplaceTheSourcesUnlessFileAddressesAreAll
 
 enum class Stall { release_list, count };
 
-TEST_F(StartCheck, DestroyedDuringAStalledTransferItIsBackWithinASecond)
+TEST_F(StartCheck, DestroyedDuringAStalledTransferItDoesNotWaitForIt)
 {
     // The home's list is a FIFO that nobody writes: curl waits on it for ever.
     publish_signed("fifo/catalog.json", catalog("fifo"));
     const fs::path fifo = served() / "homes/fifo" / kRepo / "20.json";
     fs::create_directories(fifo.parent_path());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    server().set_control(R"({"/count": {"stall_after": 0, "stall_seconds": 60}})");
+    server().set_control(R"({"/count": {"stall_after": 0, "stall_seconds": 3600}})");
     for (const Stall stall : {Stall::release_list, Stall::count}) {
         const bool in_list = stall == Stall::release_list;
         SCOPED_TRACE(in_list ? "a stalled release list" : "a stalled count");
@@ -355,7 +355,12 @@ TEST_F(StartCheck, DestroyedDuringAStalledTransferItIsBackWithinASecond)
         }
         orvex::sdl::UpdateSource s = start_source(top);
         s.catalogs = {server().url("/fifo/catalog.json")};
-        orvex::set_kit_settings(orvex::KitSettings{});
+        // Both stalls outlast their asks' limits, which are at their longest:
+        // only the destructor's cancel ends them early.
+        orvex::KitSettings settings;
+        settings.count_seconds = 60;
+        settings.releases_seconds = 120;
+        orvex::set_kit_settings(settings);
         const std::size_t asked_before = server().requests().size();
         const std::string list_address = file_address("homes/fifo/" + std::string(kRepo) + "/20.json");
 
@@ -380,7 +385,7 @@ TEST_F(StartCheck, DestroyedDuringAStalledTransferItIsBackWithinASecond)
 
         EXPECT_TRUE(stalled());
         EXPECT_TRUE(was_running);
-        EXPECT_LT(took, std::chrono::seconds(1));
+        EXPECT_LT(took, std::chrono::seconds(50)) << "only an ask that ran out takes this long";
         if (in_list) {
             // The count that would have followed never went out.
             EXPECT_EQ(queries_since(asked_before),

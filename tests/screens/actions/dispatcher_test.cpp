@@ -4,6 +4,7 @@
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,11 @@ void four_copies(Launcher& l)
 
 TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
 {
+    // Some presses name a game past the table's seven.
+    if (!screentest::fixed_games_alone()) {
+        EXPECT_EQ(kv3test::run_this_test_alone(), 0);
+        return;
+    }
     const Case cases[] = {
         {"no screen offers 5", [](Launcher& l) { l.status = "kept"; l.status_good = true; }, 5, Screen::main, "kept",
          true, 1, "", nullptr},

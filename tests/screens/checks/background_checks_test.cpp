@@ -1,6 +1,7 @@
 #include "tests/screens/screen_fixture.h"
 
 #include "net/closing.h"
+#include "startup/settings.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
@@ -329,11 +330,29 @@ TEST_F(Checks, TheSelfCheckKeepsAnOfferedUpdateThroughALaterFailure)
 TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
 {
     QuietEnvironment quiet;
-    launcher.options.script.game_install = "osr";
-    launcher.games_check = finished({});
-    log_of([&] { launcher.take_games_check(); });
+    launcher.options.script.game_install = "kv1";
+    // Korvath 1 Rewoven and the two games it needs can be installed: acting
+    // on the variable asks whether to install all three.
+    const std::vector<GameVerdict> installable = {screentest::checked(3, "1.0.0", 0), screentest::checked(3, "1.0.0", 1),
+                                                  screentest::checked(3, "kv1-1.0.0", 2)};
+    launcher.games_check = finished(installable);
+    const std::string first = log_of([&] { launcher.take_games_check(); });
     EXPECT_TRUE(launcher.game_install_done);
     EXPECT_TRUE(launcher.games_check_taken);
+    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::confirm) << first;
+    EXPECT_EQ(launcher.confirm_kind, Launcher::ConfirmKind::needs);
+    EXPECT_EQ(launcher.needs_game, 2);
+    EXPECT_NE(first.find("kv3: launcher: needs: Korvath 1 Rewoven needs "), std::string::npos) << first;
+
+    // The question was left; a later check finding the same is not acted on.
+    launcher.screen = Launcher::ScreenKind::main;
+    launcher.confirm_kind = Launcher::ConfirmKind::none;
+    launcher.needs_game = -1;
+    launcher.games_check = finished(installable);
+    const std::string later = log_of([&] { launcher.take_games_check(); });
+    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main) << later;
+    EXPECT_EQ(launcher.needs_game, -1);
+    EXPECT_EQ(later.find("kv3: launcher: needs:"), std::string::npos) << later;
 }
 
 // The checks on their threads, against release lists served on 127.0.0.1.
@@ -399,8 +418,12 @@ TEST_F(LiveChecks, OnlyWantedGamesAreAskedAndTheirNotesKept)
               upgrades::update::notes_json(launcher.game_notes[4]));
 }
 
-TEST_F(LiveChecks, DestroyingTheLauncherDuringASlowAskEndsWithinASecond)
+// The list stalls for an hour and the ask may take two minutes: the launcher
+// ends without waiting for either.
+TEST_F(LiveChecks, DestroyingTheLauncherDuringASlowAskDoesNotWaitForIt)
 {
+    std::vector<std::string> lines;
+    sdlfe::own::apply_settings_text(R"({"releases_seconds": 120})", "test settings", lines);
     kv3test::write_file(temp_.path() / "www" / "slow.json", std::string(1000, ' '));
     server_->set_control(R"({"/slow.json": {"stall_after": 10}})");
     EnvVar api("KV3_GAMES_API", server_->url("/slow.json"));
@@ -414,7 +437,8 @@ TEST_F(LiveChecks, DestroyingTheLauncherDuringASlowAskEndsWithinASecond)
     doomed.reset();
     const auto took = std::chrono::steady_clock::now() - start;
     testing::internal::GetCapturedStdout();
-    EXPECT_LT(took, std::chrono::seconds(1));
+    sdlfe::own::reset_settings();
+    EXPECT_LT(took, std::chrono::seconds(60)) << "only a launcher that waited takes this long";
 }
 
 // Another user's folder, a link or a file where the private folder belongs

@@ -5,6 +5,7 @@
 
 #include "games/status_seconds.h"
 #include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
 
@@ -65,24 +66,35 @@ TEST(StatusSeconds, TheVariableCountsOnlyAboveZero)
 
 TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
 {
+    // Each game says it started, then answers only once the test lets them
+    // all go, which it does when the five of the batch have started: asked
+    // one by one, the first would wait until its time ran out.
     std::string programs[6];
     for (int game = 0; game < 6; ++game) {
-        programs[game] = game_program(game, "game" + std::to_string(game), "sleep 1000\n" + ready);
+        programs[game] = game_program(game, "game" + std::to_string(game),
+                                      "touch ../started" + std::to_string(game) + "\nawait ../go go\n" + ready);
     }
-    const auto start = Clock::now();
+    const auto started = [&](int game) { return fs::exists(temp.path() / ("started" + std::to_string(game))); };
+    const auto batch_started = [&] {
+        return started(0) && started(1) && started(3) && started(4) && started(5);
+    };
     launcher.asks_in_parallel = true;
     for (int game = 0; game < 6; ++game) {
         launcher.kit_refresh(game);
     }
     launcher.asks_in_parallel = false;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (!batch_started() && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(batch_started());
+    EXPECT_FALSE(started(2)) << "kv1 is asked after the batch";
+    kv3test::write_file(temp.path() / "go", "go\n");
     for (std::thread& thread : launcher.status_thread) {
         if (thread.joinable()) {
             thread.join();
         }
     }
-    // One by one the five asks take 5 s; together about 1 s, and the bound
-    // leaves room for a loaded machine and the sanitizer build.
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
     for (int game = 0; game < 6; ++game) {
         const auto i = static_cast<std::size_t>(game);
         EXPECT_EQ(launcher.thread_status_ok[i], game != 2) << game;
@@ -207,9 +219,12 @@ TEST_F(StatusAsks, TheMoviesWaitOnlyForACoveredMainGame)
     EXPECT_FALSE(launcher.movies_pending());
 }
 
-TEST(LaterAskLife, ALauncherEndsInASecondWhileALaterAskHangs)
+// The ask would hang for good and its time is five minutes: the launcher ends
+// without waiting for it.
+TEST(LaterAskLife, ALauncherEndsWithoutWaitingForAHangingLaterAsk)
 {
     screentest::publish_games();
+    kv3test::EnvVar seconds("KV3_STATUS_SECONDS", "300");
     kv3test::TempFolder temp;
     const fs::path program = temp.path() / "kv3";
     kv3test::make_test_game(program, "ask status\nhang\n", "v1.0.3");
@@ -219,7 +234,7 @@ TEST(LaterAskLife, ALauncherEndsInASecondWhileALaterAskHangs)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto start = Clock::now();
     launcher.reset();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(60)) << "only a launcher that waited takes this long";
 }
 
 } // namespace

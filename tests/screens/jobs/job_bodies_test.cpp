@@ -49,7 +49,7 @@ protected:
     {
         FolderTest::SetUp();
         sdlfe::set_closing(false);
-        kv3test::publish_main_game_only();
+        ASSERT_TRUE(kv3test::publish_builtin_games());
     }
 
     std::string game(const std::string& script, const std::string& name = "game")

@@ -4,6 +4,7 @@
 #include "tests/screens/screen_fixture.h"
 
 #include "screens/jobs/work.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,10 @@ protected:
 
 TEST_F(OutOfRange, GameFieldsThatNameNoGameBuildEveryScreen)
 {
+    if (!screentest::fixed_games_alone()) {
+        EXPECT_EQ(kv3test::run_this_test_alone(), 0);
+        return;
+    }
     const int count = static_cast<int>(upgrades::update::game_count());
     // An install job makes the work screen about the job's game.
     launcher.work = sdlfe::new_work();

@@ -179,6 +179,64 @@ TEST_F(KeptDrawingTest, AnUnchangedFrameIsTheKeptPictureAlone) {
   EXPECT_TRUE(kept.HasPicture());
 }
 
+TEST_F(KeptDrawingTest, AFrameThatWouldRepeatTheLastIsKnownBeforeItIsDrawn) {
+  render.saves_layers = true;
+  context->SetKeptDrawing(true);
+  ASSERT_NE(Load(kSheet, kBody), nullptr);
+  doc::KeptDrawing& kept = doc::KeptDrawing::Of(*document);
+  // `drawn` false: the frame is left undrawn when it would repeat the last,
+  // as a window that keeps its last frame does.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool repeats;
+    bool pictured;  // a picture is kept after the frame
+  } steps[] = {
+      {"the first frame", [] {}, false, false},
+      {"nothing changed: left undrawn, no picture taken", [] {}, true, false},
+      {"a colour: drawn whole and kept", [&] { Get("a")->SetProperty("background-color", "#00ffff"); }, false, true},
+      {"nothing changed", [] {}, true, true},
+      {"another colour: drawn over the picture", [&] { Get("a")->SetProperty("background-color", "#ff00ff"); },
+       false, true},
+      {"nothing changed while the area is drawn again", [] {}, true, true},
+      {"the pictures let go while still", [&] { context->DropKeptPictures(); }, true, false},
+      {"a colour after that: drawn whole and kept again",
+       [&] { Get("a")->SetProperty("background-color", "#123456"); }, false, true},
+      {"a scroll", [&] { Get("s")->SetScrollTop(20); }, false, false},
+      {"laid out", [&] { Get("b")->SetProperty("width", "10px"); }, false, false},
+      {"still", [] {}, true, false},
+      {"a new size", [&] { context->SetDimensions({380, 290}); }, false, false},
+      {"still at the new size", [] {}, true, false},
+      {"textures released by the host", [&] { doc::ReleaseTextures(&render); }, false, false},
+      {"still again", [] {}, true, false},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    context->Update();
+    const bool repeats = context->RendersUnchanged();
+    EXPECT_EQ(repeats, step.repeats) << step.what;
+    if (!repeats) Frame();
+    EXPECT_EQ(kept.HasPicture(), step.pictured) << step.what;
+  }
+
+  context->SetKeptDrawing(false);
+  context->Update();
+  EXPECT_FALSE(context->RendersUnchanged()) << "kept drawing off";
+  context->SetKeptDrawing(true);
+  doc::ElementDocument* second = context->LoadDocumentFromMemory("<rml><body><div id='x'/></body></rml>");
+  ASSERT_NE(second, nullptr);
+  second->Show(doc::ModalFlag::None, doc::FocusFlag::None);
+  context->Update();
+  EXPECT_FALSE(context->RendersUnchanged()) << "two documents shown";
+  Frame();
+  second->Close();
+  context->Update();
+  EXPECT_FALSE(context->RendersUnchanged()) << "the last frame showed the closed document too";
+  Frame();
+  context->Update();
+  EXPECT_TRUE(context->RendersUnchanged()) << "drawn alone since";
+}
+
 TEST_F(KeptDrawingTest, WhatAnOpaqueDocumentHidesIsNotKept) {
   render.saves_layers = true;
   context->SetKeptDrawing(true);

@@ -1,0 +1,28 @@
+#ifndef STARTUP_VULKAN_PROBE_H
+#define STARTUP_VULKAN_PROBE_H
+
+namespace sdlfe {
+
+// The start-up's Vulkan check (check_vulkan), made by a copy of this program
+// beside the rest of the start: the Vulkan drivers it loads then neither
+// start up beside the window's own graphics driver in this process (both
+// bring up the same shared compiler library, whose set-up is not safe from
+// two threads) nor stay in its memory afterwards.
+
+// Starts the copy ("--vulkan-probe"). The launcher's main calls it once SDL
+// video is up; with KV3_VULKAN_CHECK set nothing is started. Main thread.
+void start_vulkan_probe();
+
+// The check's result (0, 1 or 2), waiting for the copy to end. Without a
+// started copy, or when the copy gave no result, the check is made here, on
+// the calling thread. Main thread.
+int vulkan_probe_result();
+
+// For main, before anything else: when the arguments are the copy's, brings
+// SDL video up, makes the check and gives the exit code that carries its
+// result; -1 for any other arguments.
+int vulkan_probe_child(int argc, const char* const* argv);
+
+} // namespace sdlfe
+
+#endif
