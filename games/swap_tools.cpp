@@ -294,7 +294,9 @@ std::map<std::string, std::string> hash_tree(const fs::path& top)
     }
     work();
     for (std::thread& thread : threads) {
-        thread.join();
+        if (thread.joinable()) {
+            thread.join();
+        }
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         sums[files[i].first] = digests[i];

@@ -14,8 +14,8 @@
 // screen_entries.cpp, screen_work.cpp, screen_take.cpp,
 // screen_catalog_ask.cpp, screen_needs_ask.cpp, screen_next_need.cpp,
 // screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp,
-// screen_pick.cpp, screen_look.cpp, screen_download.cpp, screen_finish.cpp
-// and the screen_draw*.cpp files.
+// screen_pick.cpp, screen_look.cpp, screen_download.cpp, screen_finish.cpp,
+// screen_preview.cpp and the screen_draw*.cpp files.
 #ifndef ORVEX_SETUP_SCREEN_H
 #define ORVEX_SETUP_SCREEN_H
 

@@ -34,7 +34,9 @@ WorkerThreads::~WorkerThreads()
 void WorkerThreads::join()
 {
     for (std::thread& thread : threads_) {
-        thread.join();
+        if (thread.joinable()) {
+            thread.join();
+        }
     }
     threads_.clear();
 }

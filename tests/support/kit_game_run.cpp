@@ -17,9 +17,12 @@ std::string kit_game_program()
     return std::string(KV3_BINARY_DIR) + "/tests/kit_game";
 }
 
-KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env, int limit_seconds,
-                            const std::vector<std::string>& prefix)
+namespace {
+
+KitGameOutcome run_watched(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env, int limit_seconds,
+                           const std::vector<std::string>& prefix,
+                           const std::function<void(int pid, const std::string& out)>& watch)
 {
     std::filesystem::create_directories(folder / "home");
     std::filesystem::create_directories(folder / "tmp");
@@ -52,6 +55,9 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
     pid_t done = 0;
     while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        if (watch) {
+            watch(child, read_file(out));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (done == 0) {
@@ -65,6 +71,22 @@ KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vect
     result.out = read_file(out);
     result.err = read_file(err);
     return result;
+}
+
+} // namespace
+
+KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env, int limit_seconds,
+                            const std::vector<std::string>& prefix)
+{
+    return run_watched(folder, args, env, limit_seconds, prefix, {});
+}
+
+KitGameOutcome run_kit_game_watched(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                                    const std::map<std::string, std::string>& env, int limit_seconds,
+                                    const std::function<void(int pid, const std::string& out)>& watch)
+{
+    return run_watched(folder, args, env, limit_seconds, {}, watch);
 }
 
 } // namespace kv3test

@@ -4,6 +4,7 @@
 #define TESTS_SUPPORT_KIT_GAME_RUN_H
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ std::string kit_game_program();
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env = {}, int limit_seconds = 60,
                             const std::vector<std::string>& prefix = {});
+
+// As run_kit_game, with `watch` called about every 10 ms while the child
+// runs, with its process id and what it has printed so far (a test that
+// signals it in the middle of its work).
+KitGameOutcome run_kit_game_watched(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                                    const std::map<std::string, std::string>& env, int limit_seconds,
+                                    const std::function<void(int pid, const std::string& out)>& watch);
 
 } // namespace kv3test
 

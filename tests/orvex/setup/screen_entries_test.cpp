@@ -200,7 +200,7 @@ TEST_F(ScreenEntries, TheNeedsScreenTakesOneNeedsStepAtATime)
         EXPECT_EQ(s.needs_steps, c.left);
         EXPECT_EQ(s.pick_pending, c.pick_id != 0);
         if (c.pick_id != 0) {
-            EXPECT_EQ(s.pick.id, c.pick_id);
+            EXPECT_EQ(s.pick.purpose, c.pick_id);
             EXPECT_EQ(s.want_folder, c.folder);
         }
         for (std::size_t i = 0; i < s.rows.size(); ++i) {

@@ -1,0 +1,217 @@
+// The setup window's run in this process: a system dialog that answers
+// after the run ended, the loop's key and pad tables, its hit test, a
+// catalog ask that ended without a thread, and theme files that cannot be
+// read.
+#include "orvex/sdl/picker.h"
+#include "orvex/setup/kit_assets.h"
+#include "orvex/setup/run_loop.h"
+#include "orvex/setup/run_setup.h"
+
+#include "tests/orvex/setup/screen_fixture.h"
+#include "tests/support/env_var.h"
+#include "tests/support/kit_sample_game.h"
+#include "tests/support/temp_folder.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orvex::sdl::ButtonId;
+using orvex::sdl::Screen;
+
+// The kit's dialog hooks as a test sets them, put back at its end.
+class DialogHooks {
+public:
+    DialogHooks() : opener_(orvex::sdl::picker_opener()), unattended_(orvex::sdl::unattended()) {}
+    ~DialogHooks()
+    {
+        orvex::sdl::picker_opener() = opener_;
+        orvex::sdl::unattended() = unattended_;
+    }
+    DialogHooks(const DialogHooks&) = delete;
+    DialogHooks& operator=(const DialogHooks&) = delete;
+
+private:
+    orvex::sdl::PickerOpener opener_;
+    orvex::sdl::Unattended unattended_;
+};
+
+TEST(SetupRunDialog, ADialogThatAnswersAfterTheRunEndedWritesIntoItsOwnBlock)
+{
+    kv3test::TempFolder temp;
+    ASSERT_FALSE(temp.path().empty());
+    fs::create_directories(temp.path() / "home");
+    fs::create_directories(temp.path() / "program");
+    const kv3test::EnvVar tmpdir("TMPDIR", temp.path().string());
+    const kv3test::EnvVar home("HOME", (temp.path() / "home").string());
+    const kv3test::EnvVar test_run("HEXFALL_KIT_TEST", "1");
+    // The first screen searches, finds nothing and asks for a file; the run
+    // ends three idle frames later, the dialog still open.
+    const kv3test::EnvVar find("ORVEX_SETUP_FIND", "");
+    const kv3test::EnvVar frames("ORVEX_SETUP_FRAMES", "3");
+    const kv3test::EnvVar picker("ORVEX_SETUP_PICKER", std::nullopt);
+
+    const DialogHooks hooks;
+    std::mutex mutex;
+    std::optional<orvex::sdl::PickerAsk> asked;
+    orvex::sdl::unattended() = [] { return false; };
+    orvex::sdl::picker_opener() = [&](const orvex::sdl::PickerAsk& ask) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        asked = ask;
+    };
+
+    const orvex::sdl::Game game = kv3test::sample_game();
+    orvex::sdl::SetupOptions options;
+    options.headless = true;
+    options.program_folder = (temp.path() / "program").string();
+    std::vector<std::string> lines;
+    options.log_hook = [&lines](const std::string& line) { lines.push_back(line); };
+    const orvex::sdl::SetupResult result = orvex::sdl::run_setup(game, orvex::sdl::Theme{}, options);
+    EXPECT_EQ(result.outcome, 1);
+
+    orvex::sdl::PickerAsk ask;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_TRUE(asked.has_value());
+        ask = *asked;
+    }
+    EXPECT_EQ(ask.kind, 0);
+    ASSERT_EQ(ask.filter_count, 1);
+    EXPECT_STREQ(ask.filters[0].name, "Your copy: a download, an image or any file of the game");
+    EXPECT_STREQ(ask.filters[0].pattern, "*");
+    EXPECT_EQ(ask.callback, &orvex::sdl::picker_answered);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "the file picker asked for"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "frames 3: ended"), lines.end());
+
+    // The system dialog's thread answers long after the Screen is gone.
+    const std::string picked = (temp.path() / "disc.iso").string();
+    std::thread dialog([&] {
+        const char* const files[] = {picked.c_str(), nullptr};
+        ask.callback(ask.userdata, files, 0);
+    });
+    dialog.join();
+    auto* block = static_cast<orvex::sdl::PickerAnswer*>(ask.userdata);
+    const std::lock_guard<std::mutex> lock(block->mutex);
+    EXPECT_TRUE(block->answered);
+    EXPECT_FALSE(block->cancelled);
+    EXPECT_EQ(block->path, picked);
+    EXPECT_EQ(block->purpose, static_cast<int>(ButtonId::find_start));
+}
+
+TEST(SetupRunInput, KeysAndPadButtonsMoveTheFocusByTheirTables)
+{
+    const std::pair<SDL_Keycode, int> keys[] = {
+        {SDLK_RIGHT, 1}, {SDLK_DOWN, 1},      {SDLK_TAB, 1},    {SDLK_LEFT, -1}, {SDLK_UP, -1},
+        {SDLK_RETURN, 2}, {SDLK_KP_ENTER, 2}, {SDLK_SPACE, 2},  {SDLK_ESCAPE, 3}, {SDLK_A, 0},
+        {SDLK_BACKSPACE, 0},
+    };
+    for (const auto& [key, move] : keys) {
+        EXPECT_EQ(orvex::sdl::key_move(key), move) << SDL_GetKeyName(key);
+    }
+    const std::pair<SDL_GamepadButton, int> buttons[] = {
+        {SDL_GAMEPAD_BUTTON_SOUTH, 2},      {SDL_GAMEPAD_BUTTON_START, 2},      {SDL_GAMEPAD_BUTTON_EAST, 3},
+        {SDL_GAMEPAD_BUTTON_BACK, 3},       {SDL_GAMEPAD_BUTTON_DPAD_UP, -1},   {SDL_GAMEPAD_BUTTON_DPAD_LEFT, -1},
+        {SDL_GAMEPAD_BUTTON_DPAD_DOWN, 1},  {SDL_GAMEPAD_BUTTON_DPAD_RIGHT, 1}, {SDL_GAMEPAD_BUTTON_WEST, 0},
+        {SDL_GAMEPAD_BUTTON_NORTH, 0},      {SDL_GAMEPAD_BUTTON_GUIDE, 0},
+    };
+    for (const auto& [button, move] : buttons) {
+        EXPECT_EQ(orvex::sdl::gamepad_move(static_cast<std::uint8_t>(button)), move) << button;
+    }
+}
+
+class SetupRunLoop : public setup_screen_test::ScreenTest {};
+
+TEST_F(SetupRunLoop, ThePointerHitsALeftOrTopEdgeButNotARightOrBottomOneAndTheLastButtonWins)
+{
+    Screen& s = make_screen();
+    s.buttons.clear();
+    s.add_button(ButtonId::pick_file, 100, 100, 50, 20, "A", orvex::sdl::ButtonStyle::plain);
+    s.add_button(ButtonId::pick_folder, 140, 110, 50, 20, "B", orvex::sdl::ButtonStyle::plain);
+    struct Point {
+        float x;
+        float y;
+        std::int32_t hit;
+    };
+    const Point points[] = {{100.0f, 100.0f, 0}, {149.9f, 119.9f, 1}, {145.0f, 105.0f, 0}, {145.0f, 115.0f, 1},
+                            {150.0f, 105.0f, -1}, {120.0f, 120.0f, -1}, {99.9f, 110.0f, -1}, {189.9f, 129.9f, 1},
+                            {190.0f, 120.0f, -1}};
+    for (const Point& p : points) {
+        EXPECT_EQ(orvex::sdl::button_at(s, p.x, p.y), p.hit) << p.x << ", " << p.y;
+    }
+}
+
+TEST_F(SetupRunLoop, ACatalogAskDoneWithoutAThreadIsTakenWithoutAJoin)
+{
+    options.download_folder = (folder() / "downloads").string();
+    Screen& s = make_screen();
+    // As ask_catalog leaves it when the work folder could not be made.
+    s.catalog_asking = true;
+    s.catalog_reason = "the folder could not be made";
+    s.catalog_done.store(true);
+    s.download_when_answered = true;
+    s.state = Screen::State::asking;
+    s.small_window = true;
+    ASSERT_FALSE(s.catalog_thread.joinable());
+    orvex::sdl::take_catalog_answer(s);
+    EXPECT_FALSE(s.catalog_asking);
+    EXPECT_EQ(s.state, Screen::State::files);
+    EXPECT_FALSE(s.small_window);
+    EXPECT_EQ(s.status, "No copy of Sample Quest was found on this computer, and none can be downloaded now.");
+    EXPECT_EQ(lines_starting("original: none offered: "),
+              std::vector<std::string>{"original: none offered: the folder could not be made"});
+}
+
+TEST_F(SetupRunLoop, ThemeFilesThatCannotBeReadAreSaidAndTheKitsOwnTakeTheirPlace)
+{
+    const std::string missing = (folder() / "missing").string();
+    theme.title_font = missing + ".ttf";
+    theme.click_sound = missing + "-click.wav";
+    Screen& s = make_screen();
+    SDL_Surface* surface = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    s.renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(s.renderer, nullptr);
+
+    EXPECT_EQ(orvex::sdl::load_kit_picture(s, ""), nullptr);
+    EXPECT_TRUE(lines.empty());
+    int width = -1;
+    EXPECT_EQ(orvex::sdl::load_kit_picture(s, missing + ".png", &width), nullptr);
+    EXPECT_EQ(width, -1);
+    orvex::sdl::load_kit_font(s, s.bold, 0, "the bold label");
+    orvex::sdl::load_kit_font(s, s.medium, 1, "the medium label");
+    orvex::sdl::load_kit_sound(s, 0, s.click_sound);
+    orvex::sdl::load_kit_sound(s, 1, s.hover_sound);
+    const std::vector<std::string> expected = {
+        "theme: " + missing + ".png could not be read",
+        "theme: " + missing + ".ttf could not be read",
+        "font the bold label",
+        // The medium face falls back to the bold face's file.
+        "theme: " + missing + ".ttf could not be read",
+        "font the medium label",
+        "theme: " + missing + "-click.wav could not be read",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(s.bold.loaded);
+    EXPECT_TRUE(s.medium.loaded);
+    EXPECT_NE(s.click_sound.samples, nullptr);
+    EXPECT_GT(s.click_sound.length, 0u);
+    EXPECT_FLOAT_EQ(s.click_sound.gain, 1.0f);
+    EXPECT_NE(s.hover_sound.samples, nullptr);
+    EXPECT_FLOAT_EQ(s.hover_sound.gain, 0.7f);
+
+    SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    SDL_DestroySurface(surface);
+}
+
+} // namespace
