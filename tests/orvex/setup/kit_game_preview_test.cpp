@@ -5,9 +5,9 @@
 // and of the confirm screen at two sizes, region by region, the same from
 // run to run, and close to a real X server's.
 #include "orvex/sdl/theme.h"
+#include "tests/orvex/setup/setup_run_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/kit_game_run.h"
-#include "tests/support/kit_sample_fixtures.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -32,54 +32,8 @@ namespace fs = std::filesystem;
 // needs rows offer their downloads.
 const std::vector<std::string> kCatalog = {"--catalog", "https://example.org/sample-quest/catalog.json", "--key",
                                            std::string(64, 'a')};
-const std::string kNotSetUp =
-    R"({"outcome":1,"folder":"","error":"","need_folders":[],"launcher_started":false})";
-const std::string kNeedsNotSetUp =
-    R"({"outcome":1,"folder":"C:/Games/Hexfall/Sample/install","error":"","need_folders":[],)"
-    R"("launcher_started":false})";
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return lines;
-}
-
-// True when `wanted` appear in `lines` in this order, one right after the
-// other.
-bool holds_run_of(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
-{
-    if (wanted.empty()) {
-        return true;
-    }
-    for (std::size_t i = 0; i + wanted.size() <= lines.size(); ++i) {
-        bool all = true;
-        for (std::size_t k = 0; k < wanted.size() && all; ++k) {
-            all = lines[i + k] == wanted[k];
-        }
-        if (all) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
+// Where the needs samples say the game's own files are.
+const char* const kSampleFolder = "C:/Games/Hexfall/Sample/install";
 
 struct Colour {
     int r = 0;
@@ -133,36 +87,36 @@ bool load_picture(const fs::path& file, Picture* picture)
     return true;
 }
 
-// The setup window's runs in the test's own folder: the sample game's
-// player folder, an installed copy to look at, and where files would go.
-class KitGameSetup : public test_support::KitSampleTest {
+// The setup window's runs in the test's own folder (the runs' fixture), as
+// the player would watch them too: without --headless, behind a `prefix`.
+class KitGameSetup : public setup_run_test::SetupRunTest {
 protected:
-    struct Run {
-        kv3test::KitGameOutcome outcome;
-        std::vector<std::string> lines;
-        std::string result;
-    };
-
-    Run run_setup(std::vector<std::string> args, const std::map<std::string, std::string>& env,
-                  const std::vector<std::string>& prefix = {}, bool headless = true)
+    kv3test::KitGameOutcome run_watched(const std::vector<std::string>& more,
+                                        const std::map<std::string, std::string>& env,
+                                        const std::vector<std::string>& prefix)
     {
-        std::vector<std::string> words = {"--setup", "--user", path("user")};
-        if (headless) {
-            words.push_back("--headless");
-        }
-        words.insert(words.end(), args.begin(), args.end());
-        Run run;
-        run.outcome = kv3test::run_kit_game(path("run"), words, env, 60, prefix);
-        run.lines = lines_of(run.outcome.out);
-        run.result = run.lines.empty() ? std::string() : run.lines.back();
-        return run;
+        std::vector<std::string> args = setup_args(more);
+        std::erase(args, std::string("--headless"));
+        return kv3test::run_kit_game(path("run"), args, env, 60, prefix);
     }
 
-    // The arguments of the confirm screen's run: a look at an installed copy
-    // with a version, the files going into a folder of the test's.
+    // The confirm screen's run: a look at an installed copy with a version.
     std::vector<std::string> confirm_args()
     {
-        return {"--look-first", installed_copy("Games/Sample Quest", "1.2"), "--files", path("Sample Files")};
+        return {"--look-first", installed_copy("Games/Sample Quest", "1.2")};
+    }
+
+    // The run ended as a sample's does: nothing set up, the needs samples'
+    // folder (`folder`) as the needs screen shows it.
+    static void expect_not_set_up(const kv3test::KitGameOutcome& run, const std::string& folder)
+    {
+        const setup_run_test::RunResult result = result_of(run.out);
+        ASSERT_TRUE(result.printed) << run.out;
+        EXPECT_EQ(result.outcome, 1);
+        EXPECT_EQ(result.folder, folder);
+        EXPECT_EQ(result.error, "");
+        EXPECT_TRUE(result.need_folders.empty());
+        EXPECT_FALSE(result.launcher_started);
     }
 };
 
@@ -173,9 +127,10 @@ struct PreviewCase {
     const char* name;
     bool needs;
     bool small;
-    // The lines from "preview <name>" on, up to the screen's own lines.
+    // Lines from "preview <name>" on, in this order.
     std::vector<std::string> lines;
-    std::string result;
+    // The result's folder.
+    std::string folder;
 };
 
 void PrintTo(const PreviewCase& c, std::ostream* out)
@@ -185,8 +140,8 @@ void PrintTo(const PreviewCase& c, std::ostream* out)
 
 std::vector<std::string> download_lines(const std::string& name)
 {
-    return {"setup: preview " + name, "setup: window small", "setup: work: GETTING THE ORIGINAL GAME FILES",
-            "setup: screen work: USE MY OWN COPY INSTEAD, CANCEL"};
+    return {"preview " + name, "window small", "work: GETTING THE ORIGINAL GAME FILES",
+            "screen work: USE MY OWN COPY INSTEAD, CANCEL"};
 }
 
 const PreviewCase kPreviews[] = {
@@ -194,52 +149,52 @@ const PreviewCase kPreviews[] = {
      "files",
      true,
      false,
-     {"setup: preview files",
-      "setup: screen files: USE THIS, PICK A FILE, PICK A FOLDER, SEARCH AGAIN, DOWNLOAD, QUIT",
-      "setup: header SAMPLE QUEST",
-      "setup: status No game files are set up yet. Use the copy found here, pick your own, or download them."},
-     kNotSetUp},
+     {"preview files",
+      "screen files: USE THIS, PICK A FILE, PICK A FOLDER, SEARCH AGAIN, DOWNLOAD, QUIT",
+      "header SAMPLE QUEST",
+      "status No game files are set up yet. Use the copy found here, pick your own, or download them."},
+     ""},
     {"needs",
      "needs",
      true,
      false,
-     {"setup: preview needs", "setup: screen needs: RETRY, SEARCH AGAIN, PICK A FOLDER, PICK A FILE, PLAY, QUIT",
-      "setup: header SAMPLE QUEST", "setup: status Still missing: Sample Maps. PLAY waits until it is found.",
-      "setup: row Sample Music: found at C:/Games/Hexfall/Sample Music/install",
-      "setup: row Sample Maps: missing, the download failed: the file arrived damaged"},
-     kNeedsNotSetUp},
+     {"preview needs", "screen needs: RETRY, SEARCH AGAIN, PICK A FOLDER, PICK A FILE, PLAY, QUIT",
+      "header SAMPLE QUEST", "status Still missing: Sample Maps. PLAY waits until it is found.",
+      "row Sample Music: found at C:/Games/Hexfall/Sample Music/install",
+      "row Sample Maps: missing, the download failed: the file arrived damaged"},
+     kSampleFolder},
     {"needs_ask",
      "needs-ask",
      true,
      true,
-     {"setup: preview needs-ask", "setup: window small", "setup: screen needs-ask: NOT NOW, DOWNLOAD",
-      "setup: header SAMPLE QUEST", "setup: status (none)",
-      "setup: question Sample also needs Sample Music's and Sample Maps's game files. Download them?"},
-     kNeedsNotSetUp},
+     {"preview needs-ask", "window small", "screen needs-ask: NOT NOW, DOWNLOAD",
+      "header SAMPLE QUEST", "status (none)",
+      "question Sample also needs Sample Music's and Sample Maps's game files. Download them?"},
+     kSampleFolder},
     // Six letters beginning with "needs": a needs name.
     {"needsx",
      "needsx",
      true,
      true,
-     {"setup: preview needsx", "setup: window small", "setup: work: GETTING SAMPLE MUSIC'S GAME FILES",
-      "setup: screen work: PICK THEM MYSELF, CANCEL"},
-     kNeedsNotSetUp},
-    {"need", "need", true, true, download_lines("need"), kNotSetUp},
-    {"needs_without_needs", "needs", false, true, download_lines("needs"), kNotSetUp},
+     {"preview needsx", "window small", "work: GETTING SAMPLE MUSIC'S GAME FILES",
+      "screen work: PICK THEM MYSELF, CANCEL"},
+     kSampleFolder},
+    {"need", "need", true, true, download_lines("need"), ""},
+    {"needs_without_needs", "needs", false, true, download_lines("needs"), ""},
     {"asking",
      "asking",
      true,
      true,
-     {"setup: preview asking", "setup: window small", "setup: screen asking: USE MY OWN COPY INSTEAD, CANCEL"},
-     kNotSetUp},
+     {"preview asking", "window small", "screen asking: USE MY OWN COPY INSTEAD, CANCEL"},
+     ""},
     {"copy",
      "copy",
      true,
      true,
-     {"setup: preview copy", "setup: window small", "setup: work: INSTALLING SAMPLE QUEST",
-      "setup: screen work: USE MY OWN COPY INSTEAD, CANCEL"},
-     kNotSetUp},
-    {"install", "install", true, true, download_lines("install"), kNotSetUp},
+     {"preview copy", "window small", "work: INSTALLING SAMPLE QUEST",
+      "screen work: USE MY OWN COPY INSTEAD, CANCEL"},
+     ""},
+    {"install", "install", true, true, download_lines("install"), ""},
 };
 
 class KitGamePreview : public KitGameSetup, public ::testing::WithParamInterface<PreviewCase> {};
@@ -255,19 +210,22 @@ TEST_P(KitGamePreview, LogsItsScreenAndEndsAfterItsFrames)
     if (c.needs) {
         args.push_back("--needs");
     }
-    const Run run = run_setup(args, {{"ORVEX_SETUP_PREVIEW", c.name},
-                                     {"ORVEX_SETUP_FRAMES", "3"},
-                                     {"ORVEX_SETUP_SHOT", shot.string()}});
-    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.err;
-    const std::string log = joined(run.lines);
-    EXPECT_TRUE(holds_run_of(run.lines, {"setup: video offscreen", "setup: window full"})) << log;
-    EXPECT_TRUE(holds_run_of(run.lines, c.lines)) << log;
-    EXPECT_TRUE(holds_run_of(run.lines, {"setup: shot " + shot.string(), "setup: frames 3: ended", c.result}))
-        << log;
+    const kv3test::KitGameOutcome run = run_setup(
+        args, {{"ORVEX_SETUP_PREVIEW", c.name}, {"ORVEX_SETUP_FRAMES", "3"}, {"ORVEX_SETUP_SHOT", shot.string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> lines = log_lines(run.out);
+    EXPECT_EQ(missing_in_order(lines, {"video offscreen", "window full"}), "") << run.out;
+    EXPECT_EQ(missing_in_order(lines, c.lines), "") << run.out;
+    EXPECT_EQ(missing_in_order(lines, {"shot " + shot.string(), "frames 3: ended"}), "") << run.out;
+    expect_not_set_up(run, c.folder);
     // No search, no catalog asked, nothing installed or removed.
-    EXPECT_EQ(log.find("setup: start: "), std::string::npos) << log;
-    EXPECT_EQ(log.find("original: "), std::string::npos) << log;
-    EXPECT_EQ(log.find("Stopped"), std::string::npos) << log;
+    for (const std::string& line : lines) {
+        EXPECT_FALSE(line.starts_with("start: ") || line.starts_with("original: ") ||
+                     line.find("Stopped") != std::string::npos)
+            << line;
+    }
+    // The full window is the size asked for, the small one its own.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "window small"), c.small ? 1 : 0) << run.out;
 
     Picture picture;
     ASSERT_TRUE(load_picture(shot, &picture)) << SDL_GetError();
@@ -287,9 +245,9 @@ struct CancelCase {
     // job starts, or ORVEX_SETUP_NAV before the loop ("back" is Escape).
     const char* variable;
     const char* steps;
-    // The lines of the stopped job taken, and the result.
+    // The lines of the stopped job taken, and the result's folder.
     std::vector<std::string> stopped;
-    std::string result;
+    std::string folder;
 };
 
 void PrintTo(const CancelCase& c, std::ostream* out)
@@ -302,32 +260,33 @@ const CancelCase kCancels[] = {
      "install",
      "ORVEX_SETUP_NAV_INSTALL",
      "next,next,press",
-     {"setup: focus CANCEL", "setup: original: not downloaded: Stopped. Nothing was changed.", "setup: window full",
-      "setup: screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, DOWNLOAD, QUIT", "setup: header SAMPLE QUEST",
-      "setup: status Stopped. Nothing was changed."},
-     kNotSetUp},
+     {"focus CANCEL", "original: not downloaded: Stopped. Nothing was changed.", "window full",
+      "screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, DOWNLOAD, QUIT", "header SAMPLE QUEST",
+      "status Stopped. Nothing was changed."},
+     ""},
     {"download_by_escape",
      "install",
      "ORVEX_SETUP_NAV",
      "back",
-     {"setup: original: not downloaded: Stopped. Nothing was changed.", "setup: window full",
-      "setup: screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, DOWNLOAD, QUIT", "setup: header SAMPLE QUEST",
-      "setup: status Stopped. Nothing was changed."},
-     kNotSetUp},
+     {"original: not downloaded: Stopped. Nothing was changed.", "window full",
+      "screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, DOWNLOAD, QUIT", "header SAMPLE QUEST",
+      "status Stopped. Nothing was changed."},
+     ""},
     {"copy_by_escape",
      "copy",
      "ORVEX_SETUP_NAV_INSTALL",
      "back",
-     {"setup: Stopped. Nothing was changed.", "setup: window full",
-      "setup: screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, QUIT", "setup: header SAMPLE QUEST",
-      "setup: status Stopped. Nothing was changed."},
-     kNotSetUp},
+     {"Stopped. Nothing was changed.", "window full",
+      "screen files: PICK A FILE, PICK A FOLDER, SEARCH AGAIN, QUIT", "header SAMPLE QUEST",
+      "status Stopped. Nothing was changed."},
+     ""},
     {"need_by_escape",
      "needs-get",
      "ORVEX_SETUP_NAV",
      "back",
-     {"setup: needs: Sample Music not installed: Stopped. Nothing was changed.", "setup: window full"},
-     kNeedsNotSetUp},
+     {"needs: Sample Music not installed: Stopped. Nothing was changed.", "window full", "screen needs: ",
+      "status Stopped. Nothing was changed."},
+     kSampleFolder},
 };
 
 class KitGameCancel : public KitGameSetup, public ::testing::WithParamInterface<CancelCase> {};
@@ -339,13 +298,14 @@ TEST_P(KitGameCancel, StopsTheSampleJob)
     const CancelCase& c = GetParam();
     std::vector<std::string> args = {"--needs"};
     args.insert(args.end(), kCatalog.begin(), kCatalog.end());
-    const Run run =
+    const kv3test::KitGameOutcome run =
         run_setup(args, {{"ORVEX_SETUP_PREVIEW", c.name}, {c.variable, c.steps}, {"ORVEX_SETUP_FRAMES", "200"}});
-    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.err;
-    const std::string log = joined(run.lines);
-    EXPECT_TRUE(holds_run_of(run.lines, c.stopped)) << log;
-    EXPECT_NE(log.find("setup: status Stopped. Nothing was changed.\n"), std::string::npos) << log;
-    EXPECT_TRUE(holds_run_of(run.lines, {"setup: frames 200: ended", c.result})) << log;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> lines = log_lines(run.out);
+    std::vector<std::string> wanted = c.stopped;
+    wanted.push_back("frames 200: ended");
+    EXPECT_EQ(missing_in_order(lines, wanted), "") << run.out;
+    expect_not_set_up(run, c.folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, KitGameCancel, ::testing::ValuesIn(kCancels),
@@ -462,8 +422,8 @@ class KitGameShot : public KitGameSetup, public ::testing::WithParamInterface<Si
 protected:
     // One picture of the case: the first frame of a sample, the third idle
     // frame of the confirm screen.
-    Run picture(const fs::path& shot, const std::vector<std::string>& prefix = {}, bool headless = true,
-                std::map<std::string, std::string> env = {})
+    kv3test::KitGameOutcome picture(const fs::path& shot, const std::vector<std::string>& prefix = {},
+                                    std::map<std::string, std::string> env = {})
     {
         const SizedShot& c = GetParam();
         std::vector<std::string> args = {"--size", c.size};
@@ -477,7 +437,7 @@ protected:
             const std::vector<std::string> more = confirm_args();
             args.insert(args.end(), more.begin(), more.end());
         }
-        return run_setup(args, env, prefix, headless);
+        return prefix.empty() ? run_setup(args, env) : run_watched(args, env, prefix);
     }
 };
 
@@ -502,14 +462,13 @@ TEST_P(KitGameShot, DrawsTheLayoutTheSameEachRun)
     const SizedShot& c = GetParam();
     const fs::path first = path("first.bmp");
     const fs::path second = path("second.bmp");
-    const Run run = picture(first);
-    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.err;
-    ASSERT_NE(run.outcome.out.find("setup: shot " + first.string() + "\n"), std::string::npos) << run.outcome.out;
+    const kv3test::KitGameOutcome run = picture(first);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> wanted = {"shot " + first.string()};
     if (c.shot.name[0] == '\0') {
-        ASSERT_NE(run.outcome.out.find("setup: screen confirm: Sample Quest, INSTALL, CHANGE FOLDER, BACK\n"),
-                  std::string::npos)
-            << run.outcome.out;
+        wanted.insert(wanted.begin(), "screen confirm: Sample Quest, INSTALL, CHANGE FOLDER, BACK");
     }
+    ASSERT_EQ(missing_in_order(log_lines(run.out), wanted), "") << run.out;
     Picture shot;
     ASSERT_TRUE(load_picture(first, &shot)) << SDL_GetError();
     const int wanted_width = c.shot.small ? 600 : std::atoi(c.size);
@@ -519,8 +478,8 @@ TEST_P(KitGameShot, DrawsTheLayoutTheSameEachRun)
     EXPECT_EQ(shot.height, wanted_height);
     expect_regions(shot, c.shot);
 
-    const Run again = picture(second);
-    ASSERT_EQ(again.outcome.exit_code, 0) << again.outcome.err;
+    const kv3test::KitGameOutcome again = picture(second);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(kv3test::read_file(first), kv3test::read_file(second)) << "two runs drew two pictures";
 }
 
@@ -540,12 +499,12 @@ TEST_P(KitGameShot, MatchesAnXServersPicture)
     }
     const fs::path offscreen = path("offscreen.bmp");
     const fs::path x11 = path("x11.bmp");
-    const Run run = picture(offscreen);
-    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.err;
-    const Run real = picture(x11, {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1200x24"}, false,
-                             {{"SDL_VIDEO_DRIVER", "x11"}});
-    ASSERT_EQ(real.outcome.exit_code, 0) << real.outcome.err << real.outcome.out;
-    EXPECT_NE(real.outcome.out.find("setup: video x11\n"), std::string::npos) << real.outcome.out;
+    const kv3test::KitGameOutcome run = picture(offscreen);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const kv3test::KitGameOutcome real =
+        picture(x11, {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1200x24"}, {{"SDL_VIDEO_DRIVER", "x11"}});
+    ASSERT_EQ(real.exit_code, 0) << real.err << real.out;
+    EXPECT_EQ(missing_in_order(log_lines(real.out), {"video x11", "window full"}), "") << real.out;
 
     Picture a;
     Picture b;
