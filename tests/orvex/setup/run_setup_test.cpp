@@ -60,6 +60,10 @@ TEST(SetupRunDialog, ADialogThatAnswersAfterTheRunEndedWritesIntoItsOwnBlock)
     const kv3test::EnvVar find("ORVEX_SETUP_FIND", "");
     const kv3test::EnvVar frames("ORVEX_SETUP_FRAMES", "3");
     const kv3test::EnvVar picker("ORVEX_SETUP_PICKER", std::nullopt);
+    // Headless without a driver named: the dummy driver, as a game's
+    // unattended run has it. The offscreen driver would load Mesa into this
+    // process, whose leaks no suppression can name.
+    const kv3test::EnvVar driver("SDL_VIDEO_DRIVER", std::nullopt);
 
     const DialogHooks hooks;
     std::mutex mutex;
