@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace orvex {
 
@@ -88,6 +90,33 @@ bool make_private_folder(const std::string& folder, std::string* error)
         return false;
     }
     return true;
+}
+
+std::string make_fresh_private_folder(const std::string& prefix, std::string* error)
+{
+    set_error(error, "");
+    bool plain = true;
+    for (const char c : prefix) {
+        plain = plain && c != '/' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+    }
+    if (!plain) {
+        set_error(error, "the work folder's name \"" + prefix + "\" is not a plain name");
+        return {};
+    }
+    const std::string base = private_temp_base(true, error);
+    if (base.empty()) {
+        return {};
+    }
+    const std::string pattern = base + "/" + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkdtemp makes the folder with mode 0700, and fails rather than take a
+    // name that anything, a link included, already has.
+    if (mkdtemp(name.data()) == nullptr) {
+        set_error(error, "a work folder could not be made in " + base + " (" + std::strerror(errno) + ")");
+        return {};
+    }
+    return name.data();
 }
 
 } // namespace orvex

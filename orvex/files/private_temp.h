@@ -28,6 +28,14 @@ std::string private_temp_folder(const std::string& name, bool make, std::string*
 // or a file stands in its place: a link is never followed into.
 bool make_private_folder(const std::string& folder, std::string* error);
 
+// A new folder (mode 0700) inside the private base, made when missing,
+// named `prefix` and six random characters ("orvex-live-kv3-" gives
+// "orvex-live-kv3-a81GzQ"): no earlier folder or link of any name is ever
+// reused, so each caller has one of its own and removes it after. "" with
+// `error` (when not null) set when there is no base, `prefix` holds "/" or a
+// control byte, or the folder cannot be made.
+std::string make_fresh_private_folder(const std::string& prefix, std::string* error);
+
 }  // namespace orvex
 
 #endif

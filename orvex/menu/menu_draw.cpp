@@ -3,6 +3,7 @@
 #include "orvex/menu/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/menu/note_cut.h"
+#include "orvex/menu/package_megabytes.h"
 #include "orvex/sdl/picture_fit.h"
 #include "orvex/sdl/text_layout.h"
 #include "orvex/text/ascii_upper.h"
@@ -15,15 +16,6 @@ namespace orvex::sdl {
 namespace {
 
 using namespace menu_colours;
-
-// A package's size in whole megabytes, rounded to the nearest, at least 1.
-// Worked out without adding first: a size near the top of 64 bits must not
-// wrap round to a small one.
-std::uint64_t whole_megabytes(std::uint64_t bytes)
-{
-    const std::uint64_t megabytes = bytes / 1000000 + (bytes % 1000000 >= 500000 ? 1 : 0);
-    return megabytes > 0 ? megabytes : 1;
-}
 
 // The colour word with its alpha cut to three fifths, for an entry that is
 // not available.
@@ -84,7 +76,7 @@ void GameMenu::Impl::draw()
         text_line(title_font, heading, 24, colour(main_text), 438, 176);
         std::string have = "You have " + this_version();
         if (!known_update.downloads.empty() && known_update.downloads.front().package.size > 0) {
-            have += "  \xC2\xB7  " + std::to_string(whole_megabytes(known_update.downloads.front().package.size)) + " MB";
+            have += "  \xC2\xB7  " + std::to_string(package_megabytes(known_update.downloads.front().package.size)) + " MB";
         }
         text_line(body_font, have, 17, colour(dim_text), 438 + static_cast<float>(title_font.width(heading, 24)) + 18,
                   178);

@@ -39,6 +39,9 @@ inline constexpr std::array<const char*, 6> tab_names = {
     "GAME FILES", "UPDATES", "REPORT A PROBLEM", "CHECK MY FILES", "RESET SETTINGS", "OPEN MY DATA FOLDER",
 };
 
+// What the menu tells a copy the launcher keeps up to date.
+inline constexpr const char* kUpdateFromLauncher = "Update it from the launcher: it keeps this copy up to date.";
+
 // One WAV sound, decoded by SDL; data is SDL's, freed with the sound.
 struct MenuSound {
     SDL_AudioSpec spec{};
@@ -293,14 +296,48 @@ struct GameMenu::Impl {
     void press_update(int id);
     std::string game_word() const;
     std::string this_version() const;
+    // The source names a repository, catalogs and keys.
+    bool has_update_source() const;
+    void hold_update(orvex::UpdateCheck check, std::string counts);
+    void update_now(Work kind);
+    void take_work();
+    // The two jobs' bodies, on work_thread.
+    void check_now_job();
+    void update_job(orvex::UpdateCheck check, std::string counts);
+    // The download's fraction into work_progress, in thousandths; a
+    // fraction that is no number counts as 0. False once cancelled.
+    bool note_progress(double fraction);
+    // The check-at-start choice saved, as far as there is a data folder.
+    void save_ask_at_start();
+    // Opens a release page; false, with the status line saying so, when it
+    // is no https:// page or could not be opened.
+    bool open_release_page(const std::string& page);
+    // One "update.log" line, written only where there is a data folder.
+    void update_log(const std::string& text, bool opens_attempt) const;
     void updates_page(float x, float y, float w, float bottom);
+    void check_at_start_row(float x, float y, float w);
     void prompt_box();
+    float update_prompt(float top, float left, float width, bool can_update, const std::string& body);
+    // What the prompt says of an update it offers: this version, the size,
+    // the backup.
+    std::string prompt_offer() const;
+    float text_block(Font& font, const std::string& text, int size, std::uint32_t colour, float x, float y,
+                     float width);
 
     // The corner note.
     void choose_corner_note();
+    // Starts a note: the start note, the update notice, or (neither) the
+    // SETUP hint; its clock starts at the next corner step.
+    void start_corner(bool start_note, bool notice);
+    // Starts a waiting start note, or, after a start note, a waiting SETUP
+    // hint; else the corner stays empty.
+    void start_next_note(bool after_start_note);
     void corner_step(std::uint64_t now);
     int corner_fade(std::uint64_t now) const;
     void draw_corner();
+    // Draws the note's box and texts on the renderer, which has a picture;
+    // the box in window coordinates.
+    SDL_FRect draw_corner_box();
     void update_notice();
 
     // The live settings refresh.

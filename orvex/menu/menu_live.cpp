@@ -1,9 +1,70 @@
-// The refresh of the kit's live settings from the signed catalog. For now
-// the menu never refreshes them.
+// The refresh of the kit's live settings: at most once a menu, when they are
+// due, the signed catalog is fetched on a thread of its own and its values
+// kept in the data folder's "setup-kit-live.json". The menu neither waits
+// for it nor shows it; a failure leaves everything as it was.
+#include "orvex/files/private_temp.h"
 #include "orvex/menu/menu_impl.h"
+#include "orvex/update/download_helpers.h"
+#include "orvex/update/live_settings.h"
+#include "orvex/update/signed_catalog.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace orvex::sdl {
 
-void GameMenu::Impl::start_live() {}
+namespace {
+
+// What the thread works from: copies, so that it reads nothing the game's
+// thread may change.
+struct LiveJob {
+    std::vector<std::string> catalogs;
+    std::vector<std::string> keys;
+    std::string game_key;
+    std::string data_folder;
+    bool allow_file = false;
+};
+
+// The catalog is fetched into a folder made new for this refresh inside the
+// private base: a fixed name in the shared temp folder could be made first
+// by another user, with a link inside for the download to follow.
+void refresh(const LiveJob& job, const std::atomic<bool>& stop, std::atomic<bool>& done)
+{
+    const std::string folder = orvex::make_fresh_private_folder("orvex-live-" + job.game_key + "-", nullptr);
+    if (folder.empty()) {
+        return;
+    }
+    const auto go_on = [&stop](double) { return !stop.load(); };
+    std::string catalog;
+    std::string why;  // not shown: the next game start tries again
+    if (fetch_signed_catalog(job.catalogs, job.keys, folder, job.allow_file, go_on, &catalog, &why, nullptr)
+        && !stop.load()) {
+        orvex::keep_catalog_values(catalog, job.game_key, job.data_folder, {});
+        done.exchange(true);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+} // namespace
+
+void GameMenu::Impl::start_live()
+{
+    if (live_tried) {
+        return;
+    }
+    live_tried = true;
+    const UpdateSource& source = hooks.update_source;
+    if (kit_test_run() || source.catalogs.empty() || source.keys.empty() || source.key.empty()
+        || hooks.data_folder.empty()) {
+        return;
+    }
+    if (!orvex::live_refresh_due(hooks.data_folder, static_cast<std::int64_t>(std::time(nullptr)))) {
+        return;
+    }
+    LiveJob job{source.catalogs, source.keys, source.key, hooks.data_folder, source.allow_file};
+    live_thread = std::thread([this, job = std::move(job)] { refresh(job, live_stop, live_done); });
+}
 
 } // namespace orvex::sdl

@@ -1,8 +1,9 @@
-// Opening a folder or the report page, and copying a path: the buttons of
-// REPORT A PROBLEM and OPEN MY DATA FOLDER. What opening and copying mean is
+// Opening a folder, the report page or a release page, and copying a path:
+// the buttons of REPORT A PROBLEM, OPEN MY DATA FOLDER and the updates. What opening and copying mean is
 // the game's hooks', or SDL's; only whether they worked is shown.
 #include "orvex/menu/file_address.h"
 #include "orvex/menu/menu_impl.h"
+#include "orvex/originals/original_sources.h"
 #include "orvex/update/kit_settings.h"
 
 #include <SDL3/SDL_clipboard.h>
@@ -39,6 +40,19 @@ void GameMenu::Impl::open_report_page()
         status_is_error = true;
         dirty = true;
     }
+}
+
+bool GameMenu::Impl::open_release_page(const std::string& page)
+{
+    // The page comes from a release list: only a web page is handed on,
+    // never a file or a script address.
+    if (orvex::is_https_address(page, false) && open_through(hooks.open_hook, page)) {
+        return true;
+    }
+    status = "Could not open " + page + ".";
+    status_is_error = true;
+    dirty = true;
+    return false;
 }
 
 void GameMenu::Impl::open_place(const std::string& path, const std::string& what)

@@ -29,12 +29,29 @@
 //   --running             the game runs on behind the open menu
 //   --open                the menu opens at once
 //   --frames N            ends after N frames (else at a quit request)
+//   --clock-step MS       the menu's clock moves MS milliseconds a frame,
+//                         from 0 (else it is SDL's)
 //   --shot FILE           a BMP of the last frame's window
+//   --tab N               the tab --open opens (0)
+//   --catalog URL, --key HEX, --tag TAG
+//                         the game's update source: its signed catalog, the
+//                         key that signs it, this copy's release tag
+//   --copy-kind NAME      how this copy is installed (folder, appimage, ...)
+//   --after-update WORD   a word the updated copy starts with (again for more)
+//   --press ID            presses the menu's button ID once the start-up
+//                         check is taken and no update job runs; one press
+//                         a frame, in order (again for more)
+//   --offer TAG           the menu holds a sample offer of TAG: notes, a
+//                         signed download of 1.5 MB, a release page
+//   --prompt              the update prompt opens at once
 //   --page-shots DIR      a BMP of the window each time the open menu shows
 //                         a new picture, as DIR/page-N.bmp for tab N (the
 //                         last one of each tab stays)
 //   --start-setup WORDS   (the rest of the line) after the frames, starts
 //                         this program again, for its setup, with the words
+//
+// Escape, when the menu does not take it, ends the game. At its end it
+// prints "sample: quit events N": the quit requests it saw.
 //
 // --setup's options:
 //   --user DIR, --files DIR, --in-use DIR, --downloads DIR, --program DIR
@@ -55,12 +72,12 @@
 // {"outcome":0,"folder":"...","error":"","need_folders":[...],
 // "launcher_started":false}.
 //
-// Escape, when the menu does not take it, ends the game.
-//
-// Exit codes: 0 done (for --setup: whatever the outcome), 2 a wrong command line, 3 SDL failed, 4 the shot or
-// the record could not be written, 5 the setup program did not start.
+// Exit codes: 0 done (for --setup whatever the outcome), 2 a wrong command
+// line, 3 SDL failed, 4 the shot or the record could not be written, 5 the
+// setup program did not start.
 #include "orvex/menu/game_menu.h"
 #include "orvex/menu/menu_impl.h"
+#include "orvex/update/copy_kind.h"
 #include "orvex/menu/setup_program.h"
 #include "orvex/sdl/theme.h"
 #include "orvex/setup/run_setup.h"
@@ -70,9 +87,11 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -86,11 +105,47 @@ struct MenuRun {
     bool running = false;
     bool open = false;
     long frames = 0;  // 0: until a quit request
+    long clock_step = 0;  // milliseconds a frame; 0: SDL's clock
     std::string shot;
     std::string page_shots;
     bool start_setup = false;
     std::vector<std::string> setup_words;
+    int tab = 0;
+    std::vector<int> presses;
+    std::string offer;
+    bool prompt = false;
 };
+
+bool read_copy_kind(const std::string& name, orvex::CopyKind& kind)
+{
+    for (int k = 0; k <= 6; ++k) {
+        if (name == orvex::copy_kind_name(k)) {
+            kind = static_cast<orvex::CopyKind>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The sample offer the gallery pictures: two releases' notes, one signed
+// download of 1.5 MB and the release page.
+orvex::UpdateCheck sample_offer(const std::string& tag)
+{
+    orvex::UpdateCheck check;
+    check.state = 2;
+    check.tag = tag;
+    check.page = "https://example.org/sample-quest/releases/" + tag;
+    orvex::UpdateDownload download;
+    download.home = "github";
+    download.package.name = "sample-quest-" + tag + ".zip";
+    download.package.size = 1500000;
+    check.downloads.push_back(download);
+    check.notes.push_back({tag, "## New\n* **Harbour** district with three quests\n- Faster loading of `saves`\n"
+                                "* Controller rumble can be turned off"});
+    check.notes.push_back({"v1.3.9", "## Fixes\n* The bridge no longer drops the cart\n* Sound after alt-tab"});
+    check.message = "Sample Quest " + tag + " is out.";
+    return check;
+}
 
 bool read_size(const std::string& text, int& width, int& height)
 {
@@ -160,12 +215,38 @@ bool read_menu_options(const std::vector<std::string>& words, MenuRun& run)
             ok = value(text);
             run.frames = std::strtol(text.c_str(), nullptr, 10);
             ok = ok && run.frames > 0 && run.frames <= 1000000;
+        } else if (word == "--clock-step") {
+            ok = value(text);
+            run.clock_step = std::strtol(text.c_str(), nullptr, 10);
+            ok = ok && run.clock_step > 0 && run.clock_step <= 3600000;
         } else if (word == "--shot") {
             ok = value(run.shot);
         } else if (word == "--start-setup") {
             run.start_setup = true;
             run.setup_words.assign(words.begin() + static_cast<long>(i) + 1, words.end());
             break;
+        } else if (word == "--tab") {
+            ok = value(text);
+            run.tab = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+            ok = ok && run.tab >= 0 && run.tab <= 5;
+        } else if (word == "--catalog") {
+            ok = value(run.setup.catalog);
+        } else if (word == "--key") {
+            ok = value(run.setup.key);
+        } else if (word == "--tag") {
+            ok = value(run.setup.tag);
+        } else if (word == "--copy-kind") {
+            ok = value(text) && read_copy_kind(text, run.setup.copy_kind);
+        } else if (word == "--after-update") {
+            ok = value(text);
+            run.setup.after_update.push_back(text);
+        } else if (word == "--press") {
+            ok = value(text);
+            run.presses.push_back(static_cast<int>(std::strtol(text.c_str(), nullptr, 10)));
+        } else if (word == "--offer") {
+            ok = value(run.offer);
+        } else if (word == "--prompt") {
+            run.prompt = true;
         } else {
             ok = false;
         }
@@ -209,19 +290,36 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
     }
     orvex::sdl::Theme theme;
     theme.logo = run.setup.logo;
-    orvex::sdl::GameMenu menu(
-        kv3test::sample_menu_hooks(
-            run.setup, window,
-            [&](const orvex::sdl::MenuFrame& picture) {
-                upload_failed |= !screen.take(picture);
-                picture_serial = picture.serial;
-            },
-            running),
-        theme);
+    orvex::sdl::MenuHooks hooks = kv3test::sample_menu_hooks(
+        run.setup, window,
+        [&](const orvex::sdl::MenuFrame& picture) {
+            upload_failed |= !screen.take(picture);
+            picture_serial = picture.serial;
+        },
+        running);
+    std::uint64_t clock_ms = 0;
+    if (run.clock_step > 0) {
+        hooks.clock_hook = [&clock_ms] { return clock_ms; };
+    }
+    if (!run.offer.empty()) {
+        hooks.update_source.backup = {"settings.ini"};
+    }
+    orvex::sdl::GameMenu menu(std::move(hooks), theme);
+    orvex::sdl::GameMenu::Impl& inner = menu.inner();
+    if (!run.offer.empty()) {
+        inner.hold_update(sample_offer(run.offer), "");
+        // Pictured as a copy that can update itself, wherever this one lies.
+        inner.update_refusal.clear();
+    }
     if (run.open) {
-        menu.open();
+        inner.open(run.tab);
+    }
+    if (run.prompt) {
+        inner.open_update_prompt();
     }
     bool quit = false;
+    int quits = 0;
+    std::size_t pressed = 0;
     for (std::uint64_t frame = 0; !quit; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -230,9 +328,17 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
             }
             if (event.type == SDL_EVENT_QUIT || (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE)) {
                 quit = true;
+                quits += event.type == SDL_EVENT_QUIT ? 1 : 0;
             }
         }
+        const bool idle = !inner.startup_check && inner.work_kind == orvex::sdl::GameMenu::Impl::Work::none;
+        if (!quit && idle && pressed < run.presses.size()) {
+            std::printf("sample: press %d\n", run.presses[pressed]);
+            std::fflush(stdout);
+            inner.press(run.presses[pressed++]);
+        }
         screen.draw_game(frame);
+        clock_ms = frame * static_cast<std::uint64_t>(run.clock_step);
         menu.frame();
         screen.blend();
         if (!run.page_shots.empty() && menu.is_open() && picture_serial != shot_serial) {
@@ -253,6 +359,11 @@ int play(const MenuRun& run, SDL_Window* window, SDL_Renderer* renderer)
             SDL_Delay(16);
         }
     }
+    SDL_Event left;
+    while (SDL_PollEvent(&left)) {
+        quits += left.type == SDL_EVENT_QUIT ? 1 : 0;
+    }
+    std::printf("sample: quit events %d\n", quits);
     if (upload_failed) {
         std::fprintf(stderr, "kit_game: the menu's picture could not be uploaded: %s\n", SDL_GetError());
         return 3;

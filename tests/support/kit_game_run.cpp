@@ -21,7 +21,7 @@ namespace {
 
 KitGameOutcome run_watched(const std::filesystem::path& folder, const std::vector<std::string>& args,
                            const std::map<std::string, std::string>& env, int limit_seconds,
-                           const std::vector<std::string>& prefix,
+                           const std::vector<std::string>& prefix, const std::string& program,
                            const std::function<void(int pid, const std::string& out)>& watch)
 {
     std::filesystem::create_directories(folder / "home");
@@ -41,7 +41,7 @@ KitGameOutcome run_watched(const std::filesystem::path& folder, const std::vecto
         vars[key] = value;
     }
     std::vector<std::string> words = prefix;
-    words.push_back(kit_game_program());
+    words.push_back(program.empty() ? kit_game_program() : program);
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "kit-game-out.txt";
     const std::filesystem::path err = folder / "kit-game-err.txt";
@@ -77,16 +77,16 @@ KitGameOutcome run_watched(const std::filesystem::path& folder, const std::vecto
 
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env, int limit_seconds,
-                            const std::vector<std::string>& prefix)
+                            const std::vector<std::string>& prefix, const std::string& program)
 {
-    return run_watched(folder, args, env, limit_seconds, prefix, {});
+    return run_watched(folder, args, env, limit_seconds, prefix, program, {});
 }
 
 KitGameOutcome run_kit_game_watched(const std::filesystem::path& folder, const std::vector<std::string>& args,
                                     const std::map<std::string, std::string>& env, int limit_seconds,
                                     const std::function<void(int pid, const std::string& out)>& watch)
 {
-    return run_watched(folder, args, env, limit_seconds, {}, watch);
+    return run_watched(folder, args, env, limit_seconds, {}, {}, watch);
 }
 
 } // namespace kv3test

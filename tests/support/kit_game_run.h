@@ -28,10 +28,11 @@ std::string kit_game_program();
 // when it has not ended after `limit_seconds`, with the process group it
 // leads when a `prefix` began with setsid. With a `prefix` (a program and
 // its words, such as xvfb-run's), that program runs with the sample game's
-// command line after its own.
+// command line after its own. `program` runs in place of the built sample
+// game (a copy of it) when given.
 KitGameOutcome run_kit_game(const std::filesystem::path& folder, const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& env = {}, int limit_seconds = 60,
-                            const std::vector<std::string>& prefix = {});
+                            const std::vector<std::string>& prefix = {}, const std::string& program = {});
 
 // As run_kit_game, with `watch` called about every 10 ms while the child
 // runs, with its process id and what it has printed so far (a test that

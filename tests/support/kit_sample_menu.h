@@ -44,6 +44,14 @@ struct SampleMenuSetup {
     std::vector<std::string> settings_entries;
     // CHANGE is offered; the game's change prints "sample: change files".
     bool change_files = false;
+    // Its update source, complete when the catalog and the key are given:
+    // the repository "sample-quest", tags "v" and a version, file:/// and
+    // local test addresses allowed.
+    std::string catalog;
+    std::string key;
+    std::string tag;
+    orvex::CopyKind copy_kind = orvex::CopyKind::unknown;
+    std::vector<std::string> after_update;  // the words the updated copy starts with
 };
 
 // The menu's hooks for `setup`. `running` answers the keeps-running hook (an
@@ -79,6 +87,18 @@ inline orvex::sdl::MenuHooks sample_menu_hooks(const SampleMenuSetup& setup, SDL
         };
     }
     hooks.update_source.key = kSampleKey;
+    hooks.copy_kind = setup.copy_kind;
+    if (!setup.catalog.empty() && !setup.key.empty()) {
+        orvex::sdl::UpdateSource& source = hooks.update_source;
+        source.repo = "sample-quest";
+        source.tag_prefix = "v";
+        source.tag = setup.tag;
+        source.kind = setup.copy_kind;
+        source.catalogs = {setup.catalog};
+        source.keys = {setup.key};
+        source.arguments = setup.after_update;
+        source.allow_file = true;
+    }
     for (const std::string& label : setup.entries) {
         hooks.items.push_back({label, [label] {
                                    std::printf("sample: %s\n", label.c_str());

@@ -1,11 +1,13 @@
 #include "orvex/files/private_temp.h"
 
+#include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -66,6 +68,49 @@ TEST(MakePrivateFolder, MakesAFolderForThisUserAloneAndNeverFollowsALink)
     struct stat info = {};
     ASSERT_EQ(::lstat((temp.path() / "0" / "work").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+TEST(MakeFreshPrivateFolder, MakesANewFolderOfItsOwnInsideThePrivateBaseEachTime)
+{
+    kv3test::TempFolder temp;
+    ASSERT_FALSE(temp.path().empty());
+    kv3test::EnvVar tmpdir("TMPDIR", temp.path().string());
+    const fs::path base = temp.path() / ("kv3launcher-" + std::to_string(::geteuid()));
+    // A folder and a link of the prefix's bare name are someone else's.
+    fs::create_directory(base);
+    fs::permissions(base, fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directory(base / "orvex-live-kv3-");
+    fs::create_directory_symlink(temp.path(), base / "orvex-live-kv3-link");
+
+    std::string error = "left from before";
+    const std::string first = orvex::make_fresh_private_folder("orvex-live-kv3-", &error);
+    EXPECT_EQ(error, "");
+    const std::string second = orvex::make_fresh_private_folder("orvex-live-kv3-", &error);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    for (const std::string& made : {first, second}) {
+        EXPECT_EQ(fs::path(made).parent_path(), base);
+        EXPECT_TRUE(fs::path(made).filename().string().starts_with("orvex-live-kv3-"));
+        EXPECT_EQ(fs::path(made).filename().string().size(), std::string("orvex-live-kv3-").size() + 6);
+        struct stat info = {};
+        ASSERT_EQ(::lstat(made.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_TRUE(fs::is_empty(made));
+    }
+
+    for (const char* prefix : {"../orvex-live-", "orvex/live-", "orvex-live-\n"}) {
+        SCOPED_TRACE(prefix);
+        EXPECT_EQ(orvex::make_fresh_private_folder(prefix, &error), "");
+        EXPECT_EQ(error, std::string("the work folder's name \"") + prefix + "\" is not a plain name");
+    }
+
+    // A base that is not this user's own is not used.
+    fs::remove_all(base);
+    fs::create_directory_symlink(temp.path(), base);
+    EXPECT_EQ(orvex::make_fresh_private_folder("orvex-live-kv3-", &error), "");
+    EXPECT_NE(error, "");
 }
 
 }  // namespace

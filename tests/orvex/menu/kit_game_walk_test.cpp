@@ -103,8 +103,8 @@ TEST_F(KitGameWalk, ScriptedKeysWalkEveryPageAndResetTheSettings)
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
     EXPECT_TRUE(in_order(run.out, {"orvex: menu: TEST KEYS ON: 13 keys from ORVEX_TEST_KEYS (a test run, never a "
                                    "player's)",
-                                   "orvex: menu: ready (Shift + Alt + F1)", "orvex: menu: open (GAME FILES)",
-                                   "sample: settings reset", "orvex: menu: reset: done", "orvex: menu: closed"}));
+                                   "orvex: menu: ready (Shift + Alt + F1, the hint shows)",
+                                   "orvex: menu: open (GAME FILES)", "sample: settings reset", "orvex: menu: reset: done", "orvex: menu: closed"}));
     EXPECT_NE(run.out.find("orvex: menu: reset: settings copied to " + (folder() / "data" / "Backups").string()),
               std::string::npos);
     expect_every_page(folder() / "shots");
@@ -148,8 +148,8 @@ TEST_F(KitGameWalk, RealKeyPressesUnderAnXServer)
         kv3test::run_kit_game(folder(), walk_options(folder()), env, 120,
                               {"/usr/bin/setsid", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", script.string()});
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-    EXPECT_TRUE(in_order(run.out, {"orvex: menu: ready (Shift + Alt + F1)", "orvex: menu: open (GAME FILES)",
-                                   "orvex: menu: closed"}));
+    EXPECT_TRUE(in_order(run.out, {"orvex: menu: ready (Shift + Alt + F1, the hint shows)",
+                                   "orvex: menu: open (GAME FILES)", "orvex: menu: closed"}));
     EXPECT_EQ(run.out.find("TEST KEY"), std::string::npos) << run.out;
     expect_every_page(folder() / "shots");
 }

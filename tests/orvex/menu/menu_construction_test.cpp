@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"menu: the start note: Press F5 to save.",
                    "menu: theme: the kit's look in every game; this game's font not used",
                    "menu: ready (keys off: HEXFALL_KIT_TEST)"}},
-        BuildCase{"Player", false, nullptr, "", false, {"menu: ready (Shift + Alt + F1)"}}),
+        BuildCase{"Player",
+                  false,
+                  nullptr,
+                  "",
+                  false,
+                  {"menu: the corner: the SETUP hint", "menu: ready (Shift + Alt + F1, the hint shows)"}}),
     [](const ::testing::TestParamInfo<BuildCase>& info) { return info.param.name; });
 
 TEST_F(MenuConstructionTest, TakesOnlyAnHttpsReportAddressWithAPlace)

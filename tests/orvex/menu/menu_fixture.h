@@ -126,6 +126,9 @@ protected:
         return *menu_;
     }
 
+    // Destroys the menu, which stops and joins its workers.
+    void drop_menu() { menu_.reset(); }
+
     orvex::sdl::GameMenu::Impl& state() { return menu_->inner(); }
 
     // The picture's pixel at a point of the menu's design area.

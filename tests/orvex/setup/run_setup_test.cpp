@@ -46,24 +46,61 @@ private:
     orvex::sdl::Unattended unattended_;
 };
 
+// One variable set for both the process and SDL's copy of the environment,
+// which SDL took when it first read it and which the setup reads; both are
+// put back at the end.
+class SdlEnvVar {
+public:
+    // SDL's copy is read before the process's variable changes: a first
+    // read makes the copy from the process's environment.
+    SdlEnvVar(const std::string& name, const std::optional<std::string>& value)
+        : name_(name), saved_(sdl_value(name)), process_(name, value)
+    {
+        put(value);
+    }
+    ~SdlEnvVar() { put(saved_); }
+    SdlEnvVar(const SdlEnvVar&) = delete;
+    SdlEnvVar& operator=(const SdlEnvVar&) = delete;
+
+private:
+    void put(const std::optional<std::string>& value) const
+    {
+        SDL_Environment* environment = SDL_GetEnvironment();
+        if (value) {
+            SDL_SetEnvironmentVariable(environment, name_.c_str(), value->c_str(), true);
+        } else {
+            SDL_UnsetEnvironmentVariable(environment, name_.c_str());
+        }
+    }
+
+    static std::optional<std::string> sdl_value(const std::string& name)
+    {
+        const char* value = SDL_getenv(name.c_str());
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }
+
+    std::string name_;
+    std::optional<std::string> saved_;
+    kv3test::EnvVar process_;
+};
+
 TEST(SetupRunDialog, ADialogThatAnswersAfterTheRunEndedWritesIntoItsOwnBlock)
 {
     kv3test::TempFolder temp;
     ASSERT_FALSE(temp.path().empty());
     fs::create_directories(temp.path() / "home");
     fs::create_directories(temp.path() / "program");
-    const kv3test::EnvVar tmpdir("TMPDIR", temp.path().string());
-    const kv3test::EnvVar home("HOME", (temp.path() / "home").string());
-    const kv3test::EnvVar test_run("HEXFALL_KIT_TEST", "1");
+    // A headless run's own driver: the offscreen one loads Mesa, whose leaks
+    // no suppression can name.
+    const SdlEnvVar driver("SDL_VIDEO_DRIVER", std::nullopt);
+    const SdlEnvVar tmpdir("TMPDIR", temp.path().string());
+    const SdlEnvVar home("HOME", (temp.path() / "home").string());
+    const SdlEnvVar test_run("HEXFALL_KIT_TEST", "1");
     // The first screen searches, finds nothing and asks for a file; the run
     // ends three idle frames later, the dialog still open.
-    const kv3test::EnvVar find("ORVEX_SETUP_FIND", "");
-    const kv3test::EnvVar frames("ORVEX_SETUP_FRAMES", "3");
-    const kv3test::EnvVar picker("ORVEX_SETUP_PICKER", std::nullopt);
-    // Headless without a driver named: the dummy driver, as a game's
-    // unattended run has it. The offscreen driver would load Mesa into this
-    // process, whose leaks no suppression can name.
-    const kv3test::EnvVar driver("SDL_VIDEO_DRIVER", std::nullopt);
+    const SdlEnvVar find("ORVEX_SETUP_FIND", "");
+    const SdlEnvVar frames("ORVEX_SETUP_FRAMES", "3");
+    const SdlEnvVar picker("ORVEX_SETUP_PICKER", std::nullopt);
 
     const DialogHooks hooks;
     std::mutex mutex;
@@ -86,7 +123,7 @@ TEST(SetupRunDialog, ADialogThatAnswersAfterTheRunEndedWritesIntoItsOwnBlock)
     orvex::sdl::PickerAsk ask;
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        ASSERT_TRUE(asked.has_value());
+        ASSERT_TRUE(asked.has_value()) << ::testing::PrintToString(lines);
         ask = *asked;
     }
     EXPECT_EQ(ask.kind, 0);
