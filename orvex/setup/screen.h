@@ -211,9 +211,12 @@ struct Screen {
 
     // --- sample screens (screen_preview.cpp)
 
-    // The first screen of an ORVEX_SETUP_PREVIEW run: the sample screen
-    // `name` ("files", "needs", "asking", "copy", ...), shown without a
-    // search, a catalog ask or a job.
+    // Logs "preview <name>" and fills the screen with the sample of that
+    // name: "files" (full window), a name beginning with "needs" for a
+    // game with needs ("needs" the needs screen, "needs-ask" the small
+    // question, any other the first need's download), "asking", "copy" (a
+    // copying job) or any other (a download job). The sample jobs run until
+    // they are cancelled.
     void preview(const std::string& name);
 
     // --- drawing (screen_draw*.cpp)
