@@ -36,7 +36,16 @@ void shot_step(Screen& screen, const FrameRun& frames)
     if (frames.shot.empty()) {
         return;
     }
+    // The whole target, letterbox included: with a logical size set, a read
+    // of "everything" gives only the logical area, a pixel short where the
+    // scale is not whole.
+    int logical_w = 0;
+    int logical_h = 0;
+    SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
+    SDL_GetRenderLogicalPresentation(screen.renderer, &logical_w, &logical_h, &mode);
+    SDL_SetRenderLogicalPresentation(screen.renderer, 0, 0, SDL_LOGICAL_PRESENTATION_DISABLED);
     SDL_Surface* surface = SDL_RenderReadPixels(screen.renderer, nullptr);
+    SDL_SetRenderLogicalPresentation(screen.renderer, logical_w, logical_h, mode);
     const bool saved = surface != nullptr && SDL_SaveBMP(surface, frames.shot.c_str());
     if (saved) {
         screen.log("shot %s", frames.shot);
