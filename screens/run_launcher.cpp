@@ -3,6 +3,7 @@
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
 #include "games/program_files.h"
+#include "orvex/sdl/focus_moves.h"
 #include "screens/checks/catalog_step.h"
 #include "screens/launcher.h"
 #include "screens/view/sample_screens.h"
@@ -247,47 +248,6 @@ bool takes_presses(const Launcher& launcher, int index)
            launcher.buttons[static_cast<std::size_t>(index)].enabled;
 }
 
-int key_direction(SDL_Keycode key)
-{
-    switch (key) {
-    case SDLK_TAB:
-    case SDLK_RIGHT:
-    case SDLK_DOWN:
-        return 1;
-    case SDLK_RETURN:
-    case SDLK_SPACE:
-    case SDLK_KP_ENTER:
-        return 2;
-    case SDLK_ESCAPE:
-        return 3;
-    case SDLK_LEFT:
-    case SDLK_UP:
-        return -1;
-    default:
-        return 0;
-    }
-}
-
-int pad_direction(Uint8 button)
-{
-    switch (button) {
-    case SDL_GAMEPAD_BUTTON_SOUTH:
-    case SDL_GAMEPAD_BUTTON_START:
-        return 2;
-    case SDL_GAMEPAD_BUTTON_EAST:
-    case SDL_GAMEPAD_BUTTON_BACK:
-        return 3;
-    case SDL_GAMEPAD_BUTTON_DPAD_UP:
-    case SDL_GAMEPAD_BUTTON_DPAD_LEFT:
-        return -1;
-    case SDL_GAMEPAD_BUTTON_DPAD_DOWN:
-    case SDL_GAMEPAD_BUTTON_DPAD_RIGHT:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 // Lines a key or pad button scrolls the open notes of a game page by; 0 when
 // it navigates instead.
 float notes_scroll_lines(const SDL_Event& event)
@@ -437,8 +397,8 @@ void handle_event(Launcher& launcher, SDL_Event& event)
                 break;
             }
         }
-        launcher.navigate(event.type == SDL_EVENT_KEY_DOWN ? key_direction(event.key.key)
-                                                           : pad_direction(event.gbutton.button));
+        launcher.navigate(event.type == SDL_EVENT_KEY_DOWN ? orvex::sdl::key_move(event.key.key)
+                                                           : orvex::sdl::gamepad_move(event.gbutton.button));
         break;
     }
     default:

@@ -21,11 +21,6 @@ struct FrameRun {
     std::uint64_t counted = 0;
 };
 
-// The focus move of a key or a gamepad button: 1 next, -1 previous, 2
-// press, 3 back, 0 nothing.
-int key_move(std::uint32_t key);
-int gamepad_move(std::uint8_t button);
-
 // The button under the point (logical), the last one of the list when
 // several are; -1 when none.
 std::int32_t button_at(const Screen& screen, float x, float y);

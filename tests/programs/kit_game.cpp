@@ -147,15 +147,20 @@ orvex::UpdateCheck sample_offer(const std::string& tag)
     return check;
 }
 
-bool read_size(const std::string& text, int& width, int& height)
+// WxH with each side from `least` to 8192.
+bool read_size(const std::string& text, int& width, int& height, long least)
 {
     const std::size_t x = text.find('x');
-    if (x == std::string::npos) {
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) {
         return false;
     }
-    const long w = std::strtol(text.substr(0, x).c_str(), nullptr, 10);
-    const long h = std::strtol(text.substr(x + 1).c_str(), nullptr, 10);
-    if (w < 64 || h < 64 || w > 8192 || h > 8192) {
+    char* end = nullptr;
+    const long w = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) {
+        return false;
+    }
+    const long h = std::strtol(text.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || w < least || h < least || w > 8192 || h > 8192) {
         return false;
     }
     width = static_cast<int>(w);
@@ -178,7 +183,7 @@ bool read_menu_options(const std::vector<std::string>& words, MenuRun& run)
         std::string text;
         bool ok = true;
         if (word == "--window") {
-            ok = value(text) && read_size(text, run.width, run.height);
+            ok = value(text) && read_size(text, run.width, run.height, 64);
         } else if (word == "--name") {
             ok = value(run.setup.name);
         } else if (word == "--version") {
@@ -407,27 +412,6 @@ struct SetupRun {
     orvex::sdl::SetupOptions options;
 };
 
-// WxH with each side 0 to 8192: the window raises a small size itself.
-bool read_wanted_size(const std::string& text, int& width, int& height)
-{
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) {
-        return false;
-    }
-    char* end = nullptr;
-    const long w = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + x) {
-        return false;
-    }
-    const long h = std::strtol(text.c_str() + x + 1, &end, 10);
-    if (*end != '\0' || w < 0 || h < 0 || w > 8192 || h > 8192) {
-        return false;
-    }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
 bool read_setup_options(const std::vector<std::string>& words, SetupRun& run)
 {
     orvex::sdl::SetupOptions& options = run.options;
@@ -463,7 +447,8 @@ bool read_setup_options(const std::vector<std::string>& words, SetupRun& run)
         } else if (word == "--headless") {
             options.headless = true;
         } else if (word == "--size") {
-            ok = value(text) && read_wanted_size(text, options.width, options.height);
+            // The window raises a small size itself.
+            ok = value(text) && read_size(text, options.width, options.height, 0);
         } else if (word == "--catalog") {
             ok = value(text);
             run.game.catalog_addresses.push_back(text);

@@ -4,6 +4,7 @@
 // read.
 #include "orvex/sdl/picker.h"
 #include "orvex/setup/kit_assets.h"
+#include "orvex/sdl/focus_moves.h"
 #include "orvex/setup/run_loop.h"
 #include "orvex/setup/run_setup.h"
 
