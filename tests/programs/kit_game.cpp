@@ -168,18 +168,23 @@ bool read_size(const std::string& text, int& width, int& height, long least)
     return true;
 }
 
+// Takes the word after words[i] as an option's value and steps past it;
+// false when the command line ends first.
+bool take_value(const std::vector<std::string>& words, std::size_t& i, std::string& into)
+{
+    if (i + 1 >= words.size()) {
+        return false;
+    }
+    into = words[++i];
+    return true;
+}
+
 // False, with a line on standard error, for a wrong command line.
 bool read_menu_options(const std::vector<std::string>& words, MenuRun& run)
 {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= words.size()) {
-                return false;
-            }
-            into = words[++i];
-            return true;
-        };
+        auto value = [&](std::string& into) { return take_value(words, i, into); };
         std::string text;
         bool ok = true;
         if (word == "--window") {
@@ -417,13 +422,7 @@ bool read_setup_options(const std::vector<std::string>& words, SetupRun& run)
     orvex::sdl::SetupOptions& options = run.options;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= words.size()) {
-                return false;
-            }
-            into = words[++i];
-            return true;
-        };
+        auto value = [&](std::string& into) { return take_value(words, i, into); };
         std::string text;
         bool ok = true;
         if (word == "--user") {

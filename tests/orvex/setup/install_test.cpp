@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -379,7 +380,7 @@ TEST_F(OriginalsInstall, AnUnwritableTargetLeavesTheInstallDoneWithTheReasonInIt
     const Tree before = tree_of(root_);
 
     int pipe_ends[2] = {-1, -1};
-    ASSERT_EQ(::pipe(pipe_ends), 0);
+    ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
     const int code = test_support::run_unprivileged([&] {
         ::close(pipe_ends[0]);
         const InstallResult result = install(game, found, "", options, {}, false);

@@ -361,6 +361,21 @@ const char* const kPickOwn = "Pick your own copy: {pick}.";
 const char* const kTakeOver = "Pick them yourself: a folder holding them, a disc, an image or a download.";
 const char* const kStalled = R"({"/sample.zip": [{"stall_after": 0, "stall_seconds": 30}]})";
 
+// The catalog offers the served download, which stalls after it is asked.
+void stalled_offer(SetupActions& f)
+{
+    f.offer = f.served_download();
+    f.server().set_control(kStalled);
+}
+
+// Waits until the download has been asked of the server.
+Step download_asked()
+{
+    return run([](SetupActions& f, Screen&) {
+        ASSERT_TRUE(wait_until([&f] { return f.server().requested("/sample.zip", ""); }));
+    });
+}
+
 TEST_F(SetupActions, ButtonsPicksAndJobsLeadWhereThePlayerExpects)
 {
     const std::vector<Row> rows = {
@@ -485,15 +500,10 @@ TEST_F(SetupActions, ButtonsPicksAndJobsLeadWhereThePlayerExpects)
         {"CANCEL without a job on the files screen does nothing", {}, {}, {press(ButtonId::cancel)}, State::files, "",
          true, kFiles, {}, {}, {}, {}, -1, no_pick_no_job},
         {"CANCEL stops a download: news, not a problem",
-         [](SetupActions& f) {
-             f.offer = f.served_download();
-             f.server().set_control(kStalled);
-         },
+         stalled_offer,
          {},
          {press(ButtonId::download_originals),
-          run([](SetupActions& f, Screen&) {
-              ASSERT_TRUE(wait_until([&f] { return f.server().requested("/sample.zip", ""); }));
-          }),
+          download_asked(),
           press(ButtonId::cancel), take()},
          State::files, "The download was canceled.", true, kFilesOffered,
          {"work: GETTING THE ORIGINAL GAME FILES", "original: not downloaded: The download was canceled."}, {}, {},
@@ -776,9 +786,7 @@ TEST_F(SetupActions, ButtonsPicksAndJobsLeadWhereThePlayerExpects)
          },
          {},
          {press(ButtonId::download_originals), take(),
-          run([](SetupActions& f, Screen&) {
-              ASSERT_TRUE(wait_until([&f] { return f.server().requested("/sample.zip", ""); }));
-          }),
+          download_asked(),
           press(ButtonId::cancel), take(),
           run([](SetupActions& f, Screen& s) {
               EXPECT_EQ(s.state, State::files);
@@ -807,15 +815,10 @@ TEST_F(SetupActions, ButtonsPicksAndJobsLeadWhereThePlayerExpects)
              EXPECT_EQ(s.downloaded_file, "");
          }},
         {"taking over from a download that stalls stops it",
-         [](SetupActions& f) {
-             f.offer = f.served_download();
-             f.server().set_control(kStalled);
-         },
+         stalled_offer,
          {},
          {press(ButtonId::download_originals),
-          run([](SetupActions& f, Screen&) {
-              ASSERT_TRUE(wait_until([&f] { return f.server().requested("/sample.zip", ""); }));
-          }),
+          download_asked(),
           press(ButtonId::pick_own), take()},
          State::files, kPickOwn, true, kFilesOffered, {"original: not downloaded: the player's own copy instead"},
          {"original: sample.zip deleted"}, {}, {"{dl}/orvex-original-sample/sample.zip"}, -1, no_pick_no_job},

@@ -8,6 +8,7 @@
 
 #include "orvex/checks/sha256.h"
 #include "orvex/text/json.h"
+#include "orvex/text/saturating.h"
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
 #include "tests/support/kit_game_run.h"
@@ -16,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace setup_run_test {
@@ -162,6 +165,20 @@ protected:
     }
 
     // The result line of a run's output.
+    // The printed outcome; -1 when it is missing or not a number of int's range.
+    static int outcome_number(const orvex::JsonValue* outcome)
+    {
+        if (outcome == nullptr || outcome->kind != 2) {
+            return -1;
+        }
+        std::string_view text = outcome->text;
+        long long number = -1;
+        if (!orvex::read_saturated(text, number) || !text.empty() || number < INT_MIN || number > INT_MAX) {
+            return -1;
+        }
+        return static_cast<int>(number);
+    }
+
     static RunResult result_of(const std::string& out)
     {
         RunResult result;
@@ -178,7 +195,7 @@ protected:
         }
         result.printed = true;
         const orvex::JsonValue* outcome = orvex::first_member(value, "outcome");
-        result.outcome = outcome != nullptr && outcome->kind == 2 ? std::stoi(outcome->text) : -1;
+        result.outcome = outcome_number(outcome);
         result.folder = orvex::json_text(orvex::first_member(value, "folder"));
         result.error = orvex::json_text(orvex::first_member(value, "error"));
         if (const orvex::JsonValue* folders = orvex::first_member(value, "need_folders")) {

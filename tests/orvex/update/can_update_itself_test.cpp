@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -175,7 +177,7 @@ TEST_F(CanUpdateItself, AFileUnderTheOldProbesNameIsLeftAsItWas)
 std::string answer_as_nobody(int kind, const std::string& place)
 {
     int ends[2] = {-1, -1};
-    if (::pipe(ends) != 0) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         return "no pipe";
     }
     const int code = test_support::run_unprivileged([&] {
