@@ -107,8 +107,12 @@ int main(int argc, char** argv)
     if (sdlfe::hands_off()) {
         SDL_SetHint(SDL_HINT_MAC_BACKGROUND_APP, "1");
     }
+    // The Vulkan drivers take longer to load than the rest of the start
+    // together: they are asked while it goes on, from SDL's own start on.
+    sdlfe::start_vulkan_probe();
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "kv3launcher: SDL_Init: %s\n", SDL_GetError());
+        sdlfe::drop_vulkan_probe();
         return 1;
     }
     orvex::set_portable_state(orvex::decide_portable(sdlfe::exe_folder()));
@@ -119,6 +123,7 @@ int main(int argc, char** argv)
     } else {
         const bool may_ask = !flags.screenshot_run && !options.hidden;
         if (!sdlfe::own::choose_write_dir(options.write_dir, may_ask, &pointed)) {
+            sdlfe::drop_vulkan_probe();
             SDL_Quit();
             return 1;
         }
@@ -175,9 +180,6 @@ int main(int argc, char** argv)
     options.launch_args = sdlfe::make_launch_args(options, pointed);
     options.play_then_quit = options.launcher_play;
 
-    // The Vulkan drivers take longer to load than the rest of the start
-    // together: they are asked while it goes on.
-    sdlfe::start_vulkan_probe();
     sdlfe::run_launcher(options);
 
     SDL_Quit();

@@ -48,6 +48,8 @@ void end_check(std::unique_ptr<Check>& slot)
 
 Launcher::~Launcher()
 {
+    // The threads below are joined: none of them waits for a frame now.
+    first_frame_gate.open();
     LauncherEnd end;
     end.catalog_fetch = &catalog_fetch_thread;
     end.asks_unfinished = [this] { return later_asks_pending(); };

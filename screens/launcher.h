@@ -10,6 +10,7 @@
 #include "net/job_meter.h"
 #include "net/release_records.h"
 #include "startup/launcher_options.h"
+#include "screens/checks/first_frame_gate.h"
 #include "screens/jobs/work.h"
 #include "ui/gamepad_polling.h"
 #include "ui/launcher_ui.h"
@@ -480,6 +481,9 @@ public:
     std::thread catalog_fetch_thread;
     // --- catalog fetch thread (end) ---
     // --- background checks (begin) ---
+    // The checks, the catalog fetch and the counts wait here before they
+    // start their programs.
+    FirstFrameGate first_frame_gate;
     // The checks under way or finished and not yet taken; null when none.
     std::unique_ptr<GamesCheck> games_check;
     std::unique_ptr<SelfCheck> self_check;

@@ -484,6 +484,7 @@ void one_pass(Launcher& launcher, bool& first)
     if (first) {
         std::printf("kv3: launcher: first frame shown %.0f ms after the start\n", ms_since(launcher.start_ns));
         std::fflush(stdout);
+        launcher.first_frame_gate.open();
         first = false;
     }
     if (launcher.picker_notice) {
@@ -558,6 +559,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     }
     launcher.build_screen();
     if (!attached) {
+        launcher.first_frame_gate.open();
         std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", no_window.c_str());
         LauncherExit exit;
         if (launcher.kv3_install.found) {
@@ -583,6 +585,8 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     while (!launcher.quit) {
         one_pass(launcher, first);
     }
+    // The start hooks may end the run before its first pass.
+    launcher.first_frame_gate.open();
     end_of_loop(launcher);
     if (launcher.exit_kind == 1) {
         hand_window_over(launcher);
@@ -623,6 +627,9 @@ LauncherExit run_launcher(const LauncherOptions& given)
     launcher->check_run = check_run;
     launcher->default_games = default_games;
     launcher->start_ns = SDL_GetTicksNS();
+    if (options.shot_file.empty()) {
+        launcher->first_frame_gate.close();
+    }
     const bool notes_wait = set_up(*launcher, assets);
     const LauncherExit exit =
         options.shot_file.empty() ? window_run(*launcher, notes_wait) : screenshot_run(*launcher);

@@ -37,18 +37,17 @@ void start_vulkan_probe()
         return;
     }
     const std::string program = own_program();
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (program.empty() || driver == nullptr) {
+    if (program.empty()) {
         return;
     }
     // The environment the program was started with, before the start-up
     // cleaned SDL's copy for the games (a copy inside an AppImage needs
-    // it), on the video driver this run uses.
+    // it). The copy starts before this run brings its video up: given the
+    // same environment, SDL picks the same video driver there.
     SDL_Environment* environment = SDL_CreateEnvironment(true);
     if (environment == nullptr) {
         return;
     }
-    SDL_SetEnvironmentVariable(environment, "SDL_VIDEO_DRIVER", driver, true);
     orvex::ChildStart start;
     start.args = {program, probe_word};
     // Its answer is its exit code; what the drivers say on the way is not
@@ -75,6 +74,17 @@ int vulkan_probe_result()
         return code - answer_base;
     }
     return check_vulkan();
+}
+
+void drop_vulkan_probe()
+{
+    if (probe == nullptr) {
+        return;
+    }
+    SDL_KillProcess(probe, true);
+    SDL_WaitProcess(probe, true, nullptr);
+    SDL_DestroyProcess(probe);
+    probe = nullptr;
 }
 
 int vulkan_probe_child(int argc, const char* const* argv)

@@ -9,9 +9,15 @@ namespace sdlfe {
 // bring up the same shared compiler library, whose set-up is not safe from
 // two threads) nor stay in its memory afterwards.
 
-// Starts the copy ("--vulkan-probe"). The launcher's main calls it once SDL
-// video is up; with KV3_VULKAN_CHECK set nothing is started. Main thread.
+// Starts the copy ("--vulkan-probe"). The launcher's main calls it as soon
+// as it knows that a window run or a screenshot run follows, before SDL video
+// is up, so that the copy's start overlaps this run's; with KV3_VULKAN_CHECK
+// set nothing is started. Main thread.
 void start_vulkan_probe();
+
+// Ends a started copy whose answer nobody will take (the run ends before
+// its screens). Main thread.
+void drop_vulkan_probe();
 
 // The check's result (0, 1 or 2), waiting for the copy to end. Without a
 // started copy, or when the copy gave no result, the check is made here, on

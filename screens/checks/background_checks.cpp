@@ -137,7 +137,8 @@ void Launcher::start_games_check()
     // The thread writes only into its own record, which lives until the
     // main thread has joined it.
     GamesCheck* record = games_check.get();
-    record->thread = std::thread([record, installed, wanted = wanted_games(*this)] {
+    record->thread = std::thread([record, installed, wanted = wanted_games(*this), gate = &first_frame_gate] {
+        gate->wait();
         for (std::size_t i = 0; i < table_count(); ++i) {
             if (wanted[i]) {
                 record->slots[i] = games::check_releases(static_cast<int>(i), installed[i]);
@@ -222,7 +223,8 @@ void Launcher::start_self_check()
     }
     self_check = std::make_unique<SelfCheck>();
     SelfCheck* record = self_check.get();
-    record->thread = std::thread([record] {
+    record->thread = std::thread([record, gate = &first_frame_gate] {
+        gate->wait();
         record->verdict = check_launcher_update(launcher_version_text);
         record->done.store(true);
     });

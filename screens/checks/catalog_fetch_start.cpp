@@ -23,6 +23,7 @@ void Launcher::start_catalog_fetch(const char* reason)
     catalog_fetch_newer.exchange(false);
     std::printf("kv3: launcher: catalog: fetched again (%s)\n", reason);
     catalog_fetch_thread = std::thread([this, store = catalog_store, test_fetch] {
+        first_frame_gate.wait();
         catalog_fetch_newer.exchange(store.fetch(test_fetch));
         catalog_fetch_done.exchange(true);
     });
