@@ -7,6 +7,7 @@
 #include "startup/command_line.h"
 #include "startup/crash_handler.h"
 #include "startup/game_handover.h"
+#include "startup/graphics_preload.h"
 #include "startup/launcher_options.h"
 #include "startup/platform_hooks.h"
 #include "startup/program_paths.h"
@@ -110,6 +111,9 @@ int main(int argc, char** argv)
     // The Vulkan drivers take longer to load than the rest of the start
     // together: they are asked while it goes on, from SDL's own start on.
     sdlfe::start_vulkan_probe();
+    if (!flags.screenshot_run) {
+        sdlfe::start_graphics_preload();
+    }
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "kv3launcher: SDL_Init: %s\n", SDL_GetError());
         sdlfe::drop_vulkan_probe();

@@ -12,11 +12,13 @@
 #include "screens/window_handover.h"
 #include "startup/program_paths.h"
 #include "startup/settings.h"
+#include "startup/graphics_preload.h"
 #include "startup/version.h"
 #include "startup/vulkan_probe.h"
 #include "ui/frame_pacing.h"
 #include "ui/launcher_fonts.h"
 #include "ui/pass_wait.h"
+#include "ui/picture_prefetch.h"
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
 #include "ui/ui_renderer.h"
@@ -441,6 +443,14 @@ bool take_picker_answer(Launcher& launcher)
     return true;
 }
 
+// From the first frame on, the start's held-back work goes on and the
+// pictures decoded for it are freed; also when the run ends without one.
+void first_frame_passed(Launcher& launcher)
+{
+    launcher.first_frame_gate.open();
+    drop_prefetched_pictures();
+}
+
 void one_pass(Launcher& launcher, bool& first)
 {
     launcher.asked_this_pass.fill(false);
@@ -484,7 +494,7 @@ void one_pass(Launcher& launcher, bool& first)
     if (first) {
         std::printf("kv3: launcher: first frame shown %.0f ms after the start\n", ms_since(launcher.start_ns));
         std::fflush(stdout);
-        launcher.first_frame_gate.open();
+        first_frame_passed(launcher);
         first = false;
     }
     if (launcher.picker_notice) {
@@ -532,7 +542,7 @@ void end_of_loop(Launcher& launcher)
     std::fflush(stdout);
 }
 
-LauncherExit window_run(Launcher& launcher, bool notes_wait)
+LauncherExit window_run(Launcher& launcher, bool notes_wait, const std::string& assets)
 {
     const LauncherOptions& options = launcher.options;
     SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
@@ -542,8 +552,11 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     }
+    // The first screen's pictures are decoded beside the window's making.
+    prefetch_pictures(assets);
     ask_for_no_depth_buffer();
     launcher.window = SDL_CreateWindow("Hexfall", options.window_width, options.window_height, flags);
+    finish_graphics_preload();
     launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
     const bool attached = launcher.renderer != nullptr && launcher.ui.attach_renderer(launcher.renderer);
     const std::string no_window = attached ? std::string() : SDL_GetError();
@@ -559,7 +572,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     }
     launcher.build_screen();
     if (!attached) {
-        launcher.first_frame_gate.open();
+        first_frame_passed(launcher);
         std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", no_window.c_str());
         LauncherExit exit;
         if (launcher.kv3_install.found) {
@@ -586,7 +599,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
         one_pass(launcher, first);
     }
     // The start hooks may end the run before its first pass.
-    launcher.first_frame_gate.open();
+    first_frame_passed(launcher);
     end_of_loop(launcher);
     if (launcher.exit_kind == 1) {
         hand_window_over(launcher);
@@ -632,7 +645,7 @@ LauncherExit run_launcher(const LauncherOptions& given)
     }
     const bool notes_wait = set_up(*launcher, assets);
     const LauncherExit exit =
-        options.shot_file.empty() ? window_run(*launcher, notes_wait) : screenshot_run(*launcher);
+        options.shot_file.empty() ? window_run(*launcher, notes_wait, assets) : screenshot_run(*launcher);
     launcher.reset();
     return exit;
 }

@@ -20,10 +20,10 @@ void FirstFrameGate::open()
     opened_.notify_all();
 }
 
-void FirstFrameGate::wait() const
+void FirstFrameGate::wait(std::chrono::milliseconds bound) const
 {
     std::unique_lock<std::mutex> hold(mutex_);
-    opened_.wait_for(hold, most_wait, [this] { return !closed_; });
+    opened_.wait_for(hold, bound, [this] { return !closed_; });
 }
 
 } // namespace sdlfe

@@ -21,8 +21,8 @@ public:
     void close();
     // The first frame was shown, or the run ends without one. Any thread.
     void open();
-    // Returns once the gate is open or `most_wait` has passed. Any thread.
-    void wait() const;
+    // Returns once the gate is open or `bound` has passed. Any thread.
+    void wait(std::chrono::milliseconds bound = most_wait) const;
 
 private:
     mutable std::mutex mutex_;
