@@ -10,9 +10,9 @@
 #include "screens/jobs/waiting_work.h"
 #include "screens/script/script_hooks.h"
 #include "screens/window_handover.h"
+#include "startup/graphics_preload.h"
 #include "startup/program_paths.h"
 #include "startup/settings.h"
-#include "startup/graphics_preload.h"
 #include "startup/version.h"
 #include "startup/vulkan_probe.h"
 #include "ui/frame_pacing.h"
@@ -554,9 +554,10 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait, const std::string& 
     }
     // The first screen's pictures are decoded beside the window's making.
     prefetch_pictures(assets);
+    // No graphics driver is brought up while its libraries still load.
+    finish_graphics_preload();
     ask_for_no_depth_buffer();
     launcher.window = SDL_CreateWindow("Hexfall", options.window_width, options.window_height, flags);
-    finish_graphics_preload();
     launcher.renderer = launcher.window != nullptr ? SDL_CreateRenderer(launcher.window, nullptr) : nullptr;
     const bool attached = launcher.renderer != nullptr && launcher.ui.attach_renderer(launcher.renderer);
     const std::string no_window = attached ? std::string() : SDL_GetError();

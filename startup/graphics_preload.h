@@ -14,8 +14,8 @@ namespace sdlfe {
 // once, for a run that opens a window.
 void start_graphics_preload();
 
-// Waits for the loading to end; call before the renderer is made. Without a
-// started loading it returns at once. Main thread.
+// Waits for the loading to end; call before the window and its renderer are
+// made. Without a started loading it returns at once. Main thread.
 void finish_graphics_preload();
 
 } // namespace sdlfe
