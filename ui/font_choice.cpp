@@ -2,9 +2,12 @@
 
 #include <SDL3_ttf/SDL_ttf.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,6 +24,45 @@ std::string lower_ascii(std::string text)
         }
     }
     return text;
+}
+
+// SDL3_ttf serves only the usability test of the system search, which a
+// launcher with fonts of its own never runs. It is loaded on first use, so
+// that it and what it pulls in (HarfBuzz, GLib) cost no memory in every
+// run; it then stays loaded.
+struct TtfCalls {
+    decltype(&TTF_Init) init = nullptr;
+    decltype(&TTF_OpenFont) open_font = nullptr;
+    decltype(&TTF_FontHasGlyph) has_glyph = nullptr;
+    decltype(&TTF_CloseFont) close_font = nullptr;
+    decltype(&TTF_Quit) quit = nullptr;
+};
+
+template <typename Call>
+bool find_call(void* library, const char* name, Call& call)
+{
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    return call != nullptr;
+}
+
+// Null when the library or one of its calls cannot be found.
+const TtfCalls* ttf_calls()
+{
+    static const std::optional<TtfCalls> calls = []() -> std::optional<TtfCalls> {
+        void* library = dlopen("libSDL3_ttf.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return std::nullopt;
+        }
+        TtfCalls found;
+        if (find_call(library, "TTF_Init", found.init) && find_call(library, "TTF_OpenFont", found.open_font) &&
+            find_call(library, "TTF_FontHasGlyph", found.has_glyph) &&
+            find_call(library, "TTF_CloseFont", found.close_font) && find_call(library, "TTF_Quit", found.quit)) {
+            return found;
+        }
+        dlclose(library);
+        return std::nullopt;
+    }();
+    return calls ? &*calls : nullptr;
 }
 
 bool font_extension(const fs::path& path)
@@ -92,15 +134,16 @@ const std::vector<std::string>& preferred_font_names()
 
 bool font_usable(const std::string& path)
 {
-    if (!TTF_Init()) {
+    const TtfCalls* ttf = ttf_calls();
+    if (ttf == nullptr || !ttf->init()) {
         return false;
     }
     bool usable = false;
-    if (TTF_Font* font = TTF_OpenFont(path.c_str(), 12.0f)) {
-        usable = TTF_FontHasGlyph(font, U'A') && TTF_FontHasGlyph(font, U'a') && TTF_FontHasGlyph(font, U'0');
-        TTF_CloseFont(font);
+    if (TTF_Font* font = ttf->open_font(path.c_str(), 12.0f)) {
+        usable = ttf->has_glyph(font, U'A') && ttf->has_glyph(font, U'a') && ttf->has_glyph(font, U'0');
+        ttf->close_font(font);
     }
-    TTF_Quit();
+    ttf->quit();
     return usable;
 }
 

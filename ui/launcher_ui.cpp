@@ -2,7 +2,6 @@
 
 #include "ui/private/launcher_ui_impl.h"
 
-#include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
@@ -21,19 +20,14 @@ namespace {
 
 const char* const context_name = "launcher";
 
-// The engine keeps its own copy of a face's bytes, so the file's bytes are
-// only lent to it for the call.
+// The font file is mapped, not read whole: of its bytes only the tables and
+// the glyphs the screens use become resident.
 void load_font(const std::string& file, bool body)
 {
     if (file.empty())
         return;
-    size_t size = 0;
-    void* data = SDL_LoadFile(file.c_str(), &size);
-    if (!data)
-        return;
-    Rml::LoadFontFace(Rml::Span<const Rml::byte>(static_cast<const Rml::byte*>(data), size), body ? "body" : "title",
-                      Rml::Style::FontStyle::Normal, Rml::Style::FontWeight::Normal, false);
-    SDL_free(data);
+    Rml::LoadFontFace(file, body ? "body" : "title", Rml::Style::FontStyle::Normal, Rml::Style::FontWeight::Normal,
+                      false);
 }
 
 // The pulse's point in time: the held time when there is one (a text that is

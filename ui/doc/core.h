@@ -29,6 +29,10 @@ void Shutdown();
 // A face from bytes that must stay alive until Shutdown.
 bool LoadFontFace(Span<const byte> data, const String& family, Style::FontStyle style,
                   Style::FontWeight weight = Style::FontWeight::Auto, bool fallback_face = false);
+// A face from a font file, which must stay unchanged until Shutdown; only
+// what is read of it takes memory.
+bool LoadFontFace(const String& file_path, const String& family, Style::FontStyle style,
+                  Style::FontWeight weight = Style::FontWeight::Auto, bool fallback_face = false);
 // Null before Initialise.
 FontEngineInterface* GetFontEngineInterface();
 

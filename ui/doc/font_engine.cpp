@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdlib>
+#include <optional>
 
 namespace doc {
 
@@ -38,6 +39,23 @@ void FontEngine::clear() {
 
 bool FontEngine::load_face(std::span<const std::byte> data, std::string_view family, FontFaceStyle style, int weight,
                            bool fallback, int face_index) {
+  auto file = std::make_shared<FontFile>();
+  file->copy.assign(data.begin(), data.end());
+  return add(std::move(file), family, style, weight, fallback, face_index);
+}
+
+bool FontEngine::load_face_file(const std::string& path, std::string_view family, FontFaceStyle style, int weight,
+                                bool fallback, int face_index) {
+  std::optional<MappedFile> mapped = MappedFile::open(path);
+  if (!mapped) return false;
+  auto file = std::make_shared<FontFile>();
+  file->mapped = std::move(*mapped);
+  return add(std::move(file), family, style, weight, fallback, face_index);
+}
+
+bool FontEngine::add(std::shared_ptr<FontFile> file, std::string_view family, FontFaceStyle style, int weight,
+                     bool fallback, int face_index) {
+  const std::span<const std::byte> data = file->bytes();
   if (!library_ || data.empty()) return false;
   // Check that FreeType reads the bytes now, so a bad file fails here and
   // not at the first draw.
@@ -46,12 +64,8 @@ bool FontEngine::load_face(std::span<const std::byte> data, std::string_view fam
                          face_index, &probe) != 0) {
     return false;
   }
-  const std::string own_family = family.empty() && probe->family_name ? lower(probe->family_name) : lower(family);
+  file->family = family.empty() && probe->family_name ? lower(probe->family_name) : lower(family);
   FT_Done_Face(probe);
-
-  auto file = std::make_shared<FontFile>();
-  file->bytes.assign(data.begin(), data.end());
-  file->family = own_family;
   file->style = style;
   file->weight = weight;
   file->fallback = fallback;

@@ -44,6 +44,11 @@ class FontEngine {
   // read the bytes.
   bool load_face(std::span<const std::byte> data, std::string_view family, FontFaceStyle style, int weight,
                  bool fallback, int face_index = 0);
+  // The same for the font file at path, which is mapped rather than read:
+  // it must stay unchanged while the face is registered. False when it
+  // cannot be mapped or FreeType cannot read it.
+  bool load_face_file(const std::string& path, std::string_view family, FontFaceStyle style, int weight,
+                      bool fallback, int face_index = 0);
 
   // The registered face of the family (case does not matter) closest to
   // the style and weight, at the pixel size; 0 when the family is unknown
@@ -82,6 +87,8 @@ class FontEngine {
     SizedFace* face = nullptr;
     Glyph* glyph = nullptr;
   };
+  bool add(std::shared_ptr<FontFile> file, std::string_view family, FontFaceStyle style, int weight, bool fallback,
+           int face_index);
   Run resolve(SizedFace& face, char32_t code_point);
   SizedFace* sized(const std::shared_ptr<const FontFile>& file, int size);
   template <typename Visit>

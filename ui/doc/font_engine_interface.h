@@ -42,6 +42,10 @@ class FontEngineInterface {
   // The bytes must stay alive as long as the engine uses the face.
   virtual bool LoadFontFace(Span<const byte> data, int face_index, const String& family, Style::FontStyle style,
                             Style::FontWeight weight, bool fallback_face) = 0;
+  // The same for a font file, which must stay unchanged while the engine
+  // runs: it is read where and when the engine needs it, not copied whole.
+  virtual bool LoadFontFile(const String& file_path, int face_index, const String& family, Style::FontStyle style,
+                            Style::FontWeight weight, bool fallback_face) = 0;
   // 0 when no face of the family is loaded (fallback faces are tried last).
   virtual FontFaceHandle GetFontFaceHandle(const String& family, Style::FontStyle style, Style::FontWeight weight,
                                            int size) = 0;

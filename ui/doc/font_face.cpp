@@ -19,8 +19,9 @@ std::unique_ptr<SizedFace> SizedFace::open(FT_Library library, std::shared_ptr<c
   std::unique_ptr<SizedFace> sized(new SizedFace());
   sized->file_ = std::move(file);
   sized->atlas_ = &atlas;
-  const auto* data = reinterpret_cast<const FT_Byte*>(sized->file_->bytes.data());
-  if (FT_New_Memory_Face(library, data, static_cast<FT_Long>(sized->file_->bytes.size()), sized->file_->face_index,
+  const std::span<const std::byte> bytes = sized->file_->bytes();
+  const auto* data = reinterpret_cast<const FT_Byte*>(bytes.data());
+  if (FT_New_Memory_Face(library, data, static_cast<FT_Long>(bytes.size()), sized->file_->face_index,
                          &sized->face_) != 0) {
     sized->face_ = nullptr;
     return nullptr;

@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "ui/doc/glyph_atlas.h"
+#include "ui/doc/mapped_file.h"
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
@@ -28,10 +30,13 @@ struct FaceMetrics {
   float underline_thickness = 0;
 };
 
-// The bytes of one font file and what it was registered as. The bytes are
-// our own copy, so the caller's buffer may go away.
+// The bytes of one font file and what it was registered as: our own copy of
+// bytes handed in, so the caller's buffer may go away, or the file itself
+// mapped read-only, of which only the tables and glyphs read take memory.
 struct FontFile {
-  std::vector<std::byte> bytes;
+  std::vector<std::byte> copy;
+  MappedFile mapped;
+  std::span<const std::byte> bytes() const { return copy.empty() ? mapped.bytes() : std::span(copy); }
   std::string family;  // lower case
   FontFaceStyle style = FontFaceStyle::Normal;
   int weight = 400;

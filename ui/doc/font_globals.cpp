@@ -12,4 +12,11 @@ bool LoadFontFace(Span<const byte> data, const String& family, Style::FontStyle 
   return engine->LoadFontFace(data, 0, family, style, weight, fallback_face);
 }
 
+bool LoadFontFace(const String& file_path, const String& family, Style::FontStyle style, Style::FontWeight weight,
+                  bool fallback_face) {
+  FontEngineInterface* engine = GetFontEngineInterface();
+  if (!engine) return false;
+  return engine->LoadFontFile(file_path, 0, family, style, weight, fallback_face);
+}
+
 }  // namespace doc

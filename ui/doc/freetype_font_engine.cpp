@@ -24,6 +24,15 @@ bool FreeTypeFontEngine::LoadFontFace(Span<const byte> data, int face_index, con
   return true;
 }
 
+bool FreeTypeFontEngine::LoadFontFile(const String& file_path, int face_index, const String& family,
+                                      Style::FontStyle style, Style::FontWeight weight, bool fallback_face) {
+  if (!fonts_.load_face_file(file_path, family, ToFaceStyle(style), ToWeight(weight), fallback_face, face_index)) {
+    return false;
+  }
+  ++version_;
+  return true;
+}
+
 FontFaceHandle FreeTypeFontEngine::GetFontFaceHandle(const String& family, Style::FontStyle style,
                                                      Style::FontWeight weight, int size) {
   return fonts_.face(family, ToFaceStyle(style), ToWeight(weight), size);

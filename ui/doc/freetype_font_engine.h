@@ -15,6 +15,8 @@ class FreeTypeFontEngine final : public FontEngineInterface {
  public:
   bool LoadFontFace(Span<const byte> data, int face_index, const String& family, Style::FontStyle style,
                     Style::FontWeight weight, bool fallback_face) override;
+  bool LoadFontFile(const String& file_path, int face_index, const String& family, Style::FontStyle style,
+                    Style::FontWeight weight, bool fallback_face) override;
   FontFaceHandle GetFontFaceHandle(const String& family, Style::FontStyle style, Style::FontWeight weight,
                                    int size) override;
   const FontMetrics& GetFontMetrics(FontFaceHandle handle) override;
