@@ -356,7 +356,11 @@ void LauncherUi::render()
     if (!target)
         return;
     SDL_SetRenderDrawColor(target, 8, 8, 12, 255);
-    SDL_RenderClear(target);
+    // A frame drawn from the kept picture paints every pixel itself: a
+    // clear under it would only be painted over, and a software GL
+    // rasteriser would still spend a pass over the whole output on it.
+    if (!impl->context || !impl->context->CoversOutput())
+        SDL_RenderClear(target);
     SDL_SetRenderDrawBlendMode(target, impl->render_iface.straight_mode() ? SDL_BLENDMODE_BLEND
                                                                           : SDL_BLENDMODE_BLEND_PREMULTIPLIED);
     if (impl->context)

@@ -95,6 +95,7 @@ struct Frames {
     std::vector<std::vector<std::uint8_t>> pixels;
     int pictured = 0;  // frames after which a picture was kept
     int undrawn = 0;   // frames left as the output showed them
+    int uncleared = 0; // frames drawn with no clear under them
 };
 
 class KeptPicture : public testing::TestWithParam<bool> {
@@ -113,7 +114,9 @@ protected:
 
     // With `skip`, a frame the context says would repeat the last one is
     // not drawn at all: the output keeps what it shows, as a window does.
-    Frames draw(bool kept, bool skip = false)
+    // With `uncleared`, a frame the context says it covers whole is drawn
+    // on an output left as a window's back buffer may be, with no clear.
+    Frames draw(bool kept, bool skip = false, bool uncleared = false)
     {
         Frames frames;
         uitest::Canvas canvas(320, 200);
@@ -134,7 +137,12 @@ protected:
                 if (skip && context->RendersUnchanged()) {
                     ++frames.undrawn;
                 } else {
-                    canvas.clear({20, 30, 40, 255});
+                    if (uncleared && context->CoversOutput()) {
+                        ++frames.uncleared;
+                        canvas.clear({255, 0, 255, 255});
+                    } else {
+                        canvas.clear({20, 30, 40, 255});
+                    }
                     SDL_SetRenderDrawBlendMode(canvas.renderer(),
                                                GetParam() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_BLEND_PREMULTIPLIED);
                     context->Render();
@@ -197,6 +205,18 @@ TEST_P(KeptPicture, FramesLeftUndrawnWhileUnchangedStillShowTheDocument)
         still += step.still ? 1 : 0;
     }
     EXPECT_EQ(skipping.undrawn, still - 1);
+}
+
+TEST_P(KeptPicture, FramesDrawnWholeFromThePictureNeedNoClearUnder)
+{
+    if (font.empty())
+        GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const Frames whole = draw(false);
+    const Frames uncleared = draw(true, false, true);
+    expect_same_frames(uncleared, whole);
+    EXPECT_EQ(draw(false, false, true).uncleared, 0) << "without kept drawing every frame needs its clear";
+    // Every frame after one that kept a picture, but those after a move.
+    EXPECT_GT(uncleared.uncleared, static_cast<int>(all_steps()) - 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, KeptPicture, testing::Values(true, false),

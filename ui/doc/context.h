@@ -55,6 +55,10 @@ class Context {
   // nothing in it moved or changed its paint since. An output that still
   // shows the last frame need not be drawn then.
   bool RendersUnchanged() const;
+  // True when Render, called now, would paint every pixel of the output
+  // itself, from the kept picture: a host may leave out what it puts under
+  // the documents (its clear) for that frame.
+  bool CoversOutput() const;
   // Lets go of the kept pictures (their memory) while nothing changes; the
   // next frame that changes paint draws its document whole and keeps a new
   // one.
@@ -93,6 +97,9 @@ class Context {
   void SetHover(Element* element);
   // An element and what it holds leave the tree.
   void OnElementDetached(Element& element);
+  // The one shown document, when kept drawing is on and the last Render
+  // drew it alone, laid out.
+  const ElementDocument* KeptAlone() const;
 
   String name_;
   Vector2i dimensions_;

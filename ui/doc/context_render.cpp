@@ -63,16 +63,25 @@ bool Context::Render() {
   return true;
 }
 
-bool Context::RendersUnchanged() const {
-  if (!keep_drawing_ || !render_interface_) return false;
+const ElementDocument* Context::KeptAlone() const {
+  if (!keep_drawing_ || !render_interface_) return nullptr;
   const ElementDocument* only = nullptr;
   for (const auto& document : documents_) {
     if (!document->IsShown()) continue;
-    if (only) return false;
+    if (only) return nullptr;
     only = document.get();
   }
-  const LayoutEngine* layout = only == rendered_alone_ && only ? LayoutEngine::Of(*only) : nullptr;
-  return layout && only->drawing_ && only->drawing_->Repeats(*only, *render_interface_, *layout, dimensions_);
+  return only == rendered_alone_ && only && only->drawing_ && LayoutEngine::Of(*only) ? only : nullptr;
+}
+
+bool Context::RendersUnchanged() const {
+  const ElementDocument* only = KeptAlone();
+  return only && only->drawing_->Repeats(*only, *render_interface_, *LayoutEngine::Of(*only), dimensions_);
+}
+
+bool Context::CoversOutput() const {
+  const ElementDocument* only = KeptAlone();
+  return only && only->drawing_->CoversOutput(*only, *render_interface_, *LayoutEngine::Of(*only), dimensions_);
 }
 
 void Context::DropKeptPictures() {

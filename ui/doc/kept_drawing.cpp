@@ -75,6 +75,12 @@ bool KeptDrawing::Repeats(const ElementDocument& document, const RenderInterface
          layout.layout_count() == laid_out_ && output == output_;
 }
 
+bool KeptDrawing::CoversOutput(const ElementDocument& document, const RenderInterface& render,
+                               const LayoutEngine& layout, Vector2i output) const {
+  return picture_ && render_ == &render && !document.positions_dirty_ && layout.layout_count() == laid_out_ &&
+         output == output_;
+}
+
 void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, FreeTypeFontEngine& fonts,
                          LayoutEngine& layout, PictureCache& pictures, Vector2i output, bool keep_picture) {
   if (render_ != &render) {
@@ -121,7 +127,9 @@ void KeptDrawing::Render(ElementDocument& document, RenderInterface& render, Fre
     }
   }
   if (stale_ && 2 * Area(*stale_) > Area({{0, 0}, output_})) {
-    // Most of the picture is out of date: start again from the document.
+    // Most of the picture is out of date: start again from the document,
+    // on what lay under it, which the host may have left undrawn.
+    if (under_) painter.DrawTexture(under_, output_, Painter::Clip{});
     DropPicture();
     painter.Render(document);
     painter.Finish();

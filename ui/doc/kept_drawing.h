@@ -52,6 +52,14 @@ class KeptDrawing {
   bool Repeats(const ElementDocument& document, const RenderInterface& render, const LayoutEngine& layout,
                Vector2i output) const;
 
+  // True when Render, called now with the same render interface and
+  // output, would paint every pixel of the output itself: the picture is
+  // kept and nothing moved, so it is drawn whole and opaque (or, should
+  // most of it turn out stale, what lay under the document is drawn again
+  // before the document). A host need not put anything under it then.
+  bool CoversOutput(const ElementDocument& document, const RenderInterface& render, const LayoutEngine& layout,
+                    Vector2i output) const;
+
   // Lets go of the pictures and their memory; the next frame that changes
   // paint draws the document whole and keeps a new one.
   void DropPicture();
