@@ -18,7 +18,6 @@
 #include "ui/frame_pacing.h"
 #include "ui/launcher_fonts.h"
 #include "ui/pass_wait.h"
-#include "ui/picture_prefetch.h"
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
 #include "ui/ui_renderer.h"
@@ -443,12 +442,11 @@ bool take_picker_answer(Launcher& launcher)
     return true;
 }
 
-// From the first frame on, the start's held-back work goes on and the
-// pictures decoded for it are freed; also when the run ends without one.
+// From the first frame on, the start's held-back work goes on; also when
+// the run ends without one.
 void first_frame_passed(Launcher& launcher)
 {
     launcher.first_frame_gate.open();
-    drop_prefetched_pictures();
 }
 
 void one_pass(Launcher& launcher, bool& first)
@@ -542,7 +540,7 @@ void end_of_loop(Launcher& launcher)
     std::fflush(stdout);
 }
 
-LauncherExit window_run(Launcher& launcher, bool notes_wait, const std::string& assets)
+LauncherExit window_run(Launcher& launcher, bool notes_wait)
 {
     const LauncherOptions& options = launcher.options;
     SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
@@ -552,8 +550,6 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait, const std::string& 
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     }
-    // The first screen's pictures are decoded beside the window's making.
-    prefetch_pictures(assets);
     // No graphics driver is brought up while its libraries still load.
     finish_graphics_preload();
     ask_for_no_depth_buffer();
@@ -646,7 +642,7 @@ LauncherExit run_launcher(const LauncherOptions& given)
     }
     const bool notes_wait = set_up(*launcher, assets);
     const LauncherExit exit =
-        options.shot_file.empty() ? window_run(*launcher, notes_wait, assets) : screenshot_run(*launcher);
+        options.shot_file.empty() ? window_run(*launcher, notes_wait) : screenshot_run(*launcher);
     launcher.reset();
     return exit;
 }

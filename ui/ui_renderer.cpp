@@ -1,7 +1,6 @@
 #include "ui/ui_renderer.h"
 
 #include "ui/picture.h"
-#include "ui/picture_prefetch.h"
 
 #include <SDL3/SDL_video.h>
 
@@ -152,11 +151,7 @@ Rml::TextureHandle Renderer::LoadTexture(Rml::Vector2i& texture_dimensions, cons
     const size_t question = source.find('?');
     const std::string name = source.substr(0, question);
 
-    const std::filesystem::path file = std::filesystem::path(folder) / name;
-    SurfacePtr picture = take_prefetched_picture(file);
-    if (!picture) {
-        picture = read_png(file);
-    }
+    SurfacePtr picture = read_png(std::filesystem::path(folder) / name);
     if (!picture && !art_folder.empty()) {
         picture = read_png(std::filesystem::path(art_folder) / name);
     }

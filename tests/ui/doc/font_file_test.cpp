@@ -2,6 +2,7 @@
 #include "ui/doc/mapped_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -38,8 +39,11 @@ TEST(MappedFile, NothingForWhatIsNoReadableFile) {
   const kv3test::TempFolder temp;
   write_file(temp.path() / "empty.ttf", 0, 'x');
   std::filesystem::create_directory(temp.path() / "folder.ttf");
+  // A FIFO with no writer: opening it must not wait for one.
+  ASSERT_EQ(mkfifo((temp.path() / "fifo.ttf").c_str(), 0600), 0);
   for (const std::string& path : {(temp.path() / "missing.ttf").string(), (temp.path() / "empty.ttf").string(),
-                                  (temp.path() / "folder.ttf").string(), std::string("/dev/zero"), std::string()}) {
+                                  (temp.path() / "folder.ttf").string(), (temp.path() / "fifo.ttf").string(),
+                                  std::string("/dev/zero"), std::string()}) {
     EXPECT_FALSE(doc::MappedFile::open(path)) << path;
   }
 }
