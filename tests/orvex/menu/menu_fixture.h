@@ -42,6 +42,17 @@ inline bool near(Rgba a, Rgba b, int slack = 0)
            && std::abs(a.a - b.a) <= slack;
 }
 
+// The button with `id` among `buttons`; null when there is none.
+inline const orvex::sdl::MenuButton* button(const std::vector<orvex::sdl::MenuButton>& buttons, int id)
+{
+    for (const orvex::sdl::MenuButton& b : buttons) {
+        if (b.id == id) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
 inline std::ostream& operator<<(std::ostream& out, Rgba c)
 {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";

@@ -11,21 +11,13 @@
 
 namespace {
 
+using menutest::button;
+
 using menutest::MenuTest;
 using menutest::near;
 using menutest::rgba;
 using menutest::Rgba;
 using orvex::sdl::MenuButton;
-
-const MenuButton* button(const std::vector<MenuButton>& buttons, int id)
-{
-    for (const MenuButton& b : buttons) {
-        if (b.id == id) {
-            return &b;
-        }
-    }
-    return nullptr;
-}
 
 // The kit's bold face, loaded apart from the menu's.
 orvex::sdl::Font& bold_face()

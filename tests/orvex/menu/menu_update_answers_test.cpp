@@ -14,6 +14,8 @@
 
 namespace {
 
+using menutest::button;
+
 using menutest::MenuTest;
 using menutest::Rgba;
 using orvex::sdl::GameMenu;
@@ -30,16 +32,6 @@ std::vector<int> page_ids(const std::vector<MenuButton>& buttons)
         }
     }
     return ids;
-}
-
-const MenuButton* button(const std::vector<MenuButton>& buttons, int id)
-{
-    for (const MenuButton& b : buttons) {
-        if (b.id == id) {
-            return &b;
-        }
-    }
-    return nullptr;
 }
 
 // A newer release with one signed download of `size` bytes (none at 0

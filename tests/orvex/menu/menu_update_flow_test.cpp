@@ -14,19 +14,11 @@
 
 namespace {
 
+using menutest::button;
+
 using menutest::MenuUpdateTest;
 using orvex::sdl::GameMenu;
 using orvex::sdl::MenuButton;
-
-const MenuButton* button(const std::vector<MenuButton>& buttons, int id)
-{
-    for (const MenuButton& b : buttons) {
-        if (b.id == id) {
-            return &b;
-        }
-    }
-    return nullptr;
-}
 
 std::string program_text(const std::string& folder)
 {

@@ -400,6 +400,8 @@ const ShotCase kShots[] = {
 struct SizedShot {
     ShotCase shot;
     const char* size;
+    int width;
+    int height;
 };
 
 void PrintTo(const SizedShot& c, std::ostream* out)
@@ -410,9 +412,14 @@ void PrintTo(const SizedShot& c, std::ostream* out)
 std::vector<SizedShot> sized_shots()
 {
     std::vector<SizedShot> all;
-    for (const char* size : {"854x480", "1920x1080"}) {
+    struct Size {
+        const char* text;
+        int width;
+        int height;
+    };
+    for (const Size size : {Size{"854x480", 854, 480}, Size{"1920x1080", 1920, 1080}}) {
         for (const ShotCase& shot : kShots) {
-            all.push_back({shot, size});
+            all.push_back({shot, size.text, size.width, size.height});
         }
     }
     return all;
@@ -471,8 +478,8 @@ TEST_P(KitGameShot, DrawsTheLayoutTheSameEachRun)
     ASSERT_EQ(missing_in_order(log_lines(run.out), wanted), "") << run.out;
     Picture shot;
     ASSERT_TRUE(load_picture(first, &shot)) << SDL_GetError();
-    const int wanted_width = c.shot.small ? 600 : std::atoi(c.size);
-    const int wanted_height = c.shot.small ? 270 : std::atoi(std::strchr(c.size, 'x') + 1);
+    const int wanted_width = c.shot.small ? 600 : c.width;
+    const int wanted_height = c.shot.small ? 270 : c.height;
     // The shot is the letterboxed picture: within a pixel of the window.
     EXPECT_LE(std::abs(shot.width - wanted_width), 1);
     EXPECT_EQ(shot.height, wanted_height);

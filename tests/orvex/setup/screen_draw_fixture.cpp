@@ -48,7 +48,7 @@ void load_kit_fonts(orvex::sdl::Font& bold, orvex::sdl::Font& medium, const orve
     ASSERT_TRUE(medium.load(medium_face.data(), medium_face.size()));
 }
 
-void DrawTest::TearDown()
+void DrawTest::drop_canvas()
 {
     if (screen) {
         // The canvas owns the renderer.
@@ -59,19 +59,17 @@ void DrawTest::TearDown()
     expect_medium.clear();
     expected.reset();
     canvas.reset();
+}
+
+void DrawTest::TearDown()
+{
+    drop_canvas();
     ScreenTest::TearDown();
 }
 
 orvex::sdl::Screen& DrawTest::open(const CanvasSize& canvas_size, bool small)
 {
-    if (screen) {
-        screen->renderer = nullptr;
-    }
-    screen.reset();
-    expect_bold.clear();
-    expect_medium.clear();
-    expected.reset();
-    canvas.reset();
+    drop_canvas();
     size = canvas_size;
     small_window = small;
     orvex::sdl::Screen& made = make_screen();

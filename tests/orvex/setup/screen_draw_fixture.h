@@ -46,6 +46,8 @@ void load_kit_fonts(orvex::sdl::Font& bold, orvex::sdl::Font& medium, const orve
 class DrawTest : public setup_screen_test::ScreenTest {
 protected:
     void TearDown() override;
+    // Ends the screen and the canvas of the last open, if any.
+    void drop_canvas();
 
     // A new Screen, the small window when `small`, drawing on a new canvas
     // of `size` shown at the window's logical size, its fonts loaded.
