@@ -7,19 +7,12 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 namespace bench {
 
-namespace {
-
-// The launcher's window size without a settings file or --window.
-constexpr int window_width = 1280;
-constexpr int window_height = 720;
-
-} // namespace
-
-int bare_window(int frames)
+int paced_window(int frames, const std::function<bool(SDL_Renderer*)>& draw)
 {
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         return 1;
@@ -32,20 +25,36 @@ int bare_window(int frames)
         return 1;
     }
     const bool vsync = SDL_SetRenderVSync(renderer, 1);
-    for (int frame = 0; frame < frames; ++frame) {
+    int code = 0;
+    for (int frame = 0; frame < frames && code == 0; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
         const std::uint64_t t0 = SDL_GetTicksNS();
-        SDL_SetRenderDrawColor(renderer, 8, 8, 12, 255);
-        SDL_RenderClear(renderer);
+        if (!draw(renderer)) {
+            code = 1;
+            break;
+        }
         SDL_RenderPresent(renderer);
+        if (frame == 0) {
+            std::printf("%s\n", first_frame_line);
+            std::fflush(stdout);
+        }
         sdlfe::end_pass(sdlfe::PassWait{window, vsync, false, false}, t0);
     }
+    // The drawing's textures go with the renderer.
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return code;
+}
+
+int bare_window(int frames)
+{
+    return paced_window(frames, [](SDL_Renderer* renderer) {
+        SDL_SetRenderDrawColor(renderer, 8, 8, 12, 255);
+        return SDL_RenderClear(renderer);
+    });
 }
 
 std::vector<std::string> IdleSetup::launcher_env(int frames) const

@@ -7,10 +7,17 @@
 #include "bench/support/launcher_child.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+struct SDL_Renderer;
+
 namespace bench {
+
+// The launcher's window size without a settings file or --window.
+constexpr int window_width = 1280;
+constexpr int window_height = 720;
 
 // Frames that cover a start: the launcher's first frame comes after about
 // half a second, its release lists are read within a second.
@@ -18,8 +25,16 @@ constexpr int start_frames = 180;
 // Idle frames after the start: ten seconds at 60 a second.
 constexpr int idle_frames = 600;
 
-// The peer: the launcher's window, renderer and pacing, drawing nothing but
-// the clear colour, for `frames` frames. Returns the exit code.
+// What a paced window says on standard output once its first frame is
+// presented, as the launcher says it.
+inline constexpr const char* first_frame_line = "first frame shown";
+
+// The launcher's window, renderer and pacing for `frames` frames, each drawn
+// by `draw` before it is presented. Returns the exit code: 1 when the window
+// cannot be made or `draw` fails.
+int paced_window(int frames, const std::function<bool(SDL_Renderer*)>& draw);
+
+// The peer: such a window drawing nothing but the clear colour.
 int bare_window(int frames);
 
 // Where the runs keep their files, and how the two programs are started.
