@@ -9,9 +9,6 @@
 #include "bench/support/idle_runs.h"
 #include "bench/support/launcher_child.h"
 #include "bench/support/xvfb.h"
-#include "ui/ui_renderer.h"
-
-#include <SDL3/SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,38 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int rounds = 11;
-const char* const shown_line = "first frame shown";
-
-// The peer: the launcher's window and renderer, one clear presented.
-int bare_first_frame()
-{
-    if (!SDL_Init(SDL_INIT_VIDEO)) {
-        return 1;
-    }
-    sdlfe::ask_for_no_depth_buffer();
-    SDL_Window* window = SDL_CreateWindow("Hexfall", 1280, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, nullptr) : nullptr;
-    if (renderer == nullptr) {
-        return 1;
-    }
-    SDL_SetRenderVSync(renderer, 1);
-    SDL_SetRenderDrawColor(renderer, 8, 8, 12, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    std::printf("%s\n", shown_line);
-    std::fflush(stdout);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--bare") == 0) {
-        return bare_first_frame();
+        return bench::bare_window(1);
     }
     const fs::path self = fs::canonical("/proc/self/exe");
     const fs::path program =
@@ -74,9 +46,11 @@ int main(int argc, char** argv)
         // Which program goes first changes every round.
         for (const bool second : {false, true}) {
             if (second == (round % 2 == 0)) {
-                our_ms.push_back(bench::ms_to_line(program.string(), setup.launcher_args, launcher_env, shown_line));
+                our_ms.push_back(
+                    bench::ms_to_line(program.string(), setup.launcher_args, launcher_env, bench::first_frame_line));
             } else {
-                bare_ms.push_back(bench::ms_to_line(self.string(), {"--bare"}, setup.bare_env, shown_line));
+                bare_ms.push_back(
+                    bench::ms_to_line(self.string(), {"--bare"}, setup.bare_env, bench::first_frame_line));
             }
         }
         std::printf("round %d: bare %.0f ms, launcher %.0f ms\n", round + 1, bare_ms.back(), our_ms.back());

@@ -26,7 +26,7 @@ int paced_window(int frames, const std::function<bool(SDL_Renderer*)>& draw)
     }
     const bool vsync = SDL_SetRenderVSync(renderer, 1);
     int code = 0;
-    for (int frame = 0; frame < frames && code == 0; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
