@@ -10,25 +10,35 @@ CMAKE_ARGS = -DKV3_DEPS_PREFIX=$(DEPS_PREFIX)
 # Object files are cached outside the clone (ccache's own folder in the home
 # folder), so a fresh clone on the same machine builds quickly, wherever it
 # lies: paths inside the clone are hashed as relative to it, and the working
-# folder (which debug information names) is left out of the hash.
-ifneq ($(shell command -v ccache 2>/dev/null),)
-CMAKE_ARGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+# folder (which debug information names) is left out of the hash. CMake looks
+# for ccache when it configures, after the dependencies (ccache among them)
+# are installed: a first build on a new machine already fills the cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
-endif
 # A skipped test checked nothing, yet ctest counts it as passed: the tests
 # fail when one was skipped, unless this names it (test names separated by
 # blanks, * for any text), as in make test ALLOWED_SKIPS='TrashCopy.*'.
 ALLOWED_SKIPS ?=
 
-.PHONY: run test deps build build-san gallery
+.PHONY: run test test-build test-san check-skips deps build build-san gallery
 
 run: build
 	./build/kv3launcher $(ARGS)
 
 test: build build-san
+	$(MAKE) --no-print-directory test-build
+	$(MAKE) --no-print-directory test-san
+	$(MAKE) --no-print-directory check-skips
+
+# The steps of `make test` after the builds, each a target of its own so that
+# they can be timed one by one (scripts/first-test-run).
+test-build:
 	cd build && ctest --output-on-failure -j$(JOBS) --timeout 300 --output-junit test-results.xml
+
+test-san:
 	cd build-san && ctest --output-on-failure -j$(JOBS) --timeout 600 --output-junit test-results.xml
+
+check-skips:
 	scripts/check-skips "$(ALLOWED_SKIPS)" build/test-results.xml build-san/test-results.xml
 
 gallery: build
