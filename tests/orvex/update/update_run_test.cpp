@@ -281,7 +281,7 @@ TEST_F(UpdateRunTest, TwoRunsAtOnceInstallOnlyTheBytesTheirCheckPassed)
     second.finish(stopped);
 
     EXPECT_NE(first.output().find("why=\nupdated=1\n"), std::string::npos) << first.output();
-    EXPECT_EQ(kv3test::read_file(program()), kGenuine);
+    EXPECT_TRUE(kv3test::read_file(program()) == kGenuine) << "the game's program is not the genuine release's";
     EXPECT_EQ(kv3test::read_file(place_ / "saves" / "slot1.sav"), kSave);
     EXPECT_NE(second.output().find("it does not match its checksum"), std::string::npos) << second.output();
     EXPECT_NE(second.output().find("updated=0\n"), std::string::npos) << second.output();
@@ -306,7 +306,7 @@ TEST_F(UpdateRunTest, AStartDuringAnUpdatesSwapLeavesTheFolderAlone)
 
     first.finish(stopped);
     EXPECT_NE(first.output().find("updated=1\n"), std::string::npos) << first.output();
-    EXPECT_EQ(kv3test::read_file(program()), kGenuine);
+    EXPECT_TRUE(kv3test::read_file(program()) == kGenuine) << "the game's program is not the genuine release's";
     EXPECT_EQ(places_of_the_save(), std::vector<std::string>{"Kv9/saves/slot1.sav"});
 }
 
@@ -331,7 +331,7 @@ TEST_F(UpdateRunTest, ASiblingHoldingThePlayersEntryIsNeverRemoved)
     // The kept entry is the player's too: it goes across with the saves.
     const GameRun again = update(env());
     EXPECT_NE(again.output().find("updated=1\n"), std::string::npos) << again.output();
-    EXPECT_EQ(kv3test::read_file(program()), kGenuine);
+    EXPECT_TRUE(kv3test::read_file(program()) == kGenuine) << "the game's program is not the genuine release's";
     EXPECT_EQ(places_of_the_save(), std::vector<std::string>{"Kv9/saves.kept/slot1.sav"});
     EXPECT_EQ(kv3test::read_file(place_ / "saves" / "fresh.sav"), "");
 }
@@ -356,7 +356,7 @@ TEST_F(UpdateRunTest, TheWholeOldCopyLeftBesideTheFolderGoesAtTheNextStart)
               std::string::npos)
         << start.output();
     EXPECT_FALSE(present(place_.string() + ".new"));
-    EXPECT_EQ(kv3test::read_file(program()), kGenuine);
+    EXPECT_TRUE(kv3test::read_file(program()) == kGenuine) << "the game's program is not the genuine release's";
     EXPECT_EQ(places_of_the_save(), std::vector<std::string>{"Kv9/saves/slot1.sav"});
 }
 
