@@ -54,7 +54,7 @@ void repair_at_start(const UpdateSource& source, const std::string& user_folder)
     if (const std::string work = update_work_folder(source.work_base, source, &why); !work.empty()) {
         lock = orvex::lock_folder(work, [] { return false; }, &why);
         if (!lock && why == "canceled") {
-            print_update_line("another update of this game is running: " + place.string() +
+            print_update_line("another update or check of this game is running: " + place.string() +
                               " is left as it is until the next start");
             return;
         }

@@ -59,8 +59,13 @@ std::string UpdateRun::start(const UpdateSource& source, const std::function<boo
     }
     if (folder_.empty()) {
         lock_.reset();
+        // A wait given up reads as the download's own cancel does.
+        const bool gave_up = !work.empty() && why == "canceled";
+        if (gave_up) {
+            why = "The download was canceled.";
+        }
         if (cancelled != nullptr) {
-            *cancelled = !work.empty() && why == "canceled";
+            *cancelled = gave_up;
         }
         if (error != nullptr) {
             *error = why;

@@ -32,8 +32,8 @@ public:
     // `keep_waiting`, which may be empty, about 40 times a second), removes
     // the run folders an earlier run left (one that a crash ended), and
     // makes this run's folder: its path, for the download and the apply.
-    // "" on failure, with `*error` set and `*cancelled` telling that
-    // `keep_waiting` gave up; either may be null.
+    // "" on failure, with `*error` set ("The download was canceled." when
+    // `keep_waiting` gave up, which `*cancelled` tells); either may be null.
     std::string start(const UpdateSource& source, const std::function<bool()>& keep_waiting, std::string* error,
                       bool* cancelled);
 

@@ -8,6 +8,7 @@
 #include "orvex/update/update_siblings.h"
 
 #include "tests/orvex/update/update_flow_fixture.h"
+#include "tests/orvex/update/update_swap_fixture.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -254,6 +255,39 @@ protected:
     int runs_ = 0;
 };
 
+TEST_F(UpdateRunTest, ARunWaitsForTheLockInAFolderOfItsOwnAndClearsWhatRunsLeft)
+{
+    orvex::sdl::UpdateSource source;
+    source.key = "kv9";
+    source.work_base = base_.string();
+    std::string error;
+    bool cancelled = false;
+    {
+        // Another holder: a run that gives up waiting reads as canceled.
+        orvex::sdl::UpdateRun first;
+        const std::string held = first.start(source, {}, &error, &cancelled);
+        ASSERT_FALSE(held.empty()) << error;
+        kv3test::write_file(fs::path(held) / kPackage, "a package a refused apply left");
+        int asked = 0;
+        orvex::sdl::UpdateRun second;
+        EXPECT_EQ(second.start(source, [&] { return ++asked < 3; }, &error, &cancelled), "");
+        EXPECT_EQ(asked, 3);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(error, "The download was canceled.");
+    }
+    // A run that ended by a crash left its folder: the next run clears it.
+    fs::create_directories(work() / "run-AbC123" / "unpacked");
+    {
+        orvex::sdl::UpdateRun run;
+        const fs::path folder = run.start(source, {}, &error, &cancelled);
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(folder.parent_path(), work());
+        EXPECT_EQ(test_support::mode_text(folder), "0700");
+        EXPECT_EQ(names_in(work()), (std::vector<std::string>{orvex::sdl::kUpdateMarkerName, folder.filename().string()}));
+    }
+    EXPECT_EQ(names_in(work()), std::vector<std::string>{orvex::sdl::kUpdateMarkerName});
+}
+
 // A mirror hands the first run the genuine package and the second a hostile
 // one of the same name and size. The first run is held after its download
 // passed the check; the second is let go until it has put its package in
@@ -299,7 +333,7 @@ TEST_F(UpdateRunTest, AStartDuringAnUpdatesSwapLeavesTheFolderAlone)
     ASSERT_TRUE(present(place_.string() + ".new/saves/slot1.sav")) << kv3test::read_file(stopped);
 
     const GameRun second = start_game();
-    EXPECT_NE(second.output().find("orvex: update: another update of this game is running: " + place_.string() +
+    EXPECT_NE(second.output().find("orvex: update: another update or check of this game is running: " + place_.string() +
                                    " is left as it is until the next start\n"),
               std::string::npos)
         << second.output();
