@@ -28,6 +28,18 @@ std::string the_folder(const std::string& base)
     return "the folder " + base + ", where this program keeps its downloads,";
 }
 
+// A prefix that mkdtemp can take as the start of one plain name.
+bool plain_prefix(const std::string& prefix, std::string* error)
+{
+    for (const char c : prefix) {
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            set_error(error, "the work folder's name \"" + prefix + "\" is not a plain name");
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string private_temp_base(bool make, std::string* error)
@@ -95,25 +107,23 @@ bool make_private_folder(const std::string& folder, std::string* error)
 std::string make_fresh_private_folder(const std::string& prefix, std::string* error)
 {
     set_error(error, "");
-    bool plain = true;
-    for (const char c : prefix) {
-        plain = plain && c != '/' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
-    }
-    if (!plain) {
-        set_error(error, "the work folder's name \"" + prefix + "\" is not a plain name");
+    const std::string base = plain_prefix(prefix, error) ? private_temp_base(true, error) : std::string();
+    return base.empty() ? std::string() : make_fresh_folder_in(base, prefix, error);
+}
+
+std::string make_fresh_folder_in(const std::string& folder, const std::string& prefix, std::string* error)
+{
+    set_error(error, "");
+    if (!plain_prefix(prefix, error)) {
         return {};
     }
-    const std::string base = private_temp_base(true, error);
-    if (base.empty()) {
-        return {};
-    }
-    const std::string pattern = base + "/" + prefix + "XXXXXX";
+    const std::string pattern = folder + "/" + prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkdtemp makes the folder with mode 0700, and fails rather than take a
     // name that anything, a link included, already has.
     if (mkdtemp(name.data()) == nullptr) {
-        set_error(error, "a work folder could not be made in " + base + " (" + std::strerror(errno) + ")");
+        set_error(error, "a work folder could not be made in " + folder + " (" + std::strerror(errno) + ")");
         return {};
     }
     return name.data();

@@ -36,6 +36,10 @@ bool make_private_folder(const std::string& folder, std::string* error);
 // control byte, or the folder cannot be made.
 std::string make_fresh_private_folder(const std::string& prefix, std::string* error);
 
+// The same inside `folder`, which must exist: a new folder (mode 0700)
+// named `prefix` and six random characters, never one that was there.
+std::string make_fresh_folder_in(const std::string& folder, const std::string& prefix, std::string* error);
+
 }  // namespace orvex
 
 #endif

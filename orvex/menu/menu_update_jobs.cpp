@@ -9,6 +9,7 @@
 #include "orvex/update/copy_kind.h"
 #include "orvex/update/download_update.h"
 #include "orvex/update/update_log.h"
+#include "orvex/update/update_run.h"
 
 #include <SDL3/SDL_events.h>
 
@@ -99,10 +100,13 @@ void GameMenu::Impl::update_job(orvex::UpdateCheck check, std::string counts)
     std::string message;
     std::string downloaded;
 
-    const std::string folder = update_work_folder(source.work_base, source, &why);
     std::string package;
     bool github = false;
     bool cancelled = false;
+    // Held until the apply is over: no other update or check of the game
+    // touches the package or the game's folder meanwhile.
+    UpdateRun run;
+    const std::string folder = run.start(source, [this] { return !work_cancel.load(); }, &why, &cancelled);
     const auto progress = [this](const Progress& report) { return note_progress(report.fraction); };
     if (!folder.empty() && download_update(source, check, folder, progress, &package, &github, &why, &cancelled)) {
         why.clear();

@@ -19,11 +19,14 @@ struct ApplyResult {
 // copy of `kind` (a CopyKind as a number), blocking on the caller's thread:
 //  1. can_update_itself must agree; then the place (copy_place).
 //  2. A folder copy first has an update that stopped part way put right and
-//     a left old copy cleared (their notes go to standard output); an old
+//     the copies an update left beside it cleared (their notes go to
+//     standard output and the user folder's update log); an old
 //     copy that is not this game's stops the update. An AppImage copy takes
 //     only a package that is an AppImage.
 //  3. The names the source backs up (its `backup_hook`, else `backup`) are
-//     backed up from `user_folder` (kind "update", the 5 newest kept).
+//     backed up from `user_folder` (kind "update", the 5 newest kept); a
+//     backup an earlier try made before it failed (noted in the user
+//     folder's "orvex-update-backup.txt") is removed once this one is made.
 //  4. A folder copy: the package is unpacked into "unpacked" beside it (an
 //     AppImage by its extractor, anything else as an archive; a stale
 //     "unpacked" is cleared first only in the game's update work folder,
@@ -36,7 +39,8 @@ struct ApplyResult {
 //     process to end and starts the program (the folder copy's program, the
 //     AppImage) with the source's `arguments`.
 // A failed step leaves the installed copy as it was; a backup already made
-// stays and is named in the result.
+// stays and is named in the result, and the next try's backup takes its
+// place (so tries that fail never push older backups out).
 ApplyResult apply_update(const UpdateSource& source, int kind, const std::string& user_folder,
                          const std::string& package, bool from_github, const std::string& new_tag,
                          const std::string& counts_address);

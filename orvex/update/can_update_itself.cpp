@@ -8,6 +8,7 @@
 #include "orvex/update/copy_kind.h"
 #include "orvex/update/copy_place.h"
 #include "orvex/update/update_line.h"
+#include "orvex/update/update_siblings.h"
 
 #include <vector>
 
@@ -38,7 +39,8 @@ std::string folder_refusal(const fs::path& place, const std::vector<std::string>
     bool no_manifest = false;
     bool incomplete = false;
     const std::vector<std::string> names =
-        orvex::files_not_in_manifest(place.string(), carried, kMostForeignNames, &no_manifest, &incomplete);
+        orvex::files_not_in_manifest(place.string(), orvex::player_entries(place, carried), kMostForeignNames,
+                                     &no_manifest, &incomplete);
     if (no_manifest) {
         return "This copy's folder (" + place.string() +
                ") has no record of the game's files, so it can't update itself: get the new version from its "

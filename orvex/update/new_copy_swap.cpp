@@ -24,8 +24,9 @@ std::string in_brackets(const std::error_code& ec)
 }
 
 // Makes room at a sibling's name: nothing there, a plain file (removed), or
-// a copy an update left (removed); anything else is in the way.
-bool clear_sibling(const fs::path& sibling, std::string& error)
+// a copy an update left (removed) that holds none of the `carried` entries;
+// anything else is in the way.
+bool clear_sibling(const fs::path& sibling, const std::vector<std::string>& carried, std::string& error)
 {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(sibling, ec);
@@ -35,6 +36,10 @@ bool clear_sibling(const fs::path& sibling, std::string& error)
     bool removed = false;
     if (fs::is_regular_file(status)) {
         removed = step_remove(sibling, ec);
+    } else if (const std::string kept = kept_entry_in(sibling, carried);
+               !kept.empty() && is_update_leftover(sibling)) {
+        error = (sibling / kept).string() + " is the player's and stays: move it elsewhere and try again";
+        return false;
     } else if (is_update_leftover(sibling)) {
         removed = remove_update_copy(sibling, ec);
     } else {
@@ -59,7 +64,7 @@ public:
 
     bool run(std::string& error)
     {
-        if (!clear_sibling(fresh_, error) || !clear_sibling(old_, error)) {
+        if (!clear_sibling(fresh_, carried_, error) || !clear_sibling(old_, carried_, error)) {
             return false;
         }
         if (!write_new_sibling(error) || !carry(error) || !mark_old_copy(error)) {
@@ -107,14 +112,15 @@ private:
         if (!is_folder(installed_)) {
             return true;
         }
-        for (const std::string& name : carried_) {
+        const std::vector<std::string> moving = player_entries(installed_, carried_);
+        for (const std::string& name : moving) {
             if (name_taken(fresh_ / name)) {
                 drop_new_sibling();
                 error = "the new copy holds " + name + ", which stays with the installed copy (no release ships it)";
                 return false;
             }
         }
-        for (const std::string& name : carried_) {
+        for (const std::string& name : moving) {
             if (!name_taken(installed_ / name)) {
                 continue;
             }
@@ -204,7 +210,12 @@ private:
         if (aside != old_ && step_rename_no_replace(aside, old_, ignored)) {
             old = old_;
         }
-        remove_update_copy(old, ignored);
+        // The running game may have written a carried entry into the old
+        // copy after it was carried: the copy then waits, marked, for the
+        // repair at the next start to bring the entry back.
+        if (kept_entry_in(old, carried_).empty()) {
+            remove_update_copy(old, ignored);
+        }
     }
 
     // Puts back what the carrying moved, in the order it moved, and takes
@@ -254,7 +265,7 @@ private:
 bool put_file_in_place(const fs::path& new_copy, const fs::path& installed, std::string& error)
 {
     const fs::path fresh = new_sibling(installed.string());
-    if (!clear_sibling(fresh, error)) {
+    if (!clear_sibling(fresh, {}, error)) {
         return false;
     }
     std::error_code ec;

@@ -25,7 +25,10 @@ namespace orvex {
 // over `installed` in one step; its ".old" is never touched.
 //
 // Only marked or empty folders and plain files at the siblings' names are
-// cleared first; anything else stops the swap as being in the way. `program`
+// cleared first, and never a folder holding a carried entry (the player's,
+// which the repair could not bring back); anything else stops the swap as
+// being in the way. An old copy that a carried entry was written into while
+// the swap ran stays as "<installed>.old" for the repair at the next start. `program`
 // (the program's path relative to the folder) is not needed: the mark, not
 // the program, tells the update's own copies from a player's folder.
 //

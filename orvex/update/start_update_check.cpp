@@ -2,6 +2,7 @@
 
 #include "orvex/update/update_line.h"
 
+#include "orvex/files/folder_lock.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/update/check_update.h"
 #include "orvex/update/copy_kind.h"
@@ -29,7 +30,7 @@ namespace {
 // copy's folder is not the game's: an AppImage in ~/Applications would
 // otherwise put ~/Applications.new and ~/Applications.old up for repair.
 // The repair itself takes only from siblings that bear an update's mark.
-void repair_at_start(const UpdateSource& source)
+void repair_at_start(const UpdateSource& source, const std::string& user_folder)
 {
     if (source.kind != CopyKind::folder) {
         return;
@@ -43,7 +44,22 @@ void repair_at_start(const UpdateSource& source)
     if (place.empty()) {
         return;
     }
-    repair_folder_copy(place, program, source.carried);
+    // An update of the game in another process holds the work folder's lock
+    // from its download to its apply, and its swap moves the carried
+    // entries through the very siblings the repair takes them from: the
+    // folder is left as it is then, for the next start. Without a work
+    // folder no update can run, and the repair goes on.
+    std::string why;
+    orvex::FolderLock lock;
+    if (const std::string work = update_work_folder(source.work_base, source, &why); !work.empty()) {
+        lock = orvex::lock_folder(work, [] { return false; }, &why);
+        if (!lock && why == "canceled") {
+            print_update_line("another update or check of this game is running: " + place.string() +
+                              " is left as it is until the next start");
+            return;
+        }
+    }
+    repair_folder_copy(place, program, source.carried, user_folder);
 }
 
 std::int64_t now(const UpdateSource& source)
@@ -121,7 +137,7 @@ StartUpdateCheck::StartUpdateCheck(UpdateSource source, std::string user_folder)
     if (!settings.catalogs.empty() && !source.allow_file) {
         source.catalogs = settings.catalogs;
     }
-    repair_at_start(source);
+    repair_at_start(source, user_folder);
     if (source.repo.empty() || source.catalogs.empty() || source.keys.empty() || user_folder.empty()) {
         state_->done = true;
         return;

@@ -7,6 +7,7 @@
 #include "orvex/update/update_names.h"
 #include "orvex/update/worker_threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -104,6 +105,20 @@ bool remove_entry(const fs::path& copy, const fs::path& entry, std::error_code& 
     return remove_tree(entry, ec);
 }
 
+// "<carried>.kept", or that and "-" and a number.
+bool is_kept_beside(const std::string& name, const std::string& carried)
+{
+    const std::string base = carried + kKeptSuffix;
+    if (name == base) {
+        return true;
+    }
+    if (name.size() <= base.size() + 1 || !name.starts_with(base + "-")) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Every name but the mark's, all read before anything is removed, so the
 // listing never sees its own removals.
 std::vector<fs::path> entries_but_mark(const fs::path& folder, std::error_code& ec)
@@ -139,6 +154,37 @@ std::vector<std::string> plain_carried_names(const std::vector<std::string>& car
         }
     }
     return names;
+}
+
+std::vector<std::string> player_entries(const fs::path& folder, const std::vector<std::string>& carried)
+{
+    const std::vector<std::string> names = plain_carried_names(carried);
+    std::vector<std::string> kept;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& carried_name : names) {
+            if (is_kept_beside(name, carried_name)) {
+                kept.push_back(name);
+                break;
+            }
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> all = names;
+    all.insert(all.end(), kept.begin(), kept.end());
+    return all;
+}
+
+std::string kept_entry_in(const fs::path& folder, const std::vector<std::string>& carried)
+{
+    for (const std::string& name : player_entries(folder, carried)) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(folder / name, ec))) {
+            return name;
+        }
+    }
+    return {};
 }
 
 bool holds_update_mark(const fs::path& folder)

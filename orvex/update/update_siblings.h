@@ -24,6 +24,22 @@ std::filesystem::path old_sibling(const std::string& installed);
 // (plain_entry_name), in their order, the mark's name left out.
 std::vector<std::string> plain_carried_names(const std::vector<std::string>& carried);
 
+// What the repair of an update that stopped part way names an entry of the
+// player's that it keeps beside a newer namesake: the carried name and this,
+// then "-2" and up when that is taken.
+inline constexpr const char* kKeptSuffix = ".kept";
+
+// The carried names (plain entry names only, in their order) and then the
+// names in `folder` that the repair kept beside one of them
+// ("saves.kept", "saves.kept-2"), in name order: all of them the player's,
+// carried across every update.
+std::vector<std::string> player_entries(const std::filesystem::path& folder, const std::vector<std::string>& carried);
+
+// The first of player_entries() under which something stands in `folder`,
+// not following a link: an entry of the player's, which must never go with
+// the folder. "" when there is none.
+std::string kept_entry_in(const std::filesystem::path& folder, const std::vector<std::string>& carried);
+
 // A folder (not a link to one) holding the mark as a regular file (not a
 // link): a copy an update put there.
 bool holds_update_mark(const std::filesystem::path& folder);

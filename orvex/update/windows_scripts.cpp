@@ -20,6 +20,13 @@ std::string batch_quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
+// Batch-safe, and also safe as an argument of call, which doubles every '^'
+// of its arguments, quoted or not: a path holding one would name another.
+bool call_safe_text(const std::string& text)
+{
+    return batch_safe_text(text) && text.find('^') == std::string::npos;
+}
+
 } // namespace
 
 bool batch_safe_text(const std::string& text)
@@ -92,7 +99,7 @@ std::string windows_setup_script(const std::string& setup, bool for_all_users, s
 std::string windows_move_script(const std::string& new_copy, const std::string& installed, std::uint64_t pid,
                                 const std::string& program, const std::vector<std::string>& carried)
 {
-    if (new_copy.empty() || installed.empty() || !batch_safe_text(new_copy) || !batch_safe_text(installed) ||
+    if (new_copy.empty() || installed.empty() || !call_safe_text(new_copy) || !call_safe_text(installed) ||
         !batch_safe_text(program)) {
         return {};
     }
@@ -101,7 +108,7 @@ std::string windows_move_script(const std::string& new_copy, const std::string& 
         if (!plain_entry_name(name)) {
             continue;
         }
-        if (!batch_safe_text(name)) {
+        if (!call_safe_text(name)) {
             return {};
         }
         names.push_back(name);

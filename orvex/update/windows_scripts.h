@@ -55,7 +55,8 @@ std::string windows_setup_script(const std::string& setup, bool for_all_users, s
 // from an earlier try is still there, everything goes back where it was and
 // kUpdateFailedNoteName is written. `program` is started again either way.
 // "" when a folder is empty or a folder, the program or a taken entry is
-// not batch-safe.
+// not batch-safe, or a folder or a taken entry holds a '^' (the moves go
+// through call, which doubles it).
 std::string windows_move_script(const std::string& new_copy, const std::string& installed, std::uint64_t pid,
                                 const std::string& program, const std::vector<std::string>& carried);
 

@@ -97,7 +97,7 @@ protected:
         return out;
     }
 
-    // The argument file as the Part's command line gives it for one run of
+    // The argument file as the kit's curl command line reads for one run of
     // a download of `url` into the fixture's target, with the settings'
     // default limits unless given.
     std::string expected_run(const std::string& url, bool resume, int max_seconds = 0, bool no_cache = false,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -83,6 +84,8 @@ TEST_F(NewCopySwapTest, OnlyTheUpdatesOwnCopiesAndPlainFilesAreClearedFromTheSib
              write_at(s / "game", "a copy");
              write_at(s / "saves/slot1.sav", "a carried save in a finished copy");
              write_at(s / orvex::kUpdateCopyMarkName, "mark");
+             // Older than the folder's own saves: kept beside them.
+             fs::last_write_time(s / "saves", fs::file_time_type::clock::now() - std::chrono::hours(1));
          }, true},
         {"an empty folder", [](const fs::path& s, auto&) { fs::create_directory(s); }, true},
         {"a plain file", [&](const fs::path& s, auto&) { write_at(s, "a file"); }, true},
@@ -112,7 +115,14 @@ TEST_F(NewCopySwapTest, OnlyTheUpdatesOwnCopiesAndPlainFilesAreClearedFromTheSib
             const bool done = put(error);
             EXPECT_EQ(done, c.cleared) << error;
             if (c.cleared) {
-                EXPECT_EQ(listing(snapshot(installed_)), listing(new_with_carried(old_copy)));
+                Snapshot expected = new_with_carried(old_copy);
+                if (before.count("saves/slot1.sav") != 0) {
+                    // A carried entry in a copy the update left is the
+                    // player's: it is never removed with the copy.
+                    expected["saves.kept"] = before.at("saves");
+                    expected["saves.kept/slot1.sav"] = before.at("saves/slot1.sav");
+                }
+                EXPECT_EQ(listing(snapshot(installed_)), listing(expected));
                 expect_no_siblings();
             } else {
                 EXPECT_EQ(error, sibling.string() + " is in the way and is not this game's: move it and try again");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,12 +39,14 @@ protected:
         UpdateSwapTest::TearDown();
     }
 
-    // A source without keys: the start-up work ends with the repair.
-    static orvex::sdl::UpdateSource repair_source(orvex::CopyKind kind, const std::string& place,
-                                                  const std::vector<std::string>& carried)
+    // A source without keys: the start-up work ends with the repair. Its
+    // work folder, whose lock the repair takes, is the test's own.
+    orvex::sdl::UpdateSource repair_source(orvex::CopyKind kind, const std::string& place,
+                                           const std::vector<std::string>& carried) const
     {
         orvex::sdl::UpdateSource s;
         s.key = "kv9";
+        s.work_base = (root_ / "work").string();
         s.kind = kind;
         s.place = place;
         s.program = place.empty() ? "" : "game";
@@ -92,6 +95,7 @@ TEST_F(StartRepair, OnlyAFolderCopyIsRepairedNeverAnAppImagesFolder)
             write(sibling + "/saves/slot1.sav", "a save in " + sibling);
             write(sibling + "/" + orvex::kUpdateCopyMarkName, "mark");
         }
+        fs::last_write_time(root_ / "Applications.old/saves", fs::file_time_type::clock::now() - std::chrono::hours(1));
         // This process runs as the AppImage.
         const kv3test::EnvVar appdir("APPDIR", fs::read_symlink("/proc/self/exe").parent_path().string());
         const kv3test::EnvVar appimage("APPIMAGE", image.string());
@@ -111,10 +115,16 @@ TEST_F(StartRepair, OnlyAFolderCopyIsRepairedNeverAnAppImagesFolder)
             continue;
         }
         EXPECT_EQ(read((apps / "saves/slot1.sav").string()), "a save in Applications.new");
+        EXPECT_EQ(read((apps / "saves.kept/slot1.sav").string()), "a save in Applications.old");
         EXPECT_FALSE(fs::exists(root_ / "Applications.old"));
+        EXPECT_FALSE(fs::exists(root_ / "Applications.new"));
         EXPECT_EQ(printed, "orvex: update: " + apps.string() + ".new/saves moved back into " + apps.string() +
                                " (an update had stopped part way)\n" + "orvex: update: " + apps.string() +
-                               ".old (left by an earlier update) removed\n");
+                               ".old/saves kept as " + apps.string() + "/saves.kept, beside the newer " +
+                               apps.string() + "/saves (an update had stopped part way)\n" + "orvex: update: " +
+                               apps.string() + ".old (left by an earlier update) removed\n" + "orvex: update: " +
+                               apps.string() +
+                               ".new (left by an earlier update) removed\n");
     }
 }
 

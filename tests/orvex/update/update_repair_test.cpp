@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,27 +31,109 @@ protected:
     }
 };
 
-TEST_F(UpdateRepairTest, CarriedEntriesComeBackFromAMarkedSiblingUnlessTheFolderHasThemAlready)
+TEST_F(UpdateRepairTest, CarriedEntriesComeBackFromAMarkedSiblingAndANamesakeIsKeptBeside)
 {
     make_layout();
     // Stopped while carrying: the save folder went across, the portable
-    // mark did not; the new sibling also holds a portable mark of its own.
+    // mark did not; the new sibling also holds a portable mark, written
+    // after the folder's own.
     fs::create_directory(new_sibling());
     fs::rename(installed_ / "saves", fs::path(new_sibling()) / "saves");
     write("game.new/game", "new program");
     write("game.new/portable.txt", "the new sibling's");
+    fs::last_write_time(installed_ / "portable.txt", fs::file_time_type::clock::now() - std::chrono::hours(1));
     mark("game.new");
     mark("game");
     const Snapshot save = snapshot(fs::path(new_sibling()) / "saves");
 
-    EXPECT_EQ(repair(), std::vector<std::string>{moved_note(new_sibling() + "/saves")});
+    EXPECT_EQ(repair(), (std::vector<std::string>{
+                            moved_note(new_sibling() + "/saves"),
+                            path("game/portable.txt") + " kept as " + path("game/portable.txt.kept") + ", and the newer " +
+                                new_sibling() + "/portable.txt moved back in its place (an update had stopped part way)"}));
     EXPECT_EQ(listing(snapshot(installed_ / "saves")), listing(save));
-    EXPECT_EQ(read(path("game/portable.txt")), "portable");
-    EXPECT_EQ(read(path("game.new/portable.txt")), "the new sibling's");
+    EXPECT_EQ(read(path("game/portable.txt")), "the new sibling's");
+    EXPECT_EQ(read(path("game/portable.txt.kept")), "portable");
     EXPECT_FALSE(fs::exists(installed_ / orvex::kUpdateCopyMarkName));
-    // The siblings stay for the next swap.
+    // The siblings stay for the next swap, holding nothing of the player's.
     EXPECT_TRUE(orvex::holds_update_mark(new_sibling()));
+    EXPECT_EQ(leftovers_seen(), "");
     EXPECT_TRUE(repair().empty());
+}
+
+TEST_F(UpdateRepairTest, OfTwoNamesakesTheOlderIsRenamedBesideAndNothingIsLost)
+{
+    struct Case {
+        const char* name;
+        bool sibling_older;
+        std::vector<std::string> taken;  // names beside the folder's entry already taken
+        std::string kept;                // where the older one goes
+    };
+    const Case cases[] = {
+        {"the sibling's older", true, {}, "saves.kept"},
+        {"the folder's older", false, {}, "saves.kept"},
+        {"the first names taken", true, {"saves.kept", "saves.kept-2"}, "saves.kept-3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_layout();
+        for (const std::string& name : c.taken) {
+            write("game/" + name, "taken");
+        }
+        write("game.old/game", "old program");
+        mark("game.old");
+        const std::string older = c.sibling_older ? "game.old/saves" : "game/saves";
+        const std::string newer = c.sibling_older ? "game/saves" : "game.old/saves";
+        write(older + "/slot.sav", "older");
+        fs::last_write_time(root_ / older, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        fs::remove_all(root_ / newer);
+        write(newer + "/slot.sav", "newer");
+
+        const std::vector<std::string> notes = repair();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find(" kept as " + path("game/" + c.kept)), std::string::npos) << notes[0];
+        EXPECT_EQ(read(path("game/saves/slot.sav")), "newer");
+        EXPECT_EQ(read(path("game/" + c.kept + "/slot.sav")), "older");
+        EXPECT_FALSE(fs::exists(path("game.old/saves")));
+        // Now that the player's entry is out, the copy may go.
+        bool stays = true;
+        EXPECT_EQ(orvex::remove_left_old_copy(installed_.string(), "game", &stays, carried()),
+                  std::vector<std::string>{old_sibling() + " (left by an earlier update) removed"});
+        EXPECT_FALSE(stays);
+    }
+}
+
+TEST_F(UpdateRepairTest, ALeftCopyHoldingThePlayersEntryStays)
+{
+    for (const std::string sibling : {"game.old", "game.new"}) {
+        SCOPED_TRACE(sibling);
+        make_layout();
+        fs::remove_all(root_ / "game.old");
+        fs::remove_all(root_ / "game.new");
+        write(sibling + "/game", "a program");
+        write(sibling + "/saves/slot9.sav", "a save that could not come back");
+        mark(sibling);
+        const std::string stays_note = path(sibling) + " (left by an earlier update) holds saves, which is the "
+                                                       "player's: it stays, and the game can't update while it is there";
+        bool stays = false;
+        const std::vector<std::string> notes =
+            sibling == "game.old" ? orvex::remove_left_old_copy(installed_.string(), "game", &stays, carried())
+                                  : orvex::remove_left_new_copy(installed_.string(), carried());
+        EXPECT_EQ(notes, std::vector<std::string>{stays_note});
+        EXPECT_EQ(stays, sibling == "game.old");
+        EXPECT_EQ(read(path(sibling + "/saves/slot9.sav")), "a save that could not come back");
+
+        // Nor does the next swap take it away when the repair before it can't
+        // bring the entry back: as nobody, no entry of the root-owned
+        // folders can be renamed.
+        const std::string refused = path(sibling + "/saves") + " is the player's and stays: move it elsewhere and try again";
+        const int code = test_support::run_unprivileged([&] {
+            std::string why;
+            const bool put = orvex::put_new_copy_in_place(new_copy_.string(), installed_.string(), "game", why, carried());
+            return !put && why == refused ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(read(path(sibling + "/saves/slot9.sav")), "a save that could not come back");
+    }
 }
 
 TEST_F(UpdateRepairTest, ASiblingWithoutTheMarkIsNeverTakenFrom)

@@ -191,6 +191,20 @@ TEST(WindowsMoveScript, ACarriedNameThatIsNotBatchSafeEmptiesTheWholeScript)
     }
 }
 
+TEST(WindowsMoveScript, ACaretInAMovedPathGivesNoScript)
+{
+    // call doubles every '^' of its arguments, quoted or not: the move
+    // would name "Mods ^^ Maps", which is not there, and the entry would
+    // stay behind. The program's path goes to start, not to call.
+    const std::string caret = R"(D:\Games\Mods ^ Maps)";
+    EXPECT_EQ(orvex::windows_move_script(caret, kInstalled, 1, kProgram, {"saves"}), "");
+    EXPECT_EQ(orvex::windows_move_script(kNew, caret, 1, kProgram, {"saves"}), "");
+    EXPECT_EQ(orvex::windows_move_script(kNew, kInstalled, 1, kProgram, {"saves", "Mods ^ Maps"}), "");
+    EXPECT_NE(orvex::windows_move_script(kNew, kInstalled, 1, R"(D:\Games\Korvath 3\kv3^.exe)", {"saves"}), "");
+    // The setup script moves nothing: a '^' between quotes stands for itself.
+    EXPECT_NE(orvex::windows_setup_script(R"(C:\Temp\setup ^ 2.exe)", false, 1, kProgram, kFolder), "");
+}
+
 TEST(WindowsScripts, APathThatIsNotBatchSafeGivesNoScript)
 {
     // Each hostile piece put into each path in turn: the place where it

@@ -72,8 +72,9 @@ protected:
     // Runs the table of what stands at `name` (the work folder's name),
     // in the private base and in a base the game gives: a folder of the
     // kit's or an empty one is taken and gets `marker` with `marker_text`,
-    // everything else in it untouched; anything else is refused with the
-    // Part's words and left as it was, and nothing it leads to is touched.
+    // everything else in it untouched; anything else is refused in the
+    // kit's words for a folder that is not its own and left as it was, and
+    // nothing it leads to is touched.
     void expect_taken_only_when_kits(const MakeFolder& make, const std::string& name, const std::string& marker,
                                      const std::string& marker_text) const
     {
