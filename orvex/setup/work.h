@@ -5,6 +5,7 @@
 #ifndef ORVEX_SETUP_WORK_H
 #define ORVEX_SETUP_WORK_H
 
+#include "orvex/setup/game_step.h"
 #include "orvex/setup/setup_records.h"
 
 #include <atomic>
@@ -36,9 +37,6 @@ using Job = std::function<InstallResult(const ProgressCallback& progress)>;
 // unknown makes 0/0, and a job may report anything, so a fraction that is
 // not finite gives 0 and others are held within -1000 to 1000.
 double kept_fraction(double fraction);
-
-// The start of the message of a job whose game hook threw.
-inline constexpr const char* kGameStepFailed = "The game's own step failed: ";
 
 // One job and what it shares with the window. The window's thread owns the
 // record; the job thread writes `progress`, `result` and `thrown` under
