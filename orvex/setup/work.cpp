@@ -1,5 +1,7 @@
 #include "orvex/setup/work.h"
 
+#include "orvex/sdl/thread_start.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -41,7 +43,8 @@ Work::~Work()
 
 void Work::start(Job job)
 {
-    thread = std::thread([this, job = std::move(job)] {
+    std::string why;
+    const bool started = start_thread(thread, [this, job = std::move(job)] {
         InstallResult outcome;
         std::string what;
         // The jobs call the game's own hooks (probe checks, copying, the
@@ -60,7 +63,13 @@ void Work::start(Job job)
             result.detail = std::move(outcome.detail);
         }
         done.exchange(true);
-    });
+    }, &why);
+    if (!started) {
+        // Taken like any failed job: the player reads why, and can try again.
+        const std::lock_guard<std::mutex> lock(mutex);
+        result = InstallResult{false, false, kJobCouldNotStart + why, {}, {}};
+        done.exchange(true);
+    }
 }
 
 bool Work::report(const Progress& news)
