@@ -1,7 +1,8 @@
 // The setup window's run in this process: a system dialog that answers
-// after the run ended, a game hook that throws on the window's thread, the
-// loop's key and pad tables, its hit test, a catalog ask that ended without
-// a thread, and theme files that cannot be read.
+// after the run ended, a game hook that throws on the window's thread, a
+// window of another shape than the layout, the loop's key and pad tables,
+// its hit test, a catalog ask that ended without a thread, and theme files
+// that cannot be read.
 #include "orvex/sdl/picker.h"
 #include "orvex/setup/kit_assets.h"
 #include "orvex/sdl/focus_moves.h"
@@ -253,6 +254,75 @@ TEST(SetupRunHooks, AHookThatThrowsOnTheWindowsThreadEndsTheRunWithItsWordsAndSd
         // The run's own subsystems are shut as after any run.
         EXPECT_EQ(SDL_WasInit(0), before);
         EXPECT_FALSE(fs::exists(temp.path() / "files" / kv3test::kSampleKeyFile)) << "nothing was installed";
+    }
+}
+
+TEST(SetupRunShot, AWindowOfAnotherShapeShowsTheLayoutWholeInItsMiddleFromTheFirstFrame)
+{
+    // The window's size, and where the 960 × 540 layout lands in it (whole
+    // pixels: the scale is 1 each time).
+    struct Shape {
+        const char* name;
+        int width;
+        int height;
+        int left;
+        int top;
+    };
+    const Shape shapes[] = {{"wider", 1200, 540, 120, 0}, {"taller", 960, 700, 0, 80}};
+    const orvex::sdl::Theme kit = orvex::sdl::kit_theme(orvex::sdl::Theme{}, nullptr);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        kv3test::TempFolder temp;
+        ASSERT_FALSE(temp.path().empty());
+        fs::create_directories(temp.path() / "home");
+        const fs::path shot = temp.path() / "shot.bmp";
+        const SdlEnvVar driver("SDL_VIDEO_DRIVER", std::nullopt);
+        const SdlEnvVar tmpdir("TMPDIR", temp.path().string());
+        const SdlEnvVar home("HOME", (temp.path() / "home").string());
+        const SdlEnvVar test_run("HEXFALL_KIT_TEST", "1");
+        // The files screen's sample, in the full window, shot at once.
+        const SdlEnvVar preview("ORVEX_SETUP_PREVIEW", "files");
+        const SdlEnvVar shot_to("ORVEX_SETUP_SHOT", shot.string());
+        const SdlEnvVar frames("ORVEX_SETUP_FRAMES", std::nullopt);
+
+        orvex::sdl::SetupOptions options;
+        options.headless = true;
+        options.width = shape.width;
+        options.height = shape.height;
+        options.program_folder = temp.path().string();
+        std::vector<std::string> lines;
+        options.log_hook = [&lines](const std::string& line) { lines.push_back(line); };
+        orvex::sdl::run_setup(kv3test::sample_game(), orvex::sdl::Theme{}, options);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "shot " + shot.string()), lines.end())
+            << ::testing::PrintToString(lines);
+
+        SDL_Surface* loaded = SDL_LoadBMP(shot.string().c_str());
+        ASSERT_NE(loaded, nullptr) << SDL_GetError();
+        SDL_Surface* picture = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_RGBA32);
+        SDL_DestroySurface(loaded);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->w, shape.width);
+        ASSERT_EQ(picture->h, shape.height);
+        const auto colour = [picture](int x, int y) {
+            const auto* p = static_cast<const std::uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        const std::vector<int> black{0, 0, 0};
+        const std::vector<int> header{kit.header.r, kit.header.g, kit.header.b};
+        const std::vector<int> background{kit.background.r, kit.background.g, kit.background.b};
+        // The bars on both sides of the layout, and the layout's corners:
+        // the header's top left, the background's bottom right.
+        if (shape.left > 0) {
+            EXPECT_EQ(colour(shape.left / 2, shape.height / 2), black) << "left bar";
+            EXPECT_EQ(colour(shape.width - shape.left / 2, shape.height / 2), black) << "right bar";
+        }
+        if (shape.top > 0) {
+            EXPECT_EQ(colour(shape.width / 2, shape.top / 2), black) << "top bar";
+            EXPECT_EQ(colour(shape.width / 2, shape.height - shape.top / 2), black) << "bottom bar";
+        }
+        EXPECT_EQ(colour(shape.left + 1, shape.top + 1), header) << "the header's top left";
+        EXPECT_EQ(colour(shape.left + 955, shape.top + 535), background) << "the background's bottom right";
+        SDL_DestroySurface(picture);
     }
 }
 
