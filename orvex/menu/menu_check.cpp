@@ -5,9 +5,10 @@
 #include "orvex/menu/check_worker.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/menu/note_cut.h"
+#include "orvex/sdl/thread_start.h"
 #include "orvex/update/kit_settings.h"
 
-#include <system_error>
+#include <string>
 
 namespace orvex::sdl {
 
@@ -26,12 +27,11 @@ void GameMenu::Impl::start_check()
     files_check = std::make_unique<CheckState>();
     log("menu: checking the files");
     CheckState* state = files_check.get();
-    try {
-        state->thread = std::thread([state, job = check_job(hooks)] { run_check(*state, job); });
-    } catch (const std::system_error& refused) {
+    std::string refused;
+    if (!start_thread(state->thread, [state, job = check_job(hooks)] { run_check(*state, job); }, &refused)) {
         // No thread to be had: there is no check to show, only why.
         files_check.reset();
-        log(std::string("menu: the check could not start: ") + refused.what());
+        log("menu: the check could not start: " + refused);
         status = "The check could not start.";
         status_is_error = true;
         dirty = true;

@@ -29,10 +29,14 @@ std::int32_t button_at(const Screen& screen, float x, float y);
 void take_events(Screen& screen);
 
 // The answers (setup_answers.cpp): the picker's, once it came; the catalog
-// ask's and the needs ask's, once their threads are done.
+// ask's and the needs ask's, once their threads are done. The needs ask's
+// waits while a picker is asked.
 void take_pick_answer(Screen& screen);
 void take_catalog_answer(Screen& screen);
 void take_needs_answer(Screen& screen);
+// One pass's answers in their order: the picker's, the finished job's, the
+// catalog ask's, the needs ask's.
+void take_answers(Screen& screen);
 
 // Presents the drawn frame, counting idle frames, saving the shot and
 // ending the run at the frame limit (setup_frames.cpp).

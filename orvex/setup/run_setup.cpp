@@ -1,6 +1,7 @@
 #include "orvex/setup/run_setup.h"
 
 #include "orvex/process/process.h"
+#include "orvex/setup/game_step.h"
 #include "orvex/setup/installed_copy_search.h"
 #include "orvex/setup/kit_assets.h"
 #include "orvex/setup/run_loop.h"
@@ -285,18 +286,30 @@ SetupResult run_setup(const Game& game, const Theme& theme, const SetupOptions& 
     screen_options.program_folder = program_folder;
     auto screen = std::make_unique<Screen>(game, kit, std::move(screen_options));
     bool gamepad_started = false;
-    run_window(*screen, program_folder, differences, gamepad_started);
+    // The window's thread calls the game's own hooks too (finding an
+    // installed copy, describing it, asking first, playing it in place,
+    // starting the launcher): one that throws ends the run as a failure,
+    // through the same end as every other run.
+    std::string thrown;
+    const bool ran = run_game_step(
+        [&] { run_window(*screen, program_folder, differences, gamepad_started); }, &thrown);
 
     // The job first: it may still use the Game and write the Screen.
     screen->work.reset();
     if (gamepad_started) {
         SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
     }
-    result.outcome = screen->outcome;
-    result.folder = screen->result_place;
-    result.error = screen->error_text;
-    result.need_folders = screen->needs_places;
-    result.launcher_started = screen->launcher_started;
+    if (ran) {
+        result.outcome = screen->outcome;
+        result.folder = screen->result_place;
+        result.error = screen->error_text;
+        result.need_folders = screen->needs_places;
+        result.launcher_started = screen->launcher_started;
+    } else {
+        result.outcome = 2;
+        result.error = kGameStepFailed + thrown;
+        screen->log("%s", result.error);
+    }
     screen.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (result.outcome == 0 && !result.folder.empty() && options.in_use.empty()) {

@@ -13,9 +13,10 @@ namespace orvex::sdl {
 
 // The whole run, on the caller's thread, which must be the one that may use
 // SDL video. Outcome 2 with the error when video or the window could not
-// start; otherwise what the window's screens made of it. Every thread of
-// the run is joined, and its work folders and download removed, before it
-// returns. After a first setup (outcome 0 with a folder, no files in use
+// start, or when a game hook called on this thread threw (the error then
+// begins "The game's own step failed: "); otherwise what the window's
+// screens made of it. Every thread of the run is joined, and its work
+// folders and download removed, before it returns. After a first setup (outcome 0 with a folder, no files in use
 // before) the player's folder gets the first-setup note.
 SetupResult run_setup(const Game& game, const Theme& theme, const SetupOptions& options);
 

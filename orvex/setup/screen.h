@@ -127,7 +127,8 @@ struct Screen {
     // first job that is not a look.
     void start_work(std::unique_ptr<Work> next, Job job);
     // Once the Work in the slot is done: takes its result, joins and
-    // destroys it, and hands the result over by its kind.
+    // destroys it, and hands the result over by its kind, with the
+    // take-over asked while it ran, which is then answered.
     void take_work();
     // The result of a finished job of `kind`.
     void take_result(JobKind kind, const InstallResult& taken, bool pick_other, std::uint64_t need_index);

@@ -1,5 +1,6 @@
 #include "orvex/setup/screen.h"
 
+#include "orvex/sdl/thread_start.h"
 #include "orvex/setup/catalog_addresses.h"
 #include "orvex/update/original_work_folder.h"
 #include "orvex/update/signed_catalog.h"
@@ -36,18 +37,26 @@ void Screen::ask_catalog()
         return;
     }
     log("original: asking %s for %s", addresses.front(), the_game.catalog_key);
-    catalog_thread = std::thread([this, addresses = std::move(addresses), keys = the_game.catalog_keys,
-                                  key = the_game.catalog_key, folder = originals_folder, local = allow_file,
-                                  version = the_game.version] {
-        std::vector<orvex::OriginalSource> sources;
-        std::string reason;
-        fetch_original_sources(addresses, keys, key, folder, local, [this](double) { return !stop.load(); },
-                               &sources, &reason, version);
-        const std::lock_guard<std::mutex> lock(catalog_mutex);
-        catalog_answer = std::move(sources);
-        catalog_reason = std::move(reason);
+    std::string refused;
+    const bool started = start_thread(
+        catalog_thread,
+        [this, addresses = std::move(addresses), keys = the_game.catalog_keys, key = the_game.catalog_key,
+         folder = originals_folder, local = allow_file, version = the_game.version] {
+            std::vector<orvex::OriginalSource> sources;
+            std::string reason;
+            fetch_original_sources(addresses, keys, key, folder, local, [this](double) { return !stop.load(); },
+                                   &sources, &reason, version);
+            const std::lock_guard<std::mutex> lock(catalog_mutex);
+            catalog_answer = std::move(sources);
+            catalog_reason = std::move(reason);
+            catalog_done.exchange(true);
+        },
+        &refused);
+    if (!started) {
+        // Answered at once, like a work folder that could not be made.
+        catalog_reason = kAskCouldNotStart + refused;
         catalog_done.exchange(true);
-    });
+    }
 }
 
 } // namespace orvex::sdl

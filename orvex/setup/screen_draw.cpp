@@ -45,6 +45,12 @@ void Screen::draw()
     bold.set_scale(scale);
     medium.set_scale(scale);
 
+    // SDL works out where the letterbox goes whenever the logical size or
+    // the window's size is set, but moves the drawing there only at the
+    // next present or viewport change: without this the first frame (and
+    // the first after a switch, and a shot of either) sits at the left or
+    // top edge of a window wider or taller than the layout.
+    SDL_SetRenderViewport(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     fill_rect(renderer, frect(0, 0, width, height), theme->background);

@@ -1,5 +1,6 @@
 #include "orvex/setup/screen.h"
 
+#include "orvex/sdl/thread_start.h"
 #include "orvex/setup/catalog_addresses.h"
 #include "orvex/update/original_work_folder.h"
 #include "orvex/update/signed_catalog.h"
@@ -72,22 +73,32 @@ void Screen::ask_needs(const std::vector<std::uint64_t>& asked_in, bool download
     log("needs: asking %s", addresses.front());
     // The thread touches nothing of the Screen but the answers, the reasons
     // and, last, needs_done; the window reads them only after that.
-    needs_thread = std::thread([this, addresses, catalog_keys = the_game.catalog_keys, keys = std::move(keys),
-                                versions = std::move(versions), folder = needs_folder, local = allow_file] {
-        std::vector<std::vector<orvex::OriginalSource>> answers(keys.size());
-        std::vector<std::string> reasons(keys.size());
-        const auto keep_going = [this](double) { return !stop.load(); };
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (stop.load()) {
-                break;
+    std::string refused;
+    const bool started = start_thread(
+        needs_thread,
+        [this, addresses, catalog_keys = the_game.catalog_keys, keys = std::move(keys),
+         versions = std::move(versions), folder = needs_folder, local = allow_file] {
+            std::vector<std::vector<orvex::OriginalSource>> answers(keys.size());
+            std::vector<std::string> reasons(keys.size());
+            const auto keep_going = [this](double) { return !stop.load(); };
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (stop.load()) {
+                    break;
+                }
+                fetch_original_sources(addresses, catalog_keys, keys[i], folder, local, keep_going, &answers[i],
+                                       &reasons[i], versions[i]);
             }
-            fetch_original_sources(addresses, catalog_keys, keys[i], folder, local, keep_going, &answers[i],
-                                   &reasons[i], versions[i]);
-        }
-        needs_answers = std::move(answers);
-        needs_reasons = std::move(reasons);
+            needs_answers = std::move(answers);
+            needs_reasons = std::move(reasons);
+            needs_done.exchange(true);
+        },
+        &refused);
+    if (!started) {
+        // Answered at once: every asked need has nothing, and the same why.
+        needs_answers.assign(asked.size(), {});
+        needs_reasons.assign(asked.size(), kAskCouldNotStart + refused);
         needs_done.exchange(true);
-    });
+    }
 }
 
 } // namespace orvex::sdl

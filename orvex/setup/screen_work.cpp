@@ -68,7 +68,12 @@ void Screen::take_work()
     const std::string title = work->title;
     work.reset();
     log_thrown(*this, title, thrown);
-    take_result(kind, taken, pick_other_request, need_index);
+    // The take-over asked of this job is answered with its result: pressed
+    // as the job ended anyway, it must not reach the jobs that follow (a
+    // finished install goes on to the needed games' downloads).
+    const bool pick_other_asked = pick_other_request;
+    pick_other_request = false;
+    take_result(kind, taken, pick_other_asked, need_index);
 }
 
 } // namespace orvex::sdl

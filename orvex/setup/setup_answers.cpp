@@ -92,6 +92,13 @@ void take_needs_answer(Screen& screen)
     if (!screen.needs_asking || !screen.needs_done.load()) {
         return;
     }
+    // The answer may start a row's download, and a picker open for another
+    // row would then answer by cancelling it for its own job: the answer
+    // waits until the pick is taken, and its download then waits for that
+    // job (next_need).
+    if (screen.pick_pending) {
+        return;
+    }
     screen.needs_asking = false;
     if (screen.needs_thread.joinable()) {
         screen.needs_thread.join();
@@ -142,6 +149,16 @@ void take_needs_answer(Screen& screen)
     }
     screen.download_list.clear();
     screen.lay_out();
+}
+
+void take_answers(Screen& screen)
+{
+    take_pick_answer(screen);
+    if (screen.work && screen.work->done.load()) {
+        screen.take_work();
+    }
+    take_catalog_answer(screen);
+    take_needs_answer(screen);
 }
 
 } // namespace orvex::sdl

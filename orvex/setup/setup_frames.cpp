@@ -153,12 +153,7 @@ void run_loop(Screen& screen, FrameRun& frames)
         if (screen.finished) {
             break;
         }
-        take_pick_answer(screen);
-        if (screen.work && screen.work->done.load()) {
-            screen.take_work();
-        }
-        take_catalog_answer(screen);
-        take_needs_answer(screen);
+        take_answers(screen);
         if (screen.finished) {
             break;
         }

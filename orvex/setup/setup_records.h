@@ -179,11 +179,12 @@ struct Game {
 // What a run of the setup window gives back.
 struct SetupResult {
     // 0: the game's files (and every needed game's files) are set up; 1: not
-    // set up; 2: the window could not start.
+    // set up; 2: the window could not start, or a game hook that the
+    // window's thread called threw.
     int outcome = 1;
     // Where the game's files are, with outcome 0.
     std::string folder;
-    // Why the window could not start, with outcome 2.
+    // Why the window could not start or ended, with outcome 2.
     std::string error;
     // Where each needed game's files are, in the order of the Game's needs.
     std::vector<std::string> need_folders;

@@ -1,8 +1,9 @@
 #include "orvex/setup/work.h"
 
+#include "orvex/sdl/thread_start.h"
+
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <utility>
 
 namespace orvex::sdl {
@@ -42,25 +43,16 @@ Work::~Work()
 
 void Work::start(Job job)
 {
-    thread = std::thread([this, job = std::move(job)] {
+    std::string why;
+    const bool started = start_thread(thread, [this, job = std::move(job)] {
         InstallResult outcome;
-        bool threw = true;
         std::string what;
         // The jobs call the game's own hooks (probe checks, copying, the
-        // game folder, playing in place, a need's install): an exception
-        // leaving this thread would end the game.
-        try {
-            outcome = job([this](const Progress& news) { return report(news); });
-            threw = false;
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        if (threw && what.empty()) {
-            what = "an unknown error";
-        }
+        // game folder, playing in place, a need's install).
+        const bool returned = run_game_step(
+            [&] { outcome = job([this](const Progress& news) { return report(news); }); }, &what);
         const std::lock_guard<std::mutex> lock(mutex);
-        if (threw) {
+        if (!returned) {
             result = InstallResult{false, false, kGameStepFailed + what, {}, {}};
             thrown = what;
         } else {
@@ -71,7 +63,13 @@ void Work::start(Job job)
             result.detail = std::move(outcome.detail);
         }
         done.exchange(true);
-    });
+    }, &why);
+    if (!started) {
+        // Taken like any failed job: the player reads why, and can try again.
+        const std::lock_guard<std::mutex> lock(mutex);
+        result = InstallResult{false, false, kJobCouldNotStart + why, {}, {}};
+        done.exchange(true);
+    }
 }
 
 bool Work::report(const Progress& news)

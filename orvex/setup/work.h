@@ -5,6 +5,7 @@
 #ifndef ORVEX_SETUP_WORK_H
 #define ORVEX_SETUP_WORK_H
 
+#include "orvex/setup/game_step.h"
 #include "orvex/setup/setup_records.h"
 
 #include <atomic>
@@ -37,8 +38,8 @@ using Job = std::function<InstallResult(const ProgressCallback& progress)>;
 // not finite gives 0 and others are held within -1000 to 1000.
 double kept_fraction(double fraction);
 
-// The start of the message of a job whose game hook threw.
-inline constexpr const char* kGameStepFailed = "The game's own step failed: ";
+// The start of the message of a job that got no thread to run on.
+inline constexpr const char* kJobCouldNotStart = "This step could not start: ";
 
 // One job and what it shares with the window. The window's thread owns the
 // record; the job thread writes `progress`, `result` and `thrown` under
@@ -53,7 +54,9 @@ struct Work {
     // Starts the job on `thread`; a Work starts once. Whatever the job does,
     // `done` is set at its end: a job that throws (a game hook the job
     // called) ends not ok and not stopped, with kGameStepFailed and what it
-    // said as its message, and what it said in `thrown`.
+    // said as its message, and what it said in `thrown`. When the system
+    // gives no thread the job never runs: `done` is set at once, not ok and
+    // not stopped, with kJobCouldNotStart and the system's words.
     void start(Job job);
 
     // The progress callback's body, on the job thread: keeps `progress`

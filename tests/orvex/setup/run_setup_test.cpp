@@ -1,7 +1,8 @@
 // The setup window's run in this process: a system dialog that answers
-// after the run ended, the loop's key and pad tables, its hit test, a
-// catalog ask that ended without a thread, and theme files that cannot be
-// read.
+// after the run ended, a game hook that throws on the window's thread, a
+// window of another shape than the layout, the loop's key and pad tables,
+// its hit test, a catalog ask that ended without a thread, and theme files
+// that cannot be read.
 #include "orvex/sdl/picker.h"
 #include "orvex/setup/kit_assets.h"
 #include "orvex/sdl/focus_moves.h"
@@ -10,15 +11,20 @@
 
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/support/env_var.h"
+#include "tests/support/file_text.h"
 #include "tests/support/kit_sample_game.h"
 #include "tests/support/temp_folder.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +154,176 @@ TEST(SetupRunDialog, ADialogThatAnswersAfterTheRunEndedWritesIntoItsOwnBlock)
     EXPECT_FALSE(block->cancelled);
     EXPECT_EQ(block->path, picked);
     EXPECT_EQ(block->purpose, static_cast<int>(ButtonId::find_start));
+}
+
+// One of the game's hooks that the window's thread calls, throwing, and
+// how a run reaches it.
+struct ThrowingHook {
+    const char* name;
+    // Sets the hook that throws, and what leads there.
+    std::function<void(orvex::sdl::Game&, orvex::sdl::SetupOptions&, const std::string& copy)> set;
+    const char* nav;   // ORVEX_SETUP_NAV, or null
+    const char* said;  // what the run says the exception said
+};
+
+TEST(SetupRunHooks, AHookThatThrowsOnTheWindowsThreadEndsTheRunWithItsWordsAndSdlShut)
+{
+    // A copy the game's own search finds: the window opens small, looks at
+    // it and, its version known, would install it at once.
+    const auto finds_copy = [](orvex::sdl::Game& game, const std::string& copy) {
+        game.find_installed_hook = [copy](const std::string&) { return copy; };
+    };
+    const ThrowingHook hooks[] = {
+        {"find_installed_hook",
+         [](orvex::sdl::Game& game, orvex::sdl::SetupOptions&, const std::string&) {
+             game.find_installed_hook = [](const std::string&) -> std::string { throw std::runtime_error("it broke"); };
+         },
+         nullptr, "it broke"},
+        {"describe_hook",
+         [&](orvex::sdl::Game& game, orvex::sdl::SetupOptions&, const std::string& copy) {
+             finds_copy(game, copy);
+             game.describe_hook = [](const orvex::Found&) -> std::string { throw std::runtime_error("it broke"); };
+         },
+         nullptr, "it broke"},
+        {"play_in_place_hook",
+         [&](orvex::sdl::Game& game, orvex::sdl::SetupOptions&, const std::string& copy) {
+             finds_copy(game, copy);
+             game.play_in_place_hook = [](const orvex::Found&) -> std::string {
+                 throw std::runtime_error("it broke");
+             };
+         },
+         nullptr, "it broke"},
+        {"ask_first_hook",
+         [&](orvex::sdl::Game& game, orvex::sdl::SetupOptions&, const std::string& copy) {
+             finds_copy(game, copy);
+             game.ask_first_hook = [](const orvex::Found&) -> bool { throw std::runtime_error("it broke"); };
+         },
+         nullptr, "it broke"},
+        // The needs screen of two needs found nowhere: from no focus the
+        // first "prev" lands on QUIT, the next passes the disabled PLAY to
+        // GET THEM FROM THE LAUNCHER. What it throws is no std::exception.
+        {"start_launcher_hook",
+         [](orvex::sdl::Game& game, orvex::sdl::SetupOptions& options, const std::string&) {
+             game.find_installed_hook = [](const std::string&) { return std::string(); };
+             game.needs = kv3test::sample_needs();
+             options.check_needs = true;
+             game.start_launcher_hook = []() -> bool { throw 7; };
+         },
+         "prev,prev,press", "an unknown error"},
+    };
+    for (const ThrowingHook& c : hooks) {
+        SCOPED_TRACE(c.name);
+        kv3test::TempFolder temp;
+        ASSERT_FALSE(temp.path().empty());
+        for (const char* made : {"home", "data", "program", "files"}) {
+            fs::create_directories(temp.path() / made);
+        }
+        const fs::path copy = temp.path() / "Sample Quest";
+        kv3test::write_file(copy / kv3test::kSampleKeyFile, kv3test::sample_file_text("1.2"));
+        kv3test::write_file(copy / kv3test::kSampleProgram, kv3test::kSampleProgramText);
+        // Not headless, so that the run opens the gamepads too; the dummy
+        // driver shows nothing.
+        const SdlEnvVar driver("SDL_VIDEO_DRIVER", "dummy");
+        const SdlEnvVar tmpdir("TMPDIR", temp.path().string());
+        const SdlEnvVar home("HOME", (temp.path() / "home").string());
+        const SdlEnvVar data("XDG_DATA_HOME", (temp.path() / "data").string());
+        const SdlEnvVar test_run("HEXFALL_KIT_TEST", "1");
+        // A run that never reaches its hook ends by itself.
+        const SdlEnvVar frames("ORVEX_SETUP_FRAMES", "30");
+        const SdlEnvVar nav("ORVEX_SETUP_NAV", c.nav != nullptr ? std::optional<std::string>(c.nav) : std::nullopt);
+
+        orvex::sdl::Game game = kv3test::sample_game();
+        orvex::sdl::SetupOptions options;
+        options.program_folder = (temp.path() / "program").string();
+        options.files_folder = (temp.path() / "files").string();
+        std::vector<std::string> lines;
+        options.log_hook = [&lines](const std::string& line) { lines.push_back(line); };
+        c.set(game, options, copy.string());
+        const std::uint32_t before = SDL_WasInit(0);
+
+        orvex::sdl::SetupResult result;
+        EXPECT_NO_THROW(result = orvex::sdl::run_setup(game, orvex::sdl::Theme{}, options));
+        const std::string words = std::string("The game's own step failed: ") + c.said;
+        EXPECT_EQ(result.outcome, 2);
+        EXPECT_EQ(result.error, words);
+        EXPECT_EQ(result.folder, "");
+        EXPECT_TRUE(result.need_folders.empty());
+        EXPECT_FALSE(result.launcher_started);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), words) << ::testing::PrintToString(lines);
+        // The run's own subsystems are shut as after any run.
+        EXPECT_EQ(SDL_WasInit(0), before);
+        EXPECT_FALSE(fs::exists(temp.path() / "files" / kv3test::kSampleKeyFile)) << "nothing was installed";
+    }
+}
+
+TEST(SetupRunShot, AWindowOfAnotherShapeShowsTheLayoutWholeInItsMiddleFromTheFirstFrame)
+{
+    // The window's size, and where the 960 × 540 layout lands in it (whole
+    // pixels: the scale is 1 each time).
+    struct Shape {
+        const char* name;
+        int width;
+        int height;
+        int left;
+        int top;
+    };
+    const Shape shapes[] = {{"wider", 1200, 540, 120, 0}, {"taller", 960, 700, 0, 80}};
+    const orvex::sdl::Theme kit = orvex::sdl::kit_theme(orvex::sdl::Theme{}, nullptr);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        kv3test::TempFolder temp;
+        ASSERT_FALSE(temp.path().empty());
+        fs::create_directories(temp.path() / "home");
+        const fs::path shot = temp.path() / "shot.bmp";
+        const SdlEnvVar driver("SDL_VIDEO_DRIVER", std::nullopt);
+        const SdlEnvVar tmpdir("TMPDIR", temp.path().string());
+        const SdlEnvVar home("HOME", (temp.path() / "home").string());
+        const SdlEnvVar test_run("HEXFALL_KIT_TEST", "1");
+        // The files screen's sample, in the full window, shot at once.
+        const SdlEnvVar preview("ORVEX_SETUP_PREVIEW", "files");
+        const SdlEnvVar shot_to("ORVEX_SETUP_SHOT", shot.string());
+        const SdlEnvVar frames("ORVEX_SETUP_FRAMES", std::nullopt);
+
+        orvex::sdl::SetupOptions options;
+        options.headless = true;
+        options.width = shape.width;
+        options.height = shape.height;
+        options.program_folder = temp.path().string();
+        std::vector<std::string> lines;
+        options.log_hook = [&lines](const std::string& line) { lines.push_back(line); };
+        orvex::sdl::run_setup(kv3test::sample_game(), orvex::sdl::Theme{}, options);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "shot " + shot.string()), lines.end())
+            << ::testing::PrintToString(lines);
+
+        SDL_Surface* loaded = SDL_LoadBMP(shot.string().c_str());
+        ASSERT_NE(loaded, nullptr) << SDL_GetError();
+        SDL_Surface* picture = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_RGBA32);
+        SDL_DestroySurface(loaded);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->w, shape.width);
+        ASSERT_EQ(picture->h, shape.height);
+        const auto colour = [picture](int x, int y) {
+            const auto* p = static_cast<const std::uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        const std::vector<int> black{0, 0, 0};
+        const std::vector<int> header{kit.header.r, kit.header.g, kit.header.b};
+        const std::vector<int> background{kit.background.r, kit.background.g, kit.background.b};
+        // The bars on both sides of the layout, and the layout's corners:
+        // the header's top left, the background's bottom right.
+        if (shape.left > 0) {
+            EXPECT_EQ(colour(shape.left / 2, shape.height / 2), black) << "left bar";
+            EXPECT_EQ(colour(shape.width - shape.left / 2, shape.height / 2), black) << "right bar";
+        }
+        if (shape.top > 0) {
+            EXPECT_EQ(colour(shape.width / 2, shape.top / 2), black) << "top bar";
+            EXPECT_EQ(colour(shape.width / 2, shape.height - shape.top / 2), black) << "bottom bar";
+        }
+        EXPECT_EQ(colour(shape.left + 1, shape.top + 1), header) << "the header's top left";
+        EXPECT_EQ(colour(shape.left + 955, shape.top + 535), background) << "the background's bottom right";
+        SDL_DestroySurface(picture);
+    }
 }
 
 TEST(SetupRunInput, KeysAndPadButtonsMoveTheFocusByTheirTables)

@@ -1,6 +1,7 @@
 // The setup window's plain fills as a table of logical rectangles and the
 // colour every pixel inside must have, on canvases of the logical size, of
-// twice it and of a smaller one.
+// twice it and of a smaller one; and where the layout lands on a canvas of
+// another shape.
 #include "orvex/sdl/paint.h"
 #include "orvex/setup/screen.h"
 #include "orvex/setup/work.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -242,6 +245,52 @@ TEST_F(ScreenDrawFill, FillsByRectangle)
                 expect_fill(fill.rect, fill.colour, fill.what);
             }
         }
+    }
+}
+
+// A canvas wider or taller than the layout shows it whole and centred, with
+// black bars on both sides, from the first frame drawn on it.
+TEST_F(ScreenDrawFill, ACanvasOfAnotherShapeHasTheLayoutInItsMiddle)
+{
+    struct Shape {
+        setup_draw_test::CanvasSize size;
+        bool small;
+        int left;  // where the layout begins, at a scale of 1
+        int top;
+    };
+    const Shape shapes[] = {{{"1200x540", 1200, 540}, false, 120, 0},
+                            {{"960x700", 960, 700}, false, 0, 80},
+                            {{"800x270", 800, 270}, true, 100, 0},
+                            {{"600x400", 600, 400}, true, 0, 65}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::string(shape.size.name) + (shape.small ? " small" : " full"));
+        Screen& s = open(shape.size, shape.small);
+        s.lay_out();
+        draw();
+        const int width = shape.size.width;
+        const int height = shape.size.height;
+        const std::vector<std::uint8_t> pixels = canvas->pixels();
+        const auto colour = [&pixels, width](int x, int y) {
+            const std::size_t at =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+            return std::vector<int>{pixels[at], pixels[at + 1], pixels[at + 2]};
+        };
+        const std::vector<int> black{0, 0, 0};
+        const std::vector<int> header{theme.header.r, theme.header.g, theme.header.b};
+        const std::vector<int> background{theme.background.r, theme.background.g, theme.background.b};
+        const int layout_width = shape.small ? 600 : 960;
+        const int layout_height = shape.small ? 270 : 540;
+        if (shape.left > 0) {
+            EXPECT_EQ(colour(shape.left / 2, height / 2), black) << "left bar";
+            EXPECT_EQ(colour(width - 1 - shape.left / 2, height / 2), black) << "right bar";
+        }
+        if (shape.top > 0) {
+            EXPECT_EQ(colour(width / 2, shape.top / 2), black) << "top bar";
+            EXPECT_EQ(colour(width / 2, height - 1 - shape.top / 2), black) << "bottom bar";
+        }
+        EXPECT_EQ(colour(shape.left + 1, shape.top + 1), header) << "the header's top left";
+        EXPECT_EQ(colour(shape.left + layout_width - 5, shape.top + layout_height - 5), background)
+            << "the background's bottom right";
     }
 }
 
