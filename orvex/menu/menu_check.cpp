@@ -44,7 +44,8 @@ void GameMenu::Impl::start_check()
 void GameMenu::Impl::cancel_check()
 {
     log("menu: check cancelled");
-    // Waits here for the worker to let go, after the file it is reading.
+    // Waits here for the worker to let go, after the piece of the file it
+    // is reading.
     std::unique_ptr<CheckState> stopping = std::move(files_check);
     stopping.reset();
     dirty = true;

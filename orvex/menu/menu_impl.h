@@ -283,7 +283,7 @@ struct GameMenu::Impl {
     void reset_settings();
 
     // The files check: CHECK NOW and CHECK AGAIN start one, CANCEL stops
-    // and drops a running one (waiting for the file being read).
+    // and drops a running one (waiting for the 1 MiB piece being read).
     void start_check();
     void cancel_check();
     void log_check();
