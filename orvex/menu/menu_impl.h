@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +39,10 @@ namespace orvex::sdl {
 inline constexpr std::array<const char*, 6> tab_names = {
     "GAME FILES", "UPDATES", "REPORT A PROBLEM", "CHECK MY FILES", "RESET SETTINGS", "OPEN MY DATA FOLDER",
 };
+
+// How much of a path's start a path cut to its room keeps; its middle gives
+// way, so that the file's own name at its end still shows.
+inline constexpr std::size_t kPathHead = 3;
 
 // What the menu tells a copy the launcher keeps up to date.
 inline constexpr const char* kUpdateFromLauncher = "Update it from the launcher: it keeps this copy up to date.";

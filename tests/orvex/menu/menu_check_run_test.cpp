@@ -4,6 +4,7 @@
 #include "check_fixture.h"
 #include "orvex/checks/sha256_blocks.h"
 #include "orvex/menu/check_worker.h"
+#include "orvex/sdl/font_impl.h"
 
 #include <atomic>
 #include <cstdio>
@@ -109,6 +110,42 @@ TEST_P(CheckStopTest, AnswersWithinASecondDuringABigFile)
 
 INSTANTIATE_TEST_SUITE_P(Ways, CheckStopTest, ::testing::Values("Cancel", "CloseTheMenu", "LeaveTheGame"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The progress line's file name is cut in its middle, as the menu's other
+// paths are: the file's own name at the end still shows.
+TEST_F(CheckRunTest, TheProgressLineKeepsTheEndOfALongName)
+{
+    window(1280, 720);
+    make_menu(check_hooks("", files("game", {{"a.dat", "alpha"}})));
+    orvex::sdl::GameMenu::Impl& s = state();
+    s.open(3);
+    // A check in work, as its worker reported last (no worker is needed).
+    s.files_check = std::make_unique<orvex::sdl::CheckState>();
+    std::string current = "data";
+    for (int i = 0; i < 12; ++i) {
+        current += "/a-rather-long-folder-name-" + std::to_string(i);
+    }
+    current += "/music-track-07.ogg";
+    s.files_check->label = "The game files";
+    s.files_check->current = current;
+    s.files_check->count_done = 1;
+    s.files_check->count_total = 2;
+    s.dirty = true;
+    s.frame();
+    // The face's text cache holds each line as it was drawn; the name is the
+    // only text of the page at size 15 in the body face.
+    std::vector<std::string> drawn;
+    for (const auto& [key, texture] : s.body_font.impl->textures) {
+        if (key.px == 15) {
+            drawn.push_back(key.text);
+        }
+    }
+    ASSERT_EQ(drawn.size(), 1U);
+    EXPECT_LT(drawn[0].size(), current.size());
+    EXPECT_TRUE(drawn[0].starts_with("data/")) << drawn[0];
+    EXPECT_NE(drawn[0].find("..."), std::string::npos) << drawn[0];
+    EXPECT_TRUE(drawn[0].ends_with("/music-track-07.ogg")) << drawn[0];
+}
 
 TEST_F(CheckRunTest, CancelDuringABigFileLogsOnlyTheCancel)
 {
