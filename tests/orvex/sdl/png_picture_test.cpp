@@ -3,12 +3,14 @@
 #include "orvex/sdl/png_picture.h"
 #include "tests/support/png_maker.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/watchdog.h"
 
 #include <SDL3/SDL_surface.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +79,19 @@ std::vector<std::uint8_t> declaring(int width, int height)
     return bytes;
 }
 
+// A grey picture whose samples are all 0: its file is small (zeros deflate
+// well), whatever size its header declares.
+PngPicture zeros(int width, int height, int bit_depth)
+{
+    PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colour = PngColour::grey;
+    picture.bit_depth = bit_depth;
+    picture.samples.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    return picture;
+}
+
 // Every picture of the writer's table, and the edges around it: each gives
 // a surface of exactly the written pixels, or null.
 TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
@@ -103,6 +121,12 @@ TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
     cases.push_back({"declares 20000x20000", declaring(20000, 20000), {}});
     cases.push_back({"declares 16384x16385", declaring(16384, 16385), {}});
     cases.push_back({"declares 0x1", declaring(0, 1), {}});
+    // Within the sides, the bytes decoded are bounded too: 4 a pixel, 8 for
+    // 16-bit samples, 32 MiB at most.
+    const PngPicture largest = zeros(4096, 2048, 8);
+    cases.push_back({"4096x2048, 32 MiB", kv3test::png_bytes(largest), kittest::expected_rgba(largest), 4096, 2048});
+    cases.push_back({"4096x2049 in a small file", kv3test::png_bytes(zeros(4096, 2049, 8)), {}});
+    cases.push_back({"2048x2049 of 16-bit samples", kv3test::png_bytes(zeros(2048, 2049, 16)), {}});
     cases.push_back({"JPEG", jpeg_bytes(), {}});
     cases.push_back({"empty file", {}, {}});
     PngPicture cut = kittest::sample_png(13, 11, PngColour::truecolour, 16, false);
@@ -136,6 +160,33 @@ TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
         EXPECT_TRUE(pixels == *c.rgba) << "first difference at byte "
                                         << std::mismatch(pixels.begin(), pixels.end(), c.rgba->begin()).first
                                                - pixels.begin();
+    }
+}
+
+// What stands under the picture's name is read only when it is a regular
+// file of at most the largest size a picture needs.
+TEST(LoadPng, NothingThatIsNoRegularFileOrTooLarge)
+{
+    kv3test::TempFolder folder;
+    const auto fifo = folder.path() / "logo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, folder.path() / "link.png");
+    for (const char* name : {"logo.png", "link.png"}) {
+        SCOPED_TRACE(name);
+        const kv3test::Watchdog watchdog(std::chrono::seconds(5), [&fifo] { kv3test::release_fifo(fifo); });
+        EXPECT_FALSE(Surface(orvex::sdl::load_png((folder.path() / name).string())));
+        EXPECT_FALSE(watchdog.fired()) << "waited on the FIFO";
+    }
+
+    // A picture with room after its end (a decoder stops at IEND), up to the
+    // largest file and one byte more.
+    const auto padded = folder.path() / "padded.png";
+    for (const std::size_t size : {orvex::sdl::largest_png_file_bytes, orvex::sdl::largest_png_file_bytes + 1}) {
+        SCOPED_TRACE(size);
+        write_bytes(padded, kv3test::png_bytes(kittest::sample_png(3, 2, PngColour::grey, 8, false)));
+        ASSERT_EQ(::truncate(padded.c_str(), static_cast<off_t>(size)), 0);
+        EXPECT_EQ(Surface(orvex::sdl::load_png(padded.string())) != nullptr,
+                  size == orvex::sdl::largest_png_file_bytes);
     }
 }
 
