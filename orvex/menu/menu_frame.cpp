@@ -6,6 +6,7 @@ namespace orvex::sdl {
 
 void GameMenu::Impl::frame()
 {
+    log_settings_lines();
     if (live_done.exchange(false)) {
         dirty = true;
     }

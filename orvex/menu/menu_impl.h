@@ -7,6 +7,7 @@
 
 #include "orvex/menu/check_state.h"
 #include "orvex/menu/game_menu.h"
+#include "orvex/menu/line_queue.h"
 #include "orvex/sdl/font.h"
 #include "orvex/sdl/theme.h"
 #include "orvex/update/start_update_check.h"
@@ -195,6 +196,10 @@ struct GameMenu::Impl {
     std::string work_message;
     std::string work_downloaded;
 
+    // The kit settings' log lines, which come from whatever thread reads
+    // the settings again (the live refresh's), held for the game's log hook.
+    std::shared_ptr<LineQueue> settings_lines = std::make_shared<LineQueue>();
+
     // The live settings refresh.
     std::thread live_thread;
     std::atomic<bool> live_stop{false};
@@ -221,6 +226,8 @@ struct GameMenu::Impl {
     void frame();
     std::uint64_t now_ms() const;
     void log(const std::string& line) const;
+    // The settings' lines waiting, through log, on the game's thread.
+    void log_settings_lines();
     void play_sound(const MenuSound& which, float volume);
     void load_sounds();
     void close_streams();
