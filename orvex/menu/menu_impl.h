@@ -96,6 +96,11 @@ struct GameMenu::Impl {
     // The game's record.
     MenuHooks hooks;
 
+    // Ends with the menu. A game's hook may end the menu (a restart, a
+    // change of files, pausing or resuming); whoever called it holds a
+    // weak copy and, once that has expired, touches nothing of the menu.
+    std::shared_ptr<const bool> life = std::make_shared<const bool>(true);
+
     // Look and sound.
     std::string differing_parts;  // parts of the game's theme the kit's look leaves out
     Theme theme;
@@ -220,10 +225,15 @@ struct GameMenu::Impl {
     // fonts, sounds, notes, the start-up update check, the first log lines.
     void set_up();
 
-    // Opening, closing, the frame and the log.
+    // Opening, closing, the frame and the log. Opening and closing call
+    // the game's pause and resume hooks, which may end the menu (`life`).
     void open(int tab_index);
     void close();
     void frame();
+    // Calls a hook of the game that may end the menu, through a copy, so
+    // that the hook's own std::function does not go with the menu while it
+    // runs; false when the menu has ended.
+    bool call_game(const std::function<void()>& hook);
     std::uint64_t now_ms() const;
     void log(const std::string& line) const;
     // The settings' lines waiting, through log, on the game's thread.
