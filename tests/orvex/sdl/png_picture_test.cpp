@@ -79,19 +79,6 @@ std::vector<std::uint8_t> declaring(int width, int height)
     return bytes;
 }
 
-// A grey picture whose samples are all 0: its file is small (zeros deflate
-// well), whatever size its header declares.
-PngPicture zeros(int width, int height, int bit_depth)
-{
-    PngPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.colour = PngColour::grey;
-    picture.bit_depth = bit_depth;
-    picture.samples.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    return picture;
-}
-
 // Every picture of the writer's table, and the edges around it: each gives
 // a surface of exactly the written pixels, or null.
 TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
@@ -121,12 +108,6 @@ TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
     cases.push_back({"declares 20000x20000", declaring(20000, 20000), {}});
     cases.push_back({"declares 16384x16385", declaring(16384, 16385), {}});
     cases.push_back({"declares 0x1", declaring(0, 1), {}});
-    // Within the sides, the bytes decoded are bounded too: 4 a pixel, 8 for
-    // 16-bit samples, 32 MiB at most.
-    const PngPicture largest = zeros(4096, 2048, 8);
-    cases.push_back({"4096x2048, 32 MiB", kv3test::png_bytes(largest), kittest::expected_rgba(largest), 4096, 2048});
-    cases.push_back({"4096x2049 in a small file", kv3test::png_bytes(zeros(4096, 2049, 8)), {}});
-    cases.push_back({"2048x2049 of 16-bit samples", kv3test::png_bytes(zeros(2048, 2049, 16)), {}});
     cases.push_back({"JPEG", jpeg_bytes(), {}});
     cases.push_back({"empty file", {}, {}});
     PngPicture cut = kittest::sample_png(13, 11, PngColour::truecolour, 16, false);
@@ -160,6 +141,43 @@ TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
         EXPECT_TRUE(pixels == *c.rgba) << "first difference at byte "
                                         << std::mismatch(pixels.begin(), pixels.end(), c.rgba->begin()).first
                                                - pixels.begin();
+    }
+}
+
+// Within the sides, the bytes a picture decodes to are bounded too: 4 a
+// pixel, 8 with 16-bit samples, 32 MiB at most. The files are small, as
+// their samples are all 0: a header alone asks for the memory.
+TEST(LoadPng, TheDecodedBytesAreBounded)
+{
+    kv3test::TempFolder folder;
+    struct Case {
+        int width;
+        int height;
+        PngColour colour;
+        int bit_depth;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {4096, 2048, PngColour::grey, 8, true},
+        {4096, 2049, PngColour::grey, 8, false},
+        {2048, 2048, PngColour::grey, 16, true},
+        {2048, 2049, PngColour::grey, 16, false},
+    };
+    const auto file = folder.path() / "picture.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.bit_depth));
+        const std::vector<std::uint8_t> bytes = kv3test::zero_png_bytes(c.width, c.height, c.colour, c.bit_depth);
+        EXPECT_LT(bytes.size(), std::size_t{2} << 20);
+        write_bytes(file, bytes);
+        const Surface surface(orvex::sdl::load_png(file.string()));
+        EXPECT_EQ(surface != nullptr, c.decoded);
+        if (surface) {
+            EXPECT_EQ(surface->w, c.width);
+            EXPECT_EQ(surface->h, c.height);
+            const auto* last = static_cast<const std::uint8_t*>(surface->pixels)
+                               + static_cast<std::ptrdiff_t>(c.height - 1) * surface->pitch + (c.width - 1) * 4;
+            EXPECT_EQ(std::vector<std::uint8_t>(last, last + 4), (std::vector<std::uint8_t>{0, 0, 0, 255}));
+        }
     }
 }
 
