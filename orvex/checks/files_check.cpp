@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -40,18 +41,32 @@ FilesCheck check_files(const std::string& folder, const std::vector<LeaveOut>& l
     for (const SumsEntry& entry : entries) {
         const std::string path = (top / entry.name).string();
         std::string digest;
+        bool stopped = false;
+        // Asked again between the pieces of a large file, so that a stop
+        // does not wait for the whole of it.
+        const std::function<bool()> go_on = [&]() { return !progress || progress(done, total, entry.name); };
         const DigestSource digest_of = [&]() {
-            if (digest.empty()) {
-                digest = sha256_file(path);
+            if (digest.empty() && !stopped) {
+                digest = sha256_file(path, go_on, &stopped);
             }
             return digest;
         };
         const std::string own_name = base_name(entry.name);
         const bool left_out = leave_out_matches(leave_out, own_name, digest_of) ||
                               leave_out_matches(more_leave_out, own_name, digest_of);
+        if (stopped) {
+            // A file read only in part is neither as installed nor changed.
+            result.cancelled = true;
+            return result;
+        }
         if (!left_out) {
             if (fs::is_regular_file(path, ec)) {
-                if (digest_of() == entry.sha256) {
+                const std::string found = digest_of();
+                if (stopped) {
+                    result.cancelled = true;
+                    return result;
+                }
+                if (found == entry.sha256) {
                     ++result.matched;
                 } else {
                     result.differing.push_back(entry.name);

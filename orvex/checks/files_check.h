@@ -23,7 +23,11 @@ struct FilesCheck {
 // Entries whose own name matches `leave_out` or else `more_leave_out` are
 // not checked but still counted for progress. Files the manifest does not
 // list are not looked at. A folder without a manifest gives `found` false
-// and no error.
+// and no error. `progress` hears of each file once it is done, and between
+// the 1 MiB pieces of a larger one (the count of those done so far, and the
+// name being read); a stop there leaves that file out of the counts. Only
+// regular files are read: a FIFO or a device under a listed name is
+// neither waited on nor read, and counts as missing.
 FilesCheck check_files(const std::string& folder, const std::vector<LeaveOut>& leave_out,
                        const FilesProgress& progress, const std::vector<LeaveOut>& more_leave_out);
 

@@ -104,16 +104,31 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leav
 
     std::string text;
     int lines = 0;
+    const auto stop = [&error, cancelled]() {
+        if (cancelled != nullptr) {
+            *cancelled = true;
+        }
+        *error = "cancelled";
+        return false;
+    };
     for (const std::string& name : names) {
         const std::string path = (top / name).string();
         std::string digest;
+        bool stopped = false;
+        // Asked again between the pieces of a large file, so that a stop
+        // does not wait for the whole of it.
+        const std::function<bool()> go_on = [&]() { return !progress || progress(lines, total, name); };
         const DigestSource digest_of = [&]() {
-            if (digest.empty()) {
-                digest = sha256_file(path);
+            if (digest.empty() && !stopped) {
+                digest = sha256_file(path, go_on, &stopped);
             }
             return digest;
         };
-        if (leave_out_matches(leave_out, base_name(name), digest_of)) {
+        const bool left_out = leave_out_matches(leave_out, base_name(name), digest_of);
+        if (stopped) {
+            return stop();
+        }
+        if (left_out) {
             continue;
         }
         if (!is_plain_relative_path(name)) {
@@ -122,6 +137,9 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leav
             return false;
         }
         if (digest_of().empty()) {
+            if (stopped) {
+                return stop();
+            }
             *error = "Could not read " + name;
             return false;
         }
@@ -131,11 +149,7 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& leav
         text += '\n';
         ++lines;
         if (progress && !progress(lines, total, name)) {
-            if (cancelled != nullptr) {
-                *cancelled = true;
-            }
-            *error = "cancelled";
-            return false;
+            return stop();
         }
     }
 

@@ -17,7 +17,9 @@ namespace orvex {
 inline constexpr const char* kManifestName = "rewrought-files.sha256";
 
 // Progress of a manifest write or check: (done, total, relative name);
-// returns false to stop.
+// returns false to stop. Asked after each file, and between the 1 MiB
+// pieces of a larger one (with the count of files done so far and the name
+// being read), so that a stop never waits for the end of a large file.
 using FilesProgress = std::function<bool(int done, int total, const std::string& name)>;
 
 // Writes the manifest of `folder`. Listed: every regular file at any depth

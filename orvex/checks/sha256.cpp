@@ -1,6 +1,8 @@
 #include "orvex/checks/sha256.h"
 
 #include "orvex/files/fd_io.h"
+#include "orvex/files/file_handle.h"
+#include "orvex/files/regular_file.h"
 #include "orvex/checks/hex.h"
 #include "orvex/checks/sha256_blocks.h"
 
@@ -93,28 +95,37 @@ std::string sha256_hex(const void* data, std::size_t size)
 
 std::string sha256_file(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    return sha256_file(path, {}, nullptr);
+}
+
+std::string sha256_file(const std::string& path, const std::function<bool()>& go_on, bool* stopped)
+{
+    if (stopped != nullptr) {
+        *stopped = false;
+    }
+    const FileHandle file(open_regular_file(path));
+    if (!file.is_open()) {
         return {};
     }
     std::unique_ptr<unsigned char[]> piece(new unsigned char[file_piece_bytes]);
     Sha256 hash;
-    bool failed = false;
     for (;;) {
-        ssize_t got = read_retrying(fd, piece.get(), file_piece_bytes);
+        const ssize_t got = read_retrying(file.get(), piece.get(), file_piece_bytes);
         if (got < 0) {
-            // A folder (EISDIR) or a device fault.
-            failed = true;
-            break;
+            return {};
         }
         if (got == 0) {
             break;
         }
         hash.update(piece.get(), static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    if (failed) {
-        return {};
+        // Only after a whole piece: a file that ends within its first piece
+        // is done without a question.
+        if (static_cast<std::size_t>(got) == file_piece_bytes && go_on && !go_on()) {
+            if (stopped != nullptr) {
+                *stopped = true;
+            }
+            return {};
+        }
     }
     return hash.hex();
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace orvex {
@@ -30,11 +31,19 @@ private:
 // The SHA-256 of a byte string, as 64 lowercase hexadecimal digits.
 std::string sha256_hex(const void* data, std::size_t size);
 
-// The SHA-256 of a file's whole content, read in 1 MiB pieces, as 64
-// lowercase hexadecimal digits; an empty string when the file cannot be read
-// (absent, no permission, a folder, a read error). An empty file gives the
-// digest of the empty message.
+// The SHA-256 of a regular file's whole content, read in 1 MiB pieces, as
+// 64 lowercase hexadecimal digits; an empty string when the file cannot be
+// read (absent, no permission, a read error) or is no regular file. Nothing
+// waits on what stands under the name instead: a FIFO is opened without
+// blocking and refused, as are a device (a link to /dev/zero would never
+// end) and a folder. An empty file gives the digest of the empty message.
 std::string sha256_file(const std::string& path);
+
+// The same, asking `go_on` after each whole piece whether to read the next:
+// false stops the hash, which then gives an empty string with `*stopped`
+// set (when not null), so that a large file can be given up within one
+// piece instead of at its end.
+std::string sha256_file(const std::string& path, const std::function<bool()>& go_on, bool* stopped);
 
 // MD5 (RFC 1321) of a byte string, written as 16 raw bytes.
 void md5(const void* data, std::size_t size, unsigned char out[16]);

@@ -99,6 +99,25 @@ bool is_backup_of(const fs::directory_entry& entry, const std::string& kind)
     return fs::is_regular_file(entry.path() / note_name, ec);
 }
 
+// Every file and folder of the backup being made, then the backup's own
+// folder, flushed to the disk; links are flushed with their folders.
+bool flush_tree(const fs::path& top)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator walk(top, ec); !ec && walk != fs::recursive_directory_iterator();
+         walk.increment(ec)) {
+        std::error_code kind_ec;
+        const fs::file_status status = walk->symlink_status(kind_ec);
+        if (kind_ec) {
+            return false;
+        }
+        if ((fs::is_regular_file(status) || fs::is_directory(status)) && !sync_path(walk->path())) {
+            return false;
+        }
+    }
+    return !ec && sync_path(top);
+}
+
 void remove_old_backups(const fs::path& backups, const std::string& kind, std::int32_t keep)
 {
     std::vector<fs::path> found;
@@ -120,7 +139,7 @@ void remove_old_backups(const fs::path& backups, const std::string& kind, std::i
 } // namespace
 
 BackupResult make_backup(const std::string& folder, const std::vector<std::string>& entries,
-                         const std::string& kind, std::int32_t keep)
+                         const std::string& kind, std::int32_t keep, BackupLinks links)
 {
     BackupResult result;
     std::error_code ec;
@@ -166,12 +185,23 @@ BackupResult make_backup(const std::string& folder, const std::vector<std::strin
         if (ec || !fs::exists(status)) {
             continue;
         }
-        fs::path canonical = fs::weakly_canonical(entry, ec);
+        const bool link = fs::is_symlink(status);
+        if (link && links == BackupLinks::pass_over) {
+            continue;
+        }
+        // A link's place is where the link itself stands, not its target's.
+        fs::path canonical = link ? fs::weakly_canonical(entry.parent_path(), ec) / entry.filename()
+                                  : fs::weakly_canonical(entry, ec);
         if (ec) {
             canonical = entry;
         }
+        // is_inside follows a link to its target: a link stands inside
+        // when its own folder is the game's folder or lies inside it.
+        const bool inside = link ? canonical.parent_path() == game
+                                       || is_inside(game_text, path_text_or(canonical.parent_path(), ""))
+                                 : is_inside(game_text, path_text_or(canonical, given));
         std::string place;
-        if (is_inside(game_text, path_text_or(canonical, given))) {
+        if (inside) {
             place = path_text_or(canonical.lexically_relative(game), "");
             std::replace(place.begin(), place.end(), '\\', '/');
         }
@@ -184,7 +214,15 @@ BackupResult make_backup(const std::string& folder, const std::vector<std::strin
         }
         fs::create_directories((staging / place).parent_path(), ec);
 
-        if (fs::is_directory(status)) {
+        if (link) {
+            const fs::path target = fs::read_symlink(entry, ec);
+            if (!ec) {
+                fs::create_symlink(target, staging / free_place(staging, place), ec);
+            }
+            if (ec) {
+                return fail(given + " could not be copied (" + ec.message() + ")");
+            }
+        } else if (fs::is_directory(status)) {
             const std::string target = path_text_or(staging / free_place(staging, place), "");
             const CopyResult copy = copy_folder(path_text_or(entry, given), target, {}, {});
             if (!copy.ok) {
@@ -207,11 +245,23 @@ BackupResult make_backup(const std::string& folder, const std::vector<std::strin
         }
     }
 
+    // On the disk before it takes its name: whoever relies on the backup
+    // next (a reset, an update) may change the originals at once.
+    if (!flush_tree(staging)) {
+        return fail("the backup could not be written");
+    }
     const fs::path finished = backups / name;
     // Never over a folder of that name made since the name was chosen: a
     // plain rename would take an empty one's place.
     if (!step_rename_no_replace(staging, finished, ec)) {
         return fail("the backup could not be finished (" + ec.message() + ")");
+    }
+    if (!sync_path(backups)) {
+        // Finished but perhaps not for good: no backup to rely on.
+        std::error_code ignored;
+        fs::remove_all(finished, ignored);
+        result.message = "the backup could not be finished (its folder could not be written to the disk)";
+        return result;
     }
     result.ok = true;
     fs::path full = fs::absolute(finished, ec);

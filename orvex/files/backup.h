@@ -15,17 +15,28 @@ struct BackupResult {
     std::string message;
 };
 
+// What a backup does with an entry that is a symbolic link.
+enum class BackupLinks {
+    pass_over,  // it is left out
+    as_links,   // a link to the same target stands at its place in the backup
+};
+
 // Copies `entries` (files or folders, absolute or relative to `folder`) into
 // a new folder of `folder`/"Backups" named by the local time and `kind`
 // ("2024-05-01 13.45.10 settings", then " (2)" and up when taken). It is
-// filled under that name plus ".part" and renamed once complete, with the
-// note file "rewrought-backup.txt" in it. An entry inside `folder` keeps its
-// relative place, any other goes to the top under its own name; two entries
-// meeting at one place both stay, the later one numbered ("options (2).ini").
-// Missing entries and links are passed over. When `keep` is above 0, the
-// oldest finished backups of the kind are then removed until `keep` remain.
+// filled under that name plus ".part", flushed to the disk, and renamed once
+// complete, with the note file "rewrought-backup.txt" in it; the rename is
+// flushed too, so a finished backup survives a power cut. An entry inside
+// `folder` keeps its relative place, any other goes to the top under its
+// own name; two entries meeting at one place both stay, the later one
+// numbered ("options (2).ini"). Missing entries, and entries that are
+// neither files, folders nor (with `links` as_links) links, are passed
+// over; a link that cannot be made fails the backup. When `keep` is above
+// 0, the oldest finished backups of the kind are then removed until `keep`
+// remain.
 BackupResult make_backup(const std::string& folder, const std::vector<std::string>& entries,
-                         const std::string& kind, std::int32_t keep);
+                         const std::string& kind, std::int32_t keep,
+                         BackupLinks links = BackupLinks::pass_over);
 
 } // namespace orvex
 

@@ -13,6 +13,7 @@ namespace orvex {
 namespace {
 
 std::atomic<FileStepHook> step_hook{nullptr};
+std::atomic<FlushWatch> flush_watch{nullptr};
 
 bool refused_by_hook(FileStep step, const fs::path& path, std::error_code& ec)
 {
@@ -143,7 +144,16 @@ bool sync_path(const fs::path& path)
     }
     // EINVAL: a file system that cannot flush this kind of file.
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    return ::close(fd) == 0 && synced;
+    const bool closed = ::close(fd) == 0;
+    if (const FlushWatch watch = flush_watch.load(); watch != nullptr && synced) {
+        watch(path);
+    }
+    return closed && synced;
+}
+
+void set_flush_watch(FlushWatch watch)
+{
+    flush_watch.store(watch);
 }
 
 }  // namespace orvex

@@ -48,6 +48,11 @@ bool step_remove_all(const std::filesystem::path& path, std::error_code& ec);
 // and out of it.
 bool sync_path(const std::filesystem::path& path);
 
+// Told of each path sync_path has flushed. For tests only: a flush leaves
+// no other trace short of a power cut.
+using FlushWatch = void (*)(const std::filesystem::path& path);
+void set_flush_watch(FlushWatch watch);
+
 }  // namespace orvex
 
 #endif

@@ -32,8 +32,9 @@ struct CheckJob {
 // named, then "The game files" when that folder is.
 CheckJob check_job(const MenuHooks& hooks);
 
-// Checks each target in order into `state`, and sets its `done` last. Stops
-// after the target in work once `cancel` is set. The game's own check runs
+// Checks each target in order into `state`, and sets its `done` last. Once
+// `cancel` is set it stops within the 1 MiB piece of the file being read,
+// and keeps the target in work as checked so far. The game's own check runs
 // here too; a problem it throws becomes one of its problems.
 void run_check(CheckState& state, const CheckJob& job);
 

@@ -35,12 +35,16 @@ void log_through(const LogHook& game_hook, const std::string& line)
     std::fflush(stdout);
 }
 
-// The settings keep their log hook for the process's life, and may call it
-// from another thread when they are read again: it holds a copy of the
-// game's hook, never the menu, which may be gone by then.
-SettingsLogHook settings_log(const LogHook& game_hook)
+// The settings keep their log hook for the process's life, and call it with
+// their lock held, from whatever thread reads them again. The game's hook
+// runs on the game's thread only: its lines wait in the menu's queue, which
+// the hook holds rather than the menu, as the menu may be gone by then.
+SettingsLogHook settings_log(const LogHook& game_hook, const std::shared_ptr<LineQueue>& queue)
 {
-    return [game_hook](const std::string& line) { log_through(game_hook, line); };
+    if (!game_hook) {
+        return [](const std::string& line) { log_through({}, line); };
+    }
+    return [queue](const std::string& line) { queue->add(line); };
 }
 
 // The code page note, or the one for ORVEX_CODE_PAGE when it holds a number.
@@ -106,6 +110,8 @@ GameMenu::Impl::~Impl()
     if (live_thread.joinable()) {
         live_thread.join();
     }
+    log_settings_lines();
+    settings_lines->close();
     close_streams();
     release_picture();
 }
@@ -117,7 +123,8 @@ void GameMenu::Impl::set_up()
         const char* base = SDL_GetBasePath();
         program_folder = base != nullptr ? base : "";
     }
-    orvex::start_kit_settings(program_folder, hooks.data_folder, settings_log(hooks.log_hook));
+    orvex::start_kit_settings(program_folder, hooks.data_folder, settings_log(hooks.log_hook, settings_lines));
+    log_settings_lines();
     const orvex::KitSettings settings = orvex::kit_settings();
     if (!settings.catalogs.empty() && !hooks.update_source.allow_file) {
         hooks.update_source.catalogs = settings.catalogs;
@@ -169,6 +176,13 @@ void GameMenu::Impl::set_up()
 void GameMenu::Impl::log(const std::string& line) const
 {
     log_through(hooks.log_hook, line);
+}
+
+void GameMenu::Impl::log_settings_lines()
+{
+    for (const std::string& line : settings_lines->take()) {
+        log(line);
+    }
 }
 
 std::uint64_t GameMenu::Impl::now_ms() const

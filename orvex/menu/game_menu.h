@@ -81,7 +81,9 @@ struct MenuHooks {
 
 // The in-game menu. Every call, and every hook, runs on the game's thread
 // (the one that runs its event loop); the menu's own workers are stopped and
-// joined when it is destroyed.
+// joined when it is destroyed. The pause, resume, change-files and restart
+// hooks, and a game's entry, may destroy the menu: it touches nothing of
+// itself after such a call.
 class GameMenu {
 public:
     struct Impl;

@@ -4,7 +4,7 @@
 #include "orvex/menu/check_lines.h"
 #include "orvex/menu/check_worker.h"
 #include "orvex/menu/menu_impl.h"
-#include "orvex/menu/note_cut.h"
+#include "orvex/sdl/text_layout.h"
 #include "orvex/sdl/thread_start.h"
 #include "orvex/update/kit_settings.h"
 
@@ -44,7 +44,8 @@ void GameMenu::Impl::start_check()
 void GameMenu::Impl::cancel_check()
 {
     log("menu: check cancelled");
-    // Waits here for the worker to let go, after the file it is reading.
+    // Waits here for the worker to let go, after the piece of the file it
+    // is reading.
     std::unique_ptr<CheckState> stopping = std::move(files_check);
     stopping.reset();
     dirty = true;
@@ -103,7 +104,7 @@ void GameMenu::Impl::check_page(float x, float y, float w)
         }
         y += 16;
         if (drawing) {
-            text_line(body_font, cut_note(body_font, current, 15, static_cast<int>(w)), 15,
+            text_line(body_font, fit_text(body_font, current, 15, static_cast<int>(w), kPathHead), 15,
                       colour_word(theme.text_dim), x, y + 9);
         }
         y += 30;

@@ -6,10 +6,17 @@ namespace orvex::sdl {
 
 void GameMenu::Impl::frame()
 {
+    log_settings_lines();
     if (live_done.exchange(false)) {
         dirty = true;
     }
+    // A finished update closes the menu and restarts the game: its hooks
+    // may end the menu here.
+    const std::weak_ptr<const bool> alive = life;
     take_start_check();
+    if (alive.expired()) {
+        return;
+    }
     const std::uint64_t now = now_ms();
     test_keys(now);
     if (corner_shown) {

@@ -7,6 +7,7 @@
 
 #include "orvex/menu/check_state.h"
 #include "orvex/menu/game_menu.h"
+#include "orvex/menu/line_queue.h"
 #include "orvex/sdl/font.h"
 #include "orvex/sdl/theme.h"
 #include "orvex/update/start_update_check.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +40,10 @@ namespace orvex::sdl {
 inline constexpr std::array<const char*, 6> tab_names = {
     "GAME FILES", "UPDATES", "REPORT A PROBLEM", "CHECK MY FILES", "RESET SETTINGS", "OPEN MY DATA FOLDER",
 };
+
+// How much of a path's start a path cut to its room keeps; its middle gives
+// way, so that the file's own name at its end still shows.
+inline constexpr std::size_t kPathHead = 3;
 
 // What the menu tells a copy the launcher keeps up to date.
 inline constexpr const char* kUpdateFromLauncher = "Update it from the launcher: it keeps this copy up to date.";
@@ -89,6 +95,11 @@ struct GameMenu::Impl {
 
     // The game's record.
     MenuHooks hooks;
+
+    // Ends with the menu. A game's hook may end the menu (a restart, a
+    // change of files, pausing or resuming); whoever called it holds a
+    // weak copy and, once that has expired, touches nothing of the menu.
+    std::shared_ptr<const bool> life = std::make_shared<const bool>(true);
 
     // Look and sound.
     std::string differing_parts;  // parts of the game's theme the kit's look leaves out
@@ -190,6 +201,10 @@ struct GameMenu::Impl {
     std::string work_message;
     std::string work_downloaded;
 
+    // The kit settings' log lines, which come from whatever thread reads
+    // the settings again (the live refresh's), held for the game's log hook.
+    std::shared_ptr<LineQueue> settings_lines = std::make_shared<LineQueue>();
+
     // The live settings refresh.
     std::thread live_thread;
     std::atomic<bool> live_stop{false};
@@ -210,12 +225,19 @@ struct GameMenu::Impl {
     // fonts, sounds, notes, the start-up update check, the first log lines.
     void set_up();
 
-    // Opening, closing, the frame and the log.
+    // Opening, closing, the frame and the log. Opening and closing call
+    // the game's pause and resume hooks, which may end the menu (`life`).
     void open(int tab_index);
     void close();
     void frame();
+    // Calls a hook of the game that may end the menu, through a copy, so
+    // that the hook's own std::function does not go with the menu while it
+    // runs; false when the menu has ended.
+    bool call_game(const std::function<void()>& hook);
     std::uint64_t now_ms() const;
     void log(const std::string& line) const;
+    // The settings' lines waiting, through log, on the game's thread.
+    void log_settings_lines();
     void play_sound(const MenuSound& which, float volume);
     void load_sounds();
     void close_streams();
@@ -283,7 +305,7 @@ struct GameMenu::Impl {
     void reset_settings();
 
     // The files check: CHECK NOW and CHECK AGAIN start one, CANCEL stops
-    // and drops a running one (waiting for the file being read).
+    // and drops a running one (waiting for the 1 MiB piece being read).
     void start_check();
     void cancel_check();
     void log_check();

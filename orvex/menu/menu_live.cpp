@@ -8,9 +8,13 @@
 #include "orvex/update/live_settings.h"
 #include "orvex/update/signed_catalog.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace orvex::sdl {
 
@@ -26,12 +30,43 @@ struct LiveJob {
     bool allow_file = false;
 };
 
+constexpr const char* kLivePrefix = "orvex-live-";
+// No refresh runs this long: its fetch gives up within minutes.
+constexpr std::time_t kStaleSeconds = 3600;
+
+// A refresh killed on its way (the game ended by force) leaves its folder
+// behind. This user's refresh folders, of any game, that have not changed
+// for an hour are such leftovers: they go. Links are never followed.
+void clear_stale_folders()
+{
+    namespace fs = std::filesystem;
+    const std::string base = orvex::private_temp_base(false, nullptr);
+    if (base.empty()) {
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::vector<fs::path> stale;
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat info {};
+        if (it->path().filename().string().starts_with(kLivePrefix) && ::lstat(it->path().c_str(), &info) == 0
+            && S_ISDIR(info.st_mode) && info.st_mtime <= now - kStaleSeconds) {
+            stale.push_back(it->path());
+        }
+    }
+    for (const fs::path& folder : stale) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+}
+
 // The catalog is fetched into a folder made new for this refresh inside the
 // private base: a fixed name in the shared temp folder could be made first
 // by another user, with a link inside for the download to follow.
 void refresh(const LiveJob& job, const std::atomic<bool>& stop, std::atomic<bool>& done)
 {
-    const std::string folder = orvex::make_fresh_private_folder("orvex-live-" + job.game_key + "-", nullptr);
+    clear_stale_folders();
+    const std::string folder = orvex::make_fresh_private_folder(kLivePrefix + job.game_key + "-", nullptr);
     if (folder.empty()) {
         return;
     }

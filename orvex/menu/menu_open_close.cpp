@@ -63,8 +63,8 @@ void GameMenu::Impl::open(int tab_index)
     pending_item = -1;
     focus = 100 + tab;
     dirty = true;
-    if (hooks.pause_hook) {
-        hooks.pause_hook();
+    if (!call_game(hooks.pause_hook)) {
+        return;
     }
 
     if (!mouse_taken) {
@@ -118,20 +118,40 @@ void GameMenu::Impl::close()
             SDL_SetWindowRelativeMouseMode(hooks.window, true);
         }
     }
-    if (hooks.resume_hook) {
-        hooks.resume_hook();
-    }
-    log("menu: closed");
+    // The entry pressed runs after the menu has closed, even when resuming
+    // ended the menu: the player asked for it. A copy: the game's action
+    // may change its entries, or end the menu.
+    bool entry_pressed = false;
+    std::string entry;
+    std::function<void()> action;
     if (pending_item >= 0 && pending_item < static_cast<int>(hooks.items.size())) {
         const MenuItem& item = hooks.items[static_cast<std::size_t>(pending_item)];
         pending_item = -1;
-        log("menu: the game's " + orvex::ascii_upper(item.label));
-        // A copy: the game's action may change its entries.
-        const std::function<void()> action = item.action;
-        if (action) {
-            action();
+        entry_pressed = true;
+        entry = orvex::ascii_upper(item.label);
+        action = item.action;
+    }
+    if (call_game(hooks.resume_hook)) {
+        log("menu: closed");
+        if (entry_pressed) {
+            log("menu: the game's " + entry);
         }
     }
+    if (action) {
+        action();
+    }
+}
+
+bool GameMenu::Impl::call_game(const std::function<void()>& hook)
+{
+    if (!hook) {
+        return true;
+    }
+    const std::weak_ptr<const bool> alive = life;
+    const std::function<void()> copy = hook;
+    copy();
+    // Nothing of the menu may be touched here before this answer.
+    return !alive.expired();
 }
 
 } // namespace orvex::sdl

@@ -13,9 +13,6 @@ namespace {
 
 using namespace menu_colours;
 
-// How much of a path's start a shortened path keeps.
-constexpr std::size_t path_head = 3;
-
 // A secondary button's top beside a primary one's: their middles line up.
 constexpr float beside_primary = 2;
 
@@ -42,7 +39,7 @@ float GameMenu::Impl::folder_box(const std::string& folder, float x, float y, fl
     return framed_box(
         [&](float cx, float cy, float cw) {
             const std::string shown = folder.empty() ? std::string("Not known.")
-                                                     : fit_text(body_font, folder, 17, static_cast<int>(cw), path_head);
+                                                     : fit_text(body_font, folder, 17, static_cast<int>(cw), kPathHead);
             text_line(body_font, shown, 17, colour(main_text), cx, cy + 11);
             return 24.0f;
         },
@@ -126,7 +123,7 @@ float GameMenu::Impl::log_step(float x, float y, float w)
     }
     const std::string name = std::filesystem::path(hooks.log_file).filename().string();
     const float line = top + paragraph16(body_font, name + ", in", colour(dim_text), x, top, w) + 2;
-    text_line(body_font, fit_text(body_font, log_folder(), 17, static_cast<int>(w), path_head), 17,
+    text_line(body_font, fit_text(body_font, log_folder(), 17, static_cast<int>(w), kPathHead), 17,
               colour(main_text), x, line + 11);
     const float right = secondary_button(20, "OPEN THE LOG FOLDER", x, line + 34);
     secondary_button(21, "COPY THE PATH", right + 10, line + 34);

@@ -43,14 +43,18 @@ void GameMenu::Impl::press(int id)
         dirty = true;
         focus = 12;
         break;
-    case 11:
+    case 11: {
         log("menu: CHANGE: the game closes for its setup");
         confirm_change = false;
+        // Taken first: the game closes for its setup even when resuming
+        // ended the menu, and the hook may end it too.
+        const std::function<void()> change = hooks.change_files_hook;
         close();
-        if (hooks.change_files_hook) {
-            hooks.change_files_hook();
+        if (change) {
+            change();
         }
         break;
+    }
     case 12:
         confirm_change = false;
         dirty = true;

@@ -1,5 +1,6 @@
 // RESET SETTINGS: the game's settings are copied into Backups first, and
-// only a finished copy lets the game put them back to their defaults.
+// only a finished copy, on the disk, lets the game put them back to their
+// defaults.
 #include "orvex/files/backup.h"
 #include "orvex/menu/backup_place.h"
 #include "orvex/menu/menu_impl.h"
@@ -18,7 +19,11 @@ void GameMenu::Impl::reset_settings()
         // "Backups", wherever the game happens to run.
         backup.message = "This game names no data folder.";
     } else {
-        backup = orvex::make_backup(hooks.data_folder, hooks.settings_entries, "settings", 5);
+        // A setting kept as a link (to a shared profile, say) is part of
+        // what the reset replaces: the backup keeps the link itself, or the
+        // reset does not run.
+        backup = orvex::make_backup(hooks.data_folder, hooks.settings_entries, "settings", 5,
+                                    orvex::BackupLinks::as_links);
     }
     if (!backup.ok) {
         log("menu: reset: no copy, nothing reset: " + backup.message);

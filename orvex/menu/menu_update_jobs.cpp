@@ -183,10 +183,12 @@ void GameMenu::Impl::take_work()
         update_log(swap, false);
         log("menu: " + done);
         update_log(done, false);
-        close();
-        // Last: the hook may end the menu, and must not take its own
+        // Taken first: the game restarts even when resuming ended the menu,
+        // and the hook, which may end the menu too, must not take its own
         // std::function with it while it runs.
-        if (const std::function<void()> restart = hooks.restart_hook) {
+        const std::function<void()> restart = hooks.restart_hook;
+        close();
+        if (restart) {
             restart();
         } else {
             SDL_Event quit{};

@@ -162,7 +162,11 @@ void GameMenu::Impl::take_start_check()
 void GameMenu::Impl::open_update_prompt()
 {
     hotkey_opens_prompt = false;
+    const std::weak_ptr<const bool> alive = life;
     open(1);
+    if (alive.expired()) {
+        return;
+    }
     prompt_open = true;
     dirty = true;
     if (news_from_launcher) {

@@ -142,6 +142,52 @@ int png_channels(PngColour colour)
     return 1;
 }
 
+namespace {
+
+// The signature and the header of a picture without a palette.
+std::vector<std::uint8_t> png_start(int width, int height, PngColour colour, int bit_depth, bool interlaced)
+{
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    put_u32(header, static_cast<std::uint32_t>(width));
+    put_u32(header, static_cast<std::uint32_t>(height));
+    header.push_back(static_cast<std::uint8_t>(bit_depth));
+    header.push_back(static_cast<std::uint8_t>(colour));
+    header.push_back(0);
+    header.push_back(0);
+    header.push_back(interlaced ? 1 : 0);
+    put_chunk(out, "IHDR", header);
+    return out;
+}
+
+// The filtered rows deflated into IDAT chunks, then IEND; cut short, only
+// half of the first chunk's data.
+void png_finish(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& filtered, bool cut_short)
+{
+    uLongf packed_size = compressBound(static_cast<uLong>(filtered.size()));
+    std::vector<std::uint8_t> packed(packed_size);
+    const int packed_ok = compress2(packed.data(), &packed_size, filtered.data(), static_cast<uLong>(filtered.size()), 9);
+    EXPECT_EQ(packed_ok, Z_OK);
+    packed.resize(packed_size);
+
+    for (std::size_t at = 0; at < packed.size(); at += idat_bytes) {
+        const std::size_t end = std::min(packed.size(), at + idat_bytes);
+        if (cut_short) {
+            // The first chunk's length and type, then half of its data.
+            put_u32(out, static_cast<std::uint32_t>(end - at));
+            out.insert(out.end(), {'I', 'D', 'A', 'T'});
+            out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
+                       packed.begin() + static_cast<std::ptrdiff_t>(at + (end - at) / 2));
+            return;
+        }
+        put_chunk(out, "IDAT", std::vector<std::uint8_t>(packed.begin() + static_cast<std::ptrdiff_t>(at),
+                                                         packed.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
+    put_chunk(out, "IEND", {});
+}
+
+} // namespace
+
 std::vector<std::uint8_t> png_bytes(const PngPicture& picture)
 {
     const std::size_t wanted = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)
@@ -151,16 +197,8 @@ std::vector<std::uint8_t> png_bytes(const PngPicture& picture)
         return {};
     }
 
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    put_u32(header, static_cast<std::uint32_t>(picture.width));
-    put_u32(header, static_cast<std::uint32_t>(picture.height));
-    header.push_back(static_cast<std::uint8_t>(picture.bit_depth));
-    header.push_back(static_cast<std::uint8_t>(picture.colour));
-    header.push_back(0);
-    header.push_back(0);
-    header.push_back(picture.interlaced ? 1 : 0);
-    put_chunk(out, "IHDR", header);
+    std::vector<std::uint8_t> out =
+        png_start(picture.width, picture.height, picture.colour, picture.bit_depth, picture.interlaced);
     if (!picture.palette.empty()) {
         std::vector<std::uint8_t> entries;
         for (const auto& entry : picture.palette) {
@@ -181,26 +219,17 @@ std::vector<std::uint8_t> png_bytes(const PngPicture& picture)
     } else {
         put_pass(filtered, picture, Pass{}, row_number);
     }
-    uLongf packed_size = compressBound(static_cast<uLong>(filtered.size()));
-    std::vector<std::uint8_t> packed(packed_size);
-    const int packed_ok = compress2(packed.data(), &packed_size, filtered.data(), static_cast<uLong>(filtered.size()), 9);
-    EXPECT_EQ(packed_ok, Z_OK);
-    packed.resize(packed_size);
+    png_finish(out, filtered, picture.cut_short);
+    return out;
+}
 
-    for (std::size_t at = 0; at < packed.size(); at += idat_bytes) {
-        const std::size_t end = std::min(packed.size(), at + idat_bytes);
-        if (picture.cut_short) {
-            // The first chunk's length and type, then half of its data.
-            put_u32(out, static_cast<std::uint32_t>(end - at));
-            out.insert(out.end(), {'I', 'D', 'A', 'T'});
-            out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
-                       packed.begin() + static_cast<std::ptrdiff_t>(at + (end - at) / 2));
-            return out;
-        }
-        put_chunk(out, "IDAT", std::vector<std::uint8_t>(packed.begin() + static_cast<std::ptrdiff_t>(at),
-                                                         packed.begin() + static_cast<std::ptrdiff_t>(end)));
-    }
-    put_chunk(out, "IEND", {});
+std::vector<std::uint8_t> zero_png_bytes(int width, int height, PngColour colour, int bit_depth)
+{
+    std::vector<std::uint8_t> out = png_start(width, height, colour, bit_depth, false);
+    const std::size_t row_bytes =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(png_channels(colour) * bit_depth) + 7) / 8;
+    // Each row: the filter type 0 (none), then its zero bytes.
+    png_finish(out, std::vector<std::uint8_t>((1 + row_bytes) * static_cast<std::size_t>(height), 0), false);
     return out;
 }
 

@@ -45,6 +45,11 @@ struct PngPicture {
 // it is long.
 std::vector<std::uint8_t> png_bytes(const PngPicture& picture);
 
+// The file of a picture without a palette whose samples are all 0, made
+// without going through its samples: quick at any size, and small, as
+// zeros deflate well.
+std::vector<std::uint8_t> zero_png_bytes(int width, int height, PngColour colour, int bit_depth);
+
 // Writes png_bytes to file, making the folders on the way; the test fails
 // when it cannot be written.
 void write_png_file(const std::filesystem::path& file, const PngPicture& picture);

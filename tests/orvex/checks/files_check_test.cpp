@@ -1,14 +1,17 @@
 #include "orvex/checks/files_check.h"
 
 #include "tests/support/folder_fixture.h"
+#include "tests/support/watchdog.h"
 #include "orvex/checks/manifest.h"
 #include "orvex/checks/sha256.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -132,6 +135,51 @@ TEST_F(CheckFiles, CancelKeepsWhatWasChecked)
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.differing, Names({"a"}));
     EXPECT_EQ(result.matched, 1);
+}
+
+// A stop asked between the pieces of a large file ends the check there: the
+// file is neither matched nor differing, and the rest is not read.
+TEST_F(CheckFiles, AStopInsideALargeFileEndsTheCheckThere)
+{
+    write("a", "a");
+    write("big", std::string(3 * 1024 * 1024, 'b'));
+    write("c", "c");
+    write_manifest_here();
+    std::vector<std::string> asked;
+    const orvex::FilesCheck result = check({}, {}, [&asked](int done, int, const std::string& name) {
+        asked.push_back(std::to_string(done) + " " + name);
+        return name != "big";
+    });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.matched, 1);
+    EXPECT_TRUE(result.differing.empty());
+    EXPECT_TRUE(result.missing.empty());
+    // After "a", and then after the first piece of "big", with "a" the only
+    // file done.
+    EXPECT_EQ(asked, Names({"1 a", "1 big"}));
+}
+
+// A FIFO or a link to /dev/zero under a listed name, even one whose digest a
+// leave-out rule asks for, is neither waited on nor read: it is missing.
+TEST_F(CheckFiles, WhatIsNoRegularFileIsNeitherWaitedOnNorRead)
+{
+    write("pipe.pak", "pipe");
+    write("zero.pak", "zero");
+    write("z.txt", "z");
+    write_manifest_here();
+    fs::remove(path("pipe.pak"));
+    ASSERT_EQ(::mkfifo(path("pipe.pak").c_str(), 0600), 0);
+    fs::remove(path("zero.pak"));
+    fs::create_symlink("/dev/zero", path("zero.pak"));
+    const std::string digest = orvex::sha256_hex("a default", 9);
+    const kv3test::Watchdog watchdog(std::chrono::seconds(5),
+                                     [this] { kv3test::release_fifo(path("pipe.pak")); });
+    const orvex::FilesCheck result = check({}, {{"pipe.pak", digest}, {"zero.pak", digest}});
+    EXPECT_FALSE(watchdog.fired()) << "waited on the FIFO";
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.matched, 1);
+    EXPECT_EQ(result.missing, Names({"pipe.pak", "zero.pak"}));
+    EXPECT_TRUE(result.differing.empty());
 }
 
 TEST_F(CheckFiles, ManifestThatIsNotAListIsAnError)

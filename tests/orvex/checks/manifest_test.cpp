@@ -141,6 +141,27 @@ TEST_F(WriteManifest, CancelWritesNothing)
     EXPECT_EQ(error_, "cancelled");
 }
 
+// A stop is answered between the pieces of a large file, with the count of
+// the files done so far, and writes nothing.
+TEST_F(WriteManifest, AStopInsideALargeFileWritesNothing)
+{
+    write("a", "a");
+    write("big", std::string(3 * 1024 * 1024, 'b'));
+    write("c", "c");
+    write("rewrought-files.sha256", "old");
+    std::vector<std::tuple<int, int, std::string>> calls;
+    EXPECT_FALSE(write_it({}, [&calls](int done, int total, const std::string& name) {
+        calls.emplace_back(done, total, name);
+        return name != "big";
+    }));
+    EXPECT_EQ(error_, "cancelled");
+    EXPECT_TRUE(cancelled_);
+    const std::vector<std::tuple<int, int, std::string>> expected = {{1, 3, "a"}, {1, 3, "big"}};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(read(manifest()), "old");
+    EXPECT_FALSE(fs::exists(manifest() + ".part"));
+}
+
 // A manifest must never hold a line its own reader refuses, and a backslash
 // in a Linux file name is part of the name, not a folder separator.
 TEST_F(WriteManifest, RefusesNamesAListOfFilesCannotHold)

@@ -3,12 +3,14 @@
 
 #include "tests/support/hex_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +223,56 @@ TEST_F(Sha256File, UnreadablePlacesGiveAnEmptyText)
     EXPECT_EQ(orvex::sha256_file((folder / "missing").string()), "");
     EXPECT_EQ(orvex::sha256_file(folder.string()), "");
     EXPECT_EQ(orvex::sha256_file(""), "");
+}
+
+// What stands under a file's name instead of a file is neither waited on nor
+// read: a FIFO would wait for a writer for ever, /dev/zero never ends.
+TEST_F(Sha256File, NoRegularFileIsWaitedOnOrRead)
+{
+    const fs::path fifo = folder / "pipe.pak";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, folder / "link-to-pipe.pak");
+    fs::create_symlink("/dev/zero", folder / "zero.pak");
+    for (const char* name : {"pipe.pak", "link-to-pipe.pak", "zero.pak"}) {
+        SCOPED_TRACE(name);
+        const kv3test::Watchdog watchdog(std::chrono::seconds(5), [&fifo] { kv3test::release_fifo(fifo); });
+        bool stopped = true;
+        EXPECT_EQ(orvex::sha256_file((folder / name).string(), [] { return true; }, &stopped), "");
+        EXPECT_FALSE(stopped);
+        EXPECT_FALSE(watchdog.fired()) << "waited on it";
+    }
+}
+
+// A stop is answered between two pieces of a file, not at its end; a file
+// within one piece is hashed without a question.
+TEST_F(Sha256File, AStopEndsTheHashBetweenPieces)
+{
+    const std::size_t piece = 1024 * 1024;
+    struct Case {
+        std::size_t size;
+        int answers_yes;  // then no
+        int asked;        // how often go_on is asked
+        bool stopped;
+    };
+    const Case cases[] = {
+        {piece - 1, 0, 0, false},
+        {piece, 0, 1, true},
+        {3 * piece + 7, 0, 1, true},
+        {3 * piece + 7, 2, 3, true},
+        {3 * piece + 7, 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, " + std::to_string(c.answers_yes) + " yes");
+        const std::vector<unsigned char> bytes = random_bytes(c.size, 7);
+        const fs::path path = write_file("file", bytes);
+        int asked = 0;
+        bool stopped = !c.stopped;
+        const std::string digest = orvex::sha256_file(
+            path.string(), [&] { return ++asked <= c.answers_yes; }, &stopped);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(stopped, c.stopped);
+        EXPECT_EQ(digest, c.stopped ? "" : reference_hex(bytes.data(), bytes.size()));
+    }
 }
 
 // Root reads any file, so the read is made by "nobody" in a child process.

@@ -99,6 +99,50 @@ TEST_F(Backup, CopiesEntriesToTheirPlacesAndPassesOverWhatItCannotTake)
     EXPECT_EQ(backups(), std::vector<std::string>{fs::path(result.folder).filename().string()});
 }
 
+// Asked to, a backup keeps a link as a link: at the place where the link
+// itself stands, with the same target, whether that is a file, a folder,
+// outside the game's folder or nowhere.
+TEST_F(Backup, LinksAsLinksStandAtTheirOwnPlaces)
+{
+    write("game/profiles/current.ini", "volume=7");
+    write("game/saves/first.sav", "first save");
+    write("outside/shared.cfg", "shared");
+    fs::create_symlink("profiles/current.ini", path("game/options.ini"));
+    fs::create_directory_symlink("saves", path("game/saves-link"));
+    fs::create_directories(path("game/sub"));
+    fs::create_symlink(path("outside/shared.cfg"), path("game/sub/shared.cfg"));
+    fs::create_symlink("nowhere", path("game/broken"));
+    ::mkfifo(path("game/pipe").c_str(), 0644);
+
+    const orvex::BackupResult result =
+        orvex::make_backup(game, {"options.ini", "saves-link", "sub/shared.cfg", "broken", "pipe", "missing"},
+                           "settings", 5, orvex::BackupLinks::as_links);
+    ASSERT_TRUE(result.ok) << result.message;
+    const fs::path made(result.folder);
+    const std::map<std::string, std::string> links = {
+        {"options.ini", "profiles/current.ini"},
+        {"saves-link", "saves"},
+        {"sub/shared.cfg", path("outside/shared.cfg")},
+        {"broken", "nowhere"},
+    };
+    for (const auto& [place, target] : links) {
+        SCOPED_TRACE(place);
+        ASSERT_TRUE(fs::is_symlink(made / place));
+        EXPECT_EQ(fs::read_symlink(made / place).string(), target);
+    }
+    // No link was followed: besides them, the backup holds the note, and
+    // the folder of the link inside one.
+    std::vector<std::string> others;
+    for (auto it = fs::recursive_directory_iterator(made); it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_symlink()) {
+            others.push_back(it->path().lexically_relative(made).string());
+        }
+    }
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(others, (std::vector<std::string>{note_name, "sub"}));
+    EXPECT_EQ(read(result.folder + "/" + note_name), note_of("settings"));
+}
+
 TEST_F(Backup, EntriesMeetingAtOnePlaceAllStay)
 {
     write("a/options.ini", "from a");

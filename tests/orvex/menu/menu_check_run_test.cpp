@@ -1,10 +1,13 @@
-// Runs of CHECK MY FILES: cancelling while a big file is read, CHECK AGAIN,
+// Runs of CHECK MY FILES: stopping while a big file is read, CHECK AGAIN,
 // a check across closing the menu, how often a running check redraws, and
 // what the page shows.
 #include "check_fixture.h"
+#include "orvex/checks/sha256_blocks.h"
 #include "orvex/menu/check_worker.h"
+#include "orvex/sdl/font_impl.h"
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 
 #include <unistd.h>
@@ -35,7 +38,7 @@ const orvex::sdl::MenuButton* button(const orvex::sdl::GameMenu::Impl& s, int id
     return nullptr;
 }
 
-TEST_F(CheckRunTest, TheWorkerStopsOnlyAfterTheFileInWork)
+TEST_F(CheckRunTest, TheWorkerStopsInsideTheFileInWork)
 {
     orvex::sdl::CheckJob job;
     job.targets = {{"The program", big_folder(*this, "program")}, {"The game files", folder("program")}};
@@ -52,12 +55,96 @@ TEST_F(CheckRunTest, TheWorkerStopsOnlyAfterTheFileInWork)
     check.cancel.store(true);
     check.thread.join();
     EXPECT_TRUE(check.done.load());
-    EXPECT_EQ(check.count_done, 2);
+    // Stopped between two pieces of the big file, which counts as neither
+    // done nor changed.
+    EXPECT_EQ(check.count_done, 1);
     EXPECT_EQ(check.current, "big.bin");
     ASSERT_EQ(check.results.size(), 1U);
     EXPECT_TRUE(check.results[0].files.cancelled);
-    // Read whole and compared, not dropped halfway.
-    EXPECT_EQ(check.results[0].files.differing, std::vector<std::string>{"big.bin"});
+    EXPECT_EQ(check.results[0].files.matched, 1);
+    EXPECT_TRUE(check.results[0].files.differing.empty());
+}
+
+// CANCEL, closing the menu and leaving the game while a big file is read each
+// answer at once, not when the file has been read to its end.
+class CheckStopTest : public CheckRunTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        CheckRunTest::SetUp();
+        // As on a processor without SHA instructions: there, reading a
+        // large file to its end takes seconds.
+        orvex::detail::sha256_force_portable(true);
+    }
+    void TearDown() override
+    {
+        orvex::detail::sha256_force_portable(false);
+        CheckRunTest::TearDown();
+    }
+};
+
+TEST_P(CheckStopTest, AnswersWithinASecondDuringABigFile)
+{
+    const std::string way = GetParam();
+    window(1280, 720);
+    make_menu(check_hooks("", big_folder(*this, "game")));
+    orvex::sdl::GameMenu::Impl& s = state();
+    s.open(3);
+    s.press(50);
+    ASSERT_TRUE(wait_for_count(1));
+    const auto asked = std::chrono::steady_clock::now();
+    if (way == "Cancel") {
+        s.press(51);
+    } else if (way == "CloseTheMenu") {
+        s.close();
+    } else {
+        drop_menu();
+    }
+    const auto took = std::chrono::steady_clock::now() - asked;
+    std::printf("%s answered in %.1f ms\n", way.c_str(), std::chrono::duration<double, std::milli>(took).count());
+    EXPECT_LT(took, std::chrono::seconds(1));
+    if (way != "LeaveTheGame") {
+        EXPECT_EQ(s.files_check, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CheckStopTest, ::testing::Values("Cancel", "CloseTheMenu", "LeaveTheGame"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The progress line's file name is cut in its middle, as the menu's other
+// paths are: the file's own name at the end still shows.
+TEST_F(CheckRunTest, TheProgressLineKeepsTheEndOfALongName)
+{
+    window(1280, 720);
+    make_menu(check_hooks("", files("game", {{"a.dat", "alpha"}})));
+    orvex::sdl::GameMenu::Impl& s = state();
+    s.open(3);
+    // A check in work, as its worker reported last (no worker is needed).
+    s.files_check = std::make_unique<orvex::sdl::CheckState>();
+    std::string current = "data";
+    for (int i = 0; i < 12; ++i) {
+        current += "/a-rather-long-folder-name-" + std::to_string(i);
+    }
+    current += "/music-track-07.ogg";
+    s.files_check->label = "The game files";
+    s.files_check->current = current;
+    s.files_check->count_done = 1;
+    s.files_check->count_total = 2;
+    s.dirty = true;
+    s.frame();
+    // The face's text cache holds each line as it was drawn; the name is the
+    // only text of the page at size 15 in the body face.
+    std::vector<std::string> drawn;
+    for (const auto& [key, texture] : s.body_font.impl->textures) {
+        if (key.px == 15) {
+            drawn.push_back(key.text);
+        }
+    }
+    ASSERT_EQ(drawn.size(), 1U);
+    EXPECT_LT(drawn[0].size(), current.size());
+    EXPECT_TRUE(drawn[0].starts_with("data/")) << drawn[0];
+    EXPECT_NE(drawn[0].find("..."), std::string::npos) << drawn[0];
+    EXPECT_TRUE(drawn[0].ends_with("/music-track-07.ogg")) << drawn[0];
 }
 
 TEST_F(CheckRunTest, CancelDuringABigFileLogsOnlyTheCancel)

@@ -1,13 +1,18 @@
 // Where the open menu lays out and draws its frame: scale and margins by
-// window size, the title beside a logo or without one, the game's entries,
+// window size, the title beside a logo or without one (or a logo that is no
+// picture file at all), the game's entries,
 // RETURN TO GAME, and the status line growing upward from 632.
 #include "menu_fixture.h"
 
 #include "orvex/sdl/embedded_data.h"
 #include "orvex/sdl/text_layout.h"
 #include "tests/support/ui_test_support.h"
+#include "tests/support/watchdog.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -136,6 +141,26 @@ TEST_F(MenuLayoutTest, TheTitleStartsBesideTheLogoOrWhereTheLogoWouldBe)
         // The logo fills its 40 x 40 box at (204, 86).
         EXPECT_EQ(near(last.at(224, 106), Rgba{200, 0, 0, 255}), with_logo) << last.at(224, 106);
     }
+}
+
+// A logo whose name leads to a FIFO is left out at once: the frame never
+// waits for a writer.
+TEST_F(MenuLayoutTest, ALogoThatIsAFifoIsLeftOutWithoutWaiting)
+{
+    window(1280, 720);
+    const std::string logo = folder("logo.png");
+    ASSERT_EQ(::mkfifo(logo.c_str(), 0600), 0);
+    orvex::sdl::Theme theme;
+    theme.logo = logo;
+    orvex::sdl::GameMenu& menu = make_menu(hooks(), theme);
+    menu.open();
+    const kv3test::Watchdog watchdog(std::chrono::seconds(5), [&logo] { kv3test::release_fifo(logo); });
+    menu.frame();
+    EXPECT_FALSE(watchdog.fired()) << "the frame waited on the FIFO";
+    EXPECT_EQ(state().logo, nullptr);
+    const int left = title_left(last);
+    EXPECT_GE(left, 204);
+    EXPECT_LT(left, 208);
 }
 
 TEST_F(MenuLayoutTest, TheGameEntriesSitUnderASeparatorLine)

@@ -1,6 +1,7 @@
 // The live settings refresh: when the menu fetches the signed catalog for
-// its values, what it keeps, and that its work folder is its own and gone
-// after, whatever else stands in the temp folder.
+// its values, what it keeps, where its log lines go, and that its work
+// folder is its own and gone after (and so are those of refreshes killed on
+// their way), whatever else stands in the temp folder.
 #include "menu_fixture.h"
 
 #include "orvex/update/kit_settings.h"
@@ -11,9 +12,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -360,6 +363,70 @@ TEST_F(LiveTest, WhatOthersPutInTheTempFolderIsNeitherUsedNorTouched)
         EXPECT_NE(work, planted.string());
         EXPECT_NE(work, (base() / "orvex-live-kv9").string());
     }
+}
+
+// The settings log when they are read, at the start and again when the
+// refresh keeps the catalog's values, on the refresh's thread with their
+// lock held; the game's log hook hears those lines on its own thread only,
+// with no lock of the settings held.
+TEST_F(LiveTest, SettingsLinesReachTheLogHookOnTheGamesThread)
+{
+    kv3test::write_file(fs::path(folder("data")) / "setup-kit-settings.json", "{\"hint_starts\": 2}\n");
+    const std::thread::id game = std::this_thread::get_id();
+    std::vector<std::string> misplaced;
+    // Asks for the settings from another thread; kept until the end, as a
+    // caller that holds their lock would wait on the ask's end.
+    std::vector<std::future<void>> asks;
+    orvex::sdl::MenuHooks made = live_hooks();
+    made.log_hook = [&](const std::string& line) {
+        asks.push_back(std::async(std::launch::async, [] { orvex::kit_settings(); }));
+        const bool lock_free = asks.back().wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        if (std::this_thread::get_id() != game || !lock_free) {
+            misplaced.push_back(line);
+        }
+        lines.push_back(line);
+    };
+    make_menu(std::move(made));
+    ASSERT_TRUE(wait_kept());
+    state().frame();
+    drop_menu();
+    asks.clear();
+    EXPECT_TRUE(misplaced.empty()) << misplaced.front();
+    const std::string read = "settings: read " + (fs::path(folder("data")) / "setup-kit-settings.json").string();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), read), 2) << "read at the start and again";
+}
+
+// Refreshes killed on their way (the game ended by force) leave their
+// folders: the next refresh clears this user's that are an hour old, of any
+// game, and nothing else.
+TEST_F(LiveTest, ARefreshClearsTheFoldersOfKilledOnes)
+{
+    fs::create_directory(base());
+    fs::permissions(base(), fs::perms::owner_all, fs::perm_options::replace);
+    const auto now = fs::file_time_type::clock::now();
+    auto made_ago = [&](const std::string& name, std::chrono::minutes age) {
+        const fs::path made = base() / name;
+        kv3test::write_file(made / "catalog.json", "left behind");
+        fs::last_write_time(made, now - age);
+        return made;
+    };
+    const fs::path stale = made_ago("orvex-live-kv9-AbC123", std::chrono::minutes(61));
+    const fs::path other_game = made_ago("orvex-live-kv1-Zz9999", std::chrono::hours(30));
+    const fs::path running = made_ago("orvex-live-kv9-Young1", std::chrono::minutes(10));
+    const fs::path not_live = made_ago("orvex-update-kv9", std::chrono::hours(2));
+    const fs::path elsewhere = folder("elsewhere");
+    kv3test::write_file(elsewhere / "kept.txt", "not the kit's");
+    fs::create_directory_symlink(elsewhere, base() / "orvex-live-kv9-Link12");
+
+    make_menu(live_hooks());
+    ASSERT_TRUE(wait_kept());
+    drop_menu();
+    EXPECT_FALSE(kv3test::present(stale));
+    EXPECT_FALSE(kv3test::present(other_game));
+    EXPECT_EQ(kv3test::read_file(running / "catalog.json"), "left behind");
+    EXPECT_EQ(kv3test::read_file(not_live / "catalog.json"), "left behind");
+    EXPECT_TRUE(fs::is_symlink(base() / "orvex-live-kv9-Link12"));
+    EXPECT_EQ(kv3test::read_file(elsewhere / "kept.txt"), "not the kit's");
 }
 
 } // namespace

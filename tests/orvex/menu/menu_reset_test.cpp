@@ -1,6 +1,8 @@
-// RESET SETTINGS: the backup first, then the game's hook, and what the
-// player is told; a backup that cannot be made resets nothing.
+// RESET SETTINGS: the backup first, whole and on the disk, then the game's
+// hook, and what the player is told; a backup that cannot be made resets
+// nothing.
 #include "menu_fixture.h"
+#include "orvex/files/file_steps.h"
 #include "orvex/menu/backup_place.h"
 #include "tests/support/folder_fixture.h"
 
@@ -8,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -128,6 +132,110 @@ INSTANTIATE_TEST_SUITE_P(
                                 "The settings could not be reset. A copy is in B in your data folder.", true,
                                 "menu: reset: the game could not reset its settings"}),
     [](const ::testing::TestParamInfo<ResetCase>& info) { return info.param.name; });
+
+// Every path flushed to the disk while it lives.
+class FlushLog {
+public:
+    FlushLog() { orvex::set_flush_watch(&FlushLog::note); }
+    ~FlushLog() { orvex::set_flush_watch(nullptr); }
+    FlushLog(const FlushLog&) = delete;
+    FlushLog& operator=(const FlushLog&) = delete;
+
+    static std::set<fs::path> flushed()
+    {
+        const std::lock_guard<std::mutex> hold(mutex());
+        return paths();
+    }
+
+private:
+    static void note(const fs::path& path)
+    {
+        const std::lock_guard<std::mutex> hold(mutex());
+        paths().insert(path);
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex the_mutex;
+        return the_mutex;
+    }
+    static std::set<fs::path>& paths()
+    {
+        static std::set<fs::path> the_paths;
+        return the_paths;
+    }
+};
+
+// A setting kept as a link (a profile shared with something else) is kept
+// as that link; and when the game's hook runs, every file and folder of the
+// backup, and its name in Backups, are on the disk already.
+using ResetFlushTest = menutest::MenuTest;
+
+TEST_F(ResetFlushTest, KeepsLinksAndHasTheBackupOnTheDiskBeforeTheHook)
+{
+    const fs::path data = folder("data");
+    fs::create_directories(data / "profiles");
+    fs::create_directories(data / "controls");
+    std::ofstream(data / "profiles" / "current.ini") << "volume=7\n";
+    std::ofstream(data / "controls" / "keys.cfg") << "jump=space\n";
+    fs::create_symlink("profiles/current.ini", data / "options.ini");
+    fs::create_directory_symlink("controls", data / "controls-link");
+    const FlushLog flushes;
+
+    std::vector<std::string> unflushed;
+    int calls = 0;
+    orvex::sdl::MenuHooks made = hooks();
+    made.settings_entries = {"options.ini", "controls", "controls-link"};
+    made.reset_hook = [&] {
+        ++calls;
+        const std::set<fs::path> flushed = FlushLog::flushed();
+        // The backup may have been flushed under its name while it was made:
+        // each flushed path is taken relative to the backup, whatever its
+        // name was then.
+        std::set<std::string> inside;
+        for (const fs::path& path : flushed) {
+            const fs::path relative = path.lexically_relative(data / "Backups");
+            if (!relative.empty() && relative != "." && *relative.begin() != "..") {
+                inside.insert(fs::path(relative.string().substr(relative.begin()->string().size())).string());
+            }
+        }
+        if (!flushed.contains(data / "Backups")) {
+            unflushed.push_back("Backups");
+        }
+        for (const auto& entry : fs::directory_iterator(data / "Backups")) {
+            for (auto it = fs::recursive_directory_iterator(entry.path()); it != fs::recursive_directory_iterator();
+                 ++it) {
+                const std::string relative = "/" + it->path().lexically_relative(entry.path()).string();
+                if (!it->is_symlink() && !inside.contains(relative)) {
+                    unflushed.push_back(relative);
+                }
+            }
+            if (!inside.contains("")) {
+                unflushed.push_back("the backup's folder");
+            }
+        }
+        return true;
+    };
+    make_menu(std::move(made));
+    state().open(4);
+    state().press(55);
+    state().press(56);
+
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(unflushed.empty()) << unflushed.front() << " was not flushed before the reset";
+    std::vector<fs::path> backups;
+    for (const auto& entry : fs::directory_iterator(data / "Backups")) {
+        backups.push_back(entry.path());
+    }
+    ASSERT_EQ(backups.size(), 1u);
+    ASSERT_TRUE(fs::is_symlink(backups[0] / "options.ini"));
+    EXPECT_EQ(fs::read_symlink(backups[0] / "options.ini"), "profiles/current.ini");
+    ASSERT_TRUE(fs::is_symlink(backups[0] / "controls-link"));
+    EXPECT_EQ(fs::read_symlink(backups[0] / "controls-link"), "controls");
+    EXPECT_EQ(kv3test::read_file(backups[0] / "controls" / "keys.cfg"), "jump=space\n");
+    EXPECT_EQ(state().status, "The settings are back to their defaults. The old ones are in Backups/"
+                                  + backups[0].filename().string() + " in your data folder.");
+    EXPECT_FALSE(state().status_is_error);
+}
 
 // A menu whose reset is refused; run in a child process, each check of the
 // refusal gives a bit of the exit code.

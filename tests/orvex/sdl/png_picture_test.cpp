@@ -3,12 +3,14 @@
 #include "orvex/sdl/png_picture.h"
 #include "tests/support/png_maker.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/watchdog.h"
 
 #include <SDL3/SDL_surface.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +141,70 @@ TEST(LoadPng, DecodesEveryKindOfPngAndRefusesTheRest)
         EXPECT_TRUE(pixels == *c.rgba) << "first difference at byte "
                                         << std::mismatch(pixels.begin(), pixels.end(), c.rgba->begin()).first
                                                - pixels.begin();
+    }
+}
+
+// Within the sides, the bytes a picture decodes to are bounded too: 4 a
+// pixel, 8 with 16-bit samples, 32 MiB at most. The files are small, as
+// their samples are all 0: a header alone asks for the memory.
+TEST(LoadPng, TheDecodedBytesAreBounded)
+{
+    kv3test::TempFolder folder;
+    struct Case {
+        int width;
+        int height;
+        PngColour colour;
+        int bit_depth;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {4096, 2048, PngColour::grey, 8, true},
+        {4096, 2049, PngColour::grey, 8, false},
+        {2048, 2048, PngColour::grey, 16, true},
+        {2048, 2049, PngColour::grey, 16, false},
+    };
+    const auto file = folder.path() / "picture.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.bit_depth));
+        const std::vector<std::uint8_t> bytes = kv3test::zero_png_bytes(c.width, c.height, c.colour, c.bit_depth);
+        EXPECT_LT(bytes.size(), std::size_t{2} << 20);
+        write_bytes(file, bytes);
+        const Surface surface(orvex::sdl::load_png(file.string()));
+        EXPECT_EQ(surface != nullptr, c.decoded);
+        if (surface) {
+            EXPECT_EQ(surface->w, c.width);
+            EXPECT_EQ(surface->h, c.height);
+            const auto* last = static_cast<const std::uint8_t*>(surface->pixels)
+                               + static_cast<std::ptrdiff_t>(c.height - 1) * surface->pitch + (c.width - 1) * 4;
+            EXPECT_EQ(std::vector<std::uint8_t>(last, last + 4), (std::vector<std::uint8_t>{0, 0, 0, 255}));
+        }
+    }
+}
+
+// What stands under the picture's name is read only when it is a regular
+// file of at most the largest size a picture needs.
+TEST(LoadPng, NothingThatIsNoRegularFileOrTooLarge)
+{
+    kv3test::TempFolder folder;
+    const auto fifo = folder.path() / "logo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, folder.path() / "link.png");
+    for (const char* name : {"logo.png", "link.png"}) {
+        SCOPED_TRACE(name);
+        const kv3test::Watchdog watchdog(std::chrono::seconds(5), [&fifo] { kv3test::release_fifo(fifo); });
+        EXPECT_FALSE(Surface(orvex::sdl::load_png((folder.path() / name).string())));
+        EXPECT_FALSE(watchdog.fired()) << "waited on the FIFO";
+    }
+
+    // A picture with room after its end (a decoder stops at IEND), up to the
+    // largest file and one byte more.
+    const auto padded = folder.path() / "padded.png";
+    for (const std::size_t size : {orvex::sdl::largest_png_file_bytes, orvex::sdl::largest_png_file_bytes + 1}) {
+        SCOPED_TRACE(size);
+        write_bytes(padded, kv3test::png_bytes(kittest::sample_png(3, 2, PngColour::grey, 8, false)));
+        ASSERT_EQ(::truncate(padded.c_str(), static_cast<off_t>(size)), 0);
+        EXPECT_EQ(Surface(orvex::sdl::load_png(padded.string())) != nullptr,
+                  size == orvex::sdl::largest_png_file_bytes);
     }
 }
 
