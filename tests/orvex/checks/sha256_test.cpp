@@ -118,32 +118,44 @@ TEST_P(Sha256Paths, SplitFeedingGivesTheSameDigest)
 }
 
 // A copy of a running hash finishes independently, so walking one object
-// through the data gives the digest of every prefix: every length from 0 to
-// a few blocks past 1 MiB, each padded on its own.
+// through the data gives the digest of every prefix: every length of the
+// first blocks and every length of the blocks around 1 MiB, each padded on
+// its own. Between the two the hash is fed whole blocks at once: a length
+// there pads like a length of the same remainder in the first blocks, and
+// walking the whole mebibyte a byte at a time took seconds under the
+// sanitizers.
 TEST_P(Sha256Paths, EveryLengthUpToPastOneMebibyteMatchesTheReference)
 {
-    const std::size_t longest = 1024 * 1024 + 4 * 64 + 7;
+    const std::size_t mib = 1024 * 1024;
+    const std::size_t longest = mib + 4 * 64 + 7;
+    const std::size_t jump_from = 16 * 64;
+    const std::size_t jump_to = mib - 16 * 64;
     const std::vector<unsigned char> data = random_bytes(longest, 2);
 
     orvex::Sha256 ours;
     crypto_hash_sha256_state theirs;
     crypto_hash_sha256_init(&theirs);
     std::size_t mismatches = 0;
+    std::size_t checked = 0;
     for (std::size_t length = 0;; ++length) {
         orvex::Sha256 ours_copy = ours;
         crypto_hash_sha256_state theirs_copy = theirs;
         unsigned char digest[crypto_hash_sha256_BYTES];
         crypto_hash_sha256_final(&theirs_copy, digest);
+        ++checked;
         if (ours_copy.hex() != kv3test::to_hex(digest, sizeof digest) && ++mismatches < 5) {
             ADD_FAILURE() << "length " << length;
         }
         if (length == longest) {
             break;
         }
-        ours.update(data.data() + length, 1);
-        crypto_hash_sha256_update(&theirs, data.data() + length, 1);
+        const std::size_t step = length == jump_from ? jump_to - jump_from : 1;
+        ours.update(data.data() + length, step);
+        crypto_hash_sha256_update(&theirs, data.data() + length, step);
+        length += step - 1;
     }
     EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(checked, jump_from + 1 + longest - jump_to + 1) << "every length of both ends";
 }
 
 TEST_P(Sha256Paths, OneCallHashesMatchTheReferenceAroundBlockAndPieceEdges)

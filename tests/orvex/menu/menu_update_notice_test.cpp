@@ -240,13 +240,15 @@ TEST_F(MenuUpdateNotice, TheLaunchersNewsShowsFirstAndItsPromptOnlyWaits)
     run_to(400);
     EXPECT_EQ(note(), "notice");
     expect_box_of("UPDATE AVAILABLE", "1.4.0 \xC2\xB7 press Shift + Alt + F1");
-
-    // Pressed while the notice shows: the prompt offers only LATER.
-    hot_key_opens_the_prompt(47, {47}, "menu: the update prompt: Sample Quest 1.4.0");
+    // Asked before the menu first opens: that opening starts the refresh of
+    // the catalog's values, which a launcher's start does not hold back.
     const std::vector<std::string> requests = server().requests();
     EXPECT_TRUE(std::none_of(requests.begin(), requests.end(), [](const std::string& r) {
         return kv3test::request_field(r, "path") == "/catalog.json";
     })) << "nothing was asked of the network";
+
+    // Pressed while the notice shows: the prompt offers only LATER.
+    hot_key_opens_the_prompt(47, {47}, "menu: the update prompt: Sample Quest 1.4.0");
 }
 
 TEST_F(MenuUpdateNotice, TheHotKeyKeepsItsPromiseAfterTheNoticeHasGone)

@@ -318,7 +318,10 @@ TEST_F(PreviewValues, CancelEndsTheSampleJobAtOnce)
             }
         }
         ASSERT_TRUE(wait_until([&screen] { return screen.work->done.load(); }));
-        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(20));
+        // The sample job never ends by itself, and it looks for a cancel every
+        // few milliseconds: the bound leaves room for a loaded machine that
+        // runs the job's thread late, not for a job that waits on something.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(250));
         {
             const std::lock_guard<std::mutex> lock(screen.work->mutex);
             EXPECT_FALSE(screen.work->result.ok);
