@@ -44,6 +44,8 @@ struct ArchiveLook {
     std::vector<const FileProbe*> disc_probes;
     std::vector<Sheet> sheets;
     std::vector<WaitingImage> images;
+    // The piece that the unread rest of a member is read into.
+    std::vector<unsigned char> piece;
 };
 
 // The first probe whose name is the member's whole (lower-cased) name or
@@ -186,6 +188,26 @@ void add_audio_tracks(const std::vector<Sheet>& sheets, WaitingImage& image)
     }
 }
 
+// libarchive moves past the unread rest of a member inside next(), where no
+// progress is asked and no cancel heard. Where that unpacks it (a .tar.xz,
+// a .tgz, a solid 7z: 15 MB of zeros unpack to about 100 GB), the rest is
+// read here instead, through a watched stream that asks the progress
+// callback every 4 MiB. A member whose data do not read (an encrypted one)
+// is then passed over as next() passes it, and damage that ends the archive
+// shows there, as before.
+void pass_rest(ArchiveLook& look, const ArchiveReader::Entry& entry)
+{
+    if (look.walk.cancelled || !look.reader.skip_unpacks()) {
+        return;
+    }
+    const std::string error = look.reader.error;
+    look.piece.resize(kPieceBytes);
+    const ByteReader rest = look.walk.watched(look.reader.entry_stream(), entry.name);
+    while (rest(look.piece.data(), look.piece.size()) > 0) {
+    }
+    look.reader.error = error;
+}
+
 bool go_on(Walk& walk, const std::string& member)
 {
     if (walk.cancelled) {
@@ -202,7 +224,7 @@ bool go_on(Walk& walk, const std::string& member)
 void look_in_archive(ArchiveReader& reader, const std::string& path, const std::vector<FoundItem>& items,
                      int depth, Walk& walk)
 {
-    ArchiveLook look{reader, path, items, depth, walk, {}, {}, {}};
+    ArchiveLook look{reader, path, items, depth, walk, {}, {}, {}, {}};
     if (walk.probes != nullptr) {
         for (const FileProbe& probe : walk.probes->probes) {
             if (probe.where == 1 && probe.name.find('/') == std::string::npos) {
@@ -210,14 +232,15 @@ void look_in_archive(ArchiveReader& reader, const std::string& path, const std::
             }
         }
     }
-    // The cancel is looked at before moving on as well: moving past the
-    // rest of a long member (a nested archive left half read) would
-    // unpack it all first.
+    // The cancel is looked at before moving on as well: next() would move
+    // past the rest of a long member (a nested archive left half read)
+    // first, and pass_rest does not read it once the walk is cancelled.
     ArchiveReader::Entry entry;
     while (walk.probes != nullptr && !walk.cancelled && reader.next(entry) && go_on(walk, entry.name)) {
         if (!entry.folder) {
             look_at_member(look, entry);
         }
+        pass_rest(look, entry);
     }
     for (WaitingImage& image : look.images) {
         add_audio_tracks(look.sheets, image);

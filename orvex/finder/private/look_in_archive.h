@@ -22,8 +22,11 @@ namespace orvex {
 // picked archive's path, the `where` of every candidate; `items` the
 // archives passed through to reach `reader`, outermost first. The images'
 // candidates wait until the last member, when every sheet is known. Each
-// member costs one progress call; a cancel stops the look before the next
-// member (its waiting images are still offered). Nothing is written to disk.
+// member costs one progress call; where moving past a member's unread rest
+// unpacks it (ArchiveReader::skip_unpacks) that rest is read through
+// Walk::watched, which asks again every 4 MiB. A cancel stops the look
+// before the next member (its waiting images are still offered). Nothing is
+// written to disk.
 //
 // Report lines (through Walk::add_report_line): "an installed copy at " or
 // "a disc's files at " and the folder or "the top"; a refused probe file's
