@@ -6,6 +6,7 @@
 #include "orvex/archive/byte_reader.h"
 #include "orvex/finder/file_probes.h"
 #include "orvex/finder/found.h"
+#include "orvex/finder/private/sheet_budget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,10 @@ struct Walk {
     double shown = 0.0;
     // The report's lines so far, the one that tells of left-out lines too.
     std::size_t report_lines = 0;
+    // What the looks into archives keep of CUE sheets, and what those
+    // sheets give to disc images as audio tracks, for the whole scan.
+    SheetBudget kept_sheets;
+    SheetBudget given_tracks;
 
     // Makes `best` a whole copy of `candidate` when the candidate ranks
     // higher: nothing found ranks 0, an installed copy its score + 1, a
