@@ -72,6 +72,8 @@ struct ArchiveReader::Impl {
     // open: libarchive holds a pointer into it.
     std::vector<unsigned char> buffer;
     bool has_entry = false;
+    // The current entry's size is told.
+    bool size_known = false;
 };
 
 namespace {
@@ -211,6 +213,7 @@ bool ArchiveReader::next(Entry& entry)
                 archive_entry_symlink(header) != nullptr;
     entry.perm = static_cast<std::uint32_t>(archive_entry_perm(header));
     impl->has_entry = true;
+    impl->size_known = entry.size >= 0;
     return true;
 }
 
@@ -245,6 +248,25 @@ std::int64_t ArchiveReader::packed_bytes_read() const
 {
     // A handle whose open failed has no filter and says -1.
     return impl->archive != nullptr ? std::max<std::int64_t>(archive_filter_bytes(impl->archive, -1), 0) : 0;
+}
+
+bool ArchiveReader::skip_unpacks() const
+{
+    if (impl->archive == nullptr || !impl->has_entry) {
+        return false;
+    }
+    // The first filter is the input itself; any other unpacks.
+    if (archive_filter_count(impl->archive) > 1) {
+        return true;
+    }
+    switch (archive_format(impl->archive) & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_7ZIP:
+    case ARCHIVE_FORMAT_RAR:
+    case ARCHIVE_FORMAT_RAR_V5:
+        return true;
+    default:
+        return !impl->size_known;
+    }
 }
 
 bool archives_supported()

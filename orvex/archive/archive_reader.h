@@ -67,6 +67,15 @@ public:
     // progress against a file's size.
     std::int64_t packed_bytes_read() const;
 
+    // Whether moving past the unread rest of the current entry unpacks it:
+    // under a compression (.tar.xz, .tgz), in a 7-Zip or RAR archive (a
+    // solid one is one stream), and for an entry whose size is not told (a
+    // zip member that carries it after its data). next() does that inside
+    // libarchive, where nothing can stop it, and a small archive may unpack
+    // to gigabytes: a caller that must answer a cancel reads the rest itself
+    // first. Elsewhere next() seeks past the rest. False before any entry.
+    bool skip_unpacks() const;
+
     std::string error;
 
 private:

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace orvex {
@@ -18,12 +20,53 @@ constexpr std::uint64_t kMostSheetBytes = 1'048'576;
 // are not opened as archives.
 constexpr int kDeepestArchive = 4;
 
-// A CUE sheet member: the folder it lies in (with its closing '/', empty at
-// the top) and its tracks.
+// A CUE sheet member as the look keeps it: the folder it lies in (with its
+// closing '/', empty at the top) and its tracks, each FILE name kept once
+// however many tracks name it.
 struct Sheet {
+    struct Track {
+        // Its place in `files`.
+        std::size_t file = 0;
+        int number = 0;
+        std::int64_t start = 0;
+        bool audio = false;
+    };
     std::string folder;
-    std::vector<CueEntry> entries;
+    std::vector<std::string> files;
+    std::vector<Track> tracks;
 };
+
+// What a kept sheet costs, counted against the scan's `kept_sheets`.
+std::uint64_t bytes_of(const Sheet& sheet)
+{
+    std::uint64_t bytes = sizeof(Sheet) + sheet.folder.size() + sheet.tracks.size() * sizeof(Sheet::Track);
+    for (const std::string& file : sheet.files) {
+        bytes += sizeof(std::string) + file.size();
+    }
+    return bytes;
+}
+
+// The entries of a sheet's text, kept as a Sheet. A sheet's tracks name few
+// files: a name is compared by its hash first.
+Sheet kept_sheet(std::string folder, const std::vector<CueEntry>& entries)
+{
+    Sheet sheet;
+    sheet.folder = std::move(folder);
+    std::vector<std::size_t> hashes;
+    for (const CueEntry& entry : entries) {
+        const std::size_t hash = std::hash<std::string>{}(entry.file);
+        std::size_t at = 0;
+        while (at < sheet.files.size() && (hashes[at] != hash || sheet.files[at] != entry.file)) {
+            ++at;
+        }
+        if (at == sheet.files.size()) {
+            sheet.files.push_back(entry.file);
+            hashes.push_back(hash);
+        }
+        sheet.tracks.push_back({at, entry.track, entry.start, entry.audio});
+    }
+    return sheet;
+}
 
 // A disc image member whose file a hook accepted, offered once every sheet
 // of the archive is known.
@@ -44,6 +87,8 @@ struct ArchiveLook {
     std::vector<const FileProbe*> disc_probes;
     std::vector<Sheet> sheets;
     std::vector<WaitingImage> images;
+    // The piece that the unread rest of a member is read into.
+    std::vector<unsigned char> piece;
 };
 
 // The first probe whose name is the member's whole (lower-cased) name or
@@ -89,12 +134,29 @@ void look_at_probe_file(ArchiveLook& look, const ArchiveReader::Entry& entry, co
     look.walk.keep_best(candidate);
 }
 
+// Said once for each budget, when it is first spent.
+void tell_left_out(Walk& walk, const std::string& name, const char* what)
+{
+    walk.add_report_line(name + ": " + what + "; a scan keeps no more than " + std::to_string(kMostKeptSheets) +
+                         " CUE sheets, " + std::to_string(kMostKeptTracks) + " tracks and " +
+                         std::to_string(kMostKeptSheetBytes >> 20) + " MiB of them");
+}
+
 void note_sheet(ArchiveLook& look, const ArchiveReader::Entry& entry)
 {
+    // Past the bound a sheet is not even read: it could not be kept.
+    if (look.walk.kept_sheets.spent()) {
+        return;
+    }
     const std::vector<unsigned char> bytes = read_member(look.reader, kMostSheetBytes);
     const std::size_t slash = entry.name.rfind('/');
-    look.sheets.push_back({entry.name.substr(0, slash == std::string::npos ? 0 : slash + 1),
-                           cue_data_ranges(std::string(bytes.begin(), bytes.end()))});
+    Sheet sheet = kept_sheet(entry.name.substr(0, slash == std::string::npos ? 0 : slash + 1),
+                             cue_data_ranges(std::string(bytes.begin(), bytes.end())));
+    if (!look.walk.kept_sheets.take(1, sheet.tracks.size(), bytes_of(sheet))) {
+        tell_left_out(look.walk, entry.name, "left out with every CUE sheet after it");
+        return;
+    }
+    look.sheets.push_back(std::move(sheet));
 }
 
 void look_at_image(ArchiveLook& look, const ArchiveReader::Entry& entry)
@@ -161,29 +223,67 @@ void look_at_member(ArchiveLook& look, const ArchiveReader::Entry& entry)
 }
 
 // Each sheet that names the image (its folder and FILE, letters folded)
-// gives the image all of its audio tracks, once per image it names.
-void add_audio_tracks(const std::vector<Sheet>& sheets, WaitingImage& image)
+// gives the image all of its audio tracks, once per image it names. Each
+// track's file is a text of its own there, counted against the scan's
+// `given_tracks`: a sheet whose tracks do not fit gives none.
+void add_audio_tracks(const std::vector<Sheet>& sheets, WaitingImage& image, Walk& walk)
 {
     const std::string member = lower_copy(image.member);
     Found& found = image.candidate;
     for (const Sheet& sheet : sheets) {
-        const bool names_image = std::any_of(sheet.entries.begin(), sheet.entries.end(), [&](const CueEntry& e) {
-            return lower_copy(sheet.folder + e.file) == member;
+        const bool names_image = std::any_of(sheet.files.begin(), sheet.files.end(), [&](const std::string& file) {
+            return lower_copy(sheet.folder + file) == member;
         });
         if (!names_image) {
             continue;
         }
-        for (const CueEntry& entry : sheet.entries) {
-            if (!entry.audio) {
+        std::size_t tracks = 0;
+        std::uint64_t bytes = 0;
+        for (const Sheet::Track& track : sheet.tracks) {
+            if (track.audio) {
+                ++tracks;
+                bytes += sizeof(std::string) + sizeof(std::int32_t) + sizeof(std::uint64_t) + sheet.folder.size() +
+                         sheet.files[track.file].size();
+            }
+        }
+        const bool told = walk.given_tracks.spent();
+        if (!walk.given_tracks.take(0, tracks, bytes)) {
+            if (!told) {
+                tell_left_out(walk, image.member, "audio tracks of its CUE sheets left out");
+            }
+            continue;
+        }
+        for (const Sheet::Track& track : sheet.tracks) {
+            if (!track.audio) {
                 continue;
             }
-            found.audio_files.push_back(sheet.folder + entry.file);
-            found.audio_tracks.push_back(entry.track);
+            found.audio_files.push_back(sheet.folder + sheet.files[track.file]);
+            found.audio_tracks.push_back(track.number);
             // A time before the disc's start (INDEX 01 -1:00:00) begins the
             // track at the file's first byte.
-            found.audio_offsets.push_back(static_cast<std::uint64_t>(std::max<std::int64_t>(entry.start, 0)));
+            found.audio_offsets.push_back(static_cast<std::uint64_t>(std::max<std::int64_t>(track.start, 0)));
         }
     }
+}
+
+// libarchive moves past the unread rest of a member inside next(), where no
+// progress is asked and no cancel heard. Where that unpacks it (a .tar.xz,
+// a .tgz, a solid 7z: 15 MB of zeros unpack to about 100 GB), the rest is
+// read here instead, through a watched stream that asks the progress
+// callback every 4 MiB. A member whose data do not read (an encrypted one)
+// is then passed over as next() passes it, and damage that ends the archive
+// shows there, as before.
+void pass_rest(ArchiveLook& look, const ArchiveReader::Entry& entry)
+{
+    if (look.walk.cancelled || !look.reader.skip_unpacks()) {
+        return;
+    }
+    const std::string error = look.reader.error;
+    look.piece.resize(kPieceBytes);
+    const ByteReader rest = look.walk.watched(look.reader.entry_stream(), entry.name);
+    while (rest(look.piece.data(), look.piece.size()) > 0) {
+    }
+    look.reader.error = error;
 }
 
 bool go_on(Walk& walk, const std::string& member)
@@ -202,7 +302,7 @@ bool go_on(Walk& walk, const std::string& member)
 void look_in_archive(ArchiveReader& reader, const std::string& path, const std::vector<FoundItem>& items,
                      int depth, Walk& walk)
 {
-    ArchiveLook look{reader, path, items, depth, walk, {}, {}, {}};
+    ArchiveLook look{reader, path, items, depth, walk, {}, {}, {}, {}};
     if (walk.probes != nullptr) {
         for (const FileProbe& probe : walk.probes->probes) {
             if (probe.where == 1 && probe.name.find('/') == std::string::npos) {
@@ -210,17 +310,18 @@ void look_in_archive(ArchiveReader& reader, const std::string& path, const std::
             }
         }
     }
-    // The cancel is looked at before moving on as well: moving past the
-    // rest of a long member (a nested archive left half read) would
-    // unpack it all first.
+    // The cancel is looked at before moving on as well: next() would move
+    // past the rest of a long member (a nested archive left half read)
+    // first, and pass_rest does not read it once the walk is cancelled.
     ArchiveReader::Entry entry;
     while (walk.probes != nullptr && !walk.cancelled && reader.next(entry) && go_on(walk, entry.name)) {
         if (!entry.folder) {
             look_at_member(look, entry);
         }
+        pass_rest(look, entry);
     }
     for (WaitingImage& image : look.images) {
-        add_audio_tracks(look.sheets, image);
+        add_audio_tracks(look.sheets, image, walk);
         walk.keep_best(image.candidate);
     }
 }

@@ -1,6 +1,7 @@
 #include "orvex/finder/private/walk.h"
 
 #include "orvex/text/control_bytes.h"
+#include "orvex/text/utf8.h"
 
 #include <algorithm>
 
@@ -21,6 +22,25 @@ std::int64_t rank_of(const Found& found)
     }
 }
 
+// `text`, or when it is longer than `most` bytes (at least 5), its head and
+// tail with "..." between, `most` bytes in all or a little less: a cut
+// never splits a UTF-8 character.
+std::string middle_cut(std::string text, std::size_t most)
+{
+    if (text.size() <= most) {
+        return text;
+    }
+    std::size_t head = (most - 3) / 2;
+    while (head > 0 && utf8_continuation(static_cast<unsigned char>(text[head]))) {
+        --head;
+    }
+    std::size_t tail = text.size() - (most - 3 - (most - 3) / 2);
+    while (tail < text.size() && utf8_continuation(static_cast<unsigned char>(text[tail]))) {
+        ++tail;
+    }
+    return text.substr(0, head) + "..." + text.substr(tail);
+}
+
 } // namespace
 
 void Walk::keep_best(const Found& candidate)
@@ -35,8 +55,16 @@ void Walk::keep_best(const Found& candidate)
 
 void Walk::add_report_line(std::string_view text)
 {
+    if (report_lines > kMostReportLines) {
+        return;
+    }
+    ++report_lines;
+    if (report_lines > kMostReportLines) {
+        report += "  more lines are left out\n";
+        return;
+    }
     report += "  ";
-    report += control_bytes_masked(text);
+    report += middle_cut(control_bytes_masked(text), kMostReportLineBytes);
     report += '\n';
 }
 

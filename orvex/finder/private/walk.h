@@ -6,7 +6,9 @@
 #include "orvex/archive/byte_reader.h"
 #include "orvex/finder/file_probes.h"
 #include "orvex/finder/found.h"
+#include "orvex/finder/private/sheet_budget.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -14,6 +16,13 @@
 #include <string_view>
 
 namespace orvex {
+
+// The report is kept in the answer and shown to the player, and an
+// archive's member names go into it: it holds at most this many lines of
+// at most this many bytes each (the two leading spaces and the line feed
+// not counted), and one more line that says the rest was left out.
+inline constexpr std::size_t kMostReportLines = 200;
+inline constexpr std::size_t kMostReportLineBytes = 300;
 
 // The working record of one scan, carried through the scan, its looks into
 // archives and the stream readers that report progress.
@@ -40,6 +49,12 @@ struct Walk {
     std::exception_ptr thrown;
     // The highest fraction reported so far.
     double shown = 0.0;
+    // The report's lines so far, the one that tells of left-out lines too.
+    std::size_t report_lines = 0;
+    // What the looks into archives keep of CUE sheets, and what those
+    // sheets give to disc images as audio tracks, for the whole scan.
+    SheetBudget kept_sheets;
+    SheetBudget given_tracks;
 
     // Makes `best` a whole copy of `candidate` when the candidate ranks
     // higher: nothing found ranks 0, an installed copy its score + 1, a
@@ -50,7 +65,11 @@ struct Walk {
 
     // Adds one line to the report: two spaces, `text` with each control byte
     // (below 0x20, 0x7F) written as '?', a line feed. Names from archives
-    // and labels from discs go into it, and none may forge a line.
+    // and labels from discs go into it, and none may forge a line. A text
+    // longer than kMostReportLineBytes keeps its head and its tail, with
+    // "..." between, cut between UTF-8 characters: a long member name still
+    // shows its end and the reason after it. After kMostReportLines lines
+    // one more says "more lines are left out", and nothing is added after.
     void add_report_line(std::string_view text);
 
     // The progress through the archive file to report now: its packed

@@ -280,6 +280,46 @@ TEST_F(ArchiveReading, ASizeTheArchiveDoesNotGiveIsMinusOne)
     EXPECT_EQ(reader.error, "");
 }
 
+// Moving past an entry's rest unpacks it under a compression, in a 7z and
+// where the size is not told; a tar or a zip on disk is seeked past.
+TEST_F(ArchiveReading, SkippingUnpacksWhereTheArchiveLeavesNoOtherWay)
+{
+    tool({"bsdtar", "-cf", path("plain.tar"), "."});
+    tool({"bsdtar", "-czf", path("bsd.tgz"), "."});
+    tool({"bsdtar", "-cJf", path("bsd.tar.xz"), "."});
+    tool({"zip", "-qr", path("info.zip"), "."});
+    tool({"7z", "a", "-bd", "-bso0", "-bsp0", path("seven.7z"), "."});
+    tool({"sh", "-c", "printf 'from a pipe' | zip -q - - | cat > " + path("piped.zip")});
+    struct Case {
+        std::string file;
+        bool streamed;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        {"plain.tar", false, false}, {"info.zip", false, false}, {"bsd.tgz", false, true},
+        {"bsd.tar.xz", false, true}, {"seven.7z", false, true},  {"plain.tar", true, false},
+        {"piped.zip", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.streamed ? " streamed" : ""));
+        ArchiveReader reader;
+        ASSERT_TRUE(c.streamed ? reader.open_stream(test_support::file_stream(path(c.file)))
+                               : reader.open_file(path(c.file)))
+            << reader.error;
+        EXPECT_FALSE(reader.skip_unpacks());
+        ArchiveReader::Entry entry;
+        std::size_t files = 0;
+        while (reader.next(entry)) {
+            if (!entry.folder) {
+                ++files;
+                EXPECT_EQ(reader.skip_unpacks(), c.unpacks) << entry.name;
+            }
+        }
+        EXPECT_GT(files, 0u);
+        EXPECT_EQ(reader.error, "");
+    }
+}
+
 TEST_F(ArchiveReading, LinksAndDevicesAreOddAndFoldersAreNot)
 {
     tool({"python3", "-c",

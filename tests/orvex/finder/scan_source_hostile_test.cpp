@@ -74,25 +74,39 @@ TEST_F(ScanSourceHostile, ArchivesAimingOutsideAreOnlyRead)
     EXPECT_FALSE(fs::exists(path("../escaped.txt")));
 }
 
-TEST_F(ScanSourceHostile, ATruncatedZipEndsWithTheReadersError)
+// A tar.xz is passed over by reading (so that a cancel is heard), and the
+// reader still tells the damage next() meets, in the same words: only the
+// byte counts in them may differ, as less is left to skip. A zip is seeked
+// past as before.
+TEST_F(ScanSourceHostile, ATruncatedArchiveEndsWithTheReadersError)
 {
+    const auto words = [](std::string text) {
+        std::erase_if(text, [](char c) { return c >= '0' && c <= '9'; });
+        return text;
+    };
     const std::string noise = test_support::pattern_bytes(300000, 3);
-    const std::string whole =
-        read(pack("whole.zip", {{"noise.dat", noise}, {"GAME/DATA/INTRO.DAT", game_file("1.0", 1)}}));
-    write("cut.zip", whole.substr(0, whole.size() / 2));
+    for (const std::string kind : {".zip", ".tar.xz"}) {
+        const std::string whole =
+            read(pack("whole" + kind, {{"noise.dat", noise}, {"GAME/DATA/INTRO.DAT", game_file("1.0", 1)}}));
+        write("cut" + kind, whole.substr(0, whole.size() / 2));
 
-    // What the archive reader says when it goes through the same members.
-    orvex::ArchiveReader reader;
-    ASSERT_TRUE(reader.open_file(path("cut.zip"))) << reader.error;
-    orvex::ArchiveReader::Entry entry;
-    while (reader.next(entry)) {
+        // What the archive reader says when it goes through the same members.
+        orvex::ArchiveReader reader;
+        ASSERT_TRUE(reader.open_file(path("cut" + kind))) << reader.error;
+        orvex::ArchiveReader::Entry entry;
+        while (reader.next(entry)) {
+        }
+        ASSERT_FALSE(reader.error.empty()) << kind;
+
+        const orvex::Found found = scan_untouched(path("cut" + kind), "a truncated " + kind);
+        EXPECT_EQ(test_support::fields(found), "kind=0") << kind;
+        if (kind == ".zip") {
+            EXPECT_EQ(found.report, "  " + reader.error + "\n");
+        } else {
+            EXPECT_EQ(words(found.report), words("  " + reader.error + "\n")) << kind;
+        }
+        EXPECT_EQ(*calls, 0) << kind;
     }
-    ASSERT_FALSE(reader.error.empty());
-
-    const orvex::Found found = scan_untouched(path("cut.zip"), "a truncated zip");
-    EXPECT_EQ(test_support::fields(found), "kind=0");
-    EXPECT_EQ(found.report, "  " + reader.error + "\n");
-    EXPECT_EQ(*calls, 0);
 }
 
 TEST_F(ScanSourceHostile, AFifoIsNeverWaitedOn)
