@@ -84,6 +84,25 @@ protected:
         kv3test::write_file(served() / "homes" / folder / kRepo / "15.json", text);
     }
 
+    // The signed checksums of home_list's releases at the homes on `hosts`:
+    // each lists its release's package (the check reads only the names).
+    void serve_sums(const std::vector<std::string>& hosts) const
+    {
+        using TagAndPackage = std::pair<std::string, std::string>;
+        for (const std::string& host : hosts) {
+            for (const auto& [tag, package] :
+                 {TagAndPackage{"v1.3.0", "kv9-1.3.0-linux.AppImage"}, TagAndPackage{"v1.2.5", "kv9-v1.2.5.zip"}}) {
+                publish_signed(host + "/" + tag + "/SHA256SUMS", std::string(64, 'a') + "  " + package + "\n");
+            }
+        }
+    }
+
+    // What the check asks of a home whose offer of `tag` it looks into.
+    static std::vector<std::string> sums_asked(const std::string& host, const std::string& tag)
+    {
+        return {"/" + host + "/" + tag + "/SHA256SUMS", "/" + host + "/" + tag + "/SHA256SUMS.sig"};
+    }
+
     // The game's entry naming its AppImage package, and one naming none.
     static constexpr const char* kNamesPackage =
         R"({"key":"other","files":{"linux":"x-{tag}"}},{"key":"kv9","files":{"linux":"kv9-{version}-linux.AppImage"}})";
@@ -125,6 +144,7 @@ TEST_F(CheckUpdate, SourcesAndAnswersGiveTheirVerdicts)
     publish_signed("empty/catalog.json", catalog({{"a", "empty", 1}}, kNamesPackage));
     serve_list("a", home_list("a"));
     serve_list("b", home_list("b"));
+    serve_sums({"a", "b"});
     serve_list("notjson", "<html>not found</html>");
     serve_list("empty", "");
     // One byte past what the list reader takes, though it is a good list.
@@ -134,6 +154,10 @@ TEST_F(CheckUpdate, SourcesAndAnswersGiveTheirVerdicts)
 
     const std::vector<std::string> marker_only = {kMarker};
     const std::vector<std::string> good_asked = {"/good/catalog.json", "/good/catalog.json.sig"};
+    const auto and_then = [](std::vector<std::string> first, const std::vector<std::string>& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    };
     const std::string no_source = "This game has no update source.";
     const CheckCase cases[] = {
         {"no keys", {"/good/catalog.json"}, Tweak::no_keys, Stop::never, 0, no_source, "", "", {}, {}, false, {"-"}},
@@ -158,14 +182,16 @@ TEST_F(CheckUpdate, SourcesAndAnswersGiveTheirVerdicts)
         {"keep_going false once the catalog was read", {"/good/catalog.json"}, Tweak::none, Stop::after_catalog, 0,
          "No update could be checked for: no home to ask.", kCounts, "", {}, good_asked, false, marker_only},
         {"the catalog's package name decides", {"/good/catalog.json"}, Tweak::none, Stop::never, 2,
-         "Version 1.3.0 is available (this copy is 1.2.0).", kCounts, "v1.3.0", {"a", "b"}, good_asked, false,
-         marker_only},
+         "Version 1.3.0 is available (this copy is 1.2.0).", kCounts, "v1.3.0", {"a", "b"},
+         and_then(good_asked, sums_asked("a", "v1.3.0")), false, marker_only},
         {"the game's own package name when the catalog names none", {"/plain/catalog.json"}, Tweak::none,
          Stop::never, 2, "Version 1.2.5 is available (this copy is 1.2.0).", kCounts, "v1.2.5", {"a", "b"},
-         {"/plain/catalog.json", "/plain/catalog.json.sig"}, false, marker_only},
+         and_then({"/plain/catalog.json", "/plain/catalog.json.sig"}, sums_asked("a", "v1.2.5")), false,
+         marker_only},
         {"one home failing while another answers", {"/afail/catalog.json"}, Tweak::none, Stop::never, 2,
          "Version 1.3.0 is available (this copy is 1.2.0).", kCounts, "v1.3.0", {"b"},
-         {"/afail/catalog.json", "/afail/catalog.json.sig"}, false, marker_only},
+         and_then({"/afail/catalog.json", "/afail/catalog.json.sig"}, sums_asked("b", "v1.3.0")), false,
+         marker_only},
         {"every home failing", {"/bothbad/catalog.json"}, Tweak::none, Stop::never, 0,
          "No update could be checked for: the releases list is not JSON.", kCounts, "", {},
          {"/bothbad/catalog.json", "/bothbad/catalog.json.sig"}, false, marker_only},
@@ -242,9 +268,9 @@ TEST_F(CheckUpdate, AHomeIsAskedForTheSettingsCountUnderItsTimeLimit)
     const orvex::UpdateCheck check = orvex::sdl::check_update(s, nullptr, {});
 
     EXPECT_EQ(check.state, 2) << check.message;
-    // The last curl run is the home's: its list, its time limit, no cache.
+    // The home's curl run: its list, its time limit, no cache.
     const std::string all = args();
-    const std::string run = all.substr(all.rfind(orvex::sdl::find_curl() + "\n"));
+    const std::string run = all.substr(all.rfind(orvex::sdl::find_curl() + "\n", all.find("/homes/a/kv9-game/")));
     EXPECT_NE(run.find("--max-time\n7\n"), std::string::npos) << run;
     EXPECT_NE(run.find("--header\nCache-Control: no-cache\n"), std::string::npos) << run;
     EXPECT_NE(run.find("/homes/a/kv9-game/33.json\n"), std::string::npos) << run;
@@ -258,6 +284,7 @@ TEST_F(CheckUpdate, TwoChecksOfOneGameTakeTurns)
     publish_signed("second/catalog.json", catalog({{"a", "a", 1}, {"b", "b", 2}}, kNamesPackage));
     serve_list("a", home_list("a"));
     serve_list("b", home_list("b"));
+    serve_sums({"a", "b"});
     const fs::path base = folder() / "base";
     orvex::sdl::UpdateSource first = source(base);
     first.catalogs = {server().url("/first/catalog.json")};
@@ -308,8 +335,10 @@ TEST_F(CheckUpdate, TwoChecksOfOneGameTakeTurns)
 
     EXPECT_TRUE(second_waiting);
     EXPECT_FALSE(second_done_before_first);
-    EXPECT_EQ(asked_since(0), (std::vector<std::string>{"/first/catalog.json", "/first/catalog.json.sig",
-                                                        "/second/catalog.json", "/second/catalog.json.sig"}));
+    EXPECT_EQ(asked_since(0),
+              (std::vector<std::string>{"/first/catalog.json", "/first/catalog.json.sig", "/a/v1.3.0/SHA256SUMS",
+                                        "/a/v1.3.0/SHA256SUMS.sig", "/second/catalog.json", "/second/catalog.json.sig",
+                                        "/a/v1.3.0/SHA256SUMS", "/a/v1.3.0/SHA256SUMS.sig"}));
     for (const orvex::UpdateCheck* check : {&first_check, &second_check}) {
         EXPECT_EQ(check->state, 2);
         EXPECT_EQ(check->message, "Version 1.3.0 is available (this copy is 1.2.0).");
@@ -328,6 +357,7 @@ TEST_F(CheckUpdate, AWaitingCheckGivesUpWhenToldToStop)
 {
     publish_signed("good/catalog.json", catalog({{"a", "a", 1}}, kNamesPackage));
     serve_list("a", home_list("a"));
+    serve_sums({"a"});
     const fs::path base = folder() / "base";
     orvex::sdl::UpdateSource s = source(base);
     s.catalogs = {server().url("/good/catalog.json")};
@@ -363,7 +393,9 @@ TEST_F(CheckUpdate, AWaitingCheckGivesUpWhenToldToStop)
     EXPECT_EQ(second_counts, "");
     EXPECT_EQ(second_asked, 4);
     EXPECT_EQ(first_check.state, 2) << first_check.message;
-    EXPECT_EQ(asked_since(0), (std::vector<std::string>{"/good/catalog.json", "/good/catalog.json.sig"}));
+    EXPECT_EQ(asked_since(0), (std::vector<std::string>{"/good/catalog.json", "/good/catalog.json.sig",
+                                                        "/a/v1.3.0/SHA256SUMS", "/a/v1.3.0/SHA256SUMS.sig"}));
 }
 
 }  // namespace
+
