@@ -71,8 +71,8 @@ orvex::HomeAnswer ask_home(const orvex::CatalogHome& home, const std::string& re
 
 }  // namespace
 
-orvex::UpdateCheck check_update(const UpdateSource& source, std::string* counts_address,
-                                const std::function<bool()>& keep_going)
+orvex::UpdateCheck check_update(const UpdateSource& source, const std::string& user_folder,
+                                std::string* counts_address, const std::function<bool()>& keep_going)
 {
     if (counts_address != nullptr) {
         counts_address->clear();
@@ -97,7 +97,7 @@ orvex::UpdateCheck check_update(const UpdateSource& source, std::string* counts_
     const std::function<bool(double)> progress = [&keep_going](double) { return !keep_going || keep_going(); };
     std::string catalog;
     if (!fetch_signed_catalog(source.catalogs, source.keys, folder, source.allow_file, progress, &catalog, &why,
-                              nullptr)) {
+                              nullptr, CatalogFloor{source.catalog_revision, user_folder})) {
         return not_checked(why);
     }
     orvex::CatalogHomes homes;

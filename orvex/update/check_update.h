@@ -17,8 +17,10 @@ namespace orvex::sdl {
 inline constexpr const char* kReleasesWorkFilePrefix = "releases-";
 
 // Fetches the source's signed catalog (fetch_signed_catalog) into the
-// game's update work folder, reads its homes and counts address, asks each
-// home in turn for the game's release list (releases_count releases, under releases_seconds
+// game's update work folder, no older than the source's catalog_revision
+// nor than the newest one `user_folder` took (its record raised by the one
+// taken), reads its homes and counts address, asks each home in turn for
+// the game's release list (releases_count releases, under releases_seconds
 // each, from a fresh settings copy per home) and judges the answers
 // (judge_update) for the source's copy, with the catalog's package name for
 // the copy's kind in place of the source's own when it names one. A newer
@@ -36,8 +38,8 @@ inline constexpr const char* kReleasesWorkFilePrefix = "releases-";
 // folder, a checked catalog or its homes the verdict is state 0 with "This
 // game has no update source." or "No update could be checked for: " and the
 // reason.
-orvex::UpdateCheck check_update(const UpdateSource& source, std::string* counts_address,
-                                const std::function<bool()>& keep_going);
+orvex::UpdateCheck check_update(const UpdateSource& source, const std::string& user_folder,
+                                std::string* counts_address, const std::function<bool()>& keep_going);
 
 }  // namespace orvex::sdl
 

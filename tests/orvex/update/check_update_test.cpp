@@ -223,7 +223,7 @@ TEST_F(CheckUpdate, SourcesAndAnswersGiveTheirVerdicts)
             return c.stop == Stop::never || (c.stop == Stop::after_catalog && counts.empty());
         };
 
-        const orvex::UpdateCheck check = orvex::sdl::check_update(s, &counts, keep_going);
+        const orvex::UpdateCheck check = orvex::sdl::check_update(s, "", &counts, keep_going);
 
         std::string message = c.message;
         orvex::replace_all(message, "{server}", server().url(""));
@@ -265,7 +265,7 @@ TEST_F(CheckUpdate, AHomeIsAskedForTheSettingsCountUnderItsTimeLimit)
     orvex::sdl::UpdateSource s = source(folder() / "base");
     s.catalogs = {server().url("/good/catalog.json")};
 
-    const orvex::UpdateCheck check = orvex::sdl::check_update(s, nullptr, {});
+    const orvex::UpdateCheck check = orvex::sdl::check_update(s, "", nullptr, {});
 
     EXPECT_EQ(check.state, 2) << check.message;
     // The home's curl run: its list, its time limit, no cache.
@@ -318,7 +318,7 @@ TEST_F(CheckUpdate, TwoChecksOfOneGameTakeTurns)
     orvex::UpdateCheck first_check;
     orvex::UpdateCheck second_check;
     std::thread one([&] {
-        first_check = orvex::sdl::check_update(first, &first_counts, first_going);
+        first_check = orvex::sdl::check_update(first, "", &first_counts, first_going);
         first_done = true;
     });
     // The second starts once the first has its catalog.
@@ -327,7 +327,7 @@ TEST_F(CheckUpdate, TwoChecksOfOneGameTakeTurns)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::thread two([&] {
-        second_check = orvex::sdl::check_update(second, &second_counts, second_going);
+        second_check = orvex::sdl::check_update(second, "", &second_counts, second_going);
         second_done_before_first = !first_done;
     });
     one.join();
@@ -377,14 +377,14 @@ TEST_F(CheckUpdate, AWaitingCheckGivesUpWhenToldToStop)
         return true;
     };
     orvex::UpdateCheck first_check;
-    std::thread one([&] { first_check = orvex::sdl::check_update(s, &first_counts, first_going); });
+    std::thread one([&] { first_check = orvex::sdl::check_update(s, "", &first_counts, first_going); });
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!first_in_homes && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::string second_counts = "left from before";
     const orvex::UpdateCheck second_check =
-        orvex::sdl::check_update(s, &second_counts, [&] { return ++second_asked < 4; });
+        orvex::sdl::check_update(s, "", &second_counts, [&] { return ++second_asked < 4; });
     second_gave_up = true;
     one.join();
 
@@ -399,3 +399,85 @@ TEST_F(CheckUpdate, AWaitingCheckGivesUpWhenToldToStop)
 
 }  // namespace
 
+namespace {
+
+// Steps of one game's checks over time, each with the catalogs it is
+// served and what it must make of them.
+struct RevisionStep {
+    const char* what;
+    std::vector<std::string> catalogs;  // served paths, asked in order
+    int built_with;                     // the source's catalog_revision
+    int state;
+    std::string message;  // "{server}" stands for the server's address
+    int recorded;         // the user folder's record afterwards; 0: none
+    bool retired_asked = false;  // the old catalog's home was asked
+};
+
+TEST_F(CheckUpdate, ACatalogOlderThanTheOneTakenIsRefused)
+{
+    // Revision 5 names the home "a"; the older revision 3, still signed,
+    // names "retired", a home since given up.
+    const auto revision = [&](int number, const std::string& home) {
+        std::string text = catalog({{home, home, 1}}, kNamesPackage);
+        text.replace(text.find("\"revision\":3"), 12, "\"revision\":" + std::to_string(number));
+        return text;
+    };
+    publish_signed("new/catalog.json", revision(5, "a"));
+    publish_signed("old/catalog.json", revision(3, "retired"));
+    serve_list("a", home_list("a"));
+    serve_list("retired", home_list("retired"));
+    serve_sums({"a", "retired"});
+    const std::string available = "Version 1.3.0 is available (this copy is 1.2.0).";
+    const RevisionStep steps[] = {
+        {"the newer catalog is taken and recorded", {"/new/catalog.json"}, 0, 2, available, 5},
+        {"the older one served after it is refused", {"/old/catalog.json"}, 0, 0,
+         "No update could be checked for: {server}/old/catalog.json: its revision 3 is older than revision 5, the "
+         "one in use.",
+         5},
+        {"the older one first, the newer second", {"/old/catalog.json", "/new/catalog.json"}, 0, 2, available, 5},
+    };
+    const RevisionStep fresh_steps[] = {
+        {"older than the game was built with", {"/old/catalog.json"}, 4, 0,
+         "No update could be checked for: {server}/old/catalog.json: its revision 3 is older than revision 4, the "
+         "one in use.",
+         0},
+        {"as old as the game was built with", {"/old/catalog.json"}, 3, 2, available, 3, true},
+    };
+    const auto run = [&](const RevisionStep& step, const fs::path& user) {
+        SCOPED_TRACE(step.what);
+        orvex::sdl::UpdateSource s = source(folder() / "base");
+        s.catalog_revision = step.built_with;
+        for (const std::string& path : step.catalogs) {
+            s.catalogs.push_back(server().url(path));
+        }
+        const std::size_t args_before = args().size();
+
+        const orvex::UpdateCheck check = orvex::sdl::check_update(s, user.string(), nullptr, {});
+
+        std::string message = step.message;
+        orvex::replace_all(message, "{server}", server().url(""));
+        EXPECT_EQ(check.state, step.state);
+        EXPECT_EQ(check.message, message);
+        const std::string asked = args().substr(args_before);
+        EXPECT_EQ(asked.find("homes/retired") != std::string::npos, step.retired_asked)
+            << "a refused catalog's homes are not asked";
+        const fs::path record = user / "setup-kit-catalog-revision.txt";
+        if (step.recorded == 0) {
+            EXPECT_FALSE(fs::exists(record));
+        } else {
+            EXPECT_EQ(kv3test::read_file(record),
+                      "# The newest games catalog this folder took (orvex-setup-kit): an older one is refused.\n"
+                      "revision=" +
+                          std::to_string(step.recorded) + "\n");
+        }
+    };
+    for (const RevisionStep& step : steps) {
+        run(step, folder() / "user");
+    }
+    for (const RevisionStep& step : fresh_steps) {
+        run(step, folder() / "fresh-user");
+    }
+    EXPECT_EQ(names_in(work_in(folder() / "base")), std::vector<std::string>{kMarker});
+}
+
+}  // namespace

@@ -338,7 +338,7 @@ TEST_F(DownloadUpdate, FromAFreshCatalogToAPackageInTheWorkFolder)
     orvex::sdl::UpdateSource s = source(base);
     s.catalogs = {server().url("/catalog.json")};
 
-    const orvex::UpdateCheck check = orvex::sdl::check_update(s, nullptr, {});
+    const orvex::UpdateCheck check = orvex::sdl::check_update(s, "", nullptr, {});
     ASSERT_EQ(check.state, 2) << check.message;
     ASSERT_EQ(check.downloads.size(), 2u);
     EXPECT_EQ(check.downloads[0].home, "a");

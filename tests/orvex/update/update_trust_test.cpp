@@ -100,7 +100,7 @@ protected:
     Run check_and_download(const orvex::sdl::UpdateSource& s) const
     {
         Run run;
-        run.check = orvex::sdl::check_update(s, nullptr, {});
+        run.check = orvex::sdl::check_update(s, "", nullptr, {});
         const std::string work = work_in(folder() / "base").string();
         std::string path;
         run.downloaded =
