@@ -54,7 +54,8 @@ struct UpdateCheck {
     // Each home copy of the candidate that carries the package and both
     // checksum files, in home order; empty: it cannot be installed from here.
     std::vector<UpdateDownload> downloads;
-    // The notes of every release newer than this copy, newest first.
+    // The notes of every release newer than this copy and not newer than
+    // the one offered, newest first.
     std::vector<ReleaseNote> notes;
     std::string message;  // one sentence for the player
 };
