@@ -1,11 +1,11 @@
-// Reads a release list through the kit's reader, or through the verdict
-// that reads it, and writes the most heap that call held at once:
-//   kit_list_memory read|judge LIST_FILE OUT_FILE
+// Judges a release list as one home's answer, which reads it with the kit's
+// reader and then judges what was kept, and writes the most heap that held
+// at once:
+//   kit_list_memory LIST_FILE OUT_FILE
 // OUT_FILE gets "<peak bytes> <list bytes>". The program counts its own
 // allocations, its operator new and delete being its own, so the count is
 // the same under AddressSanitizer, whose padding and quarantine would make
 // the process's size say little.
-#include "orvex/update/kit_releases.h"
 #include "orvex/update/update_verdict.h"
 
 #include <malloc.h>
@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +61,36 @@ void* operator new[](std::size_t size)
     return allocate(size);
 }
 
+// The standard library asks these for its sort's scratch space; the
+// sanitizer's own would hand out what the delete below could not free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    release(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    release(block);
+}
+
 void operator delete(void* block) noexcept
 {
     release(block);
@@ -85,32 +113,26 @@ void operator delete[](void* block, std::size_t) noexcept
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kit_list_memory read|judge LIST_FILE OUT_FILE\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kit_list_memory LIST_FILE OUT_FILE\n");
         return 2;
     }
-    const std::string mode = argv[1];
-    std::ifstream in(argv[2], std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-
-    std::vector<orvex::KitRelease> releases;
-    std::string error;
-    // The answers hold their own copy of the text, made before the count.
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // The answer holds its own copy of the text, made before the count.
     const std::vector<orvex::HomeAnswer> answers = {{"a", text, ""}};
     orvex::ThisCopy copy;
     copy.tag = "v1.0.0";
     copy.tag_prefix = "v";
     copy.package = "kv9-{version}.zip";
+    counting = true;
     {
-        counting = true;
-        if (mode == "judge") {
-            const orvex::UpdateCheck check = orvex::judge_update(copy, answers);
-        } else {
-            orvex::read_releases(text, releases, error);
-        }
-        counting = false;
+        const orvex::UpdateCheck check = orvex::judge_update(copy, answers);
     }
-    std::ofstream out(argv[3], std::ios::binary);
+    counting = false;
+    std::ofstream out(argv[2], std::ios::binary);
     out << peak_bytes << " " << text.size() << "\n";
     return out ? 0 : 1;
 }

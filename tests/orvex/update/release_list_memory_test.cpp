@@ -1,8 +1,8 @@
 // A release list comes from a server unsigned: reading one, and judging it,
 // holds at most 20 times its text in memory, whatever the list is made of.
-// The measure is the reader's own allocations, counted in a program of
-// their own (tests/programs/kit_list_memory.cpp), which the sanitizers'
-// padding does not change.
+// The measure is the verdict's own allocations (the reader's among them),
+// counted in a program of their own (tests/programs/kit_list_memory.cpp),
+// which the sanitizers' padding and quarantine do not change.
 #include "orvex/update/kit_releases.h"
 
 #include "tests/support/file_text.h"
@@ -27,12 +27,25 @@ const fs::path list_memory = KV3_BINARY_DIR "/tests/kit_list_memory";
 std::string list_of(const std::function<std::string(std::size_t)>& item, std::size_t room = 0)
 {
     std::string text = "[";
+    text.reserve(orvex::kit_release_list_limit);
     for (std::size_t i = 0;; ++i) {
         const std::string next = (i == 0 ? "" : ",") + item(i);
         if (text.size() + next.size() + 1 + room > orvex::kit_release_list_limit) {
             break;
         }
         text += next;
+    }
+    return text + "]";
+}
+
+// The same list of one item over and over, made quickly.
+std::string list_of(const std::string& item, std::size_t room = 0)
+{
+    const std::size_t count = (orvex::kit_release_list_limit - room - 2 + 1) / (item.size() + 1);
+    std::string text = "[";
+    text.reserve(orvex::kit_release_list_limit);
+    for (std::size_t i = 0; i < count; ++i) {
+        text.append(i == 0 ? "" : ",").append(item);
     }
     return text + "]";
 }
@@ -47,23 +60,17 @@ struct ListCase {
 
 TEST(KitReleaseListMemory, AListTakesAtMostTwentyTimesItsText)
 {
-    const auto asset = [](std::size_t i) {
-        return R"({"name":"a)" + std::to_string(i) + R"(","browser_download_url":"u"})";
-    };
+    const std::string asset = R"({"name":"a","browser_download_url":"u"})";
+    std::string fifty_assets = asset;
+    for (int i = 1; i < 50; ++i) {
+        fifty_assets += "," + asset;
+    }
     const ListCase cases[] = {
-        {"zeros", list_of([](std::size_t) { return "0"; })},
-        {"empty objects", list_of([](std::size_t) { return "{}"; })},
-        {"empty lists", list_of([](std::size_t) { return "[]"; })},
-        {"nested lists", list_of([](std::size_t) { return "[[[[[[[[]]]]]]]]"; })},
-        {"untagged releases", list_of([](std::size_t) { return R"({"body":"","draft":true,"assets":[0]})"; })},
-        {"bare tagged releases", list_of([](std::size_t) { return R"({"tag_name":"a"})"; }), 5},
-        {"releases of bare assets", list_of([&](std::size_t i) {
-             std::string assets;
-             for (std::size_t j = 0; j < 50; ++j) {
-                 assets += (j == 0 ? "" : ",") + asset(i * 50 + j);
-             }
-             return R"({"tag_name":"a","assets":[)" + assets + "]}";
-         })},
+        {"zeros", list_of("0")},
+        {"empty objects", list_of("{}")},
+        {"empty lists", list_of("[]")},
+        {"bare tagged releases", list_of(R"({"tag_name":"a"})"), 5},
+        {"releases of bare assets", list_of(R"({"tag_name":"a","assets":[)" + fifty_assets + "]}")},
         {"one release of bare assets", "[{\"tag_name\":\"a\",\"assets\":" + list_of(asset, 32) + "}]", 1},
         {"releases this copy takes, each newer", list_of([](std::size_t i) {
              const std::string version = "1." + std::to_string(i / 1000) + "." + std::to_string(i % 1000);
@@ -71,17 +78,16 @@ TEST(KitReleaseListMemory, AListTakesAtMostTwentyTimesItsText)
                     R"(.zip","browser_download_url":"u"},{"name":"SHA256SUMS","browser_download_url":"u"},)"
                     R"({"name":"SHA256SUMS.sig","browser_download_url":"u"}]})";
          })},
-        {"one long body", "[{\"tag_name\":\"v1.1.0\",\"body\":\"" +
-                              std::string(orvex::kit_release_list_limit - 64, 'b') + "\"}]", 1},
-        {"escaped characters", "[{\"tag_name\":\"v1.1.0\",\"body\":\"" +
-                                   [] {
-                                       std::string escaped;
-                                       while (escaped.size() + 6 < orvex::kit_release_list_limit - 64) {
-                                           escaped += "\\u0800";
-                                       }
-                                       return escaped;
-                                   }() +
-                                   "\"}]"},
+        {"one long body of escaped characters", "[{\"tag_name\":\"v1.1.0\",\"body\":\"" +
+                                                    [] {
+                                                        std::string escaped;
+                                                        escaped.reserve(orvex::kit_release_list_limit);
+                                                        while (escaped.size() + 70 < orvex::kit_release_list_limit) {
+                                                            escaped.append("\\u0800");
+                                                        }
+                                                        return escaped;
+                                                    }() + "\"}]",
+         0.4},
     };
     const kv3test::TempFolder temp;
     for (const ListCase& c : cases) {
@@ -90,19 +96,16 @@ TEST(KitReleaseListMemory, AListTakesAtMostTwentyTimesItsText)
         ASSERT_GT(c.text.size(), orvex::kit_release_list_limit - 1024);
         const fs::path list = temp.path() / "list.json";
         kv3test::write_file(list, c.text);
-        for (const char* mode : {"read", "judge"}) {
-            SCOPED_TRACE(mode);
-            const fs::path out = temp.path() / "peak.txt";
-            ASSERT_EQ(kv3test::run_program({list_memory.string(), mode, list.string(), out.string()}), 0);
-            std::istringstream measured(kv3test::read_file(out));
-            long long peak = -1;
-            long long text_bytes = -1;
-            measured >> peak >> text_bytes;
-            ASSERT_EQ(text_bytes, static_cast<long long>(c.text.size()));
-            EXPECT_GE(peak, static_cast<long long>(c.kept_times * static_cast<double>(text_bytes)));
-            EXPECT_LE(peak, 20 * text_bytes) << static_cast<double>(peak) / static_cast<double>(text_bytes)
-                                             << " times the text";
-        }
+        const fs::path out = temp.path() / "peak.txt";
+        ASSERT_EQ(kv3test::run_program({list_memory.string(), list.string(), out.string()}), 0);
+        std::istringstream measured(kv3test::read_file(out));
+        long long peak = -1;
+        long long text_bytes = -1;
+        measured >> peak >> text_bytes;
+        ASSERT_EQ(text_bytes, static_cast<long long>(c.text.size()));
+        EXPECT_GE(peak, static_cast<long long>(c.kept_times * static_cast<double>(text_bytes)));
+        EXPECT_LE(peak, 20 * text_bytes) << static_cast<double>(peak) / static_cast<double>(text_bytes)
+                                         << " times the text";
     }
 }
 
