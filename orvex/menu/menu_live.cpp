@@ -28,6 +28,7 @@ struct LiveJob {
     std::string game_key;
     std::string data_folder;
     bool allow_file = false;
+    int catalog_revision = 0;
 };
 
 constexpr const char* kLivePrefix = "orvex-live-";
@@ -73,7 +74,8 @@ void refresh(const LiveJob& job, const std::atomic<bool>& stop, std::atomic<bool
     const auto go_on = [&stop](double) { return !stop.load(); };
     std::string catalog;
     std::string why;  // not shown: the next game start tries again
-    if (fetch_signed_catalog(job.catalogs, job.keys, folder, job.allow_file, go_on, &catalog, &why, nullptr)
+    if (fetch_signed_catalog(job.catalogs, job.keys, folder, job.allow_file, go_on, &catalog, &why, nullptr,
+                             CatalogFloor{job.catalog_revision, job.data_folder})
         && !stop.load()) {
         orvex::keep_catalog_values(catalog, job.game_key, job.data_folder, {});
         done.exchange(true);
@@ -98,7 +100,8 @@ void GameMenu::Impl::start_live()
     if (!orvex::live_refresh_due(hooks.data_folder, static_cast<std::int64_t>(std::time(nullptr)))) {
         return;
     }
-    LiveJob job{source.catalogs, source.keys, source.key, hooks.data_folder, source.allow_file};
+    LiveJob job{source.catalogs, source.keys, source.key, hooks.data_folder, source.allow_file,
+                source.catalog_revision};
     live_thread = std::thread([this, job = std::move(job)] { refresh(job, live_stop, live_done); });
 }
 

@@ -84,7 +84,7 @@ void GameMenu::Impl::check_now_job()
 {
     std::string counts;
     orvex::UpdateCheck result =
-        check_update(hooks.update_source, &counts, [this] { return !work_cancel.load(); });
+        check_update(hooks.update_source, hooks.data_folder, &counts, [this] { return !work_cancel.load(); });
     const std::lock_guard<std::mutex> hold(work_mutex);
     work_check = std::move(result);
     work_counts_address = std::move(counts);

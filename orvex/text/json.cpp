@@ -165,6 +165,18 @@ void JsonReader::skip_space()
 bool JsonReader::string(std::string* out)
 {
     const std::string& t = *text;
+    // Without `out` the string is read and checked the same way, and kept
+    // nowhere.
+    const auto keep = [out](char c) {
+        if (out != nullptr) {
+            out->push_back(c);
+        }
+    };
+    const auto keep_unit = [out](std::uint32_t unit) {
+        if (out != nullptr) {
+            append_utf8(*out, unit);
+        }
+    };
     if (pos >= t.size() || t[pos] != '"') {
         return false;
     }
@@ -175,7 +187,7 @@ bool JsonReader::string(std::string* out)
             return true;
         }
         if (c != '\\') {
-            out->push_back(c);
+            keep(c);
             continue;
         }
         if (pos >= t.size()) {
@@ -184,24 +196,24 @@ bool JsonReader::string(std::string* out)
         const char escaped = t[pos++];
         switch (escaped) {
         case 'b':
-            out->push_back('\b');
+            keep('\b');
             continue;
         case 'f':
-            out->push_back('\f');
+            keep('\f');
             continue;
         case 'n':
-            out->push_back('\n');
+            keep('\n');
             continue;
         case 'r':
-            out->push_back('\r');
+            keep('\r');
             continue;
         case 't':
-            out->push_back('\t');
+            keep('\t');
             continue;
         case 'u':
             break;
         default:
-            out->push_back(escaped);
+            keep(escaped);
             continue;
         }
         const long unit = four_hex(t, pos);
@@ -216,15 +228,15 @@ bool JsonReader::string(std::string* out)
             const long low = escape_follows ? four_hex(t, pos + 2) : -1;
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 pos += 6;
-                append_utf8(*out, 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
+                keep_unit(0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
                                       (static_cast<std::uint32_t>(low) - 0xDC00));
             } else {
-                append_utf8(*out, kReplacement);
+                keep_unit(kReplacement);
             }
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            append_utf8(*out, kReplacement);
+            keep_unit(kReplacement);
         } else {
-            append_utf8(*out, static_cast<std::uint32_t>(unit));
+            keep_unit(static_cast<std::uint32_t>(unit));
         }
     }
     return false;
@@ -240,16 +252,21 @@ bool JsonReader::value(JsonValue* out, int depth)
     if (pos >= t.size()) {
         return false;
     }
+    // Without `out` every step below is taken all the same, so a value
+    // passed over is refused exactly where a value read would be.
+    const bool keeping = out != nullptr;
     const char first = t[pos];
     if (first == '{') {
-        out->kind = 5;
+        if (keeping) {
+            out->kind = 5;
+        }
         if (opens_empty(this, '}')) {
             return true;
         }
         while (true) {
             skip_space();
             std::string key;
-            if (!string(&key)) {
+            if (!string(keeping ? &key : nullptr)) {
                 return false;
             }
             skip_space();
@@ -258,10 +275,12 @@ bool JsonReader::value(JsonValue* out, int depth)
             }
             ++pos;
             JsonValue member;
-            if (!value(&member, depth + 1)) {
+            if (!value(keeping ? &member : nullptr, depth + 1)) {
                 return false;
             }
-            out->members.emplace_back(std::move(key), std::move(member));
+            if (keeping) {
+                out->members.emplace_back(std::move(key), std::move(member));
+            }
             const int next = after_element(this, '}');
             if (next != kMore) {
                 return next == kClosed;
@@ -269,16 +288,20 @@ bool JsonReader::value(JsonValue* out, int depth)
         }
     }
     if (first == '[') {
-        out->kind = 4;
+        if (keeping) {
+            out->kind = 4;
+        }
         if (opens_empty(this, ']')) {
             return true;
         }
         while (true) {
             JsonValue item;
-            if (!value(&item, depth + 1)) {
+            if (!value(keeping ? &item : nullptr, depth + 1)) {
                 return false;
             }
-            out->items.push_back(std::move(item));
+            if (keeping) {
+                out->items.push_back(std::move(item));
+            }
             const int next = after_element(this, ']');
             if (next != kMore) {
                 return next == kClosed;
@@ -286,8 +309,10 @@ bool JsonReader::value(JsonValue* out, int depth)
         }
     }
     if (first == '"') {
-        out->kind = 3;
-        return string(&out->text);
+        if (keeping) {
+            out->kind = 3;
+        }
+        return string(keeping ? &out->text : nullptr);
     }
     const std::size_t start = pos;
     while (pos < t.size() && is_token_byte(t[pos])) {
@@ -295,6 +320,9 @@ bool JsonReader::value(JsonValue* out, int depth)
     }
     if (pos == start) {
         return false;
+    }
+    if (!keeping) {
+        return true;
     }
     out->text.assign(t, start, pos - start);
     if (out->text == "true" || out->text == "false") {
@@ -305,6 +333,62 @@ bool JsonReader::value(JsonValue* out, int depth)
         out->kind = 2;
     }
     return true;
+}
+
+bool JsonReader::skip(int depth)
+{
+    return value(nullptr, depth);
+}
+
+bool JsonReader::object(int depth, const std::function<bool(const std::string& key, int depth)>& member)
+{
+    skip_space();
+    if (depth > kMaxDepth || pos >= text->size() || (*text)[pos] != '{') {
+        return false;
+    }
+    if (opens_empty(this, '}')) {
+        return true;
+    }
+    std::string key;
+    while (true) {
+        skip_space();
+        key.clear();
+        if (!string(&key)) {
+            return false;
+        }
+        skip_space();
+        if (pos >= text->size() || (*text)[pos] != ':') {
+            return false;
+        }
+        ++pos;
+        if (!member(key, depth + 1)) {
+            return false;
+        }
+        const int next = after_element(this, '}');
+        if (next != kMore) {
+            return next == kClosed;
+        }
+    }
+}
+
+bool JsonReader::array(int depth, const std::function<bool(int depth)>& item)
+{
+    skip_space();
+    if (depth > kMaxDepth || pos >= text->size() || (*text)[pos] != '[') {
+        return false;
+    }
+    if (opens_empty(this, ']')) {
+        return true;
+    }
+    while (true) {
+        if (!item(depth + 1)) {
+            return false;
+        }
+        const int next = after_element(this, ']');
+        if (next != kMore) {
+            return next == kClosed;
+        }
+    }
 }
 
 bool read_json_document(const std::string& text, JsonValue* out)

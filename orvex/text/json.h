@@ -2,6 +2,7 @@
 #define ORVEX_TEXT_JSON_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,8 +44,24 @@ struct JsonReader {
     // On false `out` may be partly filled and `pos` is of no use.
     bool value(JsonValue* out, int depth);
 
+    // Reads one value as value() does, with the same checks and the same
+    // answer, but keeps nothing of it: a reader that wants a few members of
+    // a large text passes the others over without building them.
+    bool skip(int depth);
+
+    // Reads the object that begins at `pos` (after white space) member by
+    // member: for each, its key is read and `member` called with the key and
+    // the depth of the value, which it must read (value() or skip()). Refused
+    // where value() would refuse the object; false too when `member` is.
+    bool object(int depth, const std::function<bool(const std::string& key, int depth)>& member);
+
+    // The same for the array that begins at `pos`: `item` reads each
+    // element at the depth it is given.
+    bool array(int depth, const std::function<bool(int depth)>& item);
+
     // Reads the string whose opening quote stands at `pos` and appends its
-    // decoded content to `out`; `pos` ends just behind the closing quote.
+    // decoded content to `out` (when not null); `pos` ends just behind the
+    // closing quote.
     bool string(std::string* out);
 
     // Moves `pos` over space, tab, line feed, vertical tab, form feed and

@@ -1,6 +1,7 @@
 #include "orvex/update/catalog_package.h"
 
 #include "orvex/text/json.h"
+#include "orvex/update/update_names.h"
 
 #include <cstddef>
 
@@ -23,7 +24,7 @@ bool acceptable_template(const std::string& name)
     if (name.empty() || name.size() > kLongestTemplate) {
         return false;
     }
-    if (name.find("{tag}") == std::string::npos && name.find("{version}") == std::string::npos) {
+    if (!names_its_release(name)) {
         return false;
     }
     for (const char c : name) {

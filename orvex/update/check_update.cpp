@@ -8,7 +8,9 @@
 #include "orvex/update/kit_releases.h"
 #include "orvex/update/kit_settings.h"
 #include "orvex/update/signed_catalog.h"
+#include "orvex/update/signed_offer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -69,8 +71,8 @@ orvex::HomeAnswer ask_home(const orvex::CatalogHome& home, const std::string& re
 
 }  // namespace
 
-orvex::UpdateCheck check_update(const UpdateSource& source, std::string* counts_address,
-                                const std::function<bool()>& keep_going)
+orvex::UpdateCheck check_update(const UpdateSource& source, const std::string& user_folder,
+                                std::string* counts_address, const std::function<bool()>& keep_going)
 {
     if (counts_address != nullptr) {
         counts_address->clear();
@@ -95,7 +97,7 @@ orvex::UpdateCheck check_update(const UpdateSource& source, std::string* counts_
     const std::function<bool(double)> progress = [&keep_going](double) { return !keep_going || keep_going(); };
     std::string catalog;
     if (!fetch_signed_catalog(source.catalogs, source.keys, folder, source.allow_file, progress, &catalog, &why,
-                              nullptr)) {
+                              nullptr, CatalogFloor{source.catalog_revision, user_folder})) {
         return not_checked(why);
     }
     orvex::CatalogHomes homes;
@@ -122,7 +124,25 @@ orvex::UpdateCheck check_update(const UpdateSource& source, std::string* counts_
     if (std::string package = orvex::asset_name_for_kind(catalog, source.key, source.kind); !package.empty()) {
         copy.package = std::move(package);
     }
-    return orvex::judge_update(copy, answers);
+    // A home that cannot back one offer is not asked again: a home listing
+    // release after release it cannot back costs one try, not one a release.
+    std::vector<std::string> refused;
+    const fs::path sums_file = fs::path(folder) / kSumsName;
+    const fs::path signature_file = fs::path(folder) / kSignatureName;
+    const auto backed = [&](const orvex::UpdateDownload& offer) {
+        if (std::find(refused.begin(), refused.end(), offer.home) != refused.end() || (keep_going && !keep_going())) {
+            return false;
+        }
+        bool stopped = false;
+        if (!signed_package_sum(offer, source.keys, source.allow_file, sums_file, signature_file, progress, &stopped,
+                                nullptr)
+                 .empty()) {
+            refused.push_back(offer.home);
+            return false;
+        }
+        return true;
+    };
+    return orvex::judge_update(copy, answers, backed);
 }
 
 }  // namespace orvex::sdl

@@ -53,19 +53,19 @@ bool address_allowed(const CurlDownload& download, bool allow_file)
     return download.local || (download.url.size() > 7 && download.url.starts_with("https://"));
 }
 
-std::string too_large_text(std::uint64_t expected_size)
+std::string too_large_text(std::uint64_t expected_size, std::uint64_t limit)
 {
     if (expected_size > 0) {
         return "it is larger than the expected " + std::to_string(expected_size) + " bytes";
     }
-    return "it is larger than " + std::to_string(kDownloadLimitWithoutSize) + " bytes, the most without a known size";
+    return "it is larger than " + std::to_string(limit) + " bytes, the most without a known size";
 }
 
 } // namespace
 
 bool download(const std::string& url, const std::string& file, std::uint64_t expected_size, int max_seconds,
               bool allow_file, const std::function<bool(double)>& progress, std::string* error, bool* cancelled,
-              bool no_cache)
+              bool no_cache, std::uint64_t limit_without_size)
 {
     if (cancelled != nullptr) {
         *cancelled = false;
@@ -86,7 +86,7 @@ bool download(const std::string& url, const std::string& file, std::uint64_t exp
     }
     job.part = file + ".part";
     job.expected_size = expected_size;
-    job.size_limit = expected_size > 0 ? expected_size : kDownloadLimitWithoutSize;
+    job.size_limit = expected_size > 0 ? expected_size : limit_without_size;
     job.max_seconds = max_seconds;
     job.no_cache = no_cache;
     job.progress = &progress;
@@ -119,7 +119,7 @@ bool download(const std::string& url, const std::string& file, std::uint64_t exp
         // only bring it again.
         if (code == kCurlTooLarge || size > job.size_limit) {
             remove_quietly(job.part);
-            return fail(error, too_large_text(expected_size));
+            return fail(error, too_large_text(expected_size, job.size_limit));
         }
         const bool short_file = expected_size > 0 && size < expected_size;
         if (code == 0 && !short_file) {

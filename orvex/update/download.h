@@ -15,7 +15,8 @@ namespace orvex::sdl {
 // seconds). Tests shorten it; the kit never changes it.
 extern std::atomic<int> retry_wait_steps;
 
-// The most a download without an expected size may bring, in bytes.
+// The most a download without an expected size may bring, in bytes, unless
+// its caller gives another bound.
 inline constexpr std::uint64_t kDownloadLimitWithoutSize = 16 * 1024 * 1024;
 
 // Downloads `url` into `file`, growing it as `file` + ".part" (a part file
@@ -26,8 +27,8 @@ inline constexpr std::uint64_t kDownloadLimitWithoutSize = 16 * 1024 * 1024;
 // (HEXFALL_KIT_TEST "1").
 // `expected_size` (0: unknown) drives the progress fraction; a file that
 // stays short of it is retried while it grows and then kept (the caller's
-// check judges it), one that grows past it, or past
-// kDownloadLimitWithoutSize when it is 0, fails at once. `max_seconds`
+// check judges it), one that grows past it, or past `limit_without_size`
+// when it is 0, fails at once. `max_seconds`
 // (when above 0) is curl's total time limit, and such a download is never
 // retried. Transient failures are retried after a 5-second wait, resuming
 // what came, at most five tries in all (one more when a server will not
@@ -39,7 +40,7 @@ inline constexpr std::uint64_t kDownloadLimitWithoutSize = 16 * 1024 * 1024;
 // left as it was. `error` and `cancelled` may be null.
 bool download(const std::string& url, const std::string& file, std::uint64_t expected_size, int max_seconds,
               bool allow_file, const std::function<bool(double)>& progress, std::string* error, bool* cancelled,
-              bool no_cache);
+              bool no_cache, std::uint64_t limit_without_size = kDownloadLimitWithoutSize);
 
 } // namespace orvex::sdl
 

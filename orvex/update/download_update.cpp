@@ -1,13 +1,12 @@
 #include "orvex/update/download_update.h"
 
 #include "orvex/checks/sha256.h"
-#include "orvex/checks/signature.h"
 #include "orvex/checks/sums_format.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/text/join_texts.h"
 #include "orvex/update/download.h"
 #include "orvex/update/download_helpers.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/signed_offer.h"
 #include "orvex/update/update_names.h"
 
 #include <cstdint>
@@ -20,9 +19,6 @@ namespace orvex::sdl {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kSumsName = "SHA256SUMS";
-constexpr const char* kSignatureName = "SHA256SUMS.sig";
 
 // One home's try: "" when its package arrived whole and checked, else why
 // not. `*stopped` tells that a transfer was canceled.
@@ -37,25 +33,14 @@ std::string try_home(const orvex::UpdateDownload& offer, const std::vector<std::
     const std::function<bool(double)> small_progress = [&](double) { return report(0); };
     const std::function<bool(double)> package_progress = [&](double fraction) { return report(fraction); };
 
-    std::string why;
-    if (!download(offer.sums.browser_download_url, sums_file.string(), 0, orvex::kit_settings().sums_seconds,
-                  allow_file, small_progress, &why, stopped, true)) {
-        return "no checksums (" + why + ")";
-    }
-    if (!download(offer.signature.browser_download_url, signature_file.string(), 0,
-                  orvex::kit_settings().sums_seconds, allow_file, small_progress, &why, stopped, true)) {
-        return "no checksums' signature (" + why + ")";
-    }
-    const std::string sums = read_whole_file(sums_file);
-    if (orvex::signing_key(sums, read_whole_file(signature_file), keys).empty()) {
-        return "its checksums' signature does not check against the game's keys";
-    }
-    const std::string listed = orvex::sha256_in_sums(sums, offer.package.name);
-    if (listed.empty()) {
-        return "its checksums do not list " + offer.package.name;
+    std::string listed;
+    std::string why =
+        signed_package_sum(offer, keys, allow_file, sums_file, signature_file, small_progress, stopped, &listed);
+    if (!why.empty()) {
+        return why;
     }
     if (!download(offer.package.browser_download_url, package_file.string(), offer.package.size, 0, allow_file,
-                  package_progress, &why, stopped, false)) {
+                  package_progress, &why, stopped, false, package_size_ceiling.load())) {
         return why;
     }
     if (offer.package.size != 0) {

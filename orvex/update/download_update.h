@@ -19,9 +19,11 @@ inline constexpr const char* kDownloadingUpdateTitle = "Downloading the update";
 // Tries the verdict's downloads in order (the homes' order). For each:
 // "SHA256SUMS" and "SHA256SUMS.sig" into `folder` (which must exist) under
 // sums_seconds each (a fresh settings copy per transfer), the signature
-// checked against the source's `keys`, the package's line looked up, then
-// the package under its name with its listed size (0: not tested) and no
-// time limit, its SHA-256 compared with the line. The first home that
+// checked against the source's `keys`, the package's line looked up
+// (signed_package_sum, which refuses a listed size above
+// package_size_ceiling first), then the package under its name with its
+// listed size (0: not tested, and it may grow to package_size_ceiling) and
+// no time limit, its SHA-256 compared with the line. The first home that
 // passes wins: its package stays in `folder` for the apply step and
 // `*package_path` names it; `*from_github` tells a "gh" or "github" home.
 // Every transfer reports one Progress: "Downloading the update", the

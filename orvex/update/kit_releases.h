@@ -12,7 +12,7 @@
 namespace orvex {
 
 // The largest release list the kit reads. A list comes from a server and
-// is not signed; its parsed form takes many times its size in memory.
+// is not signed; what is kept of it takes several times its size in memory.
 constexpr std::size_t kit_release_list_limit = 8 * 1024 * 1024;
 
 // One downloadable file of a release.
@@ -33,7 +33,10 @@ struct KitRelease {
     std::vector<KitAsset> assets;  // in list order
 };
 
-// Reads a release list: a JSON array of release objects. Elements that are
+// Reads a release list: a JSON array of release objects, member by member:
+// only what a release or an asset is made of is built, the rest is read as
+// JSON and passed over, so the memory it takes follows what is kept (at
+// most 20 times the text for any list), not the text. Elements that are
 // no object or have no string "tag_name" are left out, as are assets
 // without a name or a download address. "draft" and "prerelease" are true
 // only as the JSON boolean true (not the string "true", nor 1).

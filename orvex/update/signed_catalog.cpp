@@ -4,8 +4,10 @@
 #include "orvex/text/join_texts.h"
 #include "orvex/update/download.h"
 #include "orvex/update/download_helpers.h"
+#include "orvex/update/catalog_revision.h"
 #include "orvex/update/kit_settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -33,30 +35,52 @@ std::string fetch_pair(const std::string& address, const std::string& catalog_fi
     return {};
 }
 
+// "" when a signed catalog may be taken above `lowest`, else why not.
+std::string too_old(const std::string& catalog, int lowest, int& revision)
+{
+    if (!orvex::catalog_revision(catalog, revision)) {
+        return "its revision is not a number";
+    }
+    if (revision < lowest) {
+        return "its revision " + std::to_string(revision) + " is older than revision " + std::to_string(lowest) +
+               ", the one in use";
+    }
+    return {};
+}
+
 }  // namespace
 
 bool fetch_signed_catalog(const std::vector<std::string>& catalogs, const std::vector<std::string>& keys,
                           const std::string& folder, bool allow_file, const std::function<bool(double)>& progress,
-                          std::string* text, std::string* error, bool* cancelled)
+                          std::string* text, std::string* error, bool* cancelled, const CatalogFloor& floor)
 {
     std::string catalog;
     std::vector<std::string> reasons;
     bool stopped = false;
     bool verified = false;
+    // An older catalog keeps its signature for good: served again, it would
+    // send the check to homes since retired and turn the live settings back.
+    const int lowest = std::max(floor.built_with, orvex::taken_catalog_revision(floor.user_folder));
+    int revision = 0;
     const std::string catalog_file = (fs::path(folder) / kCatalogWorkFile).string();
     const std::string signature_file = (fs::path(folder) / kCatalogSignatureWorkFile).string();
     for (const std::string& address : catalogs) {
         std::string reason = fetch_pair(address, catalog_file, signature_file, allow_file, progress, &stopped);
         if (reason.empty()) {
             catalog = read_whole_file(catalog_file);
-            verified = !orvex::signing_key(catalog, read_whole_file(signature_file), keys).empty();
+            if (orvex::signing_key(catalog, read_whole_file(signature_file), keys).empty()) {
+                reason = "its signature does not check against the game's keys";
+            } else {
+                reason = too_old(catalog, lowest, revision);
+            }
+            verified = reason.empty();
             if (verified) {
                 remove_quietly(catalog_file);
                 remove_quietly(signature_file);
+                orvex::keep_catalog_revision(floor.user_folder, revision);
                 break;
             }
             catalog.clear();
-            reason = "its signature does not check against the game's keys";
         }
         remove_quietly(catalog_file);
         remove_quietly(signature_file);

@@ -106,7 +106,7 @@ struct StartWork {
                 orvex::write_update_choices(user_folder, choices);
             }
             std::string counts_address;
-            orvex::UpdateCheck check = check_update(source, &counts_address, keep_going);
+            orvex::UpdateCheck check = check_update(source, user_folder, &counts_address, keep_going);
             const std::lock_guard<std::mutex> lock(s.mutex);
             s.check = std::move(check);
             s.counts_address = std::move(counts_address);

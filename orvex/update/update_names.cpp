@@ -55,6 +55,11 @@ bool good_address(const std::string& address, bool allow_file)
     return is_plain_address(address, allow_file, std::string_view::npos);
 }
 
+bool names_its_release(const std::string& name_template)
+{
+    return name_template.find("{tag}") != std::string::npos || name_template.find("{version}") != std::string::npos;
+}
+
 std::string fill_tag(const std::string& name_template, const std::string& tag)
 {
     std::string name = name_template;

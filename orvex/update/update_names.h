@@ -32,6 +32,12 @@ bool is_github_source(const std::string& key);
 // are not.
 bool good_address(const std::string& address, bool allow_file);
 
+// True when a package name template holds "{tag}" or "{version}", so that
+// each release names a package of its own. A template without either names
+// the same file in every release, and a release listed under a newer tag
+// could then carry an older package whose checksum is signed all the same.
+bool names_its_release(const std::string& name_template);
+
 // The package name that a catalog template gives for a release: every
 // "{tag}" replaced by the tag, then every "{version}" by its version part
 // (version_in_tag). Other braces stay. "mygame-{version}-linux.tar.xz" with

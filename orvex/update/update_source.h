@@ -62,6 +62,9 @@ struct UpdateSource {
     // Seconds since the epoch for the start-up check's due test; empty: the
     // system clock.
     std::function<std::int64_t()> clock;
+    // The revision of the games catalog the game was built with: a fetched
+    // catalog older than it is refused, however well signed.
+    int catalog_revision = 0;
 };
 
 // The installed copy's identity: the source's first six fields.

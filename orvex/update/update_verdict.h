@@ -7,6 +7,7 @@
 #include "orvex/update/copy_kind.h"
 #include "orvex/update/kit_releases.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,18 +54,27 @@ struct UpdateCheck {
     // Each home copy of the candidate that carries the package and both
     // checksum files, in home order; empty: it cannot be installed from here.
     std::vector<UpdateDownload> downloads;
-    // The notes of every release newer than this copy, newest first.
+    // The notes of every release newer than this copy and not newer than
+    // the one offered, newest first.
     std::vector<ReleaseNote> notes;
     std::string message;  // one sentence for the player
 };
 
 // Judges the homes' answers for this copy. A release counts only when it is
 // no draft or pre-release, its tag is the prefix and three numbers of at
-// most nine digits each, and it carries this copy's package; the newest by
-// version across all homes is the candidate. A home that failed is passed
-// over while another answered. Never fails: every outcome is a verdict
-// with its message.
-UpdateCheck judge_update(const ThisCopy& copy, const std::vector<HomeAnswer>& answers);
+// most nine digits each, and it carries this copy's package, whose name
+// template must hold "{tag}" or "{version}"; the newest by version across
+// all homes is the candidate. Of the releases newer than this copy the
+// newest one that some home offers with both checksum files, and whose
+// offer `signed_offer` backs, is offered in its place (with the notes up to
+// it and every home's offer of it): `signed_offer` is asked for the offers
+// of each newer release in turn, newest first and each in home order, until
+// one backs; when it is empty every offer does. With none backed, the
+// candidate is named with no downloads. A home that failed is passed over
+// while another answered. Never fails: every outcome is a verdict with its
+// message.
+UpdateCheck judge_update(const ThisCopy& copy, const std::vector<HomeAnswer>& answers,
+                         const std::function<bool(const UpdateDownload&)>& signed_offer = {});
 
 // True when the version of a's tag is above that of b's; a version that does
 // not compare is never above. The order of UpdateCheck::notes.

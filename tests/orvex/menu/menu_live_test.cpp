@@ -4,6 +4,7 @@
 // their way), whatever else stands in the temp folder.
 #include "menu_fixture.h"
 
+#include "orvex/update/catalog_revision.h"
 #include "orvex/update/kit_settings.h"
 #include "orvex/update/update_choices.h"
 #include "tests/support/file_text.h"
@@ -315,6 +316,48 @@ TEST_F(LiveTest, ACatalogThatDoesNotCheckKeepsNothing)
     EXPECT_EQ(catalogs_asked(), 1);
     EXPECT_FALSE(fs::exists(live_file()));
     EXPECT_TRUE(live_folders().empty());
+}
+
+TEST_F(LiveTest, ACatalogOlderThanTheOneTakenKeepsNothing)
+{
+    // The data folder took revision 5 before; the catalog served is the
+    // older revision 3, still well signed.
+    ASSERT_TRUE(orvex::keep_catalog_revision(folder("data"), 5));
+    live_file_read(5 * kHour);
+    const std::string before = kv3test::read_file(live_file());
+    make_menu(live_hooks());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server().requests().size() < 2 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The thread ends by itself: the menu's end only joins it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    drop_menu();
+    EXPECT_EQ(catalogs_asked(), 1);
+    EXPECT_EQ(kv3test::read_file(live_file()), before);
+    EXPECT_NE(orvex::kit_settings().hint_seconds, kCatalogHintSeconds);
+    EXPECT_EQ(orvex::taken_catalog_revision(folder("data")), 5);
+    EXPECT_TRUE(live_folders().empty());
+
+    // A game built with a newer catalog than the one served takes nothing
+    // either, whatever its data folder took.
+    fs::remove(fs::path(folder("data")) / orvex::kCatalogRevisionName);
+    orvex::sdl::MenuHooks made = live_hooks();
+    made.update_source.catalog_revision = 4;
+    make_menu(std::move(made));
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (catalogs_asked() < 2 && std::chrono::steady_clock::now() < again) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    drop_menu();
+    EXPECT_EQ(kv3test::read_file(live_file()), before);
+    EXPECT_FALSE(fs::exists(fs::path(folder("data")) / orvex::kCatalogRevisionName));
+
+    // The same catalog once nothing newer was taken: kept, and recorded.
+    make_menu(live_hooks());
+    expect_kept();
+    EXPECT_EQ(orvex::taken_catalog_revision(folder("data")), 3);
 }
 
 TEST_F(LiveTest, AStopDuringAStalledFetchKeepsNothingAndEndsAtOnce)

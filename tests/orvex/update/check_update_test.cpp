@@ -84,6 +84,25 @@ protected:
         kv3test::write_file(served() / "homes" / folder / kRepo / "15.json", text);
     }
 
+    // The signed checksums of home_list's releases at the homes on `hosts`:
+    // each lists its release's package (the check reads only the names).
+    void serve_sums(const std::vector<std::string>& hosts) const
+    {
+        using TagAndPackage = std::pair<std::string, std::string>;
+        for (const std::string& host : hosts) {
+            for (const auto& [tag, package] :
+                 {TagAndPackage{"v1.3.0", "kv9-1.3.0-linux.AppImage"}, TagAndPackage{"v1.2.5", "kv9-v1.2.5.zip"}}) {
+                publish_signed(host + "/" + tag + "/SHA256SUMS", std::string(64, 'a') + "  " + package + "\n");
+            }
+        }
+    }
+
+    // What the check asks of a home whose offer of `tag` it looks into.
+    static std::vector<std::string> sums_asked(const std::string& host, const std::string& tag)
+    {
+        return {"/" + host + "/" + tag + "/SHA256SUMS", "/" + host + "/" + tag + "/SHA256SUMS.sig"};
+    }
+
     // The game's entry naming its AppImage package, and one naming none.
     static constexpr const char* kNamesPackage =
         R"({"key":"other","files":{"linux":"x-{tag}"}},{"key":"kv9","files":{"linux":"kv9-{version}-linux.AppImage"}})";
@@ -125,6 +144,7 @@ TEST_F(CheckUpdate, SourcesAndAnswersGiveTheirVerdicts)
     publish_signed("empty/catalog.json", catalog({{"a", "empty", 1}}, kNamesPackage));
     serve_list("a", home_list("a"));
     serve_list("b", home_list("b"));
+    serve_sums({"a", "b"});
     serve_list("notjson", "<html>not found</html>");
     serve_list("empty", "");
     // One byte past what the list reader takes, though it is a good list.
@@ -134,6 +154,10 @@ TEST_F(CheckUpdate, SourcesAndAnswersGiveTheirVerdicts)
 
     const std::vector<std::string> marker_only = {kMarker};
     const std::vector<std::string> good_asked = {"/good/catalog.json", "/good/catalog.json.sig"};
+    const auto and_then = [](std::vector<std::string> first, const std::vector<std::string>& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    };
     const std::string no_source = "This game has no update source.";
     const CheckCase cases[] = {
         {"no keys", {"/good/catalog.json"}, Tweak::no_keys, Stop::never, 0, no_source, "", "", {}, {}, false, {"-"}},
@@ -158,14 +182,16 @@ TEST_F(CheckUpdate, SourcesAndAnswersGiveTheirVerdicts)
         {"keep_going false once the catalog was read", {"/good/catalog.json"}, Tweak::none, Stop::after_catalog, 0,
          "No update could be checked for: no home to ask.", kCounts, "", {}, good_asked, false, marker_only},
         {"the catalog's package name decides", {"/good/catalog.json"}, Tweak::none, Stop::never, 2,
-         "Version 1.3.0 is available (this copy is 1.2.0).", kCounts, "v1.3.0", {"a", "b"}, good_asked, false,
-         marker_only},
+         "Version 1.3.0 is available (this copy is 1.2.0).", kCounts, "v1.3.0", {"a", "b"},
+         and_then(good_asked, sums_asked("a", "v1.3.0")), false, marker_only},
         {"the game's own package name when the catalog names none", {"/plain/catalog.json"}, Tweak::none,
          Stop::never, 2, "Version 1.2.5 is available (this copy is 1.2.0).", kCounts, "v1.2.5", {"a", "b"},
-         {"/plain/catalog.json", "/plain/catalog.json.sig"}, false, marker_only},
+         and_then({"/plain/catalog.json", "/plain/catalog.json.sig"}, sums_asked("a", "v1.2.5")), false,
+         marker_only},
         {"one home failing while another answers", {"/afail/catalog.json"}, Tweak::none, Stop::never, 2,
          "Version 1.3.0 is available (this copy is 1.2.0).", kCounts, "v1.3.0", {"b"},
-         {"/afail/catalog.json", "/afail/catalog.json.sig"}, false, marker_only},
+         and_then({"/afail/catalog.json", "/afail/catalog.json.sig"}, sums_asked("b", "v1.3.0")), false,
+         marker_only},
         {"every home failing", {"/bothbad/catalog.json"}, Tweak::none, Stop::never, 0,
          "No update could be checked for: the releases list is not JSON.", kCounts, "", {},
          {"/bothbad/catalog.json", "/bothbad/catalog.json.sig"}, false, marker_only},
@@ -197,7 +223,7 @@ TEST_F(CheckUpdate, SourcesAndAnswersGiveTheirVerdicts)
             return c.stop == Stop::never || (c.stop == Stop::after_catalog && counts.empty());
         };
 
-        const orvex::UpdateCheck check = orvex::sdl::check_update(s, &counts, keep_going);
+        const orvex::UpdateCheck check = orvex::sdl::check_update(s, "", &counts, keep_going);
 
         std::string message = c.message;
         orvex::replace_all(message, "{server}", server().url(""));
@@ -239,12 +265,12 @@ TEST_F(CheckUpdate, AHomeIsAskedForTheSettingsCountUnderItsTimeLimit)
     orvex::sdl::UpdateSource s = source(folder() / "base");
     s.catalogs = {server().url("/good/catalog.json")};
 
-    const orvex::UpdateCheck check = orvex::sdl::check_update(s, nullptr, {});
+    const orvex::UpdateCheck check = orvex::sdl::check_update(s, "", nullptr, {});
 
     EXPECT_EQ(check.state, 2) << check.message;
-    // The last curl run is the home's: its list, its time limit, no cache.
+    // The home's curl run: its list, its time limit, no cache.
     const std::string all = args();
-    const std::string run = all.substr(all.rfind(orvex::sdl::find_curl() + "\n"));
+    const std::string run = all.substr(all.rfind(orvex::sdl::find_curl() + "\n", all.find("/homes/a/kv9-game/")));
     EXPECT_NE(run.find("--max-time\n7\n"), std::string::npos) << run;
     EXPECT_NE(run.find("--header\nCache-Control: no-cache\n"), std::string::npos) << run;
     EXPECT_NE(run.find("/homes/a/kv9-game/33.json\n"), std::string::npos) << run;
@@ -258,6 +284,7 @@ TEST_F(CheckUpdate, TwoChecksOfOneGameTakeTurns)
     publish_signed("second/catalog.json", catalog({{"a", "a", 1}, {"b", "b", 2}}, kNamesPackage));
     serve_list("a", home_list("a"));
     serve_list("b", home_list("b"));
+    serve_sums({"a", "b"});
     const fs::path base = folder() / "base";
     orvex::sdl::UpdateSource first = source(base);
     first.catalogs = {server().url("/first/catalog.json")};
@@ -291,7 +318,7 @@ TEST_F(CheckUpdate, TwoChecksOfOneGameTakeTurns)
     orvex::UpdateCheck first_check;
     orvex::UpdateCheck second_check;
     std::thread one([&] {
-        first_check = orvex::sdl::check_update(first, &first_counts, first_going);
+        first_check = orvex::sdl::check_update(first, "", &first_counts, first_going);
         first_done = true;
     });
     // The second starts once the first has its catalog.
@@ -300,7 +327,7 @@ TEST_F(CheckUpdate, TwoChecksOfOneGameTakeTurns)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::thread two([&] {
-        second_check = orvex::sdl::check_update(second, &second_counts, second_going);
+        second_check = orvex::sdl::check_update(second, "", &second_counts, second_going);
         second_done_before_first = !first_done;
     });
     one.join();
@@ -308,8 +335,10 @@ TEST_F(CheckUpdate, TwoChecksOfOneGameTakeTurns)
 
     EXPECT_TRUE(second_waiting);
     EXPECT_FALSE(second_done_before_first);
-    EXPECT_EQ(asked_since(0), (std::vector<std::string>{"/first/catalog.json", "/first/catalog.json.sig",
-                                                        "/second/catalog.json", "/second/catalog.json.sig"}));
+    EXPECT_EQ(asked_since(0),
+              (std::vector<std::string>{"/first/catalog.json", "/first/catalog.json.sig", "/a/v1.3.0/SHA256SUMS",
+                                        "/a/v1.3.0/SHA256SUMS.sig", "/second/catalog.json", "/second/catalog.json.sig",
+                                        "/a/v1.3.0/SHA256SUMS", "/a/v1.3.0/SHA256SUMS.sig"}));
     for (const orvex::UpdateCheck* check : {&first_check, &second_check}) {
         EXPECT_EQ(check->state, 2);
         EXPECT_EQ(check->message, "Version 1.3.0 is available (this copy is 1.2.0).");
@@ -328,6 +357,7 @@ TEST_F(CheckUpdate, AWaitingCheckGivesUpWhenToldToStop)
 {
     publish_signed("good/catalog.json", catalog({{"a", "a", 1}}, kNamesPackage));
     serve_list("a", home_list("a"));
+    serve_sums({"a"});
     const fs::path base = folder() / "base";
     orvex::sdl::UpdateSource s = source(base);
     s.catalogs = {server().url("/good/catalog.json")};
@@ -347,14 +377,14 @@ TEST_F(CheckUpdate, AWaitingCheckGivesUpWhenToldToStop)
         return true;
     };
     orvex::UpdateCheck first_check;
-    std::thread one([&] { first_check = orvex::sdl::check_update(s, &first_counts, first_going); });
+    std::thread one([&] { first_check = orvex::sdl::check_update(s, "", &first_counts, first_going); });
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!first_in_homes && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::string second_counts = "left from before";
     const orvex::UpdateCheck second_check =
-        orvex::sdl::check_update(s, &second_counts, [&] { return ++second_asked < 4; });
+        orvex::sdl::check_update(s, "", &second_counts, [&] { return ++second_asked < 4; });
     second_gave_up = true;
     one.join();
 
@@ -363,7 +393,91 @@ TEST_F(CheckUpdate, AWaitingCheckGivesUpWhenToldToStop)
     EXPECT_EQ(second_counts, "");
     EXPECT_EQ(second_asked, 4);
     EXPECT_EQ(first_check.state, 2) << first_check.message;
-    EXPECT_EQ(asked_since(0), (std::vector<std::string>{"/good/catalog.json", "/good/catalog.json.sig"}));
+    EXPECT_EQ(asked_since(0), (std::vector<std::string>{"/good/catalog.json", "/good/catalog.json.sig",
+                                                        "/a/v1.3.0/SHA256SUMS", "/a/v1.3.0/SHA256SUMS.sig"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Steps of one game's checks over time, each with the catalogs it is
+// served and what it must make of them.
+struct RevisionStep {
+    const char* what;
+    std::vector<std::string> catalogs;  // served paths, asked in order
+    int built_with;                     // the source's catalog_revision
+    int state;
+    std::string message;  // "{server}" stands for the server's address
+    int recorded;         // the user folder's record afterwards; 0: none
+    bool retired_asked = false;  // the old catalog's home was asked
+};
+
+TEST_F(CheckUpdate, ACatalogOlderThanTheOneTakenIsRefused)
+{
+    // Revision 5 names the home "a"; the older revision 3, still signed,
+    // names "retired", a home since given up.
+    const auto revision = [&](int number, const std::string& home) {
+        std::string text = catalog({{home, home, 1}}, kNamesPackage);
+        text.replace(text.find("\"revision\":3"), 12, "\"revision\":" + std::to_string(number));
+        return text;
+    };
+    publish_signed("new/catalog.json", revision(5, "a"));
+    publish_signed("old/catalog.json", revision(3, "retired"));
+    serve_list("a", home_list("a"));
+    serve_list("retired", home_list("retired"));
+    serve_sums({"a", "retired"});
+    const std::string available = "Version 1.3.0 is available (this copy is 1.2.0).";
+    const RevisionStep steps[] = {
+        {"the newer catalog is taken and recorded", {"/new/catalog.json"}, 0, 2, available, 5},
+        {"the older one served after it is refused", {"/old/catalog.json"}, 0, 0,
+         "No update could be checked for: {server}/old/catalog.json: its revision 3 is older than revision 5, the "
+         "one in use.",
+         5},
+        {"the older one first, the newer second", {"/old/catalog.json", "/new/catalog.json"}, 0, 2, available, 5},
+    };
+    const RevisionStep fresh_steps[] = {
+        {"older than the game was built with", {"/old/catalog.json"}, 4, 0,
+         "No update could be checked for: {server}/old/catalog.json: its revision 3 is older than revision 4, the "
+         "one in use.",
+         0},
+        {"as old as the game was built with", {"/old/catalog.json"}, 3, 2, available, 3, true},
+    };
+    const auto run = [&](const RevisionStep& step, const fs::path& user) {
+        SCOPED_TRACE(step.what);
+        orvex::sdl::UpdateSource s = source(folder() / "base");
+        s.catalog_revision = step.built_with;
+        for (const std::string& path : step.catalogs) {
+            s.catalogs.push_back(server().url(path));
+        }
+        const std::size_t args_before = args().size();
+
+        const orvex::UpdateCheck check = orvex::sdl::check_update(s, user.string(), nullptr, {});
+
+        std::string message = step.message;
+        orvex::replace_all(message, "{server}", server().url(""));
+        EXPECT_EQ(check.state, step.state);
+        EXPECT_EQ(check.message, message);
+        const std::string asked = args().substr(args_before);
+        EXPECT_EQ(asked.find("homes/retired") != std::string::npos, step.retired_asked)
+            << "a refused catalog's homes are not asked";
+        const fs::path record = user / "setup-kit-catalog-revision.txt";
+        if (step.recorded == 0) {
+            EXPECT_FALSE(fs::exists(record));
+        } else {
+            EXPECT_EQ(kv3test::read_file(record),
+                      "# The newest games catalog this folder took (orvex-setup-kit): an older one is refused.\n"
+                      "revision=" +
+                          std::to_string(step.recorded) + "\n");
+        }
+    };
+    for (const RevisionStep& step : steps) {
+        run(step, folder() / "user");
+    }
+    for (const RevisionStep& step : fresh_steps) {
+        run(step, folder() / "fresh-user");
+    }
+    EXPECT_EQ(names_in(work_in(folder() / "base")), std::vector<std::string>{kMarker});
 }
 
 }  // namespace

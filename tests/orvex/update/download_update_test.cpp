@@ -2,6 +2,7 @@
 
 #include "orvex/text/replace_all.h"
 #include "orvex/update/check_update.h"
+#include "orvex/update/signed_offer.h"
 
 #include "tests/orvex/update/update_flow_fixture.h"
 
@@ -22,6 +23,8 @@ using update_flow_test::UpdateFlowTest;
 
 const char* const kPackage = "kv9-v1.3.0.zip";
 constexpr std::size_t kPackageSize = 64 * 1024;
+// The most an update may be: 4 GiB.
+constexpr std::uint64_t kCeiling = std::uint64_t{4} << 30;
 
 std::string upper(std::string text)
 {
@@ -123,6 +126,10 @@ TEST_F(DownloadUpdate, EachHomeIsTriedUntilOneGivesACheckedPackage)
          false, asks({"good"}), true},
         {"a package longer than listed", {offer("mirror", "good", 1000)}, false, false,
          "mirror: it is larger than the expected 1000 bytes", false, asks({"good"})},
+        {"a listed size no disk holds (99999999999999999999 in the list)", {offer("mirror", "good", UINT64_MAX)},
+         false, false, "mirror: it is listed larger than 4294967296 bytes, the most an update may be", false, {}},
+        {"a listed size a byte past the ceiling", {offer("mirror", "good", kCeiling + 1)}, false, false,
+         "mirror: it is listed larger than 4294967296 bytes, the most an update may be", false, {}},
         {"a mismatching package", {offer("mirror", "mismatch")}, false, false, "mirror: it does not match its checksum",
          false, asks({"mismatch"})},
         {"the home gh", {offer("gh", "good")}, false, true, "", true, asks({"good"})},
@@ -200,6 +207,57 @@ TEST_F(DownloadUpdate, EachHomeIsTriedUntilOneGivesACheckedPackage)
         }
     }
     EXPECT_EQ(kv3test::read_file(folder() / "row1" / kPackage), good);
+}
+
+// The ceiling for the rest of a test, then the kit's own again.
+class CeilingFor {
+public:
+    explicit CeilingFor(std::uint64_t bytes) { orvex::sdl::package_size_ceiling = bytes; }
+    ~CeilingFor() { orvex::sdl::package_size_ceiling = kCeiling; }
+    CeilingFor(const CeilingFor&) = delete;
+    CeilingFor& operator=(const CeilingFor&) = delete;
+};
+
+struct UnlistedCase {
+    const char* what;
+    std::uint64_t ceiling;
+    std::size_t size;  // of the package, which the list gives no size
+    std::string failure;  // "" when it comes
+};
+
+TEST_F(DownloadUpdate, APackageListedWithoutASizeMayGrowToTheCeilingAndNoFurther)
+{
+    const UnlistedCase cases[] = {
+        {"larger than any list or catalog, as a game is", kCeiling, 17 * 1024 * 1024, ""},
+        {"past a lowered ceiling", 1024 * 1024, 3 * 1024 * 1024,
+         "mirror: it is larger than 1048576 bytes, the most without a known size"},
+    };
+    for (const UnlistedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CeilingFor ceiling(c.ceiling);
+        const fs::path into = folder() / std::to_string(c.size);
+        fs::create_directories(into);
+        const std::string folder_name = "unlisted" + std::to_string(c.size);
+        const std::string package = serve(folder_name + "/" + kPackage, c.size);
+        const std::string sums = orvex::sha256_hex(package.data(), package.size()) + "  " + kPackage + "\n";
+        kv3test::write_file(served() / folder_name / "SHA256SUMS", sums);
+        kv3test::write_file(served() / folder_name / "SHA256SUMS.sig", right.sign(sums) + "\n");
+        orvex::UpdateCheck check;
+        check.downloads = {offer("mirror", folder_name, 0)};
+        std::string path;
+        std::string failure;
+
+        const bool ok = orvex::sdl::download_update(source(folder()), check, into.string(), {}, &path, nullptr,
+                                                    &failure, nullptr);
+
+        EXPECT_EQ(ok, c.failure.empty());
+        EXPECT_EQ(failure, c.failure);
+        if (ok) {
+            EXPECT_EQ(kv3test::read_file(path), package);
+        } else {
+            EXPECT_EQ(names_in(into), std::vector<std::string>{});
+        }
+    }
 }
 
 TEST_F(DownloadUpdate, ChecksumsAreSmallAndFreshTheBigPackageIsNot)
@@ -280,7 +338,7 @@ TEST_F(DownloadUpdate, FromAFreshCatalogToAPackageInTheWorkFolder)
     orvex::sdl::UpdateSource s = source(base);
     s.catalogs = {server().url("/catalog.json")};
 
-    const orvex::UpdateCheck check = orvex::sdl::check_update(s, nullptr, {});
+    const orvex::UpdateCheck check = orvex::sdl::check_update(s, "", nullptr, {});
     ASSERT_EQ(check.state, 2) << check.message;
     ASSERT_EQ(check.downloads.size(), 2u);
     EXPECT_EQ(check.downloads[0].home, "a");
@@ -297,8 +355,11 @@ TEST_F(DownloadUpdate, FromAFreshCatalogToAPackageInTheWorkFolder)
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(kv3test::read_file(path), good);
     EXPECT_EQ(names_in(work_in(base)), (std::vector<std::string>{package_name, "orvex-update-download.txt"}));
+    // The check looked into both homes' checksums before it offered the
+    // release; the download looks again.
     EXPECT_EQ(asked_since(0),
               (std::vector<std::string>{"/catalog.json", "/catalog.json.sig", "/a/SHA256SUMS", "/a/SHA256SUMS.sig",
+                                        "/gh/SHA256SUMS", "/gh/SHA256SUMS.sig", "/a/SHA256SUMS", "/a/SHA256SUMS.sig",
                                         "/gh/SHA256SUMS", "/gh/SHA256SUMS.sig", "/gh/" + std::string(package_name)}));
 }
 

@@ -1,6 +1,10 @@
 #include "orvex/update/kit_releases.h"
 #include "orvex/update/catalog_package.h"
 
+#include "orvex/text/json.h"
+#include "orvex/text/saturating.h"
+#include "tests/support/byte_variants.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -222,6 +226,98 @@ TEST(KitReleaseList, ATextOverTheLimitIsRefusedUnread)
     EXPECT_FALSE(orvex::read_releases(text, releases, error));
     EXPECT_TRUE(releases.empty());
     EXPECT_EQ(error, "the releases list is too large");
+}
+
+// A release list as the whole tree of the kit's JSON reader gives it: what
+// the member-by-member reader must agree with on every text.
+bool tree_reading(const std::string& text, std::vector<orvex::KitRelease>& releases, std::string& error)
+{
+    releases.clear();
+    orvex::JsonValue top;
+    if (!orvex::read_json_document(text, &top)) {
+        error = "the releases list is not JSON";
+        return false;
+    }
+    if (top.kind != 4) {
+        error = "the releases list is not a list";
+        return false;
+    }
+    const auto flag = [](const orvex::JsonValue* value) {
+        return value != nullptr && value->kind == 1 && value->text == "true";
+    };
+    for (const orvex::JsonValue& item : top.items) {
+        orvex::KitRelease release;
+        release.tag_name = orvex::json_text(orvex::first_member(item, "tag_name"));
+        if (item.kind != 5 || release.tag_name.empty()) {
+            continue;
+        }
+        release.body = orvex::json_text(orvex::first_member(item, "body"));
+        release.html_url = orvex::json_text(orvex::first_member(item, "html_url"));
+        release.draft = flag(orvex::first_member(item, "draft"));
+        release.prerelease = flag(orvex::first_member(item, "prerelease"));
+        const orvex::JsonValue* assets = orvex::first_member(item, "assets");
+        for (const orvex::JsonValue& a : assets != nullptr && assets->kind == 4 ? assets->items
+                                                                                 : std::vector<orvex::JsonValue>{}) {
+            orvex::KitAsset asset{orvex::json_text(orvex::first_member(a, "name")),
+                                  orvex::json_text(orvex::first_member(a, "browser_download_url")), 0};
+            const orvex::JsonValue* size = orvex::first_member(a, "size");
+            if (size == nullptr || size->kind != 2 || !orvex::read_digits_saturated(size->text, asset.size)) {
+                asset.size = 0;
+            }
+            if (!asset.name.empty() && !asset.browser_download_url.empty()) {
+                release.assets.push_back(asset);
+            }
+        }
+        releases.push_back(release);
+    }
+    return true;
+}
+
+void expect_read_as_a_tree(const std::string& text)
+{
+    std::vector<orvex::KitRelease> ours;
+    std::vector<orvex::KitRelease> tree;
+    std::string our_error;
+    std::string tree_error;
+    const bool read = orvex::read_releases(text, ours, our_error);
+    ASSERT_EQ(read, tree_reading(text, tree, tree_error)) << text;
+    EXPECT_EQ(our_error, read ? "" : tree_error) << text;
+    ASSERT_EQ(ours.size(), tree.size()) << text;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i].tag_name, tree[i].tag_name) << text;
+        EXPECT_EQ(ours[i].body, tree[i].body) << text;
+        EXPECT_EQ(ours[i].html_url, tree[i].html_url) << text;
+        EXPECT_EQ(ours[i].draft, tree[i].draft) << text;
+        EXPECT_EQ(ours[i].prerelease, tree[i].prerelease) << text;
+        ASSERT_EQ(ours[i].assets.size(), tree[i].assets.size()) << text;
+        for (std::size_t j = 0; j < ours[i].assets.size(); ++j) {
+            EXPECT_EQ(ours[i].assets[j].name, tree[i].assets[j].name) << text;
+            EXPECT_EQ(ours[i].assets[j].browser_download_url, tree[i].assets[j].browser_download_url) << text;
+            EXPECT_EQ(ours[i].assets[j].size, tree[i].assets[j].size) << text;
+        }
+    }
+}
+
+TEST(KitReleaseList, EveryPrefixAndChangedByteReadsAsTheWholeTreeDoes)
+{
+    // Duplicate and odd members, escapes, values of every kind where a
+    // release, an asset or a member's value stands, nesting passed over.
+    const std::string odd = R"([7, "x", null, true, [[{"tag_name": "v0"}]],
+ {"tag_name": "v1\u0041", "tag_name": 5, "body": "a\nb\\\"\ud83d\ude00", "draft": true, "draft": false,
+  "prerelease": "true", "html_url": 3, "extra": {"assets": [{"name": "n"}], "k": [1, -2.5e3, {}, []]},
+  "assets": [3, {"name": "a.zip", "size": 12.7, "browser_download_url": "https://h/a", "name": "b"},
+             {"size": "9", "name": "c", "browser_download_url": "u", "size": 4}, [],
+             {"name": "d", "browser_download_url": "u", "size": 99999999999999999999}], "assets": [{"name": "late"}]},
+ {"body": "no tag"}, {"tag_name": "", "assets": {"name": "x"}}, {"tag_name": "v2", "draft": True}, {}
+])";
+    for (const std::string& sample : {kList, odd}) {
+        fuzz_test::every_prefix_and_byte(sample, 110, expect_read_as_a_tree);
+    }
+    const std::string deep = std::string(40, '[') + std::string(40, ']');
+    for (const std::string& text : {"[{\"x\": " + deep + "}]", "[{\"assets\": [{\"x\": " + deep + "}]}]", deep,
+                                    std::string("[{\"tag_name\": \"v1\"}] x"), std::string("{\"a\": 1}")}) {
+        expect_read_as_a_tree(text);
+    }
 }
 
 std::string game_catalog(const std::string& files, const std::string& assets, const std::string& key = "kv1r")

@@ -47,6 +47,8 @@ protected:
         }
         publish_signed("cat/catalog.json", catalog("a"));
         kv3test::write_file(served() / "homes/a" / kRepo / "20.json", list());
+        // The check reads only the package's name in them.
+        publish_signed("v1.3.0/SHA256SUMS", std::string(64, 'a') + "  kv9-1.3.0-linux.AppImage\n");
         kv3test::write_file(served() / "count", "counted");
         kv3test::write_file(served() / "count-answer", "counted");
     }
@@ -183,7 +185,9 @@ struct DueCase {
 
 TEST_F(StartCheck, TheCheckRunsWhenDueOrAfterAnUnfinishedUpdateAndTheStartIsCounted)
 {
-    const std::vector<std::string> catalog_asked = {"/cat/catalog.json", "/cat/catalog.json.sig"};
+    // The catalog, and the offered release's checksums.
+    const std::vector<std::string> catalog_asked = {"/cat/catalog.json", "/cat/catalog.json.sig", "/v1.3.0/SHA256SUMS",
+                                                    "/v1.3.0/SHA256SUMS.sig"};
     const std::string counted = std::string("/count") + kInstallQuery;
     const DueCase cases[] = {
         {.name = "a check never made", .checked = true, .server = catalog_asked, .counted_at_catalog = true},

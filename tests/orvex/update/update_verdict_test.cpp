@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,11 +164,21 @@ TEST(KitUpdateVerdict, JudgesTheHomesAnswers)
          {"a https://a.example.org/v1.2.0/game-1.2.0.zip"}, {}, "Up to date (1.2.0)."},
         {"only older releases", "v1.5.0", "v", pkg, {answer("a", {{"v1.4.0", {package("1.4.0")}}})},
          1, "v1.4.0", "https://a.example.org/page/v1.4.0", {}, {}, "Up to date (1.5.0)."},
-        {"newer releases in two homes, one note each, the body from the first non-empty",
+        {"newer releases in two homes, one note each, the body from the first non-empty; the newest, "
+         "without checksums, gives way to the next newer one that has them",
          "v1.2.0", "v", pkg,
          {answer("a", {{"v1.3.0", full("1.3.0"), "", ""}, {"v1.2.5", {package("1.2.5")}, "", "Small"}}),
           answer("b", {{"v1.4.0", {package("1.4.0")}, "", "Four"}, {"v1.3.0", full("1.3.0"), "", "Three"},
                        {"v1.2.5", {package("1.2.5")}, "", "Other"}})},
+         2, "v1.3.0", "https://a.example.org/page/v1.3.0",
+         {"a https://a.example.org/v1.3.0/game-1.3.0.zip", "b https://b.example.org/v1.3.0/game-1.3.0.zip"},
+         {"v1.3.0:Three", "v1.2.5:Small"},
+         "Version 1.3.0 is available (this copy is 1.2.0)."},
+        {"no newer release with checksums: the newest is named, with every newer note",
+         "v1.2.0", "v", pkg,
+         {answer("a", {{"v1.3.0", {package("1.3.0"), "SHA256SUMS"}, "", ""},
+                       {"v1.2.5", {package("1.2.5")}, "", "Small"}}),
+          answer("b", {{"v1.4.0", {package("1.4.0")}, "", "Four"}, {"v1.3.0", {package("1.3.0")}, "", "Three"}})},
          2, "v1.4.0", "https://b.example.org/page/v1.4.0", {},
          {"v1.4.0:Four", "v1.3.0:Three", "v1.2.5:Small"},
          "Version 1.4.0 is out, but it carries no signed checksums, so it cannot be installed from here."},
@@ -179,12 +190,10 @@ TEST(KitUpdateVerdict, JudgesTheHomesAnswers)
          {"a https://a.example.org/v1.10.0/game-1.10.0.zip"},
          {"v1.10.0:10", "v1.9.0:9", "v1.1.0:1"},
          "Version 1.10.0 is available (this copy is 1.0.0)."},
-        {"a package without placeholders",
+        {"a package without placeholders names no release's package",
          "v1.2.0", "v", "game.zip",
          {answer("a", {{"v1.3.0", with({"game.zip"}, kSigned)}, {"v1.2.0", {"game.zip"}}})},
-         2, "v1.3.0", "https://a.example.org/page/v1.3.0",
-         {"a https://a.example.org/v1.3.0/game.zip"}, {"v1.3.0:"},
-         "Version 1.3.0 is available (this copy is 1.2.0)."},
+         1, "", "", {}, {}, none},
         {"the tag placeholder",
          "kv1r-v1.2.0", "kv1r-v", "kv1r-{tag}.AppImage",
          {answer("a", {{"v1.4.0", with({"kv1r-v1.4.0.AppImage"}, kSigned)},
@@ -251,6 +260,58 @@ TEST(KitUpdateVerdict, ADownloadCarriesTheThreeAssetsWhole)
     EXPECT_EQ(d.sums.size, 102u);
     EXPECT_EQ(d.signature.size, 100u);
     EXPECT_EQ(d.signature.browser_download_url, "https://gh.example.org/v1.1.0/SHA256SUMS.sig");
+}
+
+TEST(KitUpdateVerdict, ANewerReleaseIsOfferedOnlyOnceAHomeBacksIt)
+{
+    const auto full = [](const std::string& version) { return with({"game-" + version + ".zip"}, kSigned); };
+    struct Case {
+        const char* what;
+        std::vector<orvex::HomeAnswer> answers;
+        std::vector<std::string> backing;  // the homes whose offers are backed
+        std::string tag;
+        std::vector<std::string> downloads;  // the homes, in order
+        std::vector<std::string> notes;
+        std::vector<std::string> asked;  // "<home> <tag>" in the order asked
+    };
+    const Case cases[] = {
+        {"a stranger's newer tag gives way to the release a home backs",
+         {answer("x", {{"v99.0.0", full("99.0.0"), "", "Fake"}, {"v1.3.0", full("1.3.0"), "", "Real"}}),
+          answer("a", {{"v1.3.0", full("1.3.0")}, {"v1.2.5", full("1.2.5"), "", "Small"}})},
+         {"a"}, "v1.3.0", {"x", "a"}, {"v1.3.0:Real", "v1.2.5:Small"},
+         {"x v99.0.0", "x v1.3.0", "a v1.3.0"}},
+        {"the first home that backs ends the asking",
+         {answer("a", {{"v1.3.0", full("1.3.0")}}), answer("b", {{"v1.3.0", full("1.3.0")}})}, {"a", "b"},
+         "v1.3.0", {"a", "b"}, {"v1.3.0:"}, {"a v1.3.0"}},
+        {"none backed: the newest named, not offered",
+         {answer("x", {{"v99.0.0", full("99.0.0"), "", "Fake"}}), answer("a", {{"v1.3.0", full("1.3.0")}})}, {},
+         "v99.0.0", {}, {"v99.0.0:Fake", "v1.3.0:"}, {"x v99.0.0", "a v1.3.0"}},
+        {"a release as old as this copy is asked about by no one",
+         {answer("a", {{"v1.2.0", full("1.2.0")}, {"v1.1.0", full("1.1.0")}})}, {}, "v1.2.0", {"a"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orvex::ThisCopy copy;
+        copy.tag = "v1.2.0";
+        copy.tag_prefix = "v";
+        copy.package = "game-{version}.zip";
+        std::vector<std::string> asked;
+        const orvex::UpdateCheck check =
+            orvex::judge_update(copy, c.answers, [&](const orvex::UpdateDownload& offer) {
+                const std::string tag = offer.package.browser_download_url.substr(
+                    offer.package.browser_download_url.find(".org/") + 5);
+                asked.push_back(offer.home + " " + tag.substr(0, tag.find('/')));
+                return std::find(c.backing.begin(), c.backing.end(), offer.home) != c.backing.end();
+            });
+        EXPECT_EQ(check.tag, c.tag);
+        std::vector<std::string> homes;
+        for (const orvex::UpdateDownload& d : check.downloads) {
+            homes.push_back(d.home);
+        }
+        EXPECT_EQ(homes, c.downloads);
+        EXPECT_EQ(notes_of(check), c.notes);
+        EXPECT_EQ(asked, c.asked);
+    }
 }
 
 TEST(KitUpdateVerdict, ADefaultVerdictIsNone)
