@@ -7,6 +7,7 @@
 #include <vector>
 
 // The test server's code, built once for every benchmark that serves files.
+#include "tests/support/build_paths.h"
 #include "tests/support/http_server.cpp"
 
 namespace bench {
@@ -17,7 +18,7 @@ std::unique_ptr<kv3test::HttpServer> start_local_server(const std::filesystem::p
     setenv("ORVEX_LOCAL_HTTP", "1", 1);
     // From the build's own record of the source folder: a compiler cache
     // may turn file names into relative ones.
-    const std::filesystem::path script = std::filesystem::path(KV3_SOURCE_DIR) / "tests" / "tools" / "http_server.py";
+    const std::filesystem::path script = std::filesystem::path(kv3test::test_tools()) / "http_server.py";
     auto server = std::make_unique<kv3test::HttpServer>(root, script);
     if (!server->running()) {
         std::fprintf(stderr, "test server: %s\n", server->error().c_str());

@@ -4,6 +4,7 @@
 #include "net/run_capture.h"
 #include "orvex/process/process.h"
 #include "startup/run_log.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string stub = KV3_BINARY_DIR "/tests/child_stub";
+const std::string stub = kv3test::binary_dir() + "/tests/child_stub";
 
 std::string descriptors_listed_in(const fs::path& file)
 {

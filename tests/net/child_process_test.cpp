@@ -1,5 +1,6 @@
 #include "net/child_process.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-const std::string stub = KV3_BINARY_DIR "/tests/child_stub";
+const std::string stub = kv3test::binary_dir() + "/tests/child_stub";
 
 class ChildProcess : public ::testing::Test {
 protected:

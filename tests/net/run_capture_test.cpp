@@ -1,5 +1,6 @@
 #include "net/run_capture.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_folder.h"
 
 #include <atomic>
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string stub = KV3_BINARY_DIR "/tests/child_stub";
+const std::string stub = kv3test::binary_dir() + "/tests/child_stub";
 
 std::vector<std::string> stub_with(std::vector<std::string> steps)
 {

@@ -59,6 +59,9 @@
 //                         files in use now, where downloads go, the
 //                         program's folder
 //   --look-first PATH     looked at when the window opens
+//   --look-waits-for PATH every file the look judges waits until PATH is
+//                         there (at most 30 s): a look that cannot end
+//                         before the window's first frame is saved
 //   --notice TEXT, --in-use-words TEXT
 //   --may-play            with files in use, PLAY keeps them
 //   --headless            nobody watches
@@ -90,7 +93,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -412,6 +417,22 @@ int run_menu(const std::vector<std::string>& words)
     return code;
 }
 
+// Every probe of `game` judges a file only once `path` is there, or after
+// 30 s.
+void hold_probes(orvex::sdl::Game& game, const std::string& path)
+{
+    for (orvex::FileProbe& probe : game.probes.probes) {
+        probe.check = [path, check = probe.check](const std::vector<unsigned char>& bytes) {
+            const Uint64 until = SDL_GetTicks() + 30000;
+            std::error_code error;
+            while (!std::filesystem::exists(path, error) && SDL_GetTicks() < until) {
+                SDL_Delay(5);
+            }
+            return check(bytes);
+        };
+    }
+}
+
 struct SetupRun {
     orvex::sdl::Game game = kv3test::sample_game();
     orvex::sdl::SetupOptions options;
@@ -437,6 +458,11 @@ bool read_setup_options(const std::vector<std::string>& words, SetupRun& run)
             ok = value(options.program_folder);
         } else if (word == "--look-first") {
             ok = value(options.look_first);
+        } else if (word == "--look-waits-for") {
+            ok = value(text);
+            if (ok) {
+                hold_probes(run.game, text);
+            }
         } else if (word == "--notice") {
             ok = value(options.notice);
         } else if (word == "--in-use-words") {

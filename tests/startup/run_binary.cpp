@@ -1,5 +1,6 @@
 #include "run_binary.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/run_program.h"
 
@@ -24,12 +25,12 @@ namespace fs = std::filesystem;
 
 std::string launcher_binary()
 {
-    return std::string(KV3_BINARY_DIR) + "/kv3launcher";
+    return kv3test::binary_dir() + "/kv3launcher";
 }
 
 std::string test_program(const std::string& name)
 {
-    return std::string(KV3_BINARY_DIR) + "/tests/" + name;
+    return kv3test::binary_dir() + "/tests/" + name;
 }
 
 RunResult run_program(const RunRequest& request)

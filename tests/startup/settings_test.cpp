@@ -1,5 +1,6 @@
 #include "startup/settings.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST(SettingsTable, NumberText)
 // it changes nothing.
 TEST(SettingsTable, ShippedFileIsTheDefaultsText)
 {
-    std::ifstream in(std::string(KV3_SOURCE_DIR) + "/assets/launcher/launcher-settings.json", std::ios::binary);
+    std::ifstream in(kv3test::source_dir() + "/assets/launcher/launcher-settings.json", std::ios::binary);
     const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string text = sdlfe::own::settings_defaults_text();
     EXPECT_EQ(shipped, text);

@@ -1,5 +1,6 @@
 #include "tests/support/hostile_archive.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ bool make_hostile_archive(Hostile kind, const std::filesystem::path& out, const 
 bool make_hostile_archives(const std::vector<std::pair<Hostile, std::filesystem::path>>& archives,
                            const std::string& aim)
 {
-    std::vector<std::string> args = {"python3", std::string(KV3_TEST_TOOLS) + "/hostile_archive.py", aim};
+    std::vector<std::string> args = {"python3", kv3test::test_tools() + "/hostile_archive.py", aim};
     for (const auto& [kind, out] : archives) {
         args.push_back(std::string(kind_word(kind)) + ":" + out.string());
     }

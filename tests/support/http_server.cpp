@@ -1,5 +1,7 @@
 #include "tests/support/http_server.h"
 
+#include "tests/support/build_paths.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,11 +24,7 @@ namespace {
 
 std::filesystem::path default_script()
 {
-#ifdef KV3_TEST_TOOLS
-    return std::filesystem::path(KV3_TEST_TOOLS) / "http_server.py";
-#else
-    return {};
-#endif
+    return std::filesystem::path(test_tools()) / "http_server.py";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/kit_game_run.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/run_program.h"
@@ -14,7 +15,7 @@ namespace kv3test {
 
 std::string kit_game_program()
 {
-    return std::string(KV3_BINARY_DIR) + "/tests/kit_game";
+    return kv3test::binary_dir() + "/tests/kit_game";
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tests/support/launcher_run.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
 #include "tests/support/run_program.h"
 
@@ -50,7 +51,7 @@ LauncherOutcome run_launcher_in(const std::filesystem::path& folder, const std::
         vars[key] = value;
     }
     std::vector<std::string> words = prefix;
-    words.push_back(program.empty() ? std::string(KV3_BINARY_DIR) + "/kv3launcher" : program);
+    words.push_back(program.empty() ? kv3test::binary_dir() + "/kv3launcher" : program);
     words.insert(words.end(), {"--write-dir", (folder / "write").string()});
     words.insert(words.end(), args.begin(), args.end());
     const std::filesystem::path out = folder / "stdout.txt";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
 #include "upgrades/builtin_catalog.h"
 #include "upgrades/run_games.h"
@@ -35,7 +36,7 @@ void make_test_game(const fs::path& program, const std::string& script, const st
 {
     std::error_code error;
     fs::create_directories(program.parent_path(), error);
-    fs::copy_file(KV3_BINARY_DIR "/tests/test_game", program, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(kv3test::binary_dir() + "/tests/test_game", program, fs::copy_options::overwrite_existing, error);
     ASSERT_FALSE(error) << "no copy of the test game at " << program << ": " << error.message();
     if (!version.empty()) {
         std::ofstream out(program, std::ios::binary | std::ios::app);

@@ -1,5 +1,6 @@
 #include "doc_engine_fixture.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/ui_test_support.h"
 
 #include "tests/support/run_program.h"
@@ -23,7 +24,7 @@ std::vector<Rml::byte> make_narrow_space_sans()
     // Debian's interpreter carries fonttools even where another python3 comes
     // first on the path.
     const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    const std::string tool = std::string(KV3_TEST_TOOLS) + "/narrow_space_font.py";
+    const std::string tool = kv3test::test_tools() + "/narrow_space_font.py";
     const int code = kv3test::run_program({python, tool, dejavu_folder + "DejaVuSans.ttf", out, "100"});
     EXPECT_EQ(code, 0) << "narrow_space_font.py failed";
     return read_bytes(out);

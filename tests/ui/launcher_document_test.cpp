@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
 #include "tests/ui/doc/log_capture.h"
 #include "ui/doc/element.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kBuiltAssets = fs::path(KV3_BINARY_DIR) / "assets" / "launcher";
+const fs::path kBuiltAssets = fs::path(kv3test::binary_dir()) / "assets" / "launcher";
 
 // The document as the launcher loads it: markup plus linked sheets, with
 // whatever the engine logs while reading them.

@@ -5,6 +5,7 @@
 #include "ui/doc/rml.h"
 #include "ui/text.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/ui_test_support.h"
 
 #include <SDL3/SDL_render.h>
@@ -29,7 +30,7 @@ class DocumentFolder {
 public:
     DocumentFolder()
     {
-        const fs::path data = fs::path(KV3_SOURCE_DIR) / "tests" / "ui" / "data";
+        const fs::path data = fs::path(kv3test::source_dir()) / "tests" / "ui" / "data";
         fs::create_directories(scratch.path() / "ui");
         fs::copy_file(data / "launcher_test.rml", scratch.path() / "ui" / "launcher.rml");
         fs::copy_file(data / "launcher_test.rcss", scratch.path() / "ui" / "launcher_test.rcss");

@@ -2,6 +2,7 @@
 
 #include "orvex/sdl/picker.h"
 #include "startup/program_paths.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/ui_test_support.h"
 #include "tests/support/run_program.h"
 
@@ -275,7 +276,7 @@ ProbeRun run_probe(const std::optional<std::string>& value, const fs::path& scra
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = std::string(KV3_BINARY_DIR) + "/tests/picker_probe";
+    std::string program = kv3test::binary_dir() + "/tests/picker_probe";
     char* argv[] = {program.data(), nullptr};
     pid_t pid = 0;
     ProbeRun run;

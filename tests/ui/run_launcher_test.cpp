@@ -2,6 +2,8 @@
 // the screenshot run's sample screens and the window run's loop.
 #include "tests/support/launcher_run.h"
 
+#include "tests/support/build_paths.h"
+
 #include <SDL3/SDL_pixels.h>
 #include <SDL3/SDL_surface.h>
 #include <gtest/gtest.h>
@@ -206,7 +208,7 @@ TEST_F(LauncherWindowRun, StartsWithoutAnAssetsFolder)
     // The program alone in a folder: no assets/launcher beside it.
     const fs::path lone = folder / "lone" / "kv3launcher";
     fs::create_directories(lone.parent_path());
-    fs::copy_file(std::string(KV3_BINARY_DIR) + "/kv3launcher", lone);
+    fs::copy_file(kv3test::binary_dir() + "/kv3launcher", lone);
     const fs::path shot = folder / "lone.bmp";
     const Outcome pictured = run({"--launcher-shot", shot.string()}, {}, lone.string());
     EXPECT_EQ(pictured.exit_code, 0) << pictured.out << pictured.err;
@@ -254,7 +256,7 @@ TEST_F(LauncherWindowRun, FrameLimitEndsAWindowRunWithItsFrameLine)
 fs::path game_program(const fs::path& folder, const std::string& name, const std::string& stamp)
 {
     const fs::path program = folder / name;
-    fs::copy_file(std::string(KV3_BINARY_DIR) + "/tests/child_stub", program);
+    fs::copy_file(kv3test::binary_dir() + "/tests/child_stub", program);
     if (!stamp.empty()) {
         std::ofstream(program, std::ios::app | std::ios::binary)
             << std::string("KV3-PROGRAM") + "-VERSION:" << stamp << std::string(1, '\0');

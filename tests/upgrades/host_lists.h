@@ -7,6 +7,7 @@
 #define TESTS_UPGRADES_HOST_LISTS_H
 
 #include "net/release_records.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
 
 #include <filesystem>
@@ -71,7 +72,7 @@ inline std::string host_list(Host host, const std::vector<ListedRelease>& releas
 // A file of tests/upgrades/data.
 inline std::string upgrades_data(const char* name)
 {
-    return read_file(std::filesystem::path(KV3_SOURCE_DIR) / "tests" / "upgrades" / "data" / name);
+    return read_file(std::filesystem::path(kv3test::source_dir()) / "tests" / "upgrades" / "data" / name);
 }
 
 inline upgrades::update::Answer answer(std::string text, std::string error = {}, bool first_home = false,

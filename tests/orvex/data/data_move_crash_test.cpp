@@ -5,6 +5,7 @@
 
 #include "orvex/data/data_folder.h"
 #include "orvex/data/data_paths.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string child = KV3_BINARY_DIR "/tests/data_move_child";
+const std::string child = kv3test::binary_dir() + "/tests/data_move_child";
 
 using Snapshot = std::map<std::string, std::string>;
 

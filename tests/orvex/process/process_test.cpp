@@ -1,4 +1,5 @@
 #include "orvex/process/process.h"
+#include "tests/support/build_paths.h"
 
 #include <climits>
 #include <cstdlib>
@@ -16,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-const std::string stub = KV3_BINARY_DIR "/tests/child_stub";
+const std::string stub = kv3test::binary_dir() + "/tests/child_stub";
 
 TEST(SpawnPiped, TalksThroughBothStreams)
 {

@@ -1,5 +1,6 @@
 #include "kit_faces.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,7 +25,7 @@ struct MadeFaces {
         // Debian's interpreter carries fontTools even where another python3
         // comes first on the path.
         const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-        const std::string tool = std::string(KV3_TEST_TOOLS) + "/kit_test_faces.py";
+        const std::string tool = kv3test::test_tools() + "/kit_test_faces.py";
         made = kv3test::run_program({python, tool, folder.path().string()}) == 0;
     }
 };

@@ -64,6 +64,10 @@ TEST_P(SetupFrames, EndTheRunAsCounted)
     std::vector<std::string> args;
     if (c.start == Start::copy_found) {
         installed_copy("run/home/sample-quest", "1.2");
+        // The look at the copy ends only once the shot is saved: on a loaded
+        // machine it could end before the first frame, whose shot then
+        // showed the install it led to.
+        args = {"--look-waits-for", shot};
     } else if (c.start == Start::slow_catalog) {
         signed_catalog("www", {entry_json("sample", {})});
         // About forty bytes a second: the catalog takes a few seconds.

@@ -5,6 +5,7 @@
 #ifndef TESTS_ORVEX_UPDATE_APPLY_FIXTURE_H
 #define TESTS_ORVEX_UPDATE_APPLY_FIXTURE_H
 
+#include "tests/support/build_paths.h"
 #include "tests/support/folder_fixture.h"
 
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace apply_test {
 
 namespace fs = std::filesystem;
 
-const fs::path stand_in_game = KV3_BINARY_DIR "/tests/kit_apply_run";
+const fs::path stand_in_game = kv3test::binary_dir() + "/tests/kit_apply_run";
 
 class ApplyFixture : public test_support::FolderTest {
 protected:

@@ -6,6 +6,7 @@
 #include "tests/orvex/update/apply_fixture.h"
 #include "tests/orvex/update/appimage_maker.h"
 #include "tests/orvex/update/update_swap_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/kill_at_step.h"
 
@@ -33,8 +34,8 @@ using test_support::write_appimage;
 
 const std::string kRestarting = "The game closes now and starts again updated.";
 const std::string kNotPutInPlace = "The update could not be put in place: ";
-const fs::path appimage_stand_in = KV3_BINARY_DIR "/tests/appimage_stand_in";
-const fs::path record_args = KV3_BINARY_DIR "/tests/record_args";
+const fs::path appimage_stand_in = kv3test::binary_dir() + "/tests/appimage_stand_in";
+const fs::path record_args = kv3test::binary_dir() + "/tests/record_args";
 
 // True when a process whose parent is this one exists.
 bool has_child_process()

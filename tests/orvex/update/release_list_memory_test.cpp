@@ -5,6 +5,7 @@
 // which the sanitizers' padding and quarantine do not change.
 #include "orvex/update/kit_releases.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path list_memory = KV3_BINARY_DIR "/tests/kit_list_memory";
+const fs::path list_memory = kv3test::binary_dir() + "/tests/kit_list_memory";
 
 // A list of `item(i)` for i = 0, 1, ... as long as it stays `room` bytes
 // below the reader's limit.

@@ -1,5 +1,6 @@
 #include "orvex/update/start_detached.h"
 
+#include "tests/support/build_paths.h"
 #include "tests/support/folder_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string stub = KV3_BINARY_DIR "/tests/child_stub";
+const std::string stub = kv3test::binary_dir() + "/tests/child_stub";
 
 // The file's text once it is there (the stub writes it whole), waiting up to
 // 10 s for the started program.

@@ -2,6 +2,7 @@
 
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/orvex/update/appimage_maker.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 
@@ -29,7 +30,7 @@ using test_support::Tree;
 using test_support::tree_of;
 using test_support::write_appimage;
 
-const fs::path stand_in = KV3_BINARY_DIR "/tests/appimage_stand_in";
+const fs::path stand_in = kv3test::binary_dir() + "/tests/appimage_stand_in";
 
 class UpdateAppImage : public test_support::FolderTest {
 protected:

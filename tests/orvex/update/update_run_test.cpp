@@ -9,6 +9,7 @@
 
 #include "tests/orvex/update/update_flow_fixture.h"
 #include "tests/orvex/update/update_swap_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -32,8 +33,8 @@ namespace fs = std::filesystem;
 using Env = std::map<std::string, std::string>;
 using kv3test::present;
 
-const fs::path stand_in_game = KV3_BINARY_DIR "/tests/kit_apply_run";
-const fs::path rename_helper = KV3_BINARY_DIR "/tests/libkill_at_rename.so";
+const fs::path stand_in_game = kv3test::binary_dir() + "/tests/kit_apply_run";
+const fs::path rename_helper = kv3test::binary_dir() + "/tests/libkill_at_rename.so";
 const char* const kPackage = "kv9-v1.3.0.zip";
 const std::string kGenuine = "#!/bin/sh\necho genuine\n";
 const std::string kHostile = "#!/bin/sh\necho hostile\n";

@@ -3,6 +3,7 @@
 #include "tests/screens/screen_fixture.h"
 
 #include "screens/view/sample_screens.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
@@ -216,7 +217,7 @@ TEST_F(Copies, APressAsksOffTheMainThread)
 // copies the program lists are rows, the one in use among them switched off.
 TEST_F(Copies, TheCopiesScreenShowsFourOfSixCopies)
 {
-    const fs::path assets = fs::path(KV3_BINARY_DIR) / "assets" / "launcher";
+    const fs::path assets = fs::path(kv3test::binary_dir()) / "assets" / "launcher";
     if (!fs::exists(assets / "ui" / "launcher.rml")) {
         GTEST_SKIP() << "no built assets";
     }

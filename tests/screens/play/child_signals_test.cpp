@@ -8,6 +8,7 @@
 #include "net/curl_child.h"
 #include "net/run_capture.h"
 #include "orvex/process/process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path report_program = KV3_BINARY_DIR "/tests/signal_report";
+const fs::path report_program = kv3test::binary_dir() + "/tests/signal_report";
 
 class ChildSignals : public screentest::ScreenTest {
 protected:

@@ -1,6 +1,7 @@
 #include "tests/screens/screen_fixture.h"
 
 #include "startup/program_paths.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
@@ -30,7 +31,7 @@ using Strings = std::vector<std::string>;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string stub = KV3_BINARY_DIR "/tests/child_stub";
+const std::string stub = kv3test::binary_dir() + "/tests/child_stub";
 
 static_assert(!std::is_copy_constructible_v<RunningGame> && !std::is_copy_assignable_v<RunningGame>);
 static_assert(std::is_nothrow_move_constructible_v<RunningGame> && std::is_nothrow_move_assignable_v<RunningGame>);

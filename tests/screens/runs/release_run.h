@@ -8,6 +8,7 @@
 #include "games/install.h"
 #include "net/trusted_keys.h"
 #include "orvex/checks/sha256.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
@@ -201,7 +202,7 @@ protected:
         const std::filesystem::path note = temp_.path() / "killed-at.txt";
         std::error_code ec;
         std::filesystem::remove(note, ec);
-        env["LD_PRELOAD"] = KV3_BINARY_DIR "/tests/libkill_at_rename.so";
+        env["LD_PRELOAD"] = kv3test::binary_dir() + "/tests/libkill_at_rename.so";
         env["KV3TEST_KILL_RENAME"] = watched;
         env["KV3TEST_KILL_AFTER"] = std::to_string(after);
         env["KV3TEST_KILL_NOTE"] = note.string();

@@ -11,6 +11,7 @@
 #include "ui/doc/element_document.h"
 #include "ui/doc/kept_drawing.h"
 #include "ui/launcher_fonts.h"
+#include "tests/support/build_paths.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using sdlfe::Launcher;
 
-const fs::path built_assets = fs::path(KV3_BINARY_DIR) / "assets" / "launcher";
+const fs::path built_assets = fs::path(kv3test::binary_dir()) / "assets" / "launcher";
 
 struct Shot {
     std::string screen;
