@@ -2,7 +2,7 @@
 
 #include "net/ask.h"
 #include "net/user_agent.h"
-#include "orvex/update/counts_query.h"
+#include "orvex/update/notes/counts_query.h"
 
 #include <cstdio>
 

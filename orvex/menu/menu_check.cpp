@@ -6,7 +6,7 @@
 #include "orvex/menu/menu_impl.h"
 #include "orvex/sdl/text_layout.h"
 #include "orvex/sdl/thread_start.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // through every button, both wrapping round; a focus moved onto another tab
 // shows that tab's page.
 #include "orvex/menu/menu_impl.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 namespace orvex::sdl {
 

@@ -11,7 +11,7 @@
 #include "orvex/sdl/font.h"
 #include "orvex/sdl/theme.h"
 #include "orvex/update/start_update_check.h"
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_events.h>

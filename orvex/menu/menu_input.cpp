@@ -3,7 +3,7 @@
 // while the menu is closed, so that opening and closing never leave the game
 // with a key it believes held, or a release whose press it never saw.
 #include "orvex/menu/menu_impl.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 namespace orvex::sdl {
 

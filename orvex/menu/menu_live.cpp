@@ -4,9 +4,9 @@
 // for it nor shows it; a failure leaves everything as it was.
 #include "orvex/files/private_temp.h"
 #include "orvex/menu/menu_impl.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/live_settings.h"
-#include "orvex/update/signed_catalog.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/settings/live_settings.h"
+#include "orvex/update/catalog/signed_catalog.h"
 
 #include <sys/stat.h>
 

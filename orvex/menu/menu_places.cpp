@@ -4,7 +4,7 @@
 #include "orvex/menu/file_address.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/originals/original_sources.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <SDL3/SDL_clipboard.h>
 #include <SDL3/SDL_misc.h>

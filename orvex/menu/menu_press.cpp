@@ -1,7 +1,7 @@
 // What each button of the menu does.
 #include "orvex/menu/menu_impl.h"
 #include "orvex/text/ascii_upper.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 namespace orvex::sdl {
 

@@ -4,7 +4,7 @@
 // as the player's keys. Only when asked for twice over, and never in a test
 // run of the kit, which keeps the hot key off.
 #include "orvex/menu/menu_impl.h"
-#include "orvex/update/download_helpers.h"
+#include "orvex/update/download/download_helpers.h"
 
 #include <SDL3/SDL_keyboard.h>
 

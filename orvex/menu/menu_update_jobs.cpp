@@ -8,7 +8,7 @@
 #include "orvex/update/check_update.h"
 #include "orvex/update/copy_kind.h"
 #include "orvex/update/download_update.h"
-#include "orvex/update/update_log.h"
+#include "orvex/update/notes/update_log.h"
 #include "orvex/update/update_run.h"
 
 #include <SDL3/SDL_events.h>

@@ -1,7 +1,7 @@
 // What the update buttons do: the check-at-start choice, CHECK NOW, UPDATE
 // NOW with its question, the release page, and the prompt's answers.
 #include "orvex/menu/menu_impl.h"
-#include "orvex/update/update_choices.h"
+#include "orvex/update/notes/update_choices.h"
 
 namespace orvex::sdl {
 

@@ -3,8 +3,8 @@
 // update prompt that offers it.
 #include "orvex/menu/menu_impl.h"
 #include "orvex/text/version_text.h"
-#include "orvex/update/can_update_itself.h"
-#include "orvex/update/update_choices.h"
+#include "orvex/update/apply/can_update_itself.h"
+#include "orvex/update/notes/update_choices.h"
 
 #include <cstdlib>
 #include <string_view>

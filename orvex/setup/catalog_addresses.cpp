@@ -1,6 +1,6 @@
 #include "orvex/setup/catalog_addresses.h"
 
-#include "orvex/update/download_helpers.h"
+#include "orvex/update/download/download_helpers.h"
 
 namespace orvex::sdl {
 

@@ -2,8 +2,8 @@
 
 #include "orvex/setup/install_one.h"
 #include "orvex/setup/upper_case.h"
-#include "orvex/update/fetch_original.h"
-#include "orvex/update/source_detail.h"
+#include "orvex/update/originals/fetch_original.h"
+#include "orvex/update/originals/source_detail.h"
 
 #include <filesystem>
 #include <system_error>

@@ -7,8 +7,8 @@
 #include "orvex/setup/run_loop.h"
 #include "orvex/setup/screen.h"
 #include "orvex/setup/window_sizes.h"
-#include "orvex/update/first_setup_note.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/notes/first_setup_note.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_filesystem.h>

@@ -1,6 +1,6 @@
 #include "orvex/setup/screen.h"
 
-#include "orvex/update/original_work_folder.h"
+#include "orvex/update/originals/original_work_folder.h"
 
 #include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_init.h>

@@ -4,9 +4,9 @@
 #include "orvex/setup/install.h"
 #include "orvex/setup/shared_copy.h"
 #include "orvex/setup/source_line.h"
-#include "orvex/update/fetch_original.h"
-#include "orvex/update/original_work_folder.h"
-#include "orvex/update/source_detail.h"
+#include "orvex/update/originals/fetch_original.h"
+#include "orvex/update/originals/original_work_folder.h"
+#include "orvex/update/originals/source_detail.h"
 
 #include <filesystem>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "orvex/setup/screen_drawing.h"
 #include "orvex/setup/source_words.h"
 #include "orvex/setup/upper_case.h"
-#include "orvex/update/byte_size_text.h"
-#include "orvex/update/source_detail.h"
+#include "orvex/update/originals/byte_size_text.h"
+#include "orvex/update/originals/source_detail.h"
 
 #include <algorithm>
 #include <cstddef>

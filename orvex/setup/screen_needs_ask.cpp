@@ -2,8 +2,8 @@
 
 #include "orvex/sdl/thread_start.h"
 #include "orvex/setup/catalog_addresses.h"
-#include "orvex/update/original_work_folder.h"
-#include "orvex/update/signed_catalog.h"
+#include "orvex/update/originals/original_work_folder.h"
+#include "orvex/update/catalog/signed_catalog.h"
 
 #include <string>
 #include <utility>

@@ -7,7 +7,7 @@
 #include "orvex/setup/preview_job.h"
 #include "orvex/setup/source_line.h"
 #include "orvex/setup/upper_case.h"
-#include "orvex/update/source_detail.h"
+#include "orvex/update/originals/source_detail.h"
 
 #include <cstdint>
 #include <filesystem>

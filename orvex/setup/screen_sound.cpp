@@ -1,6 +1,6 @@
 #include "orvex/setup/screen.h"
 
-#include "orvex/update/download_helpers.h"
+#include "orvex/update/download/download_helpers.h"
 
 #include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_init.h>

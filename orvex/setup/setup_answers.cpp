@@ -1,6 +1,6 @@
 #include "orvex/setup/run_loop.h"
 
-#include "orvex/update/original_work_folder.h"
+#include "orvex/update/originals/original_work_folder.h"
 
 #include <SDL3/SDL_timer.h>
 

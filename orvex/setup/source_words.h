@@ -3,7 +3,7 @@
 // for and what was found. A game may replace each of them whole, through a
 // text of its Game or its describe_hook. Apart from that hook they only
 // read their arguments, so any thread may call them. Download sizes are
-// byte_size_text's (orvex/update/byte_size_text.h).
+// byte_size_text's (orvex/update/originals/byte_size_text.h).
 #ifndef ORVEX_SETUP_SOURCE_WORDS_H
 #define ORVEX_SETUP_SOURCE_WORDS_H
 

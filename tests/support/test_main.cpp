@@ -11,8 +11,8 @@
 #include "orvex/checks/sha256_blocks.h"
 #include "orvex/data/family_root.h"
 #include "orvex/data/portable.h"
-#include "orvex/update/download.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/settings/kit_settings.h"
 #include "startup/settings.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "orvex/update/can_update_itself.h"
+#include "orvex/update/apply/can_update_itself.h"
 
 #include "orvex/files/foreign_files.h"
 #include "orvex/files/put_in_place.h"
@@ -6,9 +6,9 @@
 #include "orvex/originals/game_records.h"
 #include "orvex/text/join_texts.h"
 #include "orvex/update/copy_kind.h"
-#include "orvex/update/copy_place.h"
+#include "orvex/update/apply/copy_place.h"
 #include "orvex/update/update_line.h"
-#include "orvex/update/update_siblings.h"
+#include "orvex/update/apply/update_siblings.h"
 
 #include <vector>
 

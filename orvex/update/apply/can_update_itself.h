@@ -1,6 +1,6 @@
 // Whether the running copy of a game may replace itself with an update.
-#ifndef ORVEX_UPDATE_CAN_UPDATE_ITSELF_H
-#define ORVEX_UPDATE_CAN_UPDATE_ITSELF_H
+#ifndef ORVEX_UPDATE_APPLY_CAN_UPDATE_ITSELF_H
+#define ORVEX_UPDATE_APPLY_CAN_UPDATE_ITSELF_H
 
 #include "orvex/update/update_source.h"
 

@@ -1,9 +1,9 @@
-#include "orvex/update/copy_as_is.h"
+#include "orvex/update/apply/copy_as_is.h"
 
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_handle.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/update/worker_threads.h"
+#include "orvex/update/apply/worker_threads.h"
 
 #include <atomic>
 #include <cerrno>

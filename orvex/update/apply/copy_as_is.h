@@ -1,8 +1,8 @@
 // Copying a game's new copy beside the installed one as it is: folders and
 // files with their modes, links as links, and all of it on the disk before
 // anything relies on it.
-#ifndef ORVEX_UPDATE_COPY_AS_IS_H
-#define ORVEX_UPDATE_COPY_AS_IS_H
+#ifndef ORVEX_UPDATE_APPLY_COPY_AS_IS_H
+#define ORVEX_UPDATE_APPLY_COPY_AS_IS_H
 
 #include <filesystem>
 #include <system_error>

@@ -1,7 +1,7 @@
 // What an update of the running copy replaces: the copy's place on disk,
 // and the program's path inside it.
-#ifndef ORVEX_UPDATE_COPY_PLACE_H
-#define ORVEX_UPDATE_COPY_PLACE_H
+#ifndef ORVEX_UPDATE_APPLY_COPY_PLACE_H
+#define ORVEX_UPDATE_APPLY_COPY_PLACE_H
 
 #include "orvex/update/update_source.h"
 

@@ -1,7 +1,7 @@
 // Finding the one app bundle a folder holds, such as the folder a disk
 // image of a game's new version opens as.
-#ifndef ORVEX_UPDATE_FOLDER_APPS_H
-#define ORVEX_UPDATE_FOLDER_APPS_H
+#ifndef ORVEX_UPDATE_APPLY_FOLDER_APPS_H
+#define ORVEX_UPDATE_APPLY_FOLDER_APPS_H
 
 #include <string>
 #include <vector>

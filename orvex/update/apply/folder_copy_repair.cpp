@@ -1,8 +1,8 @@
-#include "orvex/update/folder_copy_repair.h"
+#include "orvex/update/apply/folder_copy_repair.h"
 
 #include "orvex/update/update_line.h"
-#include "orvex/update/update_log.h"
-#include "orvex/update/update_repair.h"
+#include "orvex/update/notes/update_log.h"
+#include "orvex/update/apply/update_repair.h"
 
 namespace orvex::sdl {
 

@@ -1,8 +1,8 @@
 // What both the start of a game and its update do first to a folder copy:
 // an update that stopped part way is put right and the copies an update
 // left beside the folder are cleared.
-#ifndef ORVEX_UPDATE_FOLDER_COPY_REPAIR_H
-#define ORVEX_UPDATE_FOLDER_COPY_REPAIR_H
+#ifndef ORVEX_UPDATE_APPLY_FOLDER_COPY_REPAIR_H
+#define ORVEX_UPDATE_APPLY_FOLDER_COPY_REPAIR_H
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 // Putting a game's new copy in the place of its installed one while the old
 // copy still runs, carrying the player's own entries across.
-#ifndef ORVEX_UPDATE_NEW_COPY_SWAP_H
-#define ORVEX_UPDATE_NEW_COPY_SWAP_H
+#ifndef ORVEX_UPDATE_APPLY_NEW_COPY_SWAP_H
+#define ORVEX_UPDATE_APPLY_NEW_COPY_SWAP_H
 
 #include <string>
 #include <vector>

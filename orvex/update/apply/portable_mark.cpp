@@ -1,4 +1,4 @@
-#include "orvex/update/portable_mark.h"
+#include "orvex/update/apply/portable_mark.h"
 
 #include "orvex/files/file_text.h"
 #include "orvex/originals/shared_original.h"

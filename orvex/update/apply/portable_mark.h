@@ -1,8 +1,8 @@
 // Keeping a game's portable mark, "portable.txt" beside its program, across
 // an update of the folder kind: an update never turns portable use on or
 // off.
-#ifndef ORVEX_UPDATE_PORTABLE_MARK_H
-#define ORVEX_UPDATE_PORTABLE_MARK_H
+#ifndef ORVEX_UPDATE_APPLY_PORTABLE_MARK_H
+#define ORVEX_UPDATE_APPLY_PORTABLE_MARK_H
 
 #include <string>
 

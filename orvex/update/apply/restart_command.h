@@ -1,7 +1,7 @@
 // The command that starts a game again once its updated copy is in place
 // and the running process has ended.
-#ifndef ORVEX_UPDATE_RESTART_COMMAND_H
-#define ORVEX_UPDATE_RESTART_COMMAND_H
+#ifndef ORVEX_UPDATE_APPLY_RESTART_COMMAND_H
+#define ORVEX_UPDATE_APPLY_RESTART_COMMAND_H
 
 #include <string>
 #include <vector>

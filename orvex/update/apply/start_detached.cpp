@@ -1,4 +1,4 @@
-#include "orvex/update/start_detached.h"
+#include "orvex/update/apply/start_detached.h"
 
 #include "orvex/process/child_start.h"
 #include "orvex/process/folder_process.h"

@@ -1,7 +1,7 @@
 // Starting a program that runs on by itself, such as the command that
 // starts a game again once its update is in place.
-#ifndef ORVEX_UPDATE_START_DETACHED_H
-#define ORVEX_UPDATE_START_DETACHED_H
+#ifndef ORVEX_UPDATE_APPLY_START_DETACHED_H
+#define ORVEX_UPDATE_APPLY_START_DETACHED_H
 
 #include <string>
 #include <vector>

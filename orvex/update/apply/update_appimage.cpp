@@ -1,4 +1,4 @@
-#include "orvex/update/update_appimage.h"
+#include "orvex/update/apply/update_appimage.h"
 
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_handle.h"

@@ -1,7 +1,7 @@
 // Unpacking a downloaded update that is an AppImage, by running the
 // AppImage's own extractor, into a fresh folder.
-#ifndef ORVEX_UPDATE_UPDATE_APPIMAGE_H
-#define ORVEX_UPDATE_UPDATE_APPIMAGE_H
+#ifndef ORVEX_UPDATE_APPLY_UPDATE_APPIMAGE_H
+#define ORVEX_UPDATE_APPLY_UPDATE_APPIMAGE_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "orvex/update/update_archive.h"
+#include "orvex/update/apply/update_archive.h"
 
 #include "orvex/archive/archive_reader.h"
 #include "orvex/files/fd_io.h"

@@ -1,7 +1,7 @@
 // Unpacking a downloaded update that is an archive into a fresh folder, so
 // that only a complete copy is ever put in the place of the running one.
-#ifndef ORVEX_UPDATE_UPDATE_ARCHIVE_H
-#define ORVEX_UPDATE_UPDATE_ARCHIVE_H
+#ifndef ORVEX_UPDATE_APPLY_UPDATE_ARCHIVE_H
+#define ORVEX_UPDATE_APPLY_UPDATE_ARCHIVE_H
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "orvex/update/update_repair.h"
+#include "orvex/update/apply/update_repair.h"
 
 #include "orvex/files/file_steps.h"
 #include "orvex/files/path_kind.h"
 #include "orvex/files/put_in_place.h"
-#include "orvex/update/update_siblings.h"
+#include "orvex/update/apply/update_siblings.h"
 
 #include <sys/stat.h>
 

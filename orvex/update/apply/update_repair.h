@@ -1,7 +1,7 @@
 // Putting a game's folder right at start-up after an update that stopped
 // part way, and clearing the old copy an update left beside it.
-#ifndef ORVEX_UPDATE_UPDATE_REPAIR_H
-#define ORVEX_UPDATE_UPDATE_REPAIR_H
+#ifndef ORVEX_UPDATE_APPLY_UPDATE_REPAIR_H
+#define ORVEX_UPDATE_APPLY_UPDATE_REPAIR_H
 
 #include <string>
 #include <vector>

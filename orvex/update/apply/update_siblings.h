@@ -1,7 +1,7 @@
 // The two folders an update puts beside a game's installed folder, and the
 // mark that tells them from a player's folders of the same names.
-#ifndef ORVEX_UPDATE_UPDATE_SIBLINGS_H
-#define ORVEX_UPDATE_UPDATE_SIBLINGS_H
+#ifndef ORVEX_UPDATE_APPLY_UPDATE_SIBLINGS_H
+#define ORVEX_UPDATE_APPLY_UPDATE_SIBLINGS_H
 
 #include <filesystem>
 #include <string>

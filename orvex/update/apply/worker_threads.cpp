@@ -1,4 +1,4 @@
-#include "orvex/update/worker_threads.h"
+#include "orvex/update/apply/worker_threads.h"
 
 #include <algorithm>
 #include <system_error>

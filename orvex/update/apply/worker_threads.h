@@ -1,8 +1,8 @@
 // A few threads that share one piece of work, for the copies and removals of
 // whole game folders, which wait on the disk and the kernel more than on
 // this process.
-#ifndef ORVEX_UPDATE_WORKER_THREADS_H
-#define ORVEX_UPDATE_WORKER_THREADS_H
+#ifndef ORVEX_UPDATE_APPLY_WORKER_THREADS_H
+#define ORVEX_UPDATE_APPLY_WORKER_THREADS_H
 
 #include <functional>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "orvex/update/catalog_homes.h"
+#include "orvex/update/catalog/catalog_homes.h"
 
 #include "orvex/files/relative_path.h"
 #include "orvex/text/json.h"

@@ -1,8 +1,8 @@
 // The release homes that the kit's signed catalog names: the code hosts or
 // mirrors whose release lists the update check asks, and the catalog's
 // counts address.
-#ifndef ORVEX_UPDATE_CATALOG_HOMES_H
-#define ORVEX_UPDATE_CATALOG_HOMES_H
+#ifndef ORVEX_UPDATE_CATALOG_CATALOG_HOMES_H
+#define ORVEX_UPDATE_CATALOG_CATALOG_HOMES_H
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "orvex/update/catalog_package.h"
+#include "orvex/update/catalog/catalog_package.h"
 
 #include "orvex/text/json.h"
 #include "orvex/update/update_names.h"

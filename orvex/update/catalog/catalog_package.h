@@ -1,7 +1,7 @@
 // The name of a game's package, as the kit's signed catalog gives it for the
 // way the running copy was installed.
-#ifndef ORVEX_UPDATE_CATALOG_PACKAGE_H
-#define ORVEX_UPDATE_CATALOG_PACKAGE_H
+#ifndef ORVEX_UPDATE_CATALOG_CATALOG_PACKAGE_H
+#define ORVEX_UPDATE_CATALOG_CATALOG_PACKAGE_H
 
 #include "orvex/update/copy_kind.h"
 

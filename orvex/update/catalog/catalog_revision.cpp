@@ -1,4 +1,4 @@
-#include "orvex/update/catalog_revision.h"
+#include "orvex/update/catalog/catalog_revision.h"
 
 #include "orvex/files/file_text.h"
 #include "orvex/files/path_kind.h"

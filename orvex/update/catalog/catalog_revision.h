@@ -2,8 +2,8 @@
 // one a game's user folder has taken, kept beside its live settings: a
 // catalog once signed stays signed, and only its revision tells an old one
 // served again from the one in use.
-#ifndef ORVEX_UPDATE_CATALOG_REVISION_H
-#define ORVEX_UPDATE_CATALOG_REVISION_H
+#ifndef ORVEX_UPDATE_CATALOG_CATALOG_REVISION_H
+#define ORVEX_UPDATE_CATALOG_CATALOG_REVISION_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "orvex/update/kit_releases.h"
+#include "orvex/update/catalog/kit_releases.h"
 
 #include "orvex/text/json.h"
 #include "orvex/text/saturating.h"

@@ -1,8 +1,8 @@
 // A game's release list as a code host's release interface returns it, read
 // in the field names of GitHub's interface, which every release home of the
 // kit answers in.
-#ifndef ORVEX_UPDATE_KIT_RELEASES_H
-#define ORVEX_UPDATE_KIT_RELEASES_H
+#ifndef ORVEX_UPDATE_CATALOG_KIT_RELEASES_H
+#define ORVEX_UPDATE_CATALOG_KIT_RELEASES_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "orvex/update/signed_catalog.h"
+#include "orvex/update/catalog/signed_catalog.h"
 
 #include "orvex/checks/signature.h"
 #include "orvex/text/join_texts.h"
-#include "orvex/update/download.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/catalog_revision.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/catalog/catalog_revision.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The kit's signed catalog: fetched from the game's catalog addresses in
 // turn and taken only when its detached signature checks against one of the
 // game's keys. A catalog that did not check never reaches a caller.
-#ifndef ORVEX_UPDATE_SIGNED_CATALOG_H
-#define ORVEX_UPDATE_SIGNED_CATALOG_H
+#ifndef ORVEX_UPDATE_CATALOG_SIGNED_CATALOG_H
+#define ORVEX_UPDATE_CATALOG_SIGNED_CATALOG_H
 
 #include "orvex/originals/original_sources.h"
 

@@ -1,10 +1,10 @@
-#include "orvex/update/signed_offer.h"
+#include "orvex/update/catalog/signed_offer.h"
 
 #include "orvex/checks/signature.h"
 #include "orvex/checks/sums_format.h"
-#include "orvex/update/download.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/settings/kit_settings.h"
 #include "orvex/update/update_names.h"
 
 namespace orvex::sdl {

@@ -2,10 +2,10 @@
 // a listed size the kit can hold, and checksums signed by one of the game's
 // own keys that list the package. The check asks it of a release before
 // offering it, the download again before fetching the package.
-#ifndef ORVEX_UPDATE_SIGNED_OFFER_H
-#define ORVEX_UPDATE_SIGNED_OFFER_H
+#ifndef ORVEX_UPDATE_CATALOG_SIGNED_OFFER_H
+#define ORVEX_UPDATE_CATALOG_SIGNED_OFFER_H
 
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The verdict of the kit's update check: from every release home's answer,
 // whether a newer release of the game is out, which one, from which homes it
 // can be installed with signed checksums, and what its notes say.
-#ifndef ORVEX_UPDATE_UPDATE_VERDICT_H
-#define ORVEX_UPDATE_UPDATE_VERDICT_H
+#ifndef ORVEX_UPDATE_CATALOG_UPDATE_VERDICT_H
+#define ORVEX_UPDATE_CATALOG_UPDATE_VERDICT_H
 
 #include "orvex/update/copy_kind.h"
-#include "orvex/update/kit_releases.h"
+#include "orvex/update/catalog/kit_releases.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvex/update/curl_run.h"
+#include "orvex/update/download/curl_run.h"
 
 #include "orvex/process/child_start.h"
 

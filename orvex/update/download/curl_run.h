@@ -1,14 +1,14 @@
 // One curl run of a kit download: its command line and the watching of the
 // child until it ends, is canceled, or grows its file past the bound.
-#ifndef ORVEX_UPDATE_CURL_RUN_H
-#define ORVEX_UPDATE_CURL_RUN_H
+#ifndef ORVEX_UPDATE_DOWNLOAD_CURL_RUN_H
+#define ORVEX_UPDATE_DOWNLOAD_CURL_RUN_H
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 namespace orvex::sdl {
 

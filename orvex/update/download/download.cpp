@@ -1,4 +1,4 @@
-#include "orvex/update/download.h"
+#include "orvex/update/download/download.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 
 #include "orvex/files/whole_file.h"
 #include "orvex/process/curl_program.h"
-#include "orvex/update/curl_run.h"
-#include "orvex/update/download_helpers.h"
+#include "orvex/update/download/curl_run.h"
+#include "orvex/update/download/download_helpers.h"
 
 namespace orvex::sdl {
 

@@ -1,8 +1,8 @@
 // The kit's one road to the network: one address into one file through the
 // curl program, with retries that resume, a bound on the size, progress and
 // cancel.
-#ifndef ORVEX_UPDATE_DOWNLOAD_H
-#define ORVEX_UPDATE_DOWNLOAD_H
+#ifndef ORVEX_UPDATE_DOWNLOAD_DOWNLOAD_H
+#define ORVEX_UPDATE_DOWNLOAD_DOWNLOAD_H
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "orvex/update/download_helpers.h"
+#include "orvex/update/download/download_helpers.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,8 +1,8 @@
 // Small pieces that the kit's download code shares: where curl is, whether
 // this is a test run, the host of an address for messages, a whole file, a
 // file removed whatever is there.
-#ifndef ORVEX_UPDATE_DOWNLOAD_HELPERS_H
-#define ORVEX_UPDATE_DOWNLOAD_HELPERS_H
+#ifndef ORVEX_UPDATE_DOWNLOAD_DOWNLOAD_HELPERS_H
+#define ORVEX_UPDATE_DOWNLOAD_DOWNLOAD_HELPERS_H
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
 // What a kit job (a look, an install, a download) reports on its way and
 // gives back at its end. Plain records, so that the download code and the
 // setup window can share them without one library needing the other.
-#ifndef ORVEX_UPDATE_JOB_RECORDS_H
-#define ORVEX_UPDATE_JOB_RECORDS_H
+#ifndef ORVEX_UPDATE_DOWNLOAD_JOB_RECORDS_H
+#define ORVEX_UPDATE_DOWNLOAD_JOB_RECORDS_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "orvex/update/counts_query.h"
+#include "orvex/update/notes/counts_query.h"
 
 #include "orvex/text/version_text.h"
 

@@ -1,8 +1,8 @@
 // The anonymous count of an install or an update: which start counts, and
 // the request address whose query names the game and the versions, nothing
 // about the player. Sending it is the caller's.
-#ifndef ORVEX_UPDATE_COUNTS_QUERY_H
-#define ORVEX_UPDATE_COUNTS_QUERY_H
+#ifndef ORVEX_UPDATE_NOTES_COUNTS_QUERY_H
+#define ORVEX_UPDATE_NOTES_COUNTS_QUERY_H
 
 #include <string>
 

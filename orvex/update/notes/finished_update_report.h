@@ -1,8 +1,8 @@
 // What a game's start looks back on: the update that ran before it, and
 // whether this start is an install or an update by hand worth one
 // anonymous count. Both run on the start-up check's thread.
-#ifndef ORVEX_UPDATE_FINISHED_UPDATE_REPORT_H
-#define ORVEX_UPDATE_FINISHED_UPDATE_REPORT_H
+#ifndef ORVEX_UPDATE_NOTES_FINISHED_UPDATE_REPORT_H
+#define ORVEX_UPDATE_NOTES_FINISHED_UPDATE_REPORT_H
 
 #include "orvex/update/update_source.h"
 

@@ -1,8 +1,8 @@
 // The note that a fresh setup ended ready, "orvex-first-setup.txt" in the
 // game's user folder: its presence is the whole message, so that the next
 // start counts one install, once.
-#ifndef ORVEX_UPDATE_FIRST_SETUP_NOTE_H
-#define ORVEX_UPDATE_FIRST_SETUP_NOTE_H
+#ifndef ORVEX_UPDATE_NOTES_FIRST_SETUP_NOTE_H
+#define ORVEX_UPDATE_NOTES_FIRST_SETUP_NOTE_H
 
 #include <string>
 

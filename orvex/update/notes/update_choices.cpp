@@ -1,4 +1,4 @@
-#include "orvex/update/update_choices.h"
+#include "orvex/update/notes/update_choices.h"
 
 #include "orvex/files/path_kind.h"
 
@@ -7,7 +7,7 @@
 #include "orvex/text/control_bytes.h"
 #include "orvex/text/saturating.h"
 #include "orvex/text/text_lines.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 #include "orvex/update/private/note_file.h"
 
 #include <string_view>

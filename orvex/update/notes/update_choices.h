@@ -1,8 +1,8 @@
 // The player's update choices, "orvex-updates.txt" in the game's user
 // folder: whether the game checks for updates at start, and when it last
 // did.
-#ifndef ORVEX_UPDATE_UPDATE_CHOICES_H
-#define ORVEX_UPDATE_UPDATE_CHOICES_H
+#ifndef ORVEX_UPDATE_NOTES_UPDATE_CHOICES_H
+#define ORVEX_UPDATE_NOTES_UPDATE_CHOICES_H
 
 #include <cstdint>
 #include <string>

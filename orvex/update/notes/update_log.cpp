@@ -1,4 +1,4 @@
-#include "orvex/update/update_log.h"
+#include "orvex/update/notes/update_log.h"
 
 #include "orvex/files/file_text.h"
 #include "orvex/files/path_kind.h"

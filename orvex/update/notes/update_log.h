@@ -1,8 +1,8 @@
 // The rolling history of update runs, "update.log" in the game's user
 // folder, as the player may read it: one line per entry, each behind a local
 // time stamp, the first line of a run marked "== ".
-#ifndef ORVEX_UPDATE_UPDATE_LOG_H
-#define ORVEX_UPDATE_UPDATE_LOG_H
+#ifndef ORVEX_UPDATE_NOTES_UPDATE_LOG_H
+#define ORVEX_UPDATE_NOTES_UPDATE_LOG_H
 
 #include <cstddef>
 #include <string>

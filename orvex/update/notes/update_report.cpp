@@ -1,4 +1,4 @@
-#include "orvex/update/update_report.h"
+#include "orvex/update/notes/update_report.h"
 
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/control_bytes.h"

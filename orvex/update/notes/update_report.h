@@ -1,7 +1,7 @@
 // The report of an update this game installed, "orvex-updated.txt" in the
 // game's user folder: written by the apply step, read once by the next start.
-#ifndef ORVEX_UPDATE_UPDATE_REPORT_H
-#define ORVEX_UPDATE_UPDATE_REPORT_H
+#ifndef ORVEX_UPDATE_NOTES_UPDATE_REPORT_H
+#define ORVEX_UPDATE_NOTES_UPDATE_REPORT_H
 
 #include <string>
 

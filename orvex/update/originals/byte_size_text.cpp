@@ -1,4 +1,4 @@
-#include "orvex/update/byte_size_text.h"
+#include "orvex/update/originals/byte_size_text.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // A byte count in the words the setup window shows for download sizes.
-#ifndef ORVEX_UPDATE_BYTE_SIZE_TEXT_H
-#define ORVEX_UPDATE_BYTE_SIZE_TEXT_H
+#ifndef ORVEX_UPDATE_ORIGINALS_BYTE_SIZE_TEXT_H
+#define ORVEX_UPDATE_ORIGINALS_BYTE_SIZE_TEXT_H
 
 #include <cstdint>
 #include <string>

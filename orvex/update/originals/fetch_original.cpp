@@ -1,14 +1,14 @@
-#include "orvex/update/fetch_original.h"
+#include "orvex/update/originals/fetch_original.h"
 
 #include "orvex/checks/sha256.h"
 #include "orvex/files/relative_path.h"
 #include "orvex/originals/slow_watch.h"
 #include "orvex/text/saturating.h"
-#include "orvex/update/curl_run.h"
-#include "orvex/update/download.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/slow_rule.h"
-#include "orvex/update/source_detail.h"
+#include "orvex/update/download/curl_run.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/originals/slow_rule.h"
+#include "orvex/update/originals/source_detail.h"
 
 #include <chrono>
 #include <cmath>

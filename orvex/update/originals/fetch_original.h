@@ -1,11 +1,11 @@
 // Downloading a game's original files from the sources its signed catalog
 // lists: the first file that arrives whole and matches its SHA-256 wins,
 // and a source that is too slow is left for the next.
-#ifndef ORVEX_UPDATE_FETCH_ORIGINAL_H
-#define ORVEX_UPDATE_FETCH_ORIGINAL_H
+#ifndef ORVEX_UPDATE_ORIGINALS_FETCH_ORIGINAL_H
+#define ORVEX_UPDATE_ORIGINALS_FETCH_ORIGINAL_H
 
 #include "orvex/originals/original_sources.h"
-#include "orvex/update/job_records.h"
+#include "orvex/update/download/job_records.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvex/update/original_work_folder.h"
+#include "orvex/update/originals/original_work_folder.h"
 
 #include "orvex/files/file_steps.h"
 #include "orvex/files/marked_work_folder.h"

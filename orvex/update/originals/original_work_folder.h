@@ -1,7 +1,7 @@
 // The folder a game's original files are downloaded into, one per game key,
 // and its removal once the setup no longer needs it.
-#ifndef ORVEX_UPDATE_ORIGINAL_WORK_FOLDER_H
-#define ORVEX_UPDATE_ORIGINAL_WORK_FOLDER_H
+#ifndef ORVEX_UPDATE_ORIGINALS_ORIGINAL_WORK_FOLDER_H
+#define ORVEX_UPDATE_ORIGINALS_ORIGINAL_WORK_FOLDER_H
 
 #include <string>
 #include <string_view>

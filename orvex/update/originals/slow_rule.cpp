@@ -1,7 +1,7 @@
-#include "orvex/update/slow_rule.h"
+#include "orvex/update/originals/slow_rule.h"
 
 #include "orvex/originals/slow_rule_from.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <cstdint>
 

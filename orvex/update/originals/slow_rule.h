@@ -1,6 +1,6 @@
 // The kit's rule for leaving a slow source of a game's original files.
-#ifndef ORVEX_UPDATE_SLOW_RULE_H
-#define ORVEX_UPDATE_SLOW_RULE_H
+#ifndef ORVEX_UPDATE_ORIGINALS_SLOW_RULE_H
+#define ORVEX_UPDATE_ORIGINALS_SLOW_RULE_H
 
 #include "orvex/originals/slow_watch.h"
 

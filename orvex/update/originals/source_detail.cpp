@@ -1,6 +1,6 @@
-#include "orvex/update/source_detail.h"
+#include "orvex/update/originals/source_detail.h"
 
-#include "orvex/update/byte_size_text.h"
+#include "orvex/update/originals/byte_size_text.h"
 
 namespace orvex::sdl {
 

@@ -1,8 +1,8 @@
 // How the setup window names one download source of original files: who
 // offers it and how large it is, as the job line and the download's
 // progress show it.
-#ifndef ORVEX_UPDATE_SOURCE_DETAIL_H
-#define ORVEX_UPDATE_SOURCE_DETAIL_H
+#ifndef ORVEX_UPDATE_ORIGINALS_SOURCE_DETAIL_H
+#define ORVEX_UPDATE_ORIGINALS_SOURCE_DETAIL_H
 
 #include "orvex/originals/original_sources.h"
 

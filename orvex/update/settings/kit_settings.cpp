@@ -1,9 +1,9 @@
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/json.h"
-#include "orvex/update/private/kit_settings_reload.h"
-#include "orvex/update/settings_json.h"
+#include "orvex/update/settings/private/kit_settings_reload.h"
+#include "orvex/update/settings/settings_json.h"
 
 #include <filesystem>
 #include <mutex>

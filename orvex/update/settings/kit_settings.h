@@ -3,8 +3,8 @@
 // user folder's live settings file, and the settings file in the user
 // folder. One process-wide copy, started once; readers take a copy whenever
 // they need a value.
-#ifndef ORVEX_UPDATE_KIT_SETTINGS_H
-#define ORVEX_UPDATE_KIT_SETTINGS_H
+#ifndef ORVEX_UPDATE_SETTINGS_KIT_SETTINGS_H
+#define ORVEX_UPDATE_SETTINGS_KIT_SETTINGS_H
 
 #include <functional>
 #include <string>

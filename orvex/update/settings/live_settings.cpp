@@ -1,10 +1,10 @@
-#include "orvex/update/live_settings.h"
+#include "orvex/update/settings/live_settings.h"
 
 #include "orvex/files/file_text.h"
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/json.h"
 #include "orvex/text/saturating.h"
-#include "orvex/update/private/kit_settings_reload.h"
+#include "orvex/update/settings/private/kit_settings_reload.h"
 
 #include <ctime>
 #include <filesystem>

@@ -1,10 +1,10 @@
 // The live settings file "setup-kit-live.json" in a game's user folder: the
 // values the games catalog carries for the kit and for this game, kept as
 // layers of the kit's settings, with the time they were read.
-#ifndef ORVEX_UPDATE_LIVE_SETTINGS_H
-#define ORVEX_UPDATE_LIVE_SETTINGS_H
+#ifndef ORVEX_UPDATE_SETTINGS_LIVE_SETTINGS_H
+#define ORVEX_UPDATE_SETTINGS_LIVE_SETTINGS_H
 
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <cstdint>
 #include <string>

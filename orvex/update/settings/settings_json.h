@@ -1,10 +1,10 @@
 // One layer of the kit's settings: a JSON object whose values are checked
 // against their bounds and forms before they replace the ones below.
-#ifndef ORVEX_UPDATE_SETTINGS_JSON_H
-#define ORVEX_UPDATE_SETTINGS_JSON_H
+#ifndef ORVEX_UPDATE_SETTINGS_SETTINGS_JSON_H
+#define ORVEX_UPDATE_SETTINGS_SETTINGS_JSON_H
 
 #include "orvex/text/json.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "orvex/update/setup_copy_place.h"
+#include "orvex/update/windows/setup_copy_place.h"
 
 #include "orvex/data/family_root.h"
 #include "orvex/update/update_names.h"

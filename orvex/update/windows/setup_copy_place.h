@@ -1,7 +1,7 @@
 // Where in the family folder a game belongs that the Windows setup put into
 // one of the Windows program folders.
-#ifndef ORVEX_UPDATE_SETUP_COPY_PLACE_H
-#define ORVEX_UPDATE_SETUP_COPY_PLACE_H
+#ifndef ORVEX_UPDATE_WINDOWS_SETUP_COPY_PLACE_H
+#define ORVEX_UPDATE_WINDOWS_SETUP_COPY_PLACE_H
 
 #include "orvex/update/update_source.h"
 

@@ -1,8 +1,8 @@
-#include "orvex/update/setup_helper_note.h"
+#include "orvex/update/windows/setup_helper_note.h"
 
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/saturating.h"
-#include "orvex/update/windows_scripts.h"
+#include "orvex/update/windows/windows_scripts.h"
 
 #include <climits>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Reading back what a Windows update script left behind when its step
 // failed, and wording it for the player.
-#ifndef ORVEX_UPDATE_SETUP_HELPER_NOTE_H
-#define ORVEX_UPDATE_SETUP_HELPER_NOTE_H
+#ifndef ORVEX_UPDATE_WINDOWS_SETUP_HELPER_NOTE_H
+#define ORVEX_UPDATE_WINDOWS_SETUP_HELPER_NOTE_H
 
 #include "orvex/update/update_source.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/update/windows_scripts.h"
+#include "orvex/update/windows/windows_scripts.h"
 
 #include "orvex/text/control_bytes.h"
 #include "orvex/update/update_names.h"

@@ -4,8 +4,8 @@
 // here; they run under the Windows command interpreter. Lines end in CR LF,
 // and paths go in as their UTF-8 text (the scripts switch the console to
 // code page 65001 first).
-#ifndef ORVEX_UPDATE_WINDOWS_SCRIPTS_H
-#define ORVEX_UPDATE_WINDOWS_SCRIPTS_H
+#ifndef ORVEX_UPDATE_WINDOWS_WINDOWS_SCRIPTS_H
+#define ORVEX_UPDATE_WINDOWS_WINDOWS_SCRIPTS_H
 
 #include <cstdint>
 #include <string>

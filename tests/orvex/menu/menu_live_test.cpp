@@ -4,9 +4,9 @@
 // their way), whatever else stands in the temp folder.
 #include "menu_fixture.h"
 
-#include "orvex/update/catalog_revision.h"
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/update_choices.h"
+#include "orvex/update/catalog/catalog_revision.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/notes/update_choices.h"
 #include "tests/support/file_text.h"
 #include "tests/support/http_server.h"
 #include "tests/support/test_key.h"

@@ -3,7 +3,7 @@
 // which buttons the UPDATES page and the update prompt offer in each state.
 #include "menu_fixture.h"
 
-#include "orvex/update/update_choices.h"
+#include "orvex/update/notes/update_choices.h"
 #include "tests/support/env_var.h"
 
 #include <algorithm>

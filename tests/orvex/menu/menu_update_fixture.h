@@ -8,8 +8,8 @@
 #include "menu_fixture.h"
 
 #include "orvex/checks/sha256.h"
-#include "orvex/update/download.h"
-#include "orvex/update/update_log.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/notes/update_log.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/folder_fixture.h"

@@ -5,7 +5,7 @@
 // draws, and CHECK NOW.
 #include "menu_update_fixture.h"
 
-#include "orvex/update/update_choices.h"
+#include "orvex/update/notes/update_choices.h"
 
 #include <algorithm>
 #include <ctime>

@@ -5,8 +5,8 @@
 #include "menu_events.h"
 #include "menu_update_fixture.h"
 
-#include "orvex/update/update_choices.h"
-#include "orvex/update/update_report.h"
+#include "orvex/update/notes/update_choices.h"
+#include "orvex/update/notes/update_report.h"
 
 #include <algorithm>
 #include <filesystem>

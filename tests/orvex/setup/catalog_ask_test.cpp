@@ -4,8 +4,8 @@
 // stalls.
 #include "orvex/setup/screen.h"
 
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/original_work_folder.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/originals/original_work_folder.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/orvex/update/download_fixture.h"
 #include "tests/support/file_text.h"

@@ -5,8 +5,8 @@
 // stop while the server stalls, and a later answer replacing the earlier.
 #include "orvex/setup/screen.h"
 
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/original_work_folder.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/originals/original_work_folder.h"
 #include "tests/orvex/setup/needs_setup_fixture.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/support/file_text.h"

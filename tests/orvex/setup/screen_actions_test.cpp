@@ -9,7 +9,7 @@
 #include "orvex/checks/sha256.h"
 #include "orvex/originals/shared_original.h"
 #include "orvex/setup/source_words.h"
-#include "orvex/update/original_work_folder.h"
+#include "orvex/update/originals/original_work_folder.h"
 #include "tests/orvex/setup/needs_setup_fixture.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/support/env_var.h"

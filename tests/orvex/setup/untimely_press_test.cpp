@@ -7,7 +7,7 @@
 #include "orvex/setup/run_loop.h"
 #include "orvex/setup/screen.h"
 
-#include "orvex/update/original_work_folder.h"
+#include "orvex/update/originals/original_work_folder.h"
 #include "tests/orvex/setup/needs_setup_fixture.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/support/file_text.h"

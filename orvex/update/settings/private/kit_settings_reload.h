@@ -1,6 +1,6 @@
 // What the live settings file's writer needs of the settings unit.
-#ifndef ORVEX_UPDATE_PRIVATE_KIT_SETTINGS_RELOAD_H
-#define ORVEX_UPDATE_PRIVATE_KIT_SETTINGS_RELOAD_H
+#ifndef ORVEX_UPDATE_SETTINGS_PRIVATE_KIT_SETTINGS_RELOAD_H
+#define ORVEX_UPDATE_SETTINGS_PRIVATE_KIT_SETTINGS_RELOAD_H
 
 #include <string>
 

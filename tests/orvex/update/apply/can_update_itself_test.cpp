@@ -1,4 +1,4 @@
-#include "orvex/update/can_update_itself.h"
+#include "orvex/update/apply/can_update_itself.h"
 
 #include "tests/orvex/update/apply_fixture.h"
 #include "tests/orvex/update/update_swap_fixture.h"

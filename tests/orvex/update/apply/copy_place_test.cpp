@@ -1,4 +1,4 @@
-#include "orvex/update/copy_place.h"
+#include "orvex/update/apply/copy_place.h"
 
 #include <gtest/gtest.h>
 

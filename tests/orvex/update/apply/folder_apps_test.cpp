@@ -1,4 +1,4 @@
-#include "orvex/update/folder_apps.h"
+#include "orvex/update/apply/folder_apps.h"
 
 #include "tests/support/folder_fixture.h"
 

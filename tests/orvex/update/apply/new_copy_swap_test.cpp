@@ -1,6 +1,6 @@
 #include "orvex/files/foreign_files.h"
-#include "orvex/update/new_copy_swap.h"
-#include "orvex/update/update_repair.h"
+#include "orvex/update/apply/new_copy_swap.h"
+#include "orvex/update/apply/update_repair.h"
 #include "tests/orvex/update/update_swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 

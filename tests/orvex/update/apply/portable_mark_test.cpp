@@ -1,4 +1,4 @@
-#include "orvex/update/portable_mark.h"
+#include "orvex/update/apply/portable_mark.h"
 
 #include "tests/orvex/update/notes_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/update/restart_command.h"
+#include "orvex/update/apply/restart_command.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/run_program.h"
 

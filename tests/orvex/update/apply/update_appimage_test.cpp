@@ -1,4 +1,4 @@
-#include "orvex/update/update_appimage.h"
+#include "orvex/update/apply/update_appimage.h"
 
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/orvex/update/appimage_maker.h"

@@ -1,4 +1,4 @@
-#include "orvex/update/update_archive.h"
+#include "orvex/update/apply/update_archive.h"
 
 #include "orvex/files/file_steps.h"
 #include "tests/orvex/files/swap_fixture.h"

@@ -1,4 +1,4 @@
-#include "orvex/update/update_repair.h"
+#include "orvex/update/apply/update_repair.h"
 #include "tests/orvex/update/update_swap_fixture.h"
 
 #include <gtest/gtest.h>

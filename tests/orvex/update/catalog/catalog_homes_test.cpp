@@ -1,4 +1,4 @@
-#include "orvex/update/catalog_homes.h"
+#include "orvex/update/catalog/catalog_homes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orvex/update/catalog_revision.h"
+#include "orvex/update/catalog/catalog_revision.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

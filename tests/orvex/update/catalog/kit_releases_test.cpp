@@ -1,5 +1,5 @@
-#include "orvex/update/kit_releases.h"
-#include "orvex/update/catalog_package.h"
+#include "orvex/update/catalog/kit_releases.h"
+#include "orvex/update/catalog/catalog_package.h"
 
 #include "orvex/text/json.h"
 #include "orvex/text/saturating.h"

@@ -3,7 +3,7 @@
 // The measure is the verdict's own allocations (the reader's among them),
 // counted in a program of their own (tests/programs/kit_list_memory.cpp),
 // which the sanitizers' padding and quarantine do not change.
-#include "orvex/update/kit_releases.h"
+#include "orvex/update/catalog/kit_releases.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/run_program.h"

@@ -1,4 +1,4 @@
-#include "orvex/update/signed_catalog.h"
+#include "orvex/update/catalog/signed_catalog.h"
 
 #include "tests/orvex/update/download_fixture.h"
 #include "tests/support/test_key.h"

@@ -2,11 +2,11 @@
 // release list, through the readers and the verdict. Run in the sanitizer
 // build, a read past a text or a bad order in the notes' sort shows.
 #include "orvex/files/relative_path.h"
-#include "orvex/update/catalog_homes.h"
-#include "orvex/update/catalog_package.h"
-#include "orvex/update/kit_releases.h"
+#include "orvex/update/catalog/catalog_homes.h"
+#include "orvex/update/catalog/catalog_package.h"
+#include "orvex/update/catalog/kit_releases.h"
 #include "orvex/update/update_names.h"
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include "tests/support/byte_variants.h"
 

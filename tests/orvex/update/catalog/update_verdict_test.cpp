@@ -1,4 +1,4 @@
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "orvex/update/finished_update_report.h"
+#include "orvex/update/notes/finished_update_report.h"
 
 #include "orvex/text/replace_all.h"
-#include "orvex/update/first_setup_note.h"
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/update_choices.h"
-#include "orvex/update/update_report.h"
-#include "orvex/update/windows_scripts.h"
+#include "orvex/update/notes/first_setup_note.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/notes/update_choices.h"
+#include "orvex/update/notes/update_report.h"
+#include "orvex/update/windows/windows_scripts.h"
 
 #include "tests/orvex/update/start_fixture.h"
 

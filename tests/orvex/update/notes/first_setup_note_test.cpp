@@ -1,4 +1,4 @@
-#include "orvex/update/first_setup_note.h"
+#include "orvex/update/notes/first_setup_note.h"
 
 #include "tests/orvex/update/notes_fixture.h"
 

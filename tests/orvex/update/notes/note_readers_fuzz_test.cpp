@@ -1,9 +1,9 @@
 // Every prefix and single-byte change of sample notes, through their
 // readers. Run in the sanitizer build, a read past a line or a bad cut of a
 // value shows; each reading must also keep the notes' own rules.
-#include "orvex/update/update_choices.h"
-#include "orvex/update/update_log.h"
-#include "orvex/update/update_report.h"
+#include "orvex/update/notes/update_choices.h"
+#include "orvex/update/notes/update_log.h"
+#include "orvex/update/notes/update_report.h"
 
 #include "tests/support/byte_variants.h"
 #include "tests/orvex/update/notes_fixture.h"

@@ -1,6 +1,6 @@
-#include "orvex/update/update_choices.h"
+#include "orvex/update/notes/update_choices.h"
 
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 #include "tests/orvex/update/notes_fixture.h"
 
 #include <gtest/gtest.h>

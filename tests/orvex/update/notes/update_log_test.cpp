@@ -1,4 +1,4 @@
-#include "orvex/update/update_log.h"
+#include "orvex/update/notes/update_log.h"
 
 #include "tests/orvex/update/notes_fixture.h"
 

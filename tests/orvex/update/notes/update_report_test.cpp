@@ -1,4 +1,4 @@
-#include "orvex/update/update_report.h"
+#include "orvex/update/notes/update_report.h"
 
 #include "tests/orvex/update/notes_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/update/fetch_original.h"
+#include "orvex/update/originals/fetch_original.h"
 
 #include "orvex/checks/sha256.h"
 

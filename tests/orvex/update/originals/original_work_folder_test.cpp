@@ -1,4 +1,4 @@
-#include "orvex/update/original_work_folder.h"
+#include "orvex/update/originals/original_work_folder.h"
 
 #include "tests/orvex/update/work_folder_cases.h"
 #include "tests/support/file_text.h"

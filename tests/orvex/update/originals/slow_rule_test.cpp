@@ -1,6 +1,6 @@
-#include "orvex/update/slow_rule.h"
+#include "orvex/update/originals/slow_rule.h"
 
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/slow_rule_cases.h"

@@ -1,4 +1,4 @@
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include "tests/orvex/update/settings_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/update/live_settings.h"
+#include "orvex/update/settings/live_settings.h"
 
 #include "tests/orvex/update/settings_fixture.h"
 

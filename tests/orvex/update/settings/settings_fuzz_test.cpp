@@ -1,7 +1,7 @@
 // Every prefix and a changed byte at every place of a sample settings file
 // and live file: each reads without a fault (the sanitizer build shows a
 // read past the text), and what is read stays within the bounds.
-#include "orvex/update/live_settings.h"
+#include "orvex/update/settings/live_settings.h"
 
 #include "tests/support/byte_variants.h"
 #include "tests/orvex/update/settings_fixture.h"

@@ -1,4 +1,4 @@
-#include "orvex/update/settings_json.h"
+#include "orvex/update/settings/settings_json.h"
 
 #include "tests/orvex/update/settings_fixture.h"
 

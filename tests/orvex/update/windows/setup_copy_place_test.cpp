@@ -1,4 +1,4 @@
-#include "orvex/update/setup_copy_place.h"
+#include "orvex/update/windows/setup_copy_place.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/folder_fixture.h"

@@ -3,7 +3,7 @@
 // against the C library's own reading of "setup %lld %7s", which is exact
 // for the short numbers of these samples; in the sanitizer build a read past
 // the note shows.
-#include "orvex/update/setup_helper_note.h"
+#include "orvex/update/windows/setup_helper_note.h"
 
 #include "tests/support/byte_variants.h"
 #include "tests/orvex/update/work_folder_cases.h"

@@ -1,4 +1,4 @@
-#include "orvex/update/setup_helper_note.h"
+#include "orvex/update/windows/setup_helper_note.h"
 
 #include "tests/orvex/update/work_folder_cases.h"
 #include "tests/support/file_text.h"

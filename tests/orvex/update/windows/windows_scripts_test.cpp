@@ -1,7 +1,7 @@
 // The Windows update scripts as golden texts. The command interpreter they
 // are written for is not on these machines, so what is checked is the text
 // byte for byte: every line, its order, and CR LF at every end.
-#include "orvex/update/windows_scripts.h"
+#include "orvex/update/windows/windows_scripts.h"
 
 #include <gtest/gtest.h>
 
