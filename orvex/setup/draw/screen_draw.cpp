@@ -1,8 +1,8 @@
 #include "orvex/sdl/paint.h"
 #include "orvex/sdl/text_layout.h"
-#include "orvex/setup/screen.h"
-#include "orvex/setup/screen_drawing.h"
-#include "orvex/setup/window_sizes.h"
+#include "orvex/setup/screen/screen.h"
+#include "orvex/setup/draw/screen_drawing.h"
+#include "orvex/setup/window/window_sizes.h"
 
 #include <SDL3/SDL_render.h>
 

@@ -1,9 +1,9 @@
 #include "orvex/sdl/paint.h"
 #include "orvex/sdl/picture_fit.h"
 #include "orvex/sdl/text_layout.h"
-#include "orvex/setup/screen.h"
-#include "orvex/setup/screen_drawing.h"
-#include "orvex/setup/upper_case.h"
+#include "orvex/setup/screen/screen.h"
+#include "orvex/setup/draw/screen_drawing.h"
+#include "orvex/setup/words/upper_case.h"
 #include "orvex/text/saturating.h"
 
 #include <SDL3/SDL_render.h>

@@ -1,10 +1,10 @@
 // The parts of the setup window's frame that Screen::draw puts together,
 // in the window's logical pixels; each reads the Screen and changes none of
 // its model.
-#ifndef ORVEX_SETUP_SCREEN_DRAWING_H
-#define ORVEX_SETUP_SCREEN_DRAWING_H
+#ifndef ORVEX_SETUP_DRAW_SCREEN_DRAWING_H
+#define ORVEX_SETUP_DRAW_SCREEN_DRAWING_H
 
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include <SDL3/SDL_pixels.h>
 

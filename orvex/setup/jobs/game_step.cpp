@@ -1,4 +1,4 @@
-#include "orvex/setup/game_step.h"
+#include "orvex/setup/jobs/game_step.h"
 
 #include <exception>
 

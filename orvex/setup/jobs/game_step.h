@@ -1,8 +1,8 @@
 // A step that calls the game's own hooks (probe checks, copying, describing
 // a copy, asking first, starting the launcher): an exception leaving a hook
 // must not leave the thread that called it, or the game ends.
-#ifndef ORVEX_SETUP_GAME_STEP_H
-#define ORVEX_SETUP_GAME_STEP_H
+#ifndef ORVEX_SETUP_JOBS_GAME_STEP_H
+#define ORVEX_SETUP_JOBS_GAME_STEP_H
 
 #include <functional>
 #include <string>

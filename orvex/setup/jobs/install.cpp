@@ -1,4 +1,4 @@
-#include "orvex/setup/install.h"
+#include "orvex/setup/jobs/install.h"
 
 #include "orvex/checks/manifest.h"
 #include "orvex/checks/sha256.h"

@@ -2,8 +2,8 @@
 // copied by the game's own copy_files_hook into a folder the setup claims,
 // which is then recorded (its manifest and, for a known original file, its
 // source record). The setup window's INSTALL job.
-#ifndef ORVEX_SETUP_INSTALL_H
-#define ORVEX_SETUP_INSTALL_H
+#ifndef ORVEX_SETUP_JOBS_INSTALL_H
+#define ORVEX_SETUP_JOBS_INSTALL_H
 
 #include "orvex/finder/found.h"
 #include "orvex/setup/setup_records.h"

@@ -1,4 +1,4 @@
-#include "orvex/setup/install_one.h"
+#include "orvex/setup/jobs/install_one.h"
 
 #include "orvex/originals/needs.h"
 

@@ -1,8 +1,8 @@
 // Installing the files of another game that this game needs, from one
 // source (a downloaded file or a place the player picked), into the shared
 // place of the family folder where every game of the family finds them.
-#ifndef ORVEX_SETUP_INSTALL_ONE_H
-#define ORVEX_SETUP_INSTALL_ONE_H
+#ifndef ORVEX_SETUP_JOBS_INSTALL_ONE_H
+#define ORVEX_SETUP_JOBS_INSTALL_ONE_H
 
 #include "orvex/setup/setup_records.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/setup/need_hooks.h"
+#include "orvex/setup/jobs/need_hooks.h"
 
 namespace orvex::sdl {
 

@@ -1,7 +1,7 @@
 // Asking a Need's own hooks on the window's thread, where an exception
 // leaving a hook would end the game: a hook that throws knows nothing.
-#ifndef ORVEX_SETUP_NEED_HOOKS_H
-#define ORVEX_SETUP_NEED_HOOKS_H
+#ifndef ORVEX_SETUP_JOBS_NEED_HOOKS_H
+#define ORVEX_SETUP_JOBS_NEED_HOOKS_H
 
 #include "orvex/setup/setup_records.h"
 

@@ -1,7 +1,7 @@
-#include "orvex/setup/need_job.h"
+#include "orvex/setup/jobs/need_job.h"
 
-#include "orvex/setup/install_one.h"
-#include "orvex/setup/upper_case.h"
+#include "orvex/setup/jobs/install_one.h"
+#include "orvex/setup/words/upper_case.h"
 #include "orvex/update/originals/fetch_original.h"
 #include "orvex/update/originals/source_detail.h"
 

@@ -2,12 +2,12 @@
 // what the catalog offers for one need and installs it; the picked-place
 // job installs from a place the player picked. Both run on the setup's job
 // thread and read only their own copies, taken on the window's thread.
-#ifndef ORVEX_SETUP_NEED_JOB_H
-#define ORVEX_SETUP_NEED_JOB_H
+#ifndef ORVEX_SETUP_JOBS_NEED_JOB_H
+#define ORVEX_SETUP_JOBS_NEED_JOB_H
 
 #include "orvex/originals/original_sources.h"
 #include "orvex/setup/setup_records.h"
-#include "orvex/setup/work.h"
+#include "orvex/setup/jobs/work.h"
 
 #include <cstdint>
 #include <string>

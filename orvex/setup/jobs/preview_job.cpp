@@ -1,4 +1,4 @@
-#include "orvex/setup/preview_job.h"
+#include "orvex/setup/jobs/preview_job.h"
 
 #include <SDL3/SDL_timer.h>
 

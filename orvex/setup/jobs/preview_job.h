@@ -1,8 +1,8 @@
 // The body of the setup window's sample jobs: a job that shows one fixed
 // progress and never ends by itself, so that every screen of a running job
 // can be looked at and captured.
-#ifndef ORVEX_SETUP_PREVIEW_JOB_H
-#define ORVEX_SETUP_PREVIEW_JOB_H
+#ifndef ORVEX_SETUP_JOBS_PREVIEW_JOB_H
+#define ORVEX_SETUP_JOBS_PREVIEW_JOB_H
 
 #include "orvex/setup/setup_records.h"
 

@@ -1,8 +1,8 @@
-#include "orvex/setup/shared_copy.h"
+#include "orvex/setup/jobs/shared_copy.h"
 
 #include "orvex/finder/scan_source.h"
 #include "orvex/originals/game_folder_mark.h"
-#include "orvex/setup/install.h"
+#include "orvex/setup/jobs/install.h"
 
 #include <filesystem>
 

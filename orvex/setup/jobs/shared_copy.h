@@ -2,8 +2,8 @@
 // original sources that another game of the family already set up, so that
 // the player is not asked for the source again. The setup window's shared
 // copy job, run before it offers a download.
-#ifndef ORVEX_SETUP_SHARED_COPY_H
-#define ORVEX_SETUP_SHARED_COPY_H
+#ifndef ORVEX_SETUP_JOBS_SHARED_COPY_H
+#define ORVEX_SETUP_JOBS_SHARED_COPY_H
 
 #include "orvex/finder/file_probes.h"
 #include "orvex/originals/shared_original.h"

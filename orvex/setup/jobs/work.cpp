@@ -1,4 +1,4 @@
-#include "orvex/setup/work.h"
+#include "orvex/setup/jobs/work.h"
 
 #include "orvex/sdl/thread_start.h"
 

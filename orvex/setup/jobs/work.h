@@ -2,10 +2,10 @@
 // download, a copy from another game or another game's files. The job runs
 // on a thread of its own and reports through a progress callback; the
 // window polls `done` once a frame and then takes the result.
-#ifndef ORVEX_SETUP_WORK_H
-#define ORVEX_SETUP_WORK_H
+#ifndef ORVEX_SETUP_JOBS_WORK_H
+#define ORVEX_SETUP_JOBS_WORK_H
 
-#include "orvex/setup/game_step.h"
+#include "orvex/setup/jobs/game_step.h"
 #include "orvex/setup/setup_records.h"
 
 #include <atomic>

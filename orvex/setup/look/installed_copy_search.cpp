@@ -1,8 +1,8 @@
-#include "orvex/setup/installed_copy_search.h"
+#include "orvex/setup/look/installed_copy_search.h"
 
 #include "orvex/finder/scan_source.h"
 #include "orvex/originals/installed_copy_places.h"
-#include "orvex/setup/look.h"
+#include "orvex/setup/look/look.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The search for an installed copy of the game on this computer, made
 // without the player's help when the setup window opens and on SEARCH
 // AGAIN.
-#ifndef ORVEX_SETUP_INSTALLED_COPY_SEARCH_H
-#define ORVEX_SETUP_INSTALLED_COPY_SEARCH_H
+#ifndef ORVEX_SETUP_LOOK_INSTALLED_COPY_SEARCH_H
+#define ORVEX_SETUP_LOOK_INSTALLED_COPY_SEARCH_H
 
 #include "orvex/setup/setup_records.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/setup/look.h"
+#include "orvex/setup/look/look.h"
 
 #include "orvex/finder/scan_source.h"
 

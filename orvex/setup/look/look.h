@@ -1,8 +1,8 @@
 // Whether a place holds a copy of the game's original files: a folder, a
 // disc image, an archive, or a plain file that stands for its folder. The
 // setup window's look job; it writes nothing.
-#ifndef ORVEX_SETUP_LOOK_H
-#define ORVEX_SETUP_LOOK_H
+#ifndef ORVEX_SETUP_LOOK_LOOK_H
+#define ORVEX_SETUP_LOOK_LOOK_H
 
 #include "orvex/finder/found.h"
 #include "orvex/setup/setup_records.h"

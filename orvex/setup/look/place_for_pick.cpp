@@ -1,4 +1,4 @@
-#include "orvex/setup/place_for_pick.h"
+#include "orvex/setup/look/place_for_pick.h"
 
 #include "orvex/archive/archive_reader.h"
 #include "orvex/text/ascii_lower.h"

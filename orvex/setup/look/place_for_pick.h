@@ -2,8 +2,8 @@
 // Players often pick a program file or some other file inside an installed
 // copy: such a file stands for its folder. A disc image, an archive or one
 // of the game's marker files is looked at as it is.
-#ifndef ORVEX_SETUP_PLACE_FOR_PICK_H
-#define ORVEX_SETUP_PLACE_FOR_PICK_H
+#ifndef ORVEX_SETUP_LOOK_PLACE_FOR_PICK_H
+#define ORVEX_SETUP_LOOK_PLACE_FOR_PICK_H
 
 #include "orvex/setup/setup_records.h"
 

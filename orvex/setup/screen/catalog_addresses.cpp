@@ -1,4 +1,4 @@
-#include "orvex/setup/catalog_addresses.h"
+#include "orvex/setup/screen/catalog_addresses.h"
 
 #include "orvex/update/download/download_helpers.h"
 

@@ -1,7 +1,7 @@
 // Which of a game's catalog addresses the setup window may ask, and the
 // words for an ask that got no thread.
-#ifndef ORVEX_SETUP_CATALOG_ADDRESSES_H
-#define ORVEX_SETUP_CATALOG_ADDRESSES_H
+#ifndef ORVEX_SETUP_SCREEN_CATALOG_ADDRESSES_H
+#define ORVEX_SETUP_SCREEN_CATALOG_ADDRESSES_H
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/update/originals/original_work_folder.h"
 

@@ -16,18 +16,18 @@
 // screen_needs_found.cpp, screen_sound.cpp, screen_actions.cpp,
 // screen_pick.cpp, screen_look.cpp, screen_download.cpp, screen_finish.cpp,
 // screen_preview.cpp and the screen_draw*.cpp files.
-#ifndef ORVEX_SETUP_SCREEN_H
-#define ORVEX_SETUP_SCREEN_H
+#ifndef ORVEX_SETUP_SCREEN_SCREEN_H
+#define ORVEX_SETUP_SCREEN_SCREEN_H
 
 #include "orvex/finder/found.h"
 #include "orvex/originals/original_sources.h"
 #include "orvex/sdl/font.h"
 #include "orvex/sdl/picker.h"
 #include "orvex/sdl/theme.h"
-#include "orvex/setup/screen_records.h"
+#include "orvex/setup/screen/screen_records.h"
 #include "orvex/setup/setup_records.h"
-#include "orvex/setup/setup_sound.h"
-#include "orvex/setup/work.h"
+#include "orvex/setup/window/setup_sound.h"
+#include "orvex/setup/jobs/work.h"
 
 #include <atomic>
 #include <cstdint>

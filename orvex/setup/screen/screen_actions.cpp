@@ -1,11 +1,11 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/originals/game_folder_mark.h"
-#include "orvex/setup/install.h"
-#include "orvex/setup/installed_copy_search.h"
-#include "orvex/setup/source_line.h"
-#include "orvex/setup/source_words.h"
-#include "orvex/setup/upper_case.h"
+#include "orvex/setup/jobs/install.h"
+#include "orvex/setup/look/installed_copy_search.h"
+#include "orvex/setup/words/source_line.h"
+#include "orvex/setup/words/source_words.h"
+#include "orvex/setup/words/upper_case.h"
 
 #include <cstdint>
 #include <memory>

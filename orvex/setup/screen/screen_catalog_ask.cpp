@@ -1,7 +1,7 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/sdl/thread_start.h"
-#include "orvex/setup/catalog_addresses.h"
+#include "orvex/setup/screen/catalog_addresses.h"
 #include "orvex/update/originals/original_work_folder.h"
 #include "orvex/update/catalog/signed_catalog.h"
 

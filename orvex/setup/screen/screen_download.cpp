@@ -1,9 +1,9 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/originals/shared_original.h"
-#include "orvex/setup/install.h"
-#include "orvex/setup/shared_copy.h"
-#include "orvex/setup/source_line.h"
+#include "orvex/setup/jobs/install.h"
+#include "orvex/setup/jobs/shared_copy.h"
+#include "orvex/setup/words/source_line.h"
 #include "orvex/update/originals/fetch_original.h"
 #include "orvex/update/originals/original_work_folder.h"
 #include "orvex/update/originals/source_detail.h"

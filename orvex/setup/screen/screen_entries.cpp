@@ -1,4 +1,4 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/text/join_texts.h"
 #include "orvex/text/saturating.h"

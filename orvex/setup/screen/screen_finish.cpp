@@ -1,4 +1,4 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "orvex/setup/needs_question.h"
-#include "orvex/setup/screen.h"
-#include "orvex/setup/upper_case.h"
+#include "orvex/setup/words/needs_question.h"
+#include "orvex/setup/screen/screen.h"
+#include "orvex/setup/words/upper_case.h"
 #include "orvex/text/join_texts.h"
 
 #include <cstddef>

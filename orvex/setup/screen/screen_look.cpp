@@ -1,8 +1,8 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
-#include "orvex/setup/install.h"
-#include "orvex/setup/look.h"
-#include "orvex/setup/source_line.h"
+#include "orvex/setup/jobs/install.h"
+#include "orvex/setup/look/look.h"
+#include "orvex/setup/words/source_line.h"
 
 #include <memory>
 #include <string>

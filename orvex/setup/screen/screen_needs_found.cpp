@@ -1,7 +1,7 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/originals/needs.h"
-#include "orvex/setup/need_hooks.h"
+#include "orvex/setup/jobs/need_hooks.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
-#include "orvex/setup/need_job.h"
+#include "orvex/setup/jobs/need_job.h"
 
 #include <memory>
 #include <utility>

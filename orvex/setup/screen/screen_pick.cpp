@@ -1,10 +1,10 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/originals/chosen_folder.h"
-#include "orvex/setup/need_hooks.h"
-#include "orvex/setup/need_job.h"
-#include "orvex/setup/place_for_pick.h"
-#include "orvex/setup/upper_case.h"
+#include "orvex/setup/jobs/need_hooks.h"
+#include "orvex/setup/jobs/need_job.h"
+#include "orvex/setup/look/place_for_pick.h"
+#include "orvex/setup/words/upper_case.h"
 
 #include <memory>
 #include <mutex>

@@ -1,12 +1,12 @@
 // The sample screens of ORVEX_SETUP_PREVIEW: each screen of the setup
 // window filled with made-up values, without files, downloads or a
 // catalog, so that it can be looked at and captured.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
-#include "orvex/setup/need_job.h"
-#include "orvex/setup/preview_job.h"
-#include "orvex/setup/source_line.h"
-#include "orvex/setup/upper_case.h"
+#include "orvex/setup/jobs/need_job.h"
+#include "orvex/setup/jobs/preview_job.h"
+#include "orvex/setup/words/source_line.h"
+#include "orvex/setup/words/upper_case.h"
 #include "orvex/update/originals/source_detail.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The setup window's buttons and the rows of its needs screen: plain
 // records that the screen makes anew at every lay-out.
-#ifndef ORVEX_SETUP_SCREEN_RECORDS_H
-#define ORVEX_SETUP_SCREEN_RECORDS_H
+#ifndef ORVEX_SETUP_SCREEN_SCREEN_RECORDS_H
+#define ORVEX_SETUP_SCREEN_SCREEN_RECORDS_H
 
 #include "orvex/originals/original_sources.h"
 

@@ -1,7 +1,7 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
-#include "orvex/setup/install.h"
-#include "orvex/setup/source_words.h"
+#include "orvex/setup/jobs/install.h"
+#include "orvex/setup/words/source_words.h"
 
 #include <cstdlib>
 #include <filesystem>

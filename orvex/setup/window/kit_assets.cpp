@@ -1,4 +1,4 @@
-#include "orvex/setup/kit_assets.h"
+#include "orvex/setup/window/kit_assets.h"
 
 #include "orvex/sdl/png_picture.h"
 #include "orvex/sdl/theme_assets.h"

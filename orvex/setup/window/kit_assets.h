@@ -2,10 +2,10 @@
 // theme's pictures as textures, its two faces, its two sounds. A file that
 // is missing or unreadable is logged; the embedded face or sound, or no
 // picture, takes its place and the run goes on.
-#ifndef ORVEX_SETUP_KIT_ASSETS_H
-#define ORVEX_SETUP_KIT_ASSETS_H
+#ifndef ORVEX_SETUP_WINDOW_KIT_ASSETS_H
+#define ORVEX_SETUP_WINDOW_KIT_ASSETS_H
 
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include <string>
 

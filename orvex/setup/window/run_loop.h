@@ -2,10 +2,10 @@
 // events, the picker's answer, the asks' answers, the frame with its count
 // and shot, the picker's opening and the wait. run_setup opens the window
 // and then hands it to run_loop.
-#ifndef ORVEX_SETUP_RUN_LOOP_H
-#define ORVEX_SETUP_RUN_LOOP_H
+#ifndef ORVEX_SETUP_WINDOW_RUN_LOOP_H
+#define ORVEX_SETUP_WINDOW_RUN_LOOP_H
 
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/update/download/download_helpers.h"
 

@@ -1,5 +1,5 @@
-#include "orvex/setup/screen.h"
-#include "orvex/setup/window_sizes.h"
+#include "orvex/setup/screen/screen.h"
+#include "orvex/setup/window/window_sizes.h"
 
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>

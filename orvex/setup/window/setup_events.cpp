@@ -1,4 +1,4 @@
-#include "orvex/setup/run_loop.h"
+#include "orvex/setup/window/run_loop.h"
 
 #include "orvex/sdl/focus_moves.h"
 

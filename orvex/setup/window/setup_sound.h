@@ -1,7 +1,7 @@
 // One of the setup window's two sounds, the click and the hover, decoded
 // from the kit's WAV files.
-#ifndef ORVEX_SETUP_SETUP_SOUND_H
-#define ORVEX_SETUP_SETUP_SOUND_H
+#ifndef ORVEX_SETUP_WINDOW_SETUP_SOUND_H
+#define ORVEX_SETUP_WINDOW_SETUP_SOUND_H
 
 #include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_stdinc.h>

@@ -1,6 +1,6 @@
 // The logical sizes the setup window's screens are laid out and drawn in.
-#ifndef ORVEX_SETUP_WINDOW_SIZES_H
-#define ORVEX_SETUP_WINDOW_SIZES_H
+#ifndef ORVEX_SETUP_WINDOW_WINDOW_SIZES_H
+#define ORVEX_SETUP_WINDOW_WINDOW_SIZES_H
 
 namespace orvex::sdl {
 

@@ -1,4 +1,4 @@
-#include "orvex/setup/needs_question.h"
+#include "orvex/setup/words/needs_question.h"
 
 #include "orvex/text/join_texts.h"
 

@@ -1,8 +1,8 @@
 // The question of the small needs screen.
-#ifndef ORVEX_SETUP_NEEDS_QUESTION_H
-#define ORVEX_SETUP_NEEDS_QUESTION_H
+#ifndef ORVEX_SETUP_WORDS_NEEDS_QUESTION_H
+#define ORVEX_SETUP_WORDS_NEEDS_QUESTION_H
 
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The line that names where the setup's download of the original files
 // comes from, under a job's title and on the confirm screen's jobs.
-#ifndef ORVEX_SETUP_SOURCE_LINE_H
-#define ORVEX_SETUP_SOURCE_LINE_H
+#ifndef ORVEX_SETUP_WORDS_SOURCE_LINE_H
+#define ORVEX_SETUP_WORDS_SOURCE_LINE_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "orvex/setup/source_words.h"
+#include "orvex/setup/words/source_words.h"
 
 #include "orvex/archive/archive_reader.h"
 

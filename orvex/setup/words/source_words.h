@@ -4,8 +4,8 @@
 // text of its Game or its describe_hook. Apart from that hook they only
 // read their arguments, so any thread may call them. Download sizes are
 // byte_size_text's (orvex/update/originals/byte_size_text.h).
-#ifndef ORVEX_SETUP_SOURCE_WORDS_H
-#define ORVEX_SETUP_SOURCE_WORDS_H
+#ifndef ORVEX_SETUP_WORDS_SOURCE_WORDS_H
+#define ORVEX_SETUP_WORDS_SOURCE_WORDS_H
 
 #include "orvex/finder/file_probes.h"
 #include "orvex/finder/found.h"

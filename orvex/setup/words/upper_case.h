@@ -1,6 +1,6 @@
 // Capitals for the setup window's header and job titles.
-#ifndef ORVEX_SETUP_UPPER_CASE_H
-#define ORVEX_SETUP_UPPER_CASE_H
+#ifndef ORVEX_SETUP_WORDS_UPPER_CASE_H
+#define ORVEX_SETUP_WORDS_UPPER_CASE_H
 
 #include "orvex/text/ascii_upper.h"
 

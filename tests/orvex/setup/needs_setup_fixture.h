@@ -10,7 +10,7 @@
 #include "orvex/data/portable.h"
 #include "orvex/originals/original_sources.h"
 #include "orvex/sdl/theme.h"
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/orvex/update/download_fixture.h"
 #include "tests/support/kit_sample_game.h"

@@ -3,9 +3,9 @@
 // twice it and of a smaller one; and where the layout lands on a canvas of
 // another shape.
 #include "orvex/sdl/paint.h"
-#include "orvex/setup/screen.h"
-#include "orvex/setup/work.h"
-#include "tests/orvex/setup/screen_draw_fixture.h"
+#include "orvex/setup/screen/screen.h"
+#include "orvex/setup/jobs/work.h"
+#include "tests/orvex/setup/draw/screen_draw_fixture.h"
 
 #include <gtest/gtest.h>
 

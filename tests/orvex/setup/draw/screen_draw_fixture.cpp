@@ -1,4 +1,4 @@
-#include "tests/orvex/setup/screen_draw_fixture.h"
+#include "tests/orvex/setup/draw/screen_draw_fixture.h"
 
 #include "orvex/sdl/png_picture.h"
 #include "orvex/sdl/theme_assets.h"

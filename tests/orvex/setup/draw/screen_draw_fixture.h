@@ -2,11 +2,11 @@
 // sample game drawn on a software canvas at the window's logical size, a
 // second canvas where a test draws what it expects alone, and comparisons
 // of logical rectangles between them.
-#ifndef TESTS_ORVEX_SETUP_SCREEN_DRAW_FIXTURE_H
-#define TESTS_ORVEX_SETUP_SCREEN_DRAW_FIXTURE_H
+#ifndef TESTS_ORVEX_SETUP_DRAW_SCREEN_DRAW_FIXTURE_H
+#define TESTS_ORVEX_SETUP_DRAW_SCREEN_DRAW_FIXTURE_H
 
 #include "orvex/sdl/font.h"
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/support/ui_test_support.h"
 

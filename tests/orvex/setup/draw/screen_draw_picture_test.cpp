@@ -3,8 +3,8 @@
 // (or stretched) and tinted by the button's state; and a frame drawn twice.
 #include "orvex/sdl/font_impl.h"
 #include "orvex/sdl/paint.h"
-#include "orvex/setup/screen.h"
-#include "tests/orvex/setup/screen_draw_fixture.h"
+#include "orvex/setup/screen/screen.h"
+#include "tests/orvex/setup/draw/screen_draw_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "orvex/sdl/font_impl.h"
 #include "orvex/sdl/paint.h"
 #include "orvex/sdl/text_layout.h"
-#include "orvex/setup/screen.h"
-#include "orvex/setup/source_words.h"
-#include "orvex/setup/work.h"
-#include "tests/orvex/setup/screen_draw_fixture.h"
+#include "orvex/setup/screen/screen.h"
+#include "orvex/setup/words/source_words.h"
+#include "orvex/setup/jobs/work.h"
+#include "tests/orvex/setup/draw/screen_draw_fixture.h"
 
 #include <gtest/gtest.h>
 

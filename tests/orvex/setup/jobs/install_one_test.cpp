@@ -2,14 +2,14 @@
 // game cannot install, the sample need's zip installed and recorded,
 // another setup's live claim, a hook stopped or failing without words, the
 // hook's fractions mapped after the base, and the picked-place job.
-#include "orvex/setup/install_one.h"
+#include "orvex/setup/jobs/install_one.h"
 
 #include "orvex/checks/manifest.h"
 #include "orvex/originals/game_folder_mark.h"
 #include "orvex/originals/need_claim.h"
 #include "orvex/originals/needs.h"
 #include "orvex/originals/shared_original.h"
-#include "orvex/setup/need_job.h"
+#include "orvex/setup/jobs/need_job.h"
 #include "tests/orvex/setup/needs_setup_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/kit_sample_needs.h"

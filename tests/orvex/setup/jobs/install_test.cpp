@@ -2,7 +2,7 @@
 // copied by the game's own hook from an installed copy, its disc image and
 // downloads made by the real tools into the folder the setup claims, and
 // recorded. The test's folder is listed before and after every case.
-#include "orvex/setup/install.h"
+#include "orvex/setup/jobs/install.h"
 
 #include "orvex/checks/manifest.h"
 #include "orvex/checks/sha256.h"

@@ -2,7 +2,7 @@
 // installed, a 404, a stop while downloading, a download whose install
 // fails, a file that no source names, and the bar: the download up to 0.6,
 // the install from there to 1.
-#include "orvex/setup/need_job.h"
+#include "orvex/setup/jobs/need_job.h"
 
 #include "orvex/originals/shared_original.h"
 #include "tests/orvex/setup/needs_setup_fixture.h"

@@ -1,7 +1,7 @@
 // Copying another family game's copy of the sample game's original source
 // into the sample game's files folder: the family lies in the test's folder,
 // which is listed before and after every case.
-#include "orvex/setup/shared_copy.h"
+#include "orvex/setup/jobs/shared_copy.h"
 
 #include "orvex/checks/sha256.h"
 #include "tests/orvex/files/swap_fixture.h"

@@ -2,9 +2,9 @@
 // throw or report odd fractions, a job started over a running one, and the
 // ORVEX_SETUP_NAV_INSTALL steps that follow the first job that is not a
 // look.
-#include "orvex/setup/work.h"
+#include "orvex/setup/jobs/work.h"
 
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 #include "tests/orvex/setup/screen_fixture.h"
 
 #include <gtest/gtest.h>

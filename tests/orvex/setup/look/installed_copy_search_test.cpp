@@ -1,7 +1,7 @@
 // The search for an installed copy of the sample game among the Wine
 // prefixes and home places of a home folder and a WINEPREFIX inside the
 // test's folder.
-#include "orvex/setup/installed_copy_search.h"
+#include "orvex/setup/look/installed_copy_search.h"
 
 #include "orvex/originals/installed_copy_places.h"
 #include "tests/support/env_var.h"

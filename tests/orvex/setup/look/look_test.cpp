@@ -2,7 +2,7 @@
 // disc image and downloads made by the real tools, and picked files that
 // stand for their folder, with the game's look_hook and why_not_hook
 // switched row by row.
-#include "orvex/setup/look.h"
+#include "orvex/setup/look/look.h"
 
 #include "tests/support/kit_sample_fixtures.h"
 

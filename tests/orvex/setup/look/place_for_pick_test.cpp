@@ -3,7 +3,7 @@
 // archives, the marker and other files, names in UTF-8 among them, under
 // the usual locale and under a Latin-1 one made at test time, in which the
 // bytes of UTF-8 letters are letters of their own.
-#include "orvex/setup/place_for_pick.h"
+#include "orvex/setup/look/place_for_pick.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/folder_fixture.h"

@@ -2,7 +2,7 @@
 // may ask, a work folder that is not the kit's, a catalog signed by a key
 // made for the test and served over real HTTP, and a stop while the server
 // stalls.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/update/settings/kit_settings.h"
 #include "orvex/update/originals/original_work_folder.h"

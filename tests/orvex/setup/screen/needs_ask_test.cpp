@@ -3,7 +3,7 @@
 // kit's, a catalog signed by a key made for the test and served over real
 // HTTP offering zips for two of three needs, a second ask while one runs, a
 // stop while the server stalls, and a later answer replacing the earlier.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/update/settings/kit_settings.h"
 #include "orvex/update/originals/original_work_folder.h"

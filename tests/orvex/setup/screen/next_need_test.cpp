@@ -2,7 +2,7 @@
 // ends the setup, rows placed meanwhile are skipped, an emptied list with a
 // row still missing shows the needs screen, the job line counts the series,
 // and a Work that runs keeps the list waiting.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "tests/orvex/setup/needs_setup_fixture.h"
 #include "tests/orvex/setup/screen_fixture.h"

@@ -4,11 +4,11 @@
 // sample game's files, another game's copy in the family folder and
 // downloads from the test HTTP server. Then the screen, its status, its
 // buttons, the log and the files are what the player would see.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/checks/sha256.h"
 #include "orvex/originals/shared_original.h"
-#include "orvex/setup/source_words.h"
+#include "orvex/setup/words/source_words.h"
 #include "orvex/update/originals/original_work_folder.h"
 #include "tests/orvex/setup/needs_setup_fixture.h"
 #include "tests/orvex/setup/screen_fixture.h"

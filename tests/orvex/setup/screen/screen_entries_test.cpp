@@ -1,7 +1,7 @@
 // The setup window's two screen entries: back to the files screen, and to
 // the needs screen with what is still missing and the next ORVEX_SETUP_NEEDS
 // step; and the small window turned full again.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "tests/orvex/setup/screen_fixture.h"
 

@@ -1,9 +1,9 @@
 // Keyboard and gamepad focus on the setup window's buttons: moves from no
 // focus, from the hover and past disabled buttons, presses, the back step
 // by state, and the ORVEX_SETUP_NAV steps.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
-#include "orvex/setup/source_words.h"
+#include "orvex/setup/words/source_words.h"
 #include "tests/orvex/setup/screen_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // files in use, needs rows, catalog addresses and the launcher hook; the
 // buttons' ids, labels, rectangles, styles and whether they are enabled,
 // and the lines it logs.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
-#include "orvex/setup/needs_question.h"
-#include "orvex/setup/upper_case.h"
+#include "orvex/setup/words/needs_question.h"
+#include "orvex/setup/words/upper_case.h"
 #include "tests/orvex/setup/screen_fixture.h"
 
 #include <gtest/gtest.h>

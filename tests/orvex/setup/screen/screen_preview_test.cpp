@@ -2,8 +2,8 @@
 // no window) gets them: for each name the state, the window flag, the log,
 // the sample job's texts and progress, and the values the sample screens
 // show; the sample job's body and how fast a cancel ends it.
-#include "orvex/setup/preview_job.h"
-#include "orvex/setup/screen.h"
+#include "orvex/setup/jobs/preview_job.h"
+#include "orvex/setup/screen/screen.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/support/kit_sample_game.h"
 

@@ -2,8 +2,8 @@
 // catalog ask and the needs ask each end at once with "could not start"
 // and the system's words, taken like any other failure, and the game goes
 // on.
-#include "orvex/setup/run_loop.h"
-#include "orvex/setup/screen.h"
+#include "orvex/setup/window/run_loop.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "tests/orvex/sdl/refused_threads.h"
 #include "tests/orvex/setup/screen_fixture.h"

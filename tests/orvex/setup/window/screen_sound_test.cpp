@@ -1,7 +1,7 @@
 // The setup window's sounds on SDL's dummy audio driver: silent headless,
 // in a test run, without samples and once the audio could not start; a
 // second click cuts the first.
-#include "orvex/setup/screen.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/support/run_program.h"

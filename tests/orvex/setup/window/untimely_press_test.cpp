@@ -4,8 +4,8 @@
 // the game's own files ends. The orders are made by holding the job or the
 // ask and handing the picker's answer over by hand, never by timing; the
 // jobs after them run for real on zips served over HTTP.
-#include "orvex/setup/run_loop.h"
-#include "orvex/setup/screen.h"
+#include "orvex/setup/window/run_loop.h"
+#include "orvex/setup/screen/screen.h"
 
 #include "orvex/update/originals/original_work_folder.h"
 #include "tests/orvex/setup/needs_setup_fixture.h"

@@ -1,7 +1,7 @@
 // The setup window's sentences about sources, for the sample game with and
 // without a disc, with and without a program name, and with each of the
 // game's own words in place of the kit's.
-#include "orvex/setup/source_words.h"
+#include "orvex/setup/words/source_words.h"
 
 #include "tests/support/kit_sample_game.h"
 
