@@ -23,11 +23,6 @@ constexpr int handed_status_seconds = 10;
 constexpr std::int64_t handed_ask_every_ms = 2000;
 constexpr Uint32 handed_look_ms = 100;
 
-std::int64_t now_ms()
-{
-    return static_cast<std::int64_t>(SDL_GetTicks());
-}
-
 // The status object in a program's whole output: the last one that begins
 // {"kit": up to its closing brace (braces inside strings do not count), else
 // everything from the first "{" to the last "}".

@@ -123,11 +123,6 @@ std::size_t read_look(SDL_IOStream* stream, Take&& take, std::size_t limit)
     return total;
 }
 
-std::int64_t now_ms()
-{
-    return static_cast<std::int64_t>(SDL_GetTicks());
-}
-
 SDL_Process* start(const std::string& program, const std::vector<std::string>& args)
 {
     return create_program_process({.args = orvex::program_and_args(program, args),
@@ -137,6 +132,11 @@ SDL_Process* start(const std::string& program, const std::vector<std::string>& a
 }
 
 } // namespace
+
+std::int64_t now_ms()
+{
+    return static_cast<std::int64_t>(SDL_GetTicks());
+}
 
 std::atomic<std::int64_t> cancel_grace_ms{30000};
 

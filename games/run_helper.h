@@ -16,6 +16,10 @@ struct RunFlags {
     int exit_code = 0;       // as the process layer reports it; a signal's negative number
 };
 
+// SDL's clock (SDL_GetTicks) in milliseconds, which the waits of a run and
+// of the asks measure by.
+std::int64_t now_ms();
+
 // The grace after "cancel": 30 s. Tests shorten it.
 extern std::atomic<std::int64_t> cancel_grace_ms;
 
