@@ -1,6 +1,6 @@
 #include "games/games_folder.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "orvex/data/config_paths.h"
 #include "orvex/data/family_root.h"
 #include "orvex/files/file_text.h"

@@ -2,10 +2,10 @@
 #define SCREENS_LAUNCHER_H
 
 #include "games/done.h"
-#include "games/game_messages.h"
-#include "games/game_status.h"
-#include "games/how_to_remove.h"
-#include "games/program_files.h"
+#include "games/programs/game_messages.h"
+#include "games/programs/game_status.h"
+#include "games/removal/how_to_remove.h"
+#include "games/programs/program_files.h"
 #include "upgrades/catalog_store.h"
 #include "net/job_meter.h"
 #include "net/release_records.h"

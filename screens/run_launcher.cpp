@@ -2,7 +2,7 @@
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "orvex/sdl/focus_moves.h"
 #include "screens/checks/catalog_step.h"
 #include "screens/launcher.h"

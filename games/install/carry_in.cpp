@@ -1,8 +1,8 @@
 // The carry: in the games folder each copy is a whole folder, replaced by
 // renaming the installed one aside and the staged one in.
 #include "games/games_folder.h"
-#include "games/swap_in.h"
-#include "games/swap_tools.h"
+#include "games/install/swap_in.h"
+#include "games/install/swap_tools.h"
 #include "orvex/files/file_steps.h"
 #include "orvex/files/path_kind.h"
 #include "upgrades/run_games.h"

@@ -1,9 +1,9 @@
-#include "games/found_copies.h"
+#include "games/install/found_copies.h"
 
-#include "games/game_status.h"
+#include "games/programs/game_status.h"
 #include "games/games_folder.h"
-#include "games/program_asks.h"
-#include "games/program_files.h"
+#include "games/programs/program_asks.h"
+#include "games/programs/program_files.h"
 #include "games/write_folders.h"
 #include "orvex/data/family_root.h"
 #include "orvex/originals/game_records.h"

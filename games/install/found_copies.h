@@ -1,9 +1,9 @@
 // Copies of a game that the launcher did not install but the family's
 // records name, judged by their program's version stamp or status answer.
-#ifndef GAMES_FOUND_COPIES_H
-#define GAMES_FOUND_COPIES_H
+#ifndef GAMES_INSTALL_FOUND_COPIES_H
+#define GAMES_INSTALL_FOUND_COPIES_H
 
-#include "games/game_status.h"
+#include "games/programs/game_status.h"
 #include "upgrades/run_games.h"
 
 #include <string>

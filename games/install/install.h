@@ -2,12 +2,12 @@
 // from a package the player picked: unpacked into a staging folder beside
 // the copy it replaces, given its file list and install record, then put in
 // place whole. A failure never leaves a half-installed copy.
-#ifndef GAMES_INSTALL_H
-#define GAMES_INSTALL_H
+#ifndef GAMES_INSTALL_INSTALL_H
+#define GAMES_INSTALL_INSTALL_H
 
 #include "games/done.h"
 #include "games/meter.h"
-#include "games/unpack_package.h"
+#include "games/install/unpack_package.h"
 #include "net/release_records.h"
 #include "upgrades/run_games.h"
 

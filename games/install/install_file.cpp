@@ -1,12 +1,12 @@
 // Installing a game from a package the player picked: which game it is
 // shows only once it is unpacked, so it is staged in the games folder.
 #include "games/games_folder.h"
-#include "games/install.h"
-#include "games/install_steps.h"
-#include "games/program_files.h"
-#include "games/swap_in.h"
-#include "games/swap_tools.h"
-#include "games/unpack_package.h"
+#include "games/install/install.h"
+#include "games/install/install_steps.h"
+#include "games/programs/program_files.h"
+#include "games/install/swap_in.h"
+#include "games/install/swap_tools.h"
+#include "games/install/unpack_package.h"
 #include "games/work_folders.h"
 #include "orvex/files/file_steps.h"
 #include "upgrades/versions.h"

@@ -1,9 +1,9 @@
 // Installing a game from a release of its release list.
 #include "games/games_folder.h"
-#include "games/install.h"
-#include "games/install_steps.h"
-#include "games/program_files.h"
-#include "games/swap_in.h"
+#include "games/install/install.h"
+#include "games/install/install_steps.h"
+#include "games/programs/program_files.h"
+#include "games/install/swap_in.h"
 #include "games/work_folders.h"
 #include "net/checked_download.h"
 #include "upgrades/game_assets.h"

@@ -1,7 +1,7 @@
-#include "games/install_steps.h"
+#include "games/install/install_steps.h"
 
 #include "games/games_folder.h"
-#include "games/install.h"
+#include "games/install/install.h"
 #include "games/work_folders.h"
 #include "orvex/files/file_text.h"
 #include "orvex/checks/manifest.h"

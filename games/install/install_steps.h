@@ -1,6 +1,6 @@
 // The steps the two install roads share once a package is unpacked.
-#ifndef GAMES_INSTALL_STEPS_H
-#define GAMES_INSTALL_STEPS_H
+#ifndef GAMES_INSTALL_INSTALL_STEPS_H
+#define GAMES_INSTALL_INSTALL_STEPS_H
 
 #include "upgrades/install_marker.h"
 

@@ -1,8 +1,8 @@
 // A newly installed copy of a game taking over from the launcher's older
 // copy of it: what the player kept in the older one is carried over and
 // checked before the older one goes.
-#ifndef GAMES_OLDER_COPY_H
-#define GAMES_OLDER_COPY_H
+#ifndef GAMES_INSTALL_OLDER_COPY_H
+#define GAMES_INSTALL_OLDER_COPY_H
 
 #include "games/done.h"
 #include "upgrades/run_games.h"

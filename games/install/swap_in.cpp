@@ -1,7 +1,7 @@
-#include "games/swap_in.h"
+#include "games/install/swap_in.h"
 
 #include "games/games_folder.h"
-#include "games/swap_tools.h"
+#include "games/install/swap_tools.h"
 #include "orvex/files/file_steps.h"
 #include "orvex/files/file_text.h"
 #include "orvex/originals/game_records.h"

@@ -1,8 +1,8 @@
 // Putting a staged new copy of a game in place of the installed one, inside
 // a game's folder or as a whole folder in the games folder, so that a
 // failure leaves the installed copy and a stop at any moment can be put back.
-#ifndef GAMES_SWAP_IN_H
-#define GAMES_SWAP_IN_H
+#ifndef GAMES_INSTALL_SWAP_IN_H
+#define GAMES_INSTALL_SWAP_IN_H
 
 #include <filesystem>
 #include <string>

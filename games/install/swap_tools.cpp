@@ -1,4 +1,4 @@
-#include "games/swap_tools.h"
+#include "games/install/swap_tools.h"
 
 #include "games/games_folder.h"
 #include "orvex/files/copy_folder.h"

@@ -1,8 +1,8 @@
 // The small tools the swap, the carry, the removal of a copy and the games
 // discovery share: work folders, what a copy keeps as its own, checked
 // copies.
-#ifndef GAMES_SWAP_TOOLS_H
-#define GAMES_SWAP_TOOLS_H
+#ifndef GAMES_INSTALL_SWAP_TOOLS_H
+#define GAMES_INSTALL_SWAP_TOOLS_H
 
 #include "games/work_folders.h"
 

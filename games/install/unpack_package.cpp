@@ -1,6 +1,6 @@
-#include "games/unpack_package.h"
+#include "games/install/unpack_package.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "games/work_folders.h"
 #include "net/job_meter.h"
 #include "net/run_capture.h"

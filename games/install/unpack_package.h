@@ -1,8 +1,8 @@
 // Unpacking a game's package (a zip, or an AppImage through its own
 // extractor) into a staging folder that carries the launcher's marker, so
 // that whatever a stop leaves there can be cleared by the next try.
-#ifndef GAMES_UNPACK_PACKAGE_H
-#define GAMES_UNPACK_PACKAGE_H
+#ifndef GAMES_INSTALL_UNPACK_PACKAGE_H
+#define GAMES_INSTALL_UNPACK_PACKAGE_H
 
 #include <filesystem>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "games/original_files.h"
+#include "games/originals/original_files.h"
 
-#include "games/program_asks.h"
-#include "games/program_files.h"
-#include "games/slow_rule.h"
+#include "games/programs/program_asks.h"
+#include "games/programs/program_files.h"
+#include "games/originals/slow_rule.h"
 #include "games/work_folders.h"
 #include "net/download.h"
 #include "net/player_words.h"

@@ -4,13 +4,13 @@
 // sources, which the game's program looks at and installs. The launcher
 // never places the files itself: every step that touches them is a setup
 // ask of the game's program.
-#ifndef GAMES_ORIGINAL_FILES_H
-#define GAMES_ORIGINAL_FILES_H
+#ifndef GAMES_ORIGINALS_ORIGINAL_FILES_H
+#define GAMES_ORIGINALS_ORIGINAL_FILES_H
 
 #include "games/done.h"
 #include "games/meter.h"
-#include "games/original_progress.h"
-#include "games/unpack_package.h"
+#include "games/originals/original_progress.h"
+#include "games/install/unpack_package.h"
 #include "net/catalog_records.h"
 #include "orvex/originals/slow_watch.h"
 

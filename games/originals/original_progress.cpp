@@ -1,4 +1,4 @@
-#include "games/original_progress.h"
+#include "games/originals/original_progress.h"
 
 #include "orvex/text/saturating.h"
 

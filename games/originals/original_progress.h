@@ -1,12 +1,12 @@
 // How the steps of getting a game's original files report to the job: each
 // adapter wraps the job's progress callback, places the step on the job's
 // bar and hands the callback's "stop" back. A missing callback means: go on.
-#ifndef GAMES_ORIGINAL_PROGRESS_H
-#define GAMES_ORIGINAL_PROGRESS_H
+#ifndef GAMES_ORIGINALS_ORIGINAL_PROGRESS_H
+#define GAMES_ORIGINALS_ORIGINAL_PROGRESS_H
 
-#include "games/game_messages.h"
+#include "games/programs/game_messages.h"
 #include "games/meter.h"
-#include "games/unpack_package.h"
+#include "games/install/unpack_package.h"
 
 #include <cstdint>
 #include <functional>

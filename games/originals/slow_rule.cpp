@@ -1,4 +1,4 @@
-#include "games/slow_rule.h"
+#include "games/originals/slow_rule.h"
 
 #include "orvex/originals/slow_rule_from.h"
 #include "startup/settings.h"

@@ -1,5 +1,5 @@
-#ifndef GAMES_SLOW_RULE_H
-#define GAMES_SLOW_RULE_H
+#ifndef GAMES_ORIGINALS_SLOW_RULE_H
+#define GAMES_ORIGINALS_SLOW_RULE_H
 
 #include "orvex/originals/slow_watch.h"
 

@@ -1,4 +1,4 @@
-#include "games/find_bytes.h"
+#include "games/programs/find_bytes.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#ifndef GAMES_FIND_BYTES_H
-#define GAMES_FIND_BYTES_H
+#ifndef GAMES_PROGRAMS_FIND_BYTES_H
+#define GAMES_PROGRAMS_FIND_BYTES_H
 
 #include <cstddef>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "games/flat_json.h"
+#include "games/programs/flat_json.h"
 
 #include <cstdio>
 

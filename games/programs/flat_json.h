@@ -1,5 +1,5 @@
-#ifndef GAMES_FLAT_JSON_H
-#define GAMES_FLAT_JSON_H
+#ifndef GAMES_PROGRAMS_FLAT_JSON_H
+#define GAMES_PROGRAMS_FLAT_JSON_H
 
 #include <cstdint>
 #include <map>

@@ -1,11 +1,11 @@
-#include "games/game_messages.h"
+#include "games/programs/game_messages.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 
-#include "games/flat_json.h"
+#include "games/programs/flat_json.h"
 #include "orvex/text/saturating.h"
 
 namespace orvex {

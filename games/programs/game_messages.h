@@ -1,12 +1,12 @@
-#ifndef GAMES_GAME_MESSAGES_H
-#define GAMES_GAME_MESSAGES_H
+#ifndef GAMES_PROGRAMS_GAME_MESSAGES_H
+#define GAMES_PROGRAMS_GAME_MESSAGES_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "games/game_status.h"
+#include "games/programs/game_status.h"
 
 // The JSON lines a game's program answers the launcher with, one object per
 // line: its status for "--status", setup lines for "--setup ...", update

@@ -1,5 +1,5 @@
-#ifndef GAMES_GAME_STATUS_H
-#define GAMES_GAME_STATUS_H
+#ifndef GAMES_PROGRAMS_GAME_STATUS_H
+#define GAMES_PROGRAMS_GAME_STATUS_H
 
 #include <string>
 #include <vector>

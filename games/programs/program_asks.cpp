@@ -1,4 +1,4 @@
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_timer.h>
 
-#include "games/program_files.h"
-#include "games/run_helper.h"
+#include "games/programs/program_files.h"
+#include "games/programs/run_helper.h"
 #include "net/player_words.h"
 #include "net/run_capture.h"
 #include "upgrades/versions.h"

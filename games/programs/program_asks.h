@@ -1,12 +1,12 @@
-#ifndef GAMES_PROGRAM_ASKS_H
-#define GAMES_PROGRAM_ASKS_H
+#ifndef GAMES_PROGRAMS_PROGRAM_ASKS_H
+#define GAMES_PROGRAMS_PROGRAM_ASKS_H
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "games/done.h"
-#include "games/game_messages.h"
+#include "games/programs/game_messages.h"
 #include "upgrades/run_games.h"
 
 // The launcher's three asks of a game's program. Each blocks the calling

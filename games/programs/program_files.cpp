@@ -1,6 +1,6 @@
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 
-#include "games/find_bytes.h"
+#include "games/programs/find_bytes.h"
 #include "net/sums_line.h"
 #include "net/trusted_keys.h"
 #include "orvex/files/fd_io.h"

@@ -1,5 +1,5 @@
-#ifndef GAMES_RUN_HELPER_H
-#define GAMES_RUN_HELPER_H
+#ifndef GAMES_PROGRAMS_RUN_HELPER_H
+#define GAMES_PROGRAMS_RUN_HELPER_H
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "games/status_seconds.h"
+#include "games/programs/status_seconds.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#ifndef GAMES_STATUS_SECONDS_H
-#define GAMES_STATUS_SECONDS_H
+#ifndef GAMES_PROGRAMS_STATUS_SECONDS_H
+#define GAMES_PROGRAMS_STATUS_SECONDS_H
 
 namespace sdlfe::games {
 

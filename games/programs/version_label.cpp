@@ -1,4 +1,4 @@
-#include "games/version_label.h"
+#include "games/programs/version_label.h"
 
 namespace sdlfe {
 

@@ -1,6 +1,6 @@
-#include "games/how_to_remove.h"
+#include "games/removal/how_to_remove.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "orvex/originals/game_records.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
-#ifndef GAMES_HOW_TO_REMOVE_H
-#define GAMES_HOW_TO_REMOVE_H
+#ifndef GAMES_REMOVAL_HOW_TO_REMOVE_H
+#define GAMES_REMOVAL_HOW_TO_REMOVE_H
 
 #include "upgrades/run_games.h"
 

@@ -1,8 +1,8 @@
-#include "games/remove_game.h"
+#include "games/removal/remove_game.h"
 
 #include "games/games_folder.h"
-#include "games/swap_in.h"
-#include "games/swap_tools.h"
+#include "games/install/swap_in.h"
+#include "games/install/swap_tools.h"
 #include "orvex/files/path_kind.h"
 
 #include <algorithm>

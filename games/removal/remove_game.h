@@ -1,7 +1,7 @@
 // Uninstalling a copy of a game that the launcher installed: only what
 // belongs to the game's program goes; what the player keeps stays.
-#ifndef GAMES_REMOVE_GAME_H
-#define GAMES_REMOVE_GAME_H
+#ifndef GAMES_REMOVAL_REMOVE_GAME_H
+#define GAMES_REMOVAL_REMOVE_GAME_H
 
 #include "upgrades/run_games.h"
 

@@ -1,4 +1,4 @@
-#include "games/trash_copy.h"
+#include "games/removal/trash_copy.h"
 
 #include "games/games_folder.h"
 #include "net/run_capture.h"

@@ -1,9 +1,9 @@
 // Moving a copy of a game that the launcher did not install (an AppImage or
 // an app bundle) to the desktop's trash.
-#ifndef GAMES_TRASH_COPY_H
-#define GAMES_TRASH_COPY_H
+#ifndef GAMES_REMOVAL_TRASH_COPY_H
+#define GAMES_REMOVAL_TRASH_COPY_H
 
-#include "games/how_to_remove.h"
+#include "games/removal/how_to_remove.h"
 #include "upgrades/run_games.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "games/apply_update.h"
+#include "games/self_update/apply_update.h"
 
 #include "orvex/text/ascii_lower.h"
 #include "orvex/checks/sha256.h"

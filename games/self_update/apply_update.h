@@ -1,7 +1,7 @@
 // Putting a downloaded and checked launcher in place of the running one:
 // an AppImage as one file, a portable copy file by file from its zip.
-#ifndef GAMES_APPLY_UPDATE_H
-#define GAMES_APPLY_UPDATE_H
+#ifndef GAMES_SELF_UPDATE_APPLY_UPDATE_H
+#define GAMES_SELF_UPDATE_APPLY_UPDATE_H
 
 #include <filesystem>
 #include <string>

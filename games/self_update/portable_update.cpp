@@ -1,7 +1,7 @@
-#include "games/apply_update.h"
+#include "games/self_update/apply_update.h"
 
-#include "games/unpack_package.h"
-#include "games/update_journal.h"
+#include "games/install/unpack_package.h"
+#include "games/self_update/update_journal.h"
 #include "games/work_folders.h"
 #include "orvex/files/file_steps.h"
 #include "orvex/files/path_kind.h"

@@ -1,7 +1,7 @@
-#include "games/update_cleanup.h"
+#include "games/self_update/update_cleanup.h"
 
-#include "games/apply_update.h"
-#include "games/update_journal.h"
+#include "games/self_update/apply_update.h"
+#include "games/self_update/update_journal.h"
 #include "games/work_folders.h"
 #include "net/ask.h"
 #include "orvex/files/private_temp.h"

@@ -1,4 +1,4 @@
-#include "games/update_journal.h"
+#include "games/self_update/update_journal.h"
 
 #include "orvex/files/file_steps.h"
 #include "orvex/files/file_text.h"

@@ -1,8 +1,8 @@
 // The journal of a portable copy's update: which files move in and where
 // the files they replace go, written before the first move so that a start
 // after a crash can finish or undo the update.
-#ifndef GAMES_UPDATE_JOURNAL_H
-#define GAMES_UPDATE_JOURNAL_H
+#ifndef GAMES_SELF_UPDATE_UPDATE_JOURNAL_H
+#define GAMES_SELF_UPDATE_UPDATE_JOURNAL_H
 
 #include <filesystem>
 #include <optional>

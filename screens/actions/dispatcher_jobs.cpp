@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "games/kv3_cfg.h"
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 #include "games/write_folders.h"
 #include "orvex/data/data_move.h"
 #include "screens/jobs/job_bodies.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "games/apply_update.h"
+#include "games/self_update/apply_update.h"
 #include "upgrades/launcher_update.h"
 
 namespace sdlfe {

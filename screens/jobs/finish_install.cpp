@@ -12,7 +12,7 @@
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
-#include "games/older_copy.h"
+#include "games/install/older_copy.h"
 #include "upgrades/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 #include "screens/jobs/job_bodies.h"
 #include "startup/settings.h"
 #include "upgrades/game_assets.h"

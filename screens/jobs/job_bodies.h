@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "games/done.h"
-#include "games/game_messages.h"
-#include "games/how_to_remove.h"
-#include "games/program_files.h"
+#include "games/programs/game_messages.h"
+#include "games/removal/how_to_remove.h"
+#include "games/programs/program_files.h"
 #include "net/catalog_records.h"
 #include "net/download.h"
 #include "net/release_records.h"

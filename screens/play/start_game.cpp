@@ -5,7 +5,7 @@
 #include "screens/log_line.h"
 
 #include "games/kv3_cfg.h"
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "net/child_process.h"
 #include "orvex/files/private_temp.h"
 #include "startup/game_runtime.h"

@@ -5,7 +5,7 @@
 // state of the switches that code under test flips for the whole process:
 // under ctest each test has a process of its own, but run whole a program
 // must give the same verdicts in any order.
-#include "games/run_helper.h"
+#include "games/programs/run_helper.h"
 #include "net/closing.h"
 #include "net/download.h"
 #include "orvex/checks/sha256_blocks.h"

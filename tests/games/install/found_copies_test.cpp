@@ -1,4 +1,4 @@
-#include "games/found_copies.h"
+#include "games/install/found_copies.h"
 
 #include "games/games_folder.h"
 #include "tests/support/env_var.h"

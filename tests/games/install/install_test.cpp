@@ -1,4 +1,4 @@
-#include "games/install.h"
+#include "games/install/install.h"
 
 #include "games/work_folders.h"
 #include "net/download.h"

@@ -1,4 +1,4 @@
-#include "games/older_copy.h"
+#include "games/install/older_copy.h"
 
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/test_game.h"

@@ -1,4 +1,4 @@
-#include "games/unpack_package.h"
+#include "games/install/unpack_package.h"
 
 #include "games/work_folders.h"
 #include "orvex/files/free_space.h"

@@ -1,6 +1,6 @@
-#include "games/original_files.h"
+#include "games/originals/original_files.h"
 
-#include "games/slow_rule.h"
+#include "games/originals/slow_rule.h"
 #include "games/work_folders.h"
 #include "net/download.h"
 #include "orvex/checks/sha256.h"

@@ -1,7 +1,7 @@
 // The three message readers on mutated answers: no crash, no undefined
 // behaviour (this runs under ASan and UBSan in the sanitizer build), and
 // whatever reads as a message writes back to a text that reads the same.
-#include "games/game_messages.h"
+#include "games/programs/game_messages.h"
 
 #include <random>
 #include <string>

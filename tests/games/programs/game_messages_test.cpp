@@ -1,4 +1,4 @@
-#include "games/game_messages.h"
+#include "games/programs/game_messages.h"
 
 #include <climits>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 
 #include <chrono>
 #include <string>
@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "net/closing.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 
 #include "net/trusted_keys.h"
 #include "orvex/checks/sha256.h"

@@ -1,4 +1,4 @@
-#include "games/run_helper.h"
+#include "games/programs/run_helper.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "games/how_to_remove.h"
+#include "games/removal/how_to_remove.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"

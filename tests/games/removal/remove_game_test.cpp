@@ -1,6 +1,6 @@
-#include "games/remove_game.h"
+#include "games/removal/remove_game.h"
 
-#include "games/swap_in.h"
+#include "games/install/swap_in.h"
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/run_program.h"

@@ -1,4 +1,4 @@
-#include "games/trash_copy.h"
+#include "games/removal/trash_copy.h"
 
 #include "net/closing.h"
 #include "tests/support/folder_fixture.h"

@@ -1,6 +1,6 @@
-#include "games/apply_update.h"
+#include "games/self_update/apply_update.h"
 
-#include "games/update_cleanup.h"
+#include "games/self_update/update_cleanup.h"
 #include "orvex/checks/sha256.h"
 #include "upgrades/replace_program.h"
 

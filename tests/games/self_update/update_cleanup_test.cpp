@@ -1,4 +1,4 @@
-#include "games/update_cleanup.h"
+#include "games/self_update/update_cleanup.h"
 
 #include "games/work_folders.h"
 #include "orvex/files/private_temp.h"

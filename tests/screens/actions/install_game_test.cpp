@@ -3,7 +3,7 @@
 // server with a SHA256SUMS signed by a key made for the test, and the test
 // game program is every game's program.
 #include "games/games_folder.h"
-#include "games/install.h"
+#include "games/install/install.h"
 #include "games/kv3_cfg.h"
 #include "net/download.h"
 #include "orvex/checks/sha256.h"

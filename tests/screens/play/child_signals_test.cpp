@@ -3,7 +3,7 @@
 // blocked.
 #include "tests/screens/screen_fixture.h"
 
-#include "games/run_helper.h"
+#include "games/programs/run_helper.h"
 #include "net/child_process.h"
 #include "net/curl_child.h"
 #include "net/run_capture.h"

@@ -5,7 +5,7 @@
 #ifndef TESTS_SCREENS_RUNS_RELEASE_RUN_H
 #define TESTS_SCREENS_RUNS_RELEASE_RUN_H
 
-#include "games/install.h"
+#include "games/install/install.h"
 #include "net/trusted_keys.h"
 #include "orvex/checks/sha256.h"
 #include "tests/support/env_var.h"
