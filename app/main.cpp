@@ -18,7 +18,7 @@
 #include "startup/vulkan_probe.h"
 #include "startup/write_folder.h"
 #include "screens/run_launcher.h"
-#include "upgrades/appimage_environment.h"
+#include "upgrades/self_update/appimage_environment.h"
 
 #include <SDL3/SDL.h>
 

@@ -12,8 +12,8 @@
 #include "net/release_records.h"
 #include "startup/json_reader.h"
 #include "upgrades/platform.h"
-#include "upgrades/release_list.h"
-#include "upgrades/verdict.h"
+#include "upgrades/releases/release_list.h"
+#include "upgrades/self_update/verdict.h"
 
 #include <benchmark/benchmark.h>
 

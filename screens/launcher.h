@@ -6,7 +6,7 @@
 #include "games/programs/game_status.h"
 #include "games/removal/how_to_remove.h"
 #include "games/programs/program_files.h"
-#include "upgrades/catalog_store.h"
+#include "upgrades/catalog/catalog_store.h"
 #include "net/job_meter.h"
 #include "net/release_records.h"
 #include "startup/launcher_options.h"
@@ -19,11 +19,11 @@
 #include "ui/menu_sounds.h"
 #include "ui/pickers.h"
 #include "ui/ui_model.h"
-#include "upgrades/game_verdict.h"
+#include "upgrades/releases/game_verdict.h"
 #include "upgrades/install_marker.h"
 #include "upgrades/platform.h"
 #include "upgrades/run_games.h"
-#include "upgrades/verdict.h"
+#include "upgrades/self_update/verdict.h"
 
 #include <array>
 #include <atomic>

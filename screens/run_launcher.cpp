@@ -21,8 +21,8 @@
 #include "ui/save_picture.h"
 #include "ui/shot_size.h"
 #include "ui/ui_renderer.h"
-#include "upgrades/catalog_cache.h"
-#include "upgrades/launcher_records.h"
+#include "upgrades/catalog/catalog_cache.h"
+#include "upgrades/self_update/launcher_records.h"
 #include "upgrades/run_games.h"
 
 #include <SDL3/SDL.h>

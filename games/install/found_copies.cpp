@@ -8,7 +8,7 @@
 #include "orvex/data/family_root.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/data/portable.h"
-#include "upgrades/game_verdict.h"
+#include "upgrades/releases/game_verdict.h"
 #include "upgrades/versions.h"
 
 #include <algorithm>

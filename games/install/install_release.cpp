@@ -6,7 +6,7 @@
 #include "games/install/swap_in.h"
 #include "games/work_folders.h"
 #include "net/checked_download.h"
-#include "upgrades/game_assets.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/versions.h"
 
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "orvex/checks/sums_format.h"
 #include "orvex/files/whole_file.h"
 #include "orvex/originals/shared_original.h"
-#include "upgrades/game_verdict.h"
+#include "upgrades/releases/game_verdict.h"
 #include "upgrades/run_games.h"
 
 #include <algorithm>

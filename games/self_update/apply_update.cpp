@@ -2,8 +2,8 @@
 
 #include "orvex/text/ascii_lower.h"
 #include "orvex/checks/sha256.h"
-#include "upgrades/launcher_update.h"
-#include "upgrades/replace_program.h"
+#include "upgrades/self_update/launcher_update.h"
+#include "upgrades/self_update/replace_program.h"
 
 #include <cstdio>
 #include <system_error>

@@ -5,7 +5,7 @@
 #include "games/work_folders.h"
 #include "orvex/files/file_steps.h"
 #include "orvex/files/path_kind.h"
-#include "upgrades/update_leftovers.h"
+#include "upgrades/self_update/update_leftovers.h"
 
 #include <algorithm>
 #include <cstdio>

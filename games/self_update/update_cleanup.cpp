@@ -5,8 +5,8 @@
 #include "games/work_folders.h"
 #include "net/ask.h"
 #include "orvex/files/private_temp.h"
-#include "upgrades/launcher_update.h"
-#include "upgrades/update_leftovers.h"
+#include "upgrades/self_update/launcher_update.h"
+#include "upgrades/self_update/update_leftovers.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "orvex/files/relative_path.h"
 #include "orvex/text/text_lines.h"
 #include "orvex/files/whole_file.h"
-#include "upgrades/update_leftovers.h"
+#include "upgrades/self_update/update_leftovers.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -10,7 +10,7 @@
 #include "games/kv3_cfg.h"
 #include "games/programs/program_files.h"
 #include "orvex/data/data_move.h"
-#include "upgrades/catalog_cache.h"
+#include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

@@ -9,9 +9,9 @@
 #include "orvex/files/private_temp.h"
 #include "orvex/files/whole_file.h"
 #include "startup/version.h"
-#include "upgrades/game_assets.h"
-#include "upgrades/launcher_update.h"
-#include "upgrades/release_notes.h"
+#include "upgrades/releases/game_assets.h"
+#include "upgrades/self_update/launcher_update.h"
+#include "upgrades/notes/release_notes.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

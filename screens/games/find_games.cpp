@@ -10,7 +10,7 @@
 #include "games/install/swap_in.h"
 #include "games/write_folders.h"
 #include "orvex/files/path_kind.h"
-#include "upgrades/catalog_cache.h"
+#include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

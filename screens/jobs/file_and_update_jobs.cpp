@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "games/self_update/apply_update.h"
-#include "upgrades/launcher_update.h"
+#include "upgrades/self_update/launcher_update.h"
 
 namespace sdlfe {
 

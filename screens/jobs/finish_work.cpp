@@ -15,7 +15,7 @@
 #include "orvex/data/data_paths.h"
 #include "startup/version.h"
 #include "ui/picker_filters.h"
-#include "upgrades/launcher_records.h"
+#include "upgrades/self_update/launcher_records.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

@@ -3,8 +3,8 @@
 #include "screens/launcher.h"
 
 #include "ui/text_fit.h"
-#include "upgrades/note_lines.h"
-#include "upgrades/release_notes.h"
+#include "upgrades/notes/note_lines.h"
+#include "upgrades/notes/release_notes.h"
 #include "upgrades/versions.h"
 
 #include <SDL3/SDL_timer.h>

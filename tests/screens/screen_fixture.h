@@ -3,8 +3,8 @@
 
 #include "screens/launcher.h"
 #include "ui/text_fit.h"
-#include "upgrades/game_assets.h"
-#include "upgrades/game_verdict.h"
+#include "upgrades/releases/game_assets.h"
+#include "upgrades/releases/game_verdict.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>

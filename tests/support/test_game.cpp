@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_text.h"
-#include "upgrades/builtin_catalog.h"
+#include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/run_games.h"
 
 namespace kv3test {

@@ -2,7 +2,7 @@
 
 #include "net/catalog_homes.h"
 #include "net/home_url.h"
-#include "upgrades/builtin_catalog.h"
+#include "upgrades/catalog/builtin_catalog.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

@@ -1,7 +1,7 @@
-#include "upgrades/builtin_catalog.h"
+#include "upgrades/catalog/builtin_catalog.h"
 
 #include "orvex/files/whole_file.h"
-#include "upgrades/catalog_reader.h"
+#include "upgrades/catalog/catalog_reader.h"
 
 #include <cstdio>
 #include <cstdlib>

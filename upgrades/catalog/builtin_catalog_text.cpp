@@ -1,4 +1,4 @@
-#include "upgrades/builtin_catalog.h"
+#include "upgrades/catalog/builtin_catalog.h"
 
 namespace upgrades::update {
 

@@ -1,10 +1,10 @@
-#include "upgrades/catalog_art.h"
+#include "upgrades/catalog/catalog_art.h"
 
 #include "net/ask.h"
 #include "orvex/files/file_text.h"
 #include "orvex/checks/sha256.h"
 #include "startup/settings.h"
-#include "upgrades/catalog_cache.h"
+#include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 
 #include <cstdio>

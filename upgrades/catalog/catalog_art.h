@@ -1,5 +1,5 @@
-#ifndef UPGRADES_CATALOG_ART_H
-#define UPGRADES_CATALOG_ART_H
+#ifndef UPGRADES_CATALOG_CATALOG_ART_H
+#define UPGRADES_CATALOG_CATALOG_ART_H
 
 #include "net/catalog_records.h"
 

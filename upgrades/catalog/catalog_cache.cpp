@@ -1,4 +1,4 @@
-#include "upgrades/catalog_cache.h"
+#include "upgrades/catalog/catalog_cache.h"
 
 #include "net/curl_program.h"
 #include "net/trusted_keys.h"
@@ -6,7 +6,7 @@
 #include "orvex/checks/signature.h"
 #include "orvex/files/file_text.h"
 #include "orvex/files/whole_file.h"
-#include "upgrades/catalog_checks.h"
+#include "upgrades/catalog/catalog_checks.h"
 
 #include <unistd.h>
 

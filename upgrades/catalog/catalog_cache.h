@@ -1,11 +1,11 @@
 // The catalog cache in the write folder and the process's record of the
 // catalog in use, shared by the start-up load and the fetch.
-#ifndef UPGRADES_CATALOG_CACHE_H
-#define UPGRADES_CATALOG_CACHE_H
+#ifndef UPGRADES_CATALOG_CATALOG_CACHE_H
+#define UPGRADES_CATALOG_CATALOG_CACHE_H
 
 #include "net/catalog_records.h"
 #include "net/sources.h"
-#include "upgrades/catalog_store.h"
+#include "upgrades/catalog/catalog_store.h"
 
 #include <atomic>
 #include <mutex>

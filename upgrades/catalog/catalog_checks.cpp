@@ -1,9 +1,9 @@
-#include "upgrades/catalog_checks.h"
+#include "upgrades/catalog/catalog_checks.h"
 
 #include "net/key_and_address.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/catalog_names.h"
-#include "upgrades/catalog_reader.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/catalog/catalog_names.h"
+#include "upgrades/catalog/catalog_reader.h"
 #include "upgrades/versions.h"
 
 #include <algorithm>

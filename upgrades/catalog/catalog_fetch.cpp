@@ -1,13 +1,13 @@
-#include "upgrades/catalog_store.h"
+#include "upgrades/catalog/catalog_store.h"
 
 #include "net/ask.h"
 #include "net/trusted_keys.h"
 #include "orvex/checks/signature.h"
 #include "startup/settings.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/catalog_art.h"
-#include "upgrades/catalog_cache.h"
-#include "upgrades/catalog_checks.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/catalog/catalog_art.h"
+#include "upgrades/catalog/catalog_cache.h"
+#include "upgrades/catalog/catalog_checks.h"
 #include "upgrades/run_games.h"
 
 #include <algorithm>

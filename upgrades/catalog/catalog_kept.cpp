@@ -1,15 +1,15 @@
 // Kept entries: the catalog text of a game that only a fetched catalog named,
 // kept beside the cache while the game is installed or linked here, so that
 // the game stays known when a later catalog no longer names it.
-#include "upgrades/catalog_cache.h"
+#include "upgrades/catalog/catalog_cache.h"
 
 #include "net/trusted_keys.h"
 #include "orvex/files/file_text.h"
 #include "orvex/checks/signature.h"
 #include "orvex/files/whole_file.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/catalog_checks.h"
-#include "upgrades/catalog_reader.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/catalog/catalog_checks.h"
+#include "upgrades/catalog/catalog_reader.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "upgrades/catalog_names.h"
+#include "upgrades/catalog/catalog_names.h"
 
 #include "net/key_and_address.h"
 #include "orvex/text/ascii_digit.h"

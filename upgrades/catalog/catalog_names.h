@@ -1,5 +1,5 @@
-#ifndef UPGRADES_CATALOG_NAMES_H
-#define UPGRADES_CATALOG_NAMES_H
+#ifndef UPGRADES_CATALOG_CATALOG_NAMES_H
+#define UPGRADES_CATALOG_CATALOG_NAMES_H
 
 #include <string>
 #include <string_view>

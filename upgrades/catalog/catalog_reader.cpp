@@ -1,9 +1,9 @@
-#include "upgrades/catalog_reader.h"
+#include "upgrades/catalog/catalog_reader.h"
 
 #include "net/key_and_address.h"
 #include "orvex/text/ascii_digit.h"
-#include "upgrades/catalog_names.h"
-#include "upgrades/field_reader.h"
+#include "upgrades/catalog/catalog_names.h"
+#include "upgrades/catalog/field_reader.h"
 
 #include <algorithm>
 #include <cstdlib>

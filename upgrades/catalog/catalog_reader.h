@@ -1,5 +1,5 @@
-#ifndef UPGRADES_CATALOG_READER_H
-#define UPGRADES_CATALOG_READER_H
+#ifndef UPGRADES_CATALOG_CATALOG_READER_H
+#define UPGRADES_CATALOG_CATALOG_READER_H
 
 #include "net/catalog_records.h"
 #include "startup/json_reader.h"

@@ -1,12 +1,12 @@
-#include "upgrades/catalog_store.h"
+#include "upgrades/catalog/catalog_store.h"
 
 #include "net/curl_program.h"
 #include "net/sources.h"
 #include "net/trusted_keys.h"
 #include "orvex/files/whole_file.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/catalog_cache.h"
-#include "upgrades/catalog_checks.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/catalog/catalog_cache.h"
+#include "upgrades/catalog/catalog_checks.h"
 #include "upgrades/run_games.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The catalog the launcher runs with: chosen once at start from the built-in
 // catalog, the signed cache in the write folder and the entries kept for
 // games installed here, and later replaced by a newer fetched one.
-#ifndef UPGRADES_CATALOG_STORE_H
-#define UPGRADES_CATALOG_STORE_H
+#ifndef UPGRADES_CATALOG_CATALOG_STORE_H
+#define UPGRADES_CATALOG_CATALOG_STORE_H
 
 #include "net/catalog_records.h"
 

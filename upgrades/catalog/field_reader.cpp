@@ -1,4 +1,4 @@
-#include "upgrades/field_reader.h"
+#include "upgrades/catalog/field_reader.h"
 
 #include "orvex/text/saturating.h"
 

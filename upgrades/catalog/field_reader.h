@@ -1,5 +1,5 @@
-#ifndef UPGRADES_FIELD_READER_H
-#define UPGRADES_FIELD_READER_H
+#ifndef UPGRADES_CATALOG_FIELD_READER_H
+#define UPGRADES_CATALOG_FIELD_READER_H
 
 #include "startup/json_reader.h"
 

@@ -1,4 +1,4 @@
-#include "upgrades/note_lines.h"
+#include "upgrades/notes/note_lines.h"
 
 #include "orvex/text/ascii_lower.h"
 #include "orvex/text/text_lines.h"

@@ -3,8 +3,8 @@
 // the code host's web page dropped, and the marks the launcher's text layer
 // cannot draw removed. Bodies come from the network: both functions take
 // time in proportion to the text, whatever it holds. No state; any thread.
-#ifndef UPGRADES_NOTE_LINES_H
-#define UPGRADES_NOTE_LINES_H
+#ifndef UPGRADES_NOTES_NOTE_LINES_H
+#define UPGRADES_NOTES_NOTE_LINES_H
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#ifndef UPGRADES_RELEASE_NOTES_H
-#define UPGRADES_RELEASE_NOTES_H
+#ifndef UPGRADES_NOTES_RELEASE_NOTES_H
+#define UPGRADES_NOTES_RELEASE_NOTES_H
 
-#include "upgrades/release_list.h"
+#include "upgrades/releases/release_list.h"
 
 #include <functional>
 #include <string>

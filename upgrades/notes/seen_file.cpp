@@ -1,4 +1,4 @@
-#include "upgrades/seen_file.h"
+#include "upgrades/notes/seen_file.h"
 
 #include "orvex/text/control_bytes.h"
 

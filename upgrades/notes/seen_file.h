@@ -1,7 +1,7 @@
 // The text of "seen.txt": per game key, the version whose release notes the
 // player was last offered. No state; any thread.
-#ifndef UPGRADES_SEEN_FILE_H
-#define UPGRADES_SEEN_FILE_H
+#ifndef UPGRADES_NOTES_SEEN_FILE_H
+#define UPGRADES_NOTES_SEEN_FILE_H
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
-#include "upgrades/game_assets.h"
+#include "upgrades/releases/game_assets.h"
 
 #include "orvex/text/replace_all.h"
-#include "upgrades/catalog_names.h"
+#include "upgrades/catalog/catalog_names.h"
 #include "upgrades/versions.h"
 
 namespace upgrades::update {

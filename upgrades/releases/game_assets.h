@@ -1,8 +1,8 @@
 // A game's packages in a release, named by the catalog's templates for each
 // platform, and the sources of its original files that fit its installed
 // version. No state; any thread.
-#ifndef UPGRADES_GAME_ASSETS_H
-#define UPGRADES_GAME_ASSETS_H
+#ifndef UPGRADES_RELEASES_GAME_ASSETS_H
+#define UPGRADES_RELEASES_GAME_ASSETS_H
 
 #include "net/catalog_records.h"
 #include "net/release_records.h"

@@ -1,6 +1,6 @@
-#include "upgrades/game_verdict.h"
+#include "upgrades/releases/game_verdict.h"
 
-#include "upgrades/game_assets.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/versions.h"
 
 namespace upgrades::update {

@@ -2,13 +2,13 @@
 // installed or updated, is the installed version the newest, or could that
 // not be told, and why. The games are those of this run's table. No state;
 // any thread.
-#ifndef UPGRADES_GAME_VERDICT_H
-#define UPGRADES_GAME_VERDICT_H
+#ifndef UPGRADES_RELEASES_GAME_VERDICT_H
+#define UPGRADES_RELEASES_GAME_VERDICT_H
 
 #include "net/release_records.h"
 #include "upgrades/platform.h"
-#include "upgrades/release_list.h"
-#include "upgrades/release_notes.h"
+#include "upgrades/releases/release_list.h"
+#include "upgrades/notes/release_notes.h"
 #include "upgrades/run_games.h"
 
 #include <string>

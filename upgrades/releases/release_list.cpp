@@ -1,4 +1,4 @@
-#include "upgrades/release_list.h"
+#include "upgrades/releases/release_list.h"
 
 #include "startup/json_reader.h"
 

@@ -2,8 +2,8 @@
 // kinds answer with, the merge of every home's answer, and the choice of the
 // one copy of a release to install, with its copies at the other homes as
 // alternates for the download. No state; any thread; never throws.
-#ifndef UPGRADES_RELEASE_LIST_H
-#define UPGRADES_RELEASE_LIST_H
+#ifndef UPGRADES_RELEASES_RELEASE_LIST_H
+#define UPGRADES_RELEASES_RELEASE_LIST_H
 
 #include "net/release_records.h"
 
@@ -71,4 +71,4 @@ Release pick_release(const Releases& all, const std::string& tag,
 
 }  // namespace upgrades::update
 
-#endif  // UPGRADES_RELEASE_LIST_H
+#endif  // UPGRADES_RELEASES_RELEASE_LIST_H

@@ -1,4 +1,4 @@
-#include "upgrades/launcher_assets.h"
+#include "upgrades/self_update/launcher_assets.h"
 
 #include "orvex/files/relative_path.h"
 #include "upgrades/versions.h"

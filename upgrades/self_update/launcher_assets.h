@@ -1,8 +1,8 @@
 // The launcher's own packages in a release, recognised by their names:
 // "Hexfall-Launcher-" (preferred) or "KV3-Rewrought-", a middle text, and a
 // suffix per platform. No state; any thread.
-#ifndef UPGRADES_LAUNCHER_ASSETS_H
-#define UPGRADES_LAUNCHER_ASSETS_H
+#ifndef UPGRADES_SELF_UPDATE_LAUNCHER_ASSETS_H
+#define UPGRADES_SELF_UPDATE_LAUNCHER_ASSETS_H
 
 #include "net/release_records.h"
 #include "upgrades/platform.h"

@@ -1,4 +1,4 @@
-#include "upgrades/launcher_records.h"
+#include "upgrades/self_update/launcher_records.h"
 
 #include "orvex/text/control_bytes.h"
 #include "orvex/files/file_text.h"

@@ -1,11 +1,11 @@
-#include "upgrades/launcher_update.h"
+#include "upgrades/self_update/launcher_update.h"
 
 #include "net/checked_download.h"
 #include "net/home_url.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/files/private_temp.h"
 #include "startup/settings.h"
-#include "upgrades/launcher_assets.h"
+#include "upgrades/self_update/launcher_assets.h"
 #include "upgrades/platform.h"
 #include "upgrades/versions.h"
 

@@ -1,12 +1,12 @@
 // The launcher's own update: asking the release homes whether a newer
 // launcher is out, and downloading its package for this copy, checked.
-#ifndef UPGRADES_LAUNCHER_UPDATE_H
-#define UPGRADES_LAUNCHER_UPDATE_H
+#ifndef UPGRADES_SELF_UPDATE_LAUNCHER_UPDATE_H
+#define UPGRADES_SELF_UPDATE_LAUNCHER_UPDATE_H
 
 #include "net/download.h"
 #include "net/release_records.h"
 #include "net/user_agent.h"
-#include "upgrades/verdict.h"
+#include "upgrades/self_update/verdict.h"
 
 #include <filesystem>
 #include <string>

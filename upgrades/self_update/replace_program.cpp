@@ -1,4 +1,4 @@
-#include "upgrades/replace_program.h"
+#include "upgrades/self_update/replace_program.h"
 
 #include "orvex/files/file_steps.h"
 

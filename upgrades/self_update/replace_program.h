@@ -1,7 +1,7 @@
 // Putting a new copy of a program in place of the running one as one file,
 // so that at every moment the program or its ".old" copy works.
-#ifndef UPGRADES_REPLACE_PROGRAM_H
-#define UPGRADES_REPLACE_PROGRAM_H
+#ifndef UPGRADES_SELF_UPDATE_REPLACE_PROGRAM_H
+#define UPGRADES_SELF_UPDATE_REPLACE_PROGRAM_H
 
 #include <string>
 

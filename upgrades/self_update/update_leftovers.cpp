@@ -1,4 +1,4 @@
-#include "upgrades/update_leftovers.h"
+#include "upgrades/self_update/update_leftovers.h"
 
 #include "orvex/text/control_bytes.h"
 #include "orvex/files/file_text.h"

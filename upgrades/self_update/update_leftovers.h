@@ -1,8 +1,8 @@
 // What the launcher's own updates leave for a later start: old downloads in
 // its temporary folders, and the replaced files of a portable copy that
 // could not be removed while the old launcher ran.
-#ifndef UPGRADES_UPDATE_LEFTOVERS_H
-#define UPGRADES_UPDATE_LEFTOVERS_H
+#ifndef UPGRADES_SELF_UPDATE_UPDATE_LEFTOVERS_H
+#define UPGRADES_SELF_UPDATE_UPDATE_LEFTOVERS_H
 
 #include <filesystem>
 #include <optional>

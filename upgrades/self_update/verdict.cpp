@@ -1,7 +1,7 @@
-#include "upgrades/verdict.h"
+#include "upgrades/self_update/verdict.h"
 
-#include "upgrades/launcher_assets.h"
-#include "upgrades/release_list.h"
+#include "upgrades/self_update/launcher_assets.h"
+#include "upgrades/releases/release_list.h"
 #include "upgrades/versions.h"
 
 namespace upgrades::update {

@@ -1,12 +1,12 @@
 // The judgement of the launcher's own releases: is a newer launcher out for
 // this computer, is this one the newest, or could that not be told, and why.
 // No state; any thread.
-#ifndef UPGRADES_VERDICT_H
-#define UPGRADES_VERDICT_H
+#ifndef UPGRADES_SELF_UPDATE_VERDICT_H
+#define UPGRADES_SELF_UPDATE_VERDICT_H
 
 #include "net/release_records.h"
 #include "upgrades/platform.h"
-#include "upgrades/release_notes.h"
+#include "upgrades/notes/release_notes.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "games/self_update/update_cleanup.h"
 #include "orvex/checks/sha256.h"
-#include "upgrades/replace_program.h"
+#include "upgrades/self_update/replace_program.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

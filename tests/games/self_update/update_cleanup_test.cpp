@@ -2,7 +2,7 @@
 
 #include "games/work_folders.h"
 #include "orvex/files/private_temp.h"
-#include "upgrades/update_leftovers.h"
+#include "upgrades/self_update/update_leftovers.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

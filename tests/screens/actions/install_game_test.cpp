@@ -14,8 +14,8 @@
 #include "tests/support/env_var.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/test_game.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/game_assets.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>

@@ -15,8 +15,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_key.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/game_assets.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

@@ -1,6 +1,6 @@
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/catalog_checks.h"
-#include "upgrades/catalog_reader.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/catalog/catalog_checks.h"
+#include "upgrades/catalog/catalog_reader.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

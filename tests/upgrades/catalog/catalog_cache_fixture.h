@@ -1,5 +1,5 @@
-#ifndef TESTS_UPGRADES_CATALOG_CACHE_FIXTURE_H
-#define TESTS_UPGRADES_CATALOG_CACHE_FIXTURE_H
+#ifndef TESTS_UPGRADES_CATALOG_CATALOG_CACHE_FIXTURE_H
+#define TESTS_UPGRADES_CATALOG_CATALOG_CACHE_FIXTURE_H
 
 // A write folder, an assets folder and a served folder in a private temporary
 // folder, two signing keys made for the test, and catalogs made from the
@@ -7,15 +7,15 @@
 
 #include "net/closing.h"
 #include "net/trusted_keys.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/catalog_cache.h"
-#include "upgrades/catalog_store.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/catalog/catalog_cache.h"
+#include "upgrades/catalog/catalog_store.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_key.h"
-#include "tests/upgrades/catalog_fixture.h"
+#include "tests/upgrades/catalog/catalog_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/catalog_checks.h"
-#include "upgrades/catalog_reader.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/catalog/catalog_checks.h"
+#include "upgrades/catalog/catalog_reader.h"
 
-#include "tests/upgrades/catalog_fixture.h"
+#include "tests/upgrades/catalog/catalog_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "upgrades/catalog_art.h"
-#include "upgrades/catalog_cache.h"
-#include "upgrades/catalog_store.h"
+#include "upgrades/catalog/catalog_art.h"
+#include "upgrades/catalog/catalog_cache.h"
+#include "upgrades/catalog/catalog_store.h"
 
 #include "net/closing.h"
 #include "net/trusted_keys.h"
@@ -9,7 +9,7 @@
 
 #include "tests/support/http_server.h"
 #include "tests/support/kill_at_step.h"
-#include "tests/upgrades/catalog_cache_fixture.h"
+#include "tests/upgrades/catalog/catalog_cache_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#ifndef TESTS_UPGRADES_CATALOG_FIXTURE_H
-#define TESTS_UPGRADES_CATALOG_FIXTURE_H
+#ifndef TESTS_UPGRADES_CATALOG_CATALOG_FIXTURE_H
+#define TESTS_UPGRADES_CATALOG_CATALOG_FIXTURE_H
 
 // Catalog documents for the tests, built from raw member texts so that each
 // test changes only the member it is about.

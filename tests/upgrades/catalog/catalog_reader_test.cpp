@@ -1,9 +1,9 @@
-#include "upgrades/catalog_names.h"
-#include "upgrades/catalog_reader.h"
-#include "upgrades/field_reader.h"
+#include "upgrades/catalog/catalog_names.h"
+#include "upgrades/catalog/catalog_reader.h"
+#include "upgrades/catalog/field_reader.h"
 
 #include "tests/support/env_var.h"
-#include "tests/upgrades/catalog_fixture.h"
+#include "tests/upgrades/catalog/catalog_fixture.h"
 
 #include <gtest/gtest.h>
 

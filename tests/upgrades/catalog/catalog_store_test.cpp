@@ -1,10 +1,10 @@
-#include "upgrades/catalog_store.h"
+#include "upgrades/catalog/catalog_store.h"
 
 #include "net/trusted_keys.h"
-#include "upgrades/catalog_cache.h"
+#include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 
-#include "tests/upgrades/catalog_cache_fixture.h"
+#include "tests/upgrades/catalog/catalog_cache_fixture.h"
 #include "tests/upgrades/fresh_process.h"
 
 #include <gmock/gmock.h>

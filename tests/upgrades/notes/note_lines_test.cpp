@@ -1,4 +1,4 @@
-#include "upgrades/note_lines.h"
+#include "upgrades/notes/note_lines.h"
 
 #include <gtest/gtest.h>
 

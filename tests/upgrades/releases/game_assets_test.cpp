@@ -1,4 +1,4 @@
-#include "upgrades/game_assets.h"
+#include "upgrades/releases/game_assets.h"
 
 #include <gtest/gtest.h>
 

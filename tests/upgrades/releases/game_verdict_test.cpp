@@ -1,4 +1,4 @@
-#include "upgrades/game_verdict.h"
+#include "upgrades/releases/game_verdict.h"
 
 #include "tests/upgrades/host_lists.h"
 

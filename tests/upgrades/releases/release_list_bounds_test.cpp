@@ -1,7 +1,7 @@
 // The release-list reader keeps only what judging and the notes use, within
 // its bounds, and reads every text as a whole JSON tree would: the same
 // releases, the same faults at the same bytes.
-#include "upgrades/release_list.h"
+#include "upgrades/releases/release_list.h"
 
 #include "startup/json_reader.h"
 #include "tests/support/byte_variants.h"

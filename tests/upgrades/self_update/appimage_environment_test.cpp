@@ -1,4 +1,4 @@
-#include "upgrades/appimage_environment.h"
+#include "upgrades/self_update/appimage_environment.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>

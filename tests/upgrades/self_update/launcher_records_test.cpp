@@ -1,4 +1,4 @@
-#include "upgrades/launcher_records.h"
+#include "upgrades/self_update/launcher_records.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

@@ -1,8 +1,8 @@
-#include "upgrades/launcher_update.h"
+#include "upgrades/self_update/launcher_update.h"
 
 #include "net/trusted_keys.h"
 #include "orvex/checks/sha256.h"
-#include "upgrades/builtin_catalog.h"
+#include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/run_games.h"
 
 #include "tests/net/signed_release.h"

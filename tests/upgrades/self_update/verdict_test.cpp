@@ -1,5 +1,5 @@
-#include "upgrades/launcher_assets.h"
-#include "upgrades/verdict.h"
+#include "upgrades/self_update/launcher_assets.h"
+#include "upgrades/self_update/verdict.h"
 
 #include "tests/upgrades/host_lists.h"
 
