@@ -12,13 +12,13 @@
 #include "startup/launcher_options.h"
 #include "screens/checks/first_frame_gate.h"
 #include "screens/jobs/work.h"
-#include "ui/gamepad_polling.h"
+#include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
-#include "ui/notes_layout.h"
-#include "ui/text.h"
+#include "ui/text/notes_layout.h"
+#include "ui/text/text.h"
 #include "ui/menu_sounds.h"
-#include "ui/pickers.h"
-#include "ui/ui_model.h"
+#include "ui/pickers/pickers.h"
+#include "ui/model/ui_model.h"
 #include "upgrades/releases/game_verdict.h"
 #include "upgrades/install_marker.h"
 #include "upgrades/platform.h"
@@ -269,7 +269,7 @@ public:
     };
     // --- threads the end of a run waits for (end) ---
 
-    // The block a picker's dialog answers into (ui/pickers.h): never freed,
+    // The block a picker's dialog answers into (ui/pickers/pickers.h): never freed,
     // so a dialog that answers after the launcher is gone writes into
     // memory that still exists.
     using PickerAnswer = sdlfe::PickerAnswer;

@@ -14,7 +14,7 @@
 #include "screens/jobs/job_bodies.h"
 #include "startup/settings.h"
 #include "startup/write_folder.h"
-#include "ui/picker_filters.h"
+#include "ui/pickers/picker_filters.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

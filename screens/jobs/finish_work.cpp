@@ -14,7 +14,7 @@
 #include "net/child_process.h"
 #include "orvex/data/data_paths.h"
 #include "startup/version.h"
-#include "ui/picker_filters.h"
+#include "ui/pickers/picker_filters.h"
 #include "upgrades/self_update/launcher_records.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

@@ -2,7 +2,7 @@
 // launcher's state, with long texts fitted to their places.
 #include "screens/launcher.h"
 
-#include "ui/text_fit.h"
+#include "ui/text/text_fit.h"
 #include "upgrades/notes/note_lines.h"
 #include "upgrades/notes/release_notes.h"
 #include "upgrades/versions.h"

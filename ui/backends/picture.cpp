@@ -1,4 +1,4 @@
-#include "ui/picture.h"
+#include "ui/backends/picture.h"
 
 #include "orvex/sdl/png_picture.h"
 

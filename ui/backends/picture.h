@@ -1,5 +1,5 @@
-#ifndef UI_PICTURE_H
-#define UI_PICTURE_H
+#ifndef UI_BACKENDS_PICTURE_H
+#define UI_BACKENDS_PICTURE_H
 
 #include <SDL3/SDL_surface.h>
 

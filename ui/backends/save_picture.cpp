@@ -1,4 +1,4 @@
-#include "ui/save_picture.h"
+#include "ui/backends/save_picture.h"
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_surface.h>

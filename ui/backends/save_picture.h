@@ -1,5 +1,5 @@
-#ifndef UI_SAVE_PICTURE_H
-#define UI_SAVE_PICTURE_H
+#ifndef UI_BACKENDS_SAVE_PICTURE_H
+#define UI_BACKENDS_SAVE_PICTURE_H
 
 #include <string>
 

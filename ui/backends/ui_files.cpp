@@ -1,4 +1,4 @@
-#include "ui/ui_files.h"
+#include "ui/backends/ui_files.h"
 
 #include <SDL3/SDL_iostream.h>
 

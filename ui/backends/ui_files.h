@@ -1,5 +1,5 @@
-#ifndef UI_UI_FILES_H
-#define UI_UI_FILES_H
+#ifndef UI_BACKENDS_UI_FILES_H
+#define UI_BACKENDS_UI_FILES_H
 
 #include "ui/doc/rml.h"
 

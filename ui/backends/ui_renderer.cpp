@@ -1,6 +1,6 @@
-#include "ui/ui_renderer.h"
+#include "ui/backends/ui_renderer.h"
 
-#include "ui/picture.h"
+#include "ui/backends/picture.h"
 
 #include <SDL3/SDL_video.h>
 

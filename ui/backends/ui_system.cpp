@@ -1,4 +1,4 @@
-#include "ui/ui_system.h"
+#include "ui/backends/ui_system.h"
 
 #include <SDL3/SDL_timer.h>
 

@@ -1,5 +1,5 @@
-#ifndef UI_UI_SYSTEM_H
-#define UI_UI_SYSTEM_H
+#ifndef UI_BACKENDS_UI_SYSTEM_H
+#define UI_BACKENDS_UI_SYSTEM_H
 
 #include "ui/doc/rml.h"
 

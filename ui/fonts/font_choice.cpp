@@ -1,4 +1,4 @@
-#include "ui/font_choice.h"
+#include "ui/fonts/font_choice.h"
 
 #include <SDL3_ttf/SDL_ttf.h>
 

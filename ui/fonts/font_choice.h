@@ -1,5 +1,5 @@
-#ifndef UI_FONT_CHOICE_H
-#define UI_FONT_CHOICE_H
+#ifndef UI_FONTS_FONT_CHOICE_H
+#define UI_FONTS_FONT_CHOICE_H
 
 #include <cstddef>
 #include <functional>

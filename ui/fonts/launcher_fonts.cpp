@@ -1,6 +1,6 @@
-#include "ui/launcher_fonts.h"
+#include "ui/fonts/launcher_fonts.h"
 
-#include "ui/font_choice.h"
+#include "ui/fonts/font_choice.h"
 
 #include <chrono>
 #include <cstdio>

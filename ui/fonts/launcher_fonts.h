@@ -1,5 +1,5 @@
-#ifndef UI_LAUNCHER_FONTS_H
-#define UI_LAUNCHER_FONTS_H
+#ifndef UI_FONTS_LAUNCHER_FONTS_H
+#define UI_FONTS_LAUNCHER_FONTS_H
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/button_markup.h"
+#include "ui/model/button_markup.h"
 
 namespace sdlfe {
 

@@ -1,8 +1,8 @@
-#ifndef UI_BUTTON_MARKUP_H
-#define UI_BUTTON_MARKUP_H
+#ifndef UI_MODEL_BUTTON_MARKUP_H
+#define UI_MODEL_BUTTON_MARKUP_H
 
 #include "ui/doc/rml.h"
-#include "ui/ui_model.h"
+#include "ui/model/ui_model.h"
 
 #include <map>
 #include <string>

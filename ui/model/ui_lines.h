@@ -3,8 +3,8 @@
 // a game's notes may run to hundreds of lines. Copying shares the list, and
 // two models holding the same list compare equal without a look at its
 // lines. A copy that is changed gets a list of its own first.
-#ifndef UI_UI_LINES_H
-#define UI_UI_LINES_H
+#ifndef UI_MODEL_UI_LINES_H
+#define UI_MODEL_UI_LINES_H
 
 #include <cstddef>
 #include <initializer_list>

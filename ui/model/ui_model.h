@@ -1,7 +1,7 @@
-#ifndef UI_UI_MODEL_H
-#define UI_UI_MODEL_H
+#ifndef UI_MODEL_UI_MODEL_H
+#define UI_MODEL_UI_MODEL_H
 
-#include "ui/ui_lines.h"
+#include "ui/model/ui_lines.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/update_button.h"
+#include "ui/model/update_button.h"
 
 namespace sdlfe {
 

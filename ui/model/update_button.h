@@ -1,5 +1,5 @@
-#ifndef UI_UPDATE_BUTTON_H
-#define UI_UPDATE_BUTTON_H
+#ifndef UI_MODEL_UPDATE_BUTTON_H
+#define UI_MODEL_UPDATE_BUTTON_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/picker_filters.h"
+#include "ui/pickers/picker_filters.h"
 
 #include <iterator>
 

@@ -1,5 +1,5 @@
-#ifndef UI_PICKER_FILTERS_H
-#define UI_PICKER_FILTERS_H
+#ifndef UI_PICKERS_PICKER_FILTERS_H
+#define UI_PICKERS_PICKER_FILTERS_H
 
 #include <SDL3/SDL_dialog.h>
 

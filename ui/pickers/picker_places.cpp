@@ -1,4 +1,4 @@
-#include "ui/picker_places.h"
+#include "ui/pickers/picker_places.h"
 
 #include "orvex/data/family_root.h"
 

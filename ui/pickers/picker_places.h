@@ -1,5 +1,5 @@
-#ifndef UI_PICKER_PLACES_H
-#define UI_PICKER_PLACES_H
+#ifndef UI_PICKERS_PICKER_PLACES_H
+#define UI_PICKERS_PICKER_PLACES_H
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/pickers.h"
+#include "ui/pickers/pickers.h"
 
 #include "orvex/sdl/picker.h"
 #include "startup/program_paths.h"

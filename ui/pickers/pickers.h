@@ -1,10 +1,10 @@
-#ifndef UI_PICKERS_H
-#define UI_PICKERS_H
+#ifndef UI_PICKERS_PICKERS_H
+#define UI_PICKERS_PICKERS_H
 
 #include "orvex/sdl/picker.h"
 #include "startup/scripted_run.h"
-#include "ui/picker_filters.h"
-#include "ui/picker_places.h"
+#include "ui/pickers/picker_filters.h"
+#include "ui/pickers/picker_places.h"
 
 #include <SDL3/SDL_dialog.h>
 

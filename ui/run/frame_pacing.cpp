@@ -1,4 +1,4 @@
-#include "ui/frame_pacing.h"
+#include "ui/run/frame_pacing.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#ifndef UI_FRAME_PACING_H
-#define UI_FRAME_PACING_H
+#ifndef UI_RUN_FRAME_PACING_H
+#define UI_RUN_FRAME_PACING_H
 
 #include <cstdint>
 #include <string>

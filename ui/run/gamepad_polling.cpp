@@ -1,4 +1,4 @@
-#include "ui/gamepad_polling.h"
+#include "ui/run/gamepad_polling.h"
 
 #include <SDL3/SDL.h>
 

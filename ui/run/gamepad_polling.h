@@ -1,5 +1,5 @@
-#ifndef UI_GAMEPAD_POLLING_H
-#define UI_GAMEPAD_POLLING_H
+#ifndef UI_RUN_GAMEPAD_POLLING_H
+#define UI_RUN_GAMEPAD_POLLING_H
 
 #include <cstddef>
 #include <cstdint>

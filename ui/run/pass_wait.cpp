@@ -1,7 +1,7 @@
-#include "ui/pass_wait.h"
+#include "ui/run/pass_wait.h"
 
 #include "startup/settings.h"
-#include "ui/frame_pacing.h"
+#include "ui/run/frame_pacing.h"
 
 #include <SDL3/SDL.h>
 

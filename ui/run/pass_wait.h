@@ -1,5 +1,5 @@
-#ifndef UI_PASS_WAIT_H
-#define UI_PASS_WAIT_H
+#ifndef UI_RUN_PASS_WAIT_H
+#define UI_RUN_PASS_WAIT_H
 
 #include <cstdint>
 

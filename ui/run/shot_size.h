@@ -1,5 +1,5 @@
-#ifndef UI_SHOT_SIZE_H
-#define UI_SHOT_SIZE_H
+#ifndef UI_RUN_SHOT_SIZE_H
+#define UI_RUN_SHOT_SIZE_H
 
 namespace sdlfe {
 

@@ -1,7 +1,7 @@
-#include "ui/fit_pass.h"
+#include "ui/text/fit_pass.h"
 
-#include "ui/space_widening.h"
-#include "ui/text_fit.h"
+#include "ui/text/space_widening.h"
+#include "ui/text/text_fit.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
-#ifndef UI_FIT_PASS_H
-#define UI_FIT_PASS_H
+#ifndef UI_TEXT_FIT_PASS_H
+#define UI_TEXT_FIT_PASS_H
 
 #include "ui/doc/rml.h"
 

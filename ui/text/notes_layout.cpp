@@ -1,4 +1,4 @@
-#include "ui/notes_layout.h"
+#include "ui/text/notes_layout.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#ifndef UI_NOTES_LAYOUT_H
-#define UI_NOTES_LAYOUT_H
+#ifndef UI_TEXT_NOTES_LAYOUT_H
+#define UI_TEXT_NOTES_LAYOUT_H
 
-#include "ui/text.h"
+#include "ui/text/text.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "ui/prepared_texts.h"
+#include "ui/text/prepared_texts.h"
 
-#include "ui/space_widening.h"
+#include "ui/text/space_widening.h"
 
 #include <string>
 

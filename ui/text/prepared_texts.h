@@ -1,7 +1,7 @@
-#ifndef UI_PREPARED_TEXTS_H
-#define UI_PREPARED_TEXTS_H
+#ifndef UI_TEXT_PREPARED_TEXTS_H
+#define UI_TEXT_PREPARED_TEXTS_H
 
-#include "ui/ui_model.h"
+#include "ui/model/ui_model.h"
 
 namespace sdlfe {
 

@@ -1,4 +1,4 @@
-#include "ui/space_widening.h"
+#include "ui/text/space_widening.h"
 
 #include <string_view>
 

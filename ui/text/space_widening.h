@@ -1,5 +1,5 @@
-#ifndef UI_SPACE_WIDENING_H
-#define UI_SPACE_WIDENING_H
+#ifndef UI_TEXT_SPACE_WIDENING_H
+#define UI_TEXT_SPACE_WIDENING_H
 
 #include "ui/doc/rml.h"
 

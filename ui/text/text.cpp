@@ -1,6 +1,6 @@
-#include "ui/text.h"
+#include "ui/text/text.h"
 
-#include "ui/text_fit.h"
+#include "ui/text/text_fit.h"
 
 std::string Text::fit(const std::string& text, int size, int width, unsigned keep) const
 {

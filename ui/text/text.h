@@ -1,7 +1,7 @@
-#ifndef UI_TEXT_H
-#define UI_TEXT_H
+#ifndef UI_TEXT_TEXT_H
+#define UI_TEXT_TEXT_H
 
-#include "ui/text_measure.h"
+#include "ui/text/text_measure.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#ifndef UI_TEXT_FIT_H
-#define UI_TEXT_FIT_H
+#ifndef UI_TEXT_TEXT_FIT_H
+#define UI_TEXT_TEXT_FIT_H
 
-#include "ui/text_measure.h"
+#include "ui/text/text_measure.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#ifndef UI_TEXT_MEASURE_H
-#define UI_TEXT_MEASURE_H
+#ifndef UI_TEXT_TEXT_MEASURE_H
+#define UI_TEXT_TEXT_MEASURE_H
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // kept picture, against the same frames drawn whole: in both blending modes
 // every pixel must come out the same, also where the document leaves what
 // lies under it to show.
-#include "ui/ui_renderer.h"
+#include "ui/backends/ui_renderer.h"
 
 #include "ui/doc/kept_drawing.h"
 #include "ui/doc/rml.h"

@@ -1,4 +1,4 @@
-#include "ui/picture.h"
+#include "ui/backends/picture.h"
 
 #include "tests/support/ui_test_support.h"
 

@@ -1,6 +1,6 @@
-#include "ui/ui_files.h"
-#include "ui/ui_renderer.h"
-#include "ui/ui_system.h"
+#include "ui/backends/ui_files.h"
+#include "ui/backends/ui_renderer.h"
+#include "ui/backends/ui_system.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/ui_test_support.h"

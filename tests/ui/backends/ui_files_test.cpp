@@ -1,4 +1,4 @@
-#include "ui/ui_files.h"
+#include "ui/backends/ui_files.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/ui_test_support.h"

@@ -1,4 +1,4 @@
-#include "ui/ui_renderer.h"
+#include "ui/backends/ui_renderer.h"
 
 #include "tests/support/ui_test_support.h"
 

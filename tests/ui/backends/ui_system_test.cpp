@@ -1,4 +1,4 @@
-#include "ui/ui_system.h"
+#include "ui/backends/ui_system.h"
 
 #include <gtest/gtest.h>
 

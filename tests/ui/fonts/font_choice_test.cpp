@@ -1,4 +1,4 @@
-#include "ui/font_choice.h"
+#include "ui/fonts/font_choice.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

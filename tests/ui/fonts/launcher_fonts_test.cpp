@@ -1,4 +1,4 @@
-#include "ui/launcher_fonts.h"
+#include "ui/fonts/launcher_fonts.h"
 
 #include "tests/support/temp_folder.h"
 

@@ -1,6 +1,6 @@
-#include "ui/button_markup.h"
+#include "ui/model/button_markup.h"
 
-#include "doc_engine_fixture.h"
+#include "tests/ui/doc_engine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/ui_model.h"
+#include "ui/model/ui_model.h"
 
 #include <gtest/gtest.h>
 

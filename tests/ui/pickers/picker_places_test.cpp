@@ -1,4 +1,4 @@
-#include "ui/picker_places.h"
+#include "ui/pickers/picker_places.h"
 
 #include "tests/support/ui_test_support.h"
 

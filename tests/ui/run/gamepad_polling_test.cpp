@@ -1,7 +1,7 @@
 // The window run looks at gamepads itself: on every pass while one is
 // connected, a few times a second while none is, and SDL's event pump no
 // longer does it.
-#include "ui/gamepad_polling.h"
+#include "ui/run/gamepad_polling.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>

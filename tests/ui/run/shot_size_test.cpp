@@ -1,4 +1,4 @@
-#include "ui/shot_size.h"
+#include "ui/run/shot_size.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ui/fit_pass.h"
+#include "ui/text/fit_pass.h"
 
-#include "ui/space_widening.h"
+#include "ui/text/space_widening.h"
 
-#include "doc_engine_fixture.h"
+#include "tests/ui/doc_engine_fixture.h"
 
 #include <gtest/gtest.h>
 

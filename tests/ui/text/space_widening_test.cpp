@@ -1,9 +1,9 @@
-#include "ui/space_widening.h"
+#include "ui/text/space_widening.h"
 
-#include "ui/fit_pass.h"
-#include "ui/prepared_texts.h"
+#include "ui/text/fit_pass.h"
+#include "ui/text/prepared_texts.h"
 
-#include "doc_engine_fixture.h"
+#include "tests/ui/doc_engine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/text_fit.h"
+#include "ui/text/text_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/notes_layout.h"
-#include "ui/text.h"
+#include "ui/text/notes_layout.h"
+#include "ui/text/text.h"
 
 #include <gtest/gtest.h>
 
