@@ -41,12 +41,6 @@ int setting_seconds(own::SettingId id)
     return static_cast<int>(own::setting(id));
 }
 
-void remove_quietly(const std::string& path)
-{
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
-
 // Everything one checked download shares between its homes.
 class HomeWalk {
 public:

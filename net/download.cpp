@@ -79,13 +79,13 @@ bool is_transient(int code)
     }
 }
 
+}  // namespace
+
 void remove_quietly(std::string const& path)
 {
     std::error_code ec;
     fs::remove(path, ec);
 }
-
-}  // namespace
 
 std::uint64_t part_size(std::string const& path)
 {

@@ -24,6 +24,10 @@ extern std::atomic<std::uint64_t> unlisted_size_ceiling;
 // 64-bit count); a download listed larger is refused before it starts.
 constexpr std::uint64_t largest_listed_size = 0x7FFFFFFFFFFFFFFF;
 
+// Removes the file at `path` if it is there; a failure is left unsaid, for
+// a part file whose absence is only tidier.
+void remove_quietly(std::string const& path);
+
 // The size of a file, 0 when it does not exist.
 std::uint64_t part_size(std::string const& path);
 
