@@ -7,7 +7,7 @@
 
 #include "games/originals/original_files.h"
 #include "games/originals/slow_rule.h"
-#include "net/curl_program.h"
+#include "net/transfers/curl_program.h"
 #include "orvex/checks/sha256.h"
 
 #include "bench/support/bench_support.h"

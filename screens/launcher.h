@@ -8,7 +8,7 @@
 #include "games/programs/program_files.h"
 #include "upgrades/catalog/catalog_store.h"
 #include "net/job_meter.h"
-#include "net/release_records.h"
+#include "net/homes/release_records.h"
 #include "startup/launcher_options.h"
 #include "screens/checks/first_frame_gate.h"
 #include "screens/jobs/work.h"

@@ -1,6 +1,6 @@
 #include "upgrades/run_games.h"
 
-#include "net/catalog_homes.h"
+#include "net/homes/catalog_homes.h"
 #include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/catalog/catalog_reader.h"
 

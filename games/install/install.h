@@ -8,7 +8,7 @@
 #include "games/done.h"
 #include "games/meter.h"
 #include "games/install/unpack_package.h"
-#include "net/release_records.h"
+#include "net/homes/release_records.h"
 #include "upgrades/run_games.h"
 
 #include <filesystem>

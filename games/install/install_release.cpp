@@ -5,7 +5,7 @@
 #include "games/programs/program_files.h"
 #include "games/install/swap_in.h"
 #include "games/work_folders.h"
-#include "net/checked_download.h"
+#include "net/transfers/checked_download.h"
 #include "upgrades/releases/game_assets.h"
 #include "upgrades/versions.h"
 

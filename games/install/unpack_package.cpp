@@ -3,7 +3,7 @@
 #include "games/programs/program_files.h"
 #include "games/work_folders.h"
 #include "net/job_meter.h"
-#include "net/run_capture.h"
+#include "net/process/run_capture.h"
 #include "orvex/archive/archive_reader.h"
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_steps.h"

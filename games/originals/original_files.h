@@ -11,7 +11,7 @@
 #include "games/meter.h"
 #include "games/originals/original_progress.h"
 #include "games/install/unpack_package.h"
-#include "net/catalog_records.h"
+#include "net/homes/catalog_records.h"
 #include "orvex/originals/slow_watch.h"
 
 #include <string>

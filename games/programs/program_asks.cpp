@@ -11,8 +11,8 @@
 
 #include "games/programs/program_files.h"
 #include "games/programs/run_helper.h"
-#include "net/player_words.h"
-#include "net/run_capture.h"
+#include "net/process/player_words.h"
+#include "net/process/run_capture.h"
 #include "upgrades/versions.h"
 
 namespace sdlfe::games {

@@ -1,8 +1,8 @@
 #include "games/programs/program_files.h"
 
 #include "games/programs/find_bytes.h"
-#include "net/sums_line.h"
-#include "net/trusted_keys.h"
+#include "net/keys/sums_line.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/files/fd_io.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/data/portable.h"

@@ -11,7 +11,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "orvex/process/child_output.h"
-#include "net/child_process.h"
+#include "net/process/child_process.h"
 #include "orvex/process/child_input.h"
 
 namespace sdlfe::games {

@@ -1,7 +1,7 @@
 #include "games/removal/trash_copy.h"
 
 #include "games/games_folder.h"
-#include "net/run_capture.h"
+#include "net/process/run_capture.h"
 #include "orvex/files/fd_io.h"
 #include "orvex/files/file_steps.h"
 #include "orvex/files/path_kind.h"

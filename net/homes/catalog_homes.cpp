@@ -1,4 +1,4 @@
-#include "net/catalog_homes.h"
+#include "net/homes/catalog_homes.h"
 
 #include <atomic>
 

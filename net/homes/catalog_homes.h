@@ -1,7 +1,7 @@
-#ifndef NET_CATALOG_HOMES_H
-#define NET_CATALOG_HOMES_H
+#ifndef NET_HOMES_CATALOG_HOMES_H
+#define NET_HOMES_CATALOG_HOMES_H
 
-#include "net/catalog_records.h"
+#include "net/homes/catalog_records.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The records of the games catalog. Types only: the transfers read the
 // release homes while the catalog code that fills these builds after them,
 // so the records sit where both can include them.
-#ifndef NET_CATALOG_RECORDS_H
-#define NET_CATALOG_RECORDS_H
+#ifndef NET_HOMES_CATALOG_RECORDS_H
+#define NET_HOMES_CATALOG_RECORDS_H
 
 #include <array>
 #include <cstdint>

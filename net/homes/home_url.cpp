@@ -1,8 +1,8 @@
-#include "net/home_url.h"
+#include "net/homes/home_url.h"
 
-#include "net/ask.h"
-#include "net/catalog_homes.h"
-#include "net/trusted_keys.h"
+#include "net/transfers/ask.h"
+#include "net/homes/catalog_homes.h"
+#include "net/keys/trusted_keys.h"
 
 #include <cstdio>
 #include <string_view>

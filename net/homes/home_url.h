@@ -1,9 +1,9 @@
-#ifndef NET_HOME_URL_H
-#define NET_HOME_URL_H
+#ifndef NET_HOMES_HOME_URL_H
+#define NET_HOMES_HOME_URL_H
 
-#include "net/catalog_records.h"
-#include "net/release_records.h"
-#include "net/user_agent.h"
+#include "net/homes/catalog_records.h"
+#include "net/homes/release_records.h"
+#include "net/transfers/user_agent.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The records of the code hosts' release lists: what one release-list
 // address answered, and the releases read from it. Header-only, so that the
 // asks and the checked download below the release-list reader can hold them.
-#ifndef NET_RELEASE_RECORDS_H
-#define NET_RELEASE_RECORDS_H
+#ifndef NET_HOMES_RELEASE_RECORDS_H
+#define NET_HOMES_RELEASE_RECORDS_H
 
 #include <cstdint>
 #include <string>
@@ -43,4 +43,4 @@ struct Answer {
 
 }  // namespace upgrades::update
 
-#endif  // NET_RELEASE_RECORDS_H
+#endif  // NET_HOMES_RELEASE_RECORDS_H

@@ -1,4 +1,4 @@
-#include "net/key_and_address.h"
+#include "net/keys/key_and_address.h"
 
 #include "orvex/checks/hex.h"
 

@@ -1,5 +1,5 @@
-#ifndef NET_KEY_AND_ADDRESS_H
-#define NET_KEY_AND_ADDRESS_H
+#ifndef NET_KEYS_KEY_AND_ADDRESS_H
+#define NET_KEYS_KEY_AND_ADDRESS_H
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "net/sources.h"
+#include "net/keys/sources.h"
 
-#include "net/key_and_address.h"
+#include "net/keys/key_and_address.h"
 #include "orvex/files/whole_file.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#ifndef NET_SOURCES_H
-#define NET_SOURCES_H
+#ifndef NET_KEYS_SOURCES_H
+#define NET_KEYS_SOURCES_H
 
 #include "startup/json_reader.h"
 

@@ -1,4 +1,4 @@
-#include "net/sums_line.h"
+#include "net/keys/sums_line.h"
 
 #include "orvex/checks/sums_format.h"
 

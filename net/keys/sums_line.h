@@ -1,7 +1,7 @@
 // The SHA-256 that a release's SHA256SUMS gives for one file, as sha256sum
 // writes it in text or binary mode.
-#ifndef NET_SUMS_LINE_H
-#define NET_SUMS_LINE_H
+#ifndef NET_KEYS_SUMS_LINE_H
+#define NET_KEYS_SUMS_LINE_H
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 
-#include "net/key_and_address.h"
+#include "net/keys/key_and_address.h"
 
 #include <algorithm>
 #include <memory>

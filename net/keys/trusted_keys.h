@@ -1,7 +1,7 @@
-#ifndef NET_TRUSTED_KEYS_H
-#define NET_TRUSTED_KEYS_H
+#ifndef NET_KEYS_TRUSTED_KEYS_H
+#define NET_KEYS_TRUSTED_KEYS_H
 
-#include "net/sources.h"
+#include "net/keys/sources.h"
 
 #include <mutex>
 #include <string>

@@ -1,4 +1,4 @@
-#include "net/appimage_saved.h"
+#include "net/process/appimage_saved.h"
 
 namespace sdlfe {
 

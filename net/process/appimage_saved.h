@@ -1,5 +1,5 @@
-#ifndef NET_APPIMAGE_SAVED_H
-#define NET_APPIMAGE_SAVED_H
+#ifndef NET_PROCESS_APPIMAGE_SAVED_H
+#define NET_PROCESS_APPIMAGE_SAVED_H
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "net/child_process.h"
+#include "net/process/child_process.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 #include <SDL3/SDL_error.h>
 
-#include "net/appimage_saved.h"
+#include "net/process/appimage_saved.h"
 
 namespace sdlfe {
 

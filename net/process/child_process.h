@@ -1,5 +1,5 @@
-#ifndef NET_CHILD_PROCESS_H
-#define NET_CHILD_PROCESS_H
+#ifndef NET_PROCESS_CHILD_PROCESS_H
+#define NET_PROCESS_CHILD_PROCESS_H
 
 #include <memory>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "net/player_words.h"
+#include "net/process/player_words.h"
 
 #include "orvex/text/ascii_lower.h"
 

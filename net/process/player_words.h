@@ -1,5 +1,5 @@
-#ifndef NET_PLAYER_WORDS_H
-#define NET_PLAYER_WORDS_H
+#ifndef NET_PROCESS_PLAYER_WORDS_H
+#define NET_PROCESS_PLAYER_WORDS_H
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "net/run_capture.h"
+#include "net/process/run_capture.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "orvex/process/child_output.h"
-#include "net/child_process.h"
+#include "net/process/child_process.h"
 #include "net/closing.h"
 #include "orvex/process/folder_process.h"
 

@@ -1,5 +1,5 @@
-#ifndef NET_RUN_CAPTURE_H
-#define NET_RUN_CAPTURE_H
+#ifndef NET_PROCESS_RUN_CAPTURE_H
+#define NET_PROCESS_RUN_CAPTURE_H
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
-#ifndef NET_ASK_H
-#define NET_ASK_H
+#ifndef NET_TRANSFERS_ASK_H
+#define NET_TRANSFERS_ASK_H
 
 #include <atomic>
 #include <cstdint>

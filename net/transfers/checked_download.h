@@ -2,11 +2,11 @@
 // release's homes in turn, each home's SHA256SUMS fetched and its signature
 // checked against the trusted keys, the file downloaded with resume and its
 // SHA-256 compared with the SHA256SUMS line.
-#ifndef NET_CHECKED_DOWNLOAD_H
-#define NET_CHECKED_DOWNLOAD_H
+#ifndef NET_TRANSFERS_CHECKED_DOWNLOAD_H
+#define NET_TRANSFERS_CHECKED_DOWNLOAD_H
 
-#include "net/download.h"
-#include "net/release_records.h"
+#include "net/transfers/download.h"
+#include "net/homes/release_records.h"
 
 #include <string>
 
@@ -66,4 +66,4 @@ std::string download_failure_text(const CheckedDownload& result, const std::stri
 
 }  // namespace sdlfe
 
-#endif  // NET_CHECKED_DOWNLOAD_H
+#endif  // NET_TRANSFERS_CHECKED_DOWNLOAD_H

@@ -1,6 +1,6 @@
-#include "net/curl_child.h"
+#include "net/transfers/curl_child.h"
 
-#include "net/child_process.h"
+#include "net/process/child_process.h"
 #include "orvex/process/output_wait.h"
 
 #include <SDL3/SDL.h>

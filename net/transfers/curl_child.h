@@ -1,5 +1,5 @@
-#ifndef NET_CURL_CHILD_H
-#define NET_CURL_CHILD_H
+#ifndef NET_TRANSFERS_CURL_CHILD_H
+#define NET_TRANSFERS_CURL_CHILD_H
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "net/curl_program.h"
+#include "net/transfers/curl_program.h"
 
 #include "orvex/process/curl_program.h"
 

@@ -1,5 +1,5 @@
-#ifndef NET_CURL_PROGRAM_H
-#define NET_CURL_PROGRAM_H
+#ifndef NET_TRANSFERS_CURL_PROGRAM_H
+#define NET_TRANSFERS_CURL_PROGRAM_H
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "net/curl_texts.h"
+#include "net/transfers/curl_texts.h"
 
 #include "orvex/process/curl_program.h"
 

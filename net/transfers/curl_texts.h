@@ -1,5 +1,5 @@
-#ifndef NET_CURL_TEXTS_H
-#define NET_CURL_TEXTS_H
+#ifndef NET_TRANSFERS_CURL_TEXTS_H
+#define NET_TRANSFERS_CURL_TEXTS_H
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
-#include "net/download.h"
+#include "net/transfers/download.h"
 
 #include "net/closing.h"
-#include "net/curl_child.h"
-#include "net/curl_program.h"
-#include "net/curl_texts.h"
+#include "net/transfers/curl_child.h"
+#include "net/transfers/curl_program.h"
+#include "net/transfers/curl_texts.h"
 #include "orvex/files/early_writeback.h"
 #include "orvex/files/whole_file.h"
 #include "orvex/process/curl_program.h"

@@ -1,5 +1,5 @@
-#ifndef NET_DOWNLOAD_H
-#define NET_DOWNLOAD_H
+#ifndef NET_TRANSFERS_DOWNLOAD_H
+#define NET_TRANSFERS_DOWNLOAD_H
 
 #include <atomic>
 #include <cstdint>

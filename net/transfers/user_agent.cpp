@@ -1,4 +1,4 @@
-#include "net/user_agent.h"
+#include "net/transfers/user_agent.h"
 
 #include "orvex/text/version_text.h"
 #include "startup/version.h"

@@ -1,5 +1,5 @@
-#ifndef NET_USER_AGENT_H
-#define NET_USER_AGENT_H
+#ifndef NET_TRANSFERS_USER_AGENT_H
+#define NET_TRANSFERS_USER_AGENT_H
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "screens/launcher.h"
 
 #include "games/check_releases.h"
-#include "net/curl_program.h"
+#include "net/transfers/curl_program.h"
 #include "orvex/files/private_temp.h"
 #include "orvex/files/whole_file.h"
 #include "startup/version.h"

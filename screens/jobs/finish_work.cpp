@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "games/kv3_cfg.h"
-#include "net/child_process.h"
+#include "net/process/child_process.h"
 #include "orvex/data/data_paths.h"
 #include "startup/version.h"
 #include "ui/pickers/picker_filters.h"

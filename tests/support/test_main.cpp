@@ -7,7 +7,7 @@
 // must give the same verdicts in any order.
 #include "games/programs/run_helper.h"
 #include "net/closing.h"
-#include "net/download.h"
+#include "net/transfers/download.h"
 #include "orvex/checks/sha256_blocks.h"
 #include "orvex/data/family_root.h"
 #include "orvex/data/portable.h"

@@ -1,7 +1,7 @@
 #include "upgrades/run_games.h"
 
-#include "net/catalog_homes.h"
-#include "net/home_url.h"
+#include "net/homes/catalog_homes.h"
+#include "net/homes/home_url.h"
 #include "upgrades/catalog/builtin_catalog.h"
 
 #include "tests/support/env_var.h"

@@ -1,7 +1,7 @@
 #ifndef UPGRADES_CATALOG_BUILTIN_CATALOG_H
 #define UPGRADES_CATALOG_BUILTIN_CATALOG_H
 
-#include "net/catalog_records.h"
+#include "net/homes/catalog_records.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "upgrades/catalog/catalog_art.h"
 
-#include "net/ask.h"
+#include "net/transfers/ask.h"
 #include "orvex/files/file_text.h"
 #include "orvex/checks/sha256.h"
 #include "startup/settings.h"

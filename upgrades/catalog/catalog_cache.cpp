@@ -1,7 +1,7 @@
 #include "upgrades/catalog/catalog_cache.h"
 
-#include "net/curl_program.h"
-#include "net/trusted_keys.h"
+#include "net/transfers/curl_program.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/data/portable.h"
 #include "orvex/checks/signature.h"
 #include "orvex/files/file_text.h"

@@ -3,8 +3,8 @@
 #ifndef UPGRADES_CATALOG_CATALOG_CACHE_H
 #define UPGRADES_CATALOG_CATALOG_CACHE_H
 
-#include "net/catalog_records.h"
-#include "net/sources.h"
+#include "net/homes/catalog_records.h"
+#include "net/keys/sources.h"
 #include "upgrades/catalog/catalog_store.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "upgrades/catalog/catalog_checks.h"
 
-#include "net/key_and_address.h"
+#include "net/keys/key_and_address.h"
 #include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/catalog/catalog_names.h"
 #include "upgrades/catalog/catalog_reader.h"

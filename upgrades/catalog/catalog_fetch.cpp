@@ -1,7 +1,7 @@
 #include "upgrades/catalog/catalog_store.h"
 
-#include "net/ask.h"
-#include "net/trusted_keys.h"
+#include "net/transfers/ask.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/checks/signature.h"
 #include "startup/settings.h"
 #include "upgrades/catalog/builtin_catalog.h"

@@ -3,7 +3,7 @@
 // the game stays known when a later catalog no longer names it.
 #include "upgrades/catalog/catalog_cache.h"
 
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/files/file_text.h"
 #include "orvex/checks/signature.h"
 #include "orvex/files/whole_file.h"

@@ -1,6 +1,6 @@
 #include "upgrades/catalog/catalog_names.h"
 
-#include "net/key_and_address.h"
+#include "net/keys/key_and_address.h"
 #include "orvex/text/ascii_digit.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #ifndef UPGRADES_CATALOG_CATALOG_READER_H
 #define UPGRADES_CATALOG_CATALOG_READER_H
 
-#include "net/catalog_records.h"
+#include "net/homes/catalog_records.h"
 #include "startup/json_reader.h"
 
 #include <string>

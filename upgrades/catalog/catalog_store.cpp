@@ -1,8 +1,8 @@
 #include "upgrades/catalog/catalog_store.h"
 
-#include "net/curl_program.h"
-#include "net/sources.h"
-#include "net/trusted_keys.h"
+#include "net/transfers/curl_program.h"
+#include "net/keys/sources.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/files/whole_file.h"
 #include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/catalog/catalog_cache.h"

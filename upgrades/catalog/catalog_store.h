@@ -4,7 +4,7 @@
 #ifndef UPGRADES_CATALOG_CATALOG_STORE_H
 #define UPGRADES_CATALOG_CATALOG_STORE_H
 
-#include "net/catalog_records.h"
+#include "net/homes/catalog_records.h"
 
 #include <functional>
 #include <string>

@@ -4,8 +4,8 @@
 #ifndef UPGRADES_RELEASES_GAME_ASSETS_H
 #define UPGRADES_RELEASES_GAME_ASSETS_H
 
-#include "net/catalog_records.h"
-#include "net/release_records.h"
+#include "net/homes/catalog_records.h"
+#include "net/homes/release_records.h"
 #include "upgrades/platform.h"
 #include "upgrades/run_games.h"
 

@@ -5,7 +5,7 @@
 #ifndef UPGRADES_RELEASES_GAME_VERDICT_H
 #define UPGRADES_RELEASES_GAME_VERDICT_H
 
-#include "net/release_records.h"
+#include "net/homes/release_records.h"
 #include "upgrades/platform.h"
 #include "upgrades/releases/release_list.h"
 #include "upgrades/notes/release_notes.h"

@@ -5,7 +5,7 @@
 #ifndef UPGRADES_RELEASES_RELEASE_LIST_H
 #define UPGRADES_RELEASES_RELEASE_LIST_H
 
-#include "net/release_records.h"
+#include "net/homes/release_records.h"
 
 #include <cstddef>
 #include <functional>

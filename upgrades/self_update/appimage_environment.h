@@ -1,7 +1,7 @@
 #ifndef UPGRADES_SELF_UPDATE_APPIMAGE_ENVIRONMENT_H
 #define UPGRADES_SELF_UPDATE_APPIMAGE_ENVIRONMENT_H
 
-#include "net/appimage_saved.h"
+#include "net/process/appimage_saved.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #ifndef UPGRADES_SELF_UPDATE_LAUNCHER_ASSETS_H
 #define UPGRADES_SELF_UPDATE_LAUNCHER_ASSETS_H
 
-#include "net/release_records.h"
+#include "net/homes/release_records.h"
 #include "upgrades/platform.h"
 
 #include <string>

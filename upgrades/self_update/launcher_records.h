@@ -1,7 +1,7 @@
 #ifndef UPGRADES_SELF_UPDATE_LAUNCHER_RECORDS_H
 #define UPGRADES_SELF_UPDATE_LAUNCHER_RECORDS_H
 
-#include "net/user_agent.h"
+#include "net/transfers/user_agent.h"
 
 #include <string>
 

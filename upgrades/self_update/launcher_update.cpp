@@ -1,7 +1,7 @@
 #include "upgrades/self_update/launcher_update.h"
 
-#include "net/checked_download.h"
-#include "net/home_url.h"
+#include "net/transfers/checked_download.h"
+#include "net/homes/home_url.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/files/private_temp.h"
 #include "startup/settings.h"

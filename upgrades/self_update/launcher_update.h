@@ -3,9 +3,9 @@
 #ifndef UPGRADES_SELF_UPDATE_LAUNCHER_UPDATE_H
 #define UPGRADES_SELF_UPDATE_LAUNCHER_UPDATE_H
 
-#include "net/download.h"
-#include "net/release_records.h"
-#include "net/user_agent.h"
+#include "net/transfers/download.h"
+#include "net/homes/release_records.h"
+#include "net/transfers/user_agent.h"
 #include "upgrades/self_update/verdict.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "games/install/install.h"
 
 #include "games/work_folders.h"
-#include "net/download.h"
+#include "net/transfers/download.h"
 #include "orvex/checks/sha256.h"
 #include "tests/net/signed_release.h"
 #include "tests/orvex/files/swap_fixture.h"

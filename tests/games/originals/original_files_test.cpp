@@ -2,7 +2,7 @@
 
 #include "games/originals/slow_rule.h"
 #include "games/work_folders.h"
-#include "net/download.h"
+#include "net/transfers/download.h"
 #include "orvex/checks/sha256.h"
 #include "startup/settings.h"
 #include "tests/net/net_fixture.h"

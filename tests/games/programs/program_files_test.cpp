@@ -1,6 +1,6 @@
 #include "games/programs/program_files.h"
 
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/checks/sha256.h"
 #include "orvex/originals/shared_original.h"
 #include "tests/support/folder_fixture.h"

@@ -1,6 +1,6 @@
-#include "net/home_url.h"
+#include "net/homes/home_url.h"
 
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 
 #include "tests/net/net_fixture.h"
 

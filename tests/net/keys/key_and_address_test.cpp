@@ -1,4 +1,4 @@
-#include "net/key_and_address.h"
+#include "net/keys/key_and_address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/sources.h"
+#include "net/keys/sources.h"
 
 #include "tests/support/temp_folder.h"
 

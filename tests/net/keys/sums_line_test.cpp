@@ -1,6 +1,6 @@
-#include "net/sums_line.h"
+#include "net/keys/sums_line.h"
 
-#include "net/run_capture.h"
+#include "net/process/run_capture.h"
 #include "orvex/checks/sha256.h"
 #include "tests/support/file_text.h"
 #include "tests/support/sums_rows.h"

@@ -1,4 +1,4 @@
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 
 #include "tests/support/run_program.h"
 

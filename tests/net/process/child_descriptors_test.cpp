@@ -1,7 +1,7 @@
 // Whatever the launcher holds open, a program it starts gets standard input,
 // output and error only.
-#include "net/child_process.h"
-#include "net/run_capture.h"
+#include "net/process/child_process.h"
+#include "net/process/run_capture.h"
 #include "orvex/process/process.h"
 #include "startup/run_log.h"
 #include "tests/support/file_text.h"

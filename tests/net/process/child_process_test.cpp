@@ -1,4 +1,4 @@
-#include "net/child_process.h"
+#include "net/process/child_process.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -13,7 +13,7 @@
 
 #include <SDL3/SDL_process.h>
 
-#include "net/appimage_saved.h"
+#include "net/process/appimage_saved.h"
 
 namespace {
 

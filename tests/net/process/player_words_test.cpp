@@ -1,4 +1,4 @@
-#include "net/player_words.h"
+#include "net/process/player_words.h"
 
 #include "tests/support/env_var.h"
 
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/curl_program.h"
+#include "net/transfers/curl_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "net/run_capture.h"
+#include "net/process/run_capture.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -16,7 +16,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "net/closing.h"
-#include "net/player_words.h"
+#include "net/process/player_words.h"
 
 namespace {
 

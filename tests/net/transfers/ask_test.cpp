@@ -1,8 +1,8 @@
-#include "net/ask.h"
+#include "net/transfers/ask.h"
 
 #include "net/closing.h"
-#include "net/curl_program.h"
-#include "net/user_agent.h"
+#include "net/transfers/curl_program.h"
+#include "net/transfers/user_agent.h"
 #include "tests/net/net_fixture.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
-#include "net/checked_download.h"
+#include "net/transfers/checked_download.h"
 
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/checks/sha256.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/test_key.h"

@@ -1,7 +1,7 @@
 // The launcher's curl runs, asks and downloads alike, never read the
 // player's ~/.curlrc and never expand an address into many requests.
-#include "net/ask.h"
-#include "net/download.h"
+#include "net/transfers/ask.h"
+#include "net/transfers/download.h"
 #include "tests/net/net_fixture.h"
 
 #include <gtest/gtest.h>

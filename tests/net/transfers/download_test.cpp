@@ -1,7 +1,7 @@
-#include "net/download.h"
+#include "net/transfers/download.h"
 
 #include "net/closing.h"
-#include "net/player_words.h"
+#include "net/process/player_words.h"
 #include "startup/settings.h"
 #include "tests/net/net_fixture.h"
 

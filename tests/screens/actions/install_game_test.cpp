@@ -5,7 +5,7 @@
 #include "games/games_folder.h"
 #include "games/install/install.h"
 #include "games/kv3_cfg.h"
-#include "net/download.h"
+#include "net/transfers/download.h"
 #include "orvex/checks/sha256.h"
 #include "screens/launcher.h"
 #include "screens/jobs/waiting_work.h"

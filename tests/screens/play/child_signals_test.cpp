@@ -4,9 +4,9 @@
 #include "tests/screens/screen_fixture.h"
 
 #include "games/programs/run_helper.h"
-#include "net/child_process.h"
-#include "net/curl_child.h"
-#include "net/run_capture.h"
+#include "net/process/child_process.h"
+#include "net/transfers/curl_child.h"
+#include "net/process/run_capture.h"
 #include "orvex/process/process.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

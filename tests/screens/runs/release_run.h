@@ -6,7 +6,7 @@
 #define TESTS_SCREENS_RUNS_RELEASE_RUN_H
 
 #include "games/install/install.h"
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/checks/sha256.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

@@ -6,7 +6,7 @@
 // built-in one with another revision.
 
 #include "net/closing.h"
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/catalog/catalog_store.h"

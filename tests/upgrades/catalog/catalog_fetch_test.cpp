@@ -3,7 +3,7 @@
 #include "upgrades/catalog/catalog_store.h"
 
 #include "net/closing.h"
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/checks/sha256.h"
 #include "startup/settings.h"
 

@@ -1,6 +1,6 @@
 #include "upgrades/catalog/catalog_store.h"
 
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 

@@ -1,6 +1,6 @@
 #include "upgrades/self_update/launcher_update.h"
 
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/checks/sha256.h"
 #include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/run_games.h"
