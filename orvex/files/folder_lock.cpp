@@ -13,7 +13,7 @@ namespace {
 
 constexpr auto kWaitStep = std::chrono::milliseconds(25);
 
-FolderLock fail(std::string* error, const std::string& text)
+FolderLock no_lock(std::string* error, const std::string& text)
 {
     if (error != nullptr) {
         *error = text;
@@ -27,7 +27,7 @@ FolderLock lock_folder(const std::string& folder, const std::function<bool()>& k
 {
     auto handle = std::make_unique<FileHandle>(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!handle->is_open()) {
-        return fail(error, folder + " could not be opened");
+        return no_lock(error, folder + " could not be opened");
     }
     // Polled rather than blocking, so that a caller giving up is heard
     // while another job holds the folder.
@@ -36,10 +36,10 @@ FolderLock lock_folder(const std::string& folder, const std::function<bool()>& k
             return handle;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            return fail(error, folder + " could not be locked");
+            return no_lock(error, folder + " could not be locked");
         }
         if (keep_waiting && !keep_waiting()) {
-            return fail(error, "canceled");
+            return no_lock(error, "canceled");
         }
         std::this_thread::sleep_for(kWaitStep);
     }
