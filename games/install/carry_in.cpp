@@ -4,7 +4,7 @@
 #include "games/install/swap_in.h"
 #include "games/install/swap_tools.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "upgrades/run_games.h"
 
 #include <cstdio>

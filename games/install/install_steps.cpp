@@ -3,9 +3,9 @@
 #include "games/games_folder.h"
 #include "games/install/install.h"
 #include "games/work_folders.h"
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/checks/manifest.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 
 #include <cstdio>
 

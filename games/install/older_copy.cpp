@@ -8,7 +8,7 @@
 #include "games/programs/program_files.h"
 #include "games/install/swap_tools.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 
 #include <cstdio>
 #include <filesystem>

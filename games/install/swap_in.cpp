@@ -3,9 +3,9 @@
 #include "games/games_folder.h"
 #include "games/install/swap_tools.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/originals/game_records.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "upgrades/run_games.h"
 
 #include <algorithm>

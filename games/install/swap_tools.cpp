@@ -1,10 +1,10 @@
 #include "games/install/swap_tools.h"
 
 #include "games/games_folder.h"
-#include "orvex/files/copy_folder.h"
+#include "orvex/files/copies/copy_folder.h"
 #include "orvex/files/file_steps.h"
 #include "orvex/originals/game_records.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/checks/sha256.h"
 #include "orvex/checks/sums_format.h"
 

@@ -5,10 +5,10 @@
 #include "net/job_meter.h"
 #include "net/process/run_capture.h"
 #include "orvex/archive/archive_reader.h"
-#include "orvex/files/fd_io.h"
+#include "orvex/files/io/fd_io.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/free_space.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/copies/free_space.h"
+#include "orvex/files/paths/relative_path.h"
 #include "startup/settings.h"
 
 #include <fcntl.h>

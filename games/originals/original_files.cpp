@@ -6,10 +6,10 @@
 #include "games/work_folders.h"
 #include "net/transfers/download.h"
 #include "net/process/player_words.h"
-#include "orvex/files/file_text.h"
-#include "orvex/files/path_inside.h"
-#include "orvex/files/private_temp.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/paths/path_inside.h"
+#include "orvex/files/folders/private_temp.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/checks/sha256.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "games/games_folder.h"
 #include "games/install/swap_in.h"
 #include "games/install/swap_tools.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,9 +2,9 @@
 
 #include "games/games_folder.h"
 #include "net/process/run_capture.h"
-#include "orvex/files/fd_io.h"
+#include "orvex/files/io/fd_io.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/text/percent_escape.h"
 
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 #include "games/self_update/update_journal.h"
 #include "games/work_folders.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "upgrades/self_update/update_leftovers.h"
 
 #include <algorithm>

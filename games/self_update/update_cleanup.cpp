@@ -4,7 +4,7 @@
 #include "games/self_update/update_journal.h"
 #include "games/work_folders.h"
 #include "net/transfers/ask.h"
-#include "orvex/files/private_temp.h"
+#include "orvex/files/folders/private_temp.h"
 #include "upgrades/self_update/launcher_update.h"
 #include "upgrades/self_update/update_leftovers.h"
 

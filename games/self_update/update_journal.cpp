@@ -1,11 +1,11 @@
 #include "games/self_update/update_journal.h"
 
 #include "orvex/files/file_steps.h"
-#include "orvex/files/file_text.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/text/text_lines.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 #include "upgrades/self_update/update_leftovers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "net/keys/sources.h"
 
 #include "net/keys/key_and_address.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include "net/transfers/curl_program.h"
 #include "net/transfers/curl_texts.h"
 #include "net/transfers/user_agent.h"
-#include "orvex/files/private_temp.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/folders/private_temp.h"
+#include "orvex/files/io/whole_file.h"
 #include "orvex/process/curl_program.h"
 #include "orvex/text/code_page.h"
 

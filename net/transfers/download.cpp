@@ -4,8 +4,8 @@
 #include "net/transfers/curl_child.h"
 #include "net/transfers/curl_program.h"
 #include "net/transfers/curl_texts.h"
-#include "orvex/files/early_writeback.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/early_writeback.h"
+#include "orvex/files/io/whole_file.h"
 #include "orvex/process/curl_program.h"
 #include "startup/settings.h"
 

@@ -3,7 +3,7 @@
 #ifndef ORVEX_MENU_CHECK_WORKER_H
 #define ORVEX_MENU_CHECK_WORKER_H
 
-#include "orvex/files/leave_out.h"
+#include "orvex/files/copies/leave_out.h"
 #include "orvex/menu/check_state.h"
 
 #include <functional>

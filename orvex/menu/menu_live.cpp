@@ -2,7 +2,7 @@
 // due, the signed catalog is fetched on a thread of its own and its values
 // kept in the data folder's "setup-kit-live.json". The menu neither waits
 // for it nor shows it; a failure leaves everything as it was.
-#include "orvex/files/private_temp.h"
+#include "orvex/files/folders/private_temp.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/update/download/download_helpers.h"
 #include "orvex/update/settings/live_settings.h"

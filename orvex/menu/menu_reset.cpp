@@ -1,7 +1,7 @@
 // RESET SETTINGS: the game's settings are copied into Backups first, and
 // only a finished copy, on the disk, lets the game put them back to their
 // defaults.
-#include "orvex/files/backup.h"
+#include "orvex/files/copies/backup.h"
 #include "orvex/menu/backup_place.h"
 #include "orvex/menu/menu_impl.h"
 

@@ -1,6 +1,6 @@
 #include "orvex/sdl/font_file.h"
 
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
 namespace orvex::sdl {
 

@@ -1,6 +1,6 @@
 #include "orvex/sdl/png_picture.h"
 
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <SDL3/SDL_surface.h>
 #include <stb_image.h>

@@ -1,7 +1,7 @@
 #include "orvex/update/check_update.h"
 
-#include "orvex/files/folder_lock.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/folders/folder_lock.h"
+#include "orvex/files/io/whole_file.h"
 #include "orvex/update/catalog/catalog_homes.h"
 #include "orvex/update/catalog/catalog_package.h"
 #include "orvex/update/download/download.h"

@@ -2,7 +2,7 @@
 
 #include "orvex/update/update_line.h"
 
-#include "orvex/files/folder_lock.h"
+#include "orvex/files/folders/folder_lock.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/update/check_update.h"
 #include "orvex/update/copy_kind.h"

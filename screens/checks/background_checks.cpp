@@ -6,8 +6,8 @@
 
 #include "games/check_releases.h"
 #include "net/transfers/curl_program.h"
-#include "orvex/files/private_temp.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/folders/private_temp.h"
+#include "orvex/files/io/whole_file.h"
 #include "startup/version.h"
 #include "upgrades/releases/game_assets.h"
 #include "upgrades/self_update/launcher_update.h"

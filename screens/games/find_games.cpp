@@ -9,7 +9,7 @@
 #include "games/install/older_copy.h"
 #include "games/install/swap_in.h"
 #include "games/write_folders.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

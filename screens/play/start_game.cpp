@@ -7,7 +7,7 @@
 #include "games/kv3_cfg.h"
 #include "games/programs/program_files.h"
 #include "net/process/child_process.h"
-#include "orvex/files/private_temp.h"
+#include "orvex/files/folders/private_temp.h"
 #include "startup/game_runtime.h"
 #include "upgrades/run_games.h"
 

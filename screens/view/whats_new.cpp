@@ -3,8 +3,8 @@
 // notes.
 #include "screens/launcher.h"
 
-#include "orvex/files/file_text.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/io/whole_file.h"
 #include "startup/version.h"
 #include "upgrades/notes/note_lines.h"
 #include "upgrades/notes/release_notes.h"

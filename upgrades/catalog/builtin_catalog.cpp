@@ -1,6 +1,6 @@
 #include "upgrades/catalog/builtin_catalog.h"
 
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 #include "upgrades/catalog/catalog_reader.h"
 
 #include <cstdio>

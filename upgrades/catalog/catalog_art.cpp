@@ -1,7 +1,7 @@
 #include "upgrades/catalog/catalog_art.h"
 
 #include "net/transfers/ask.h"
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/checks/sha256.h"
 #include "startup/settings.h"
 #include "upgrades/catalog/catalog_cache.h"

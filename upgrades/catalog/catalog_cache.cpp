@@ -4,8 +4,8 @@
 #include "net/keys/trusted_keys.h"
 #include "orvex/data/portable.h"
 #include "orvex/checks/signature.h"
-#include "orvex/files/file_text.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/io/whole_file.h"
 #include "upgrades/catalog/catalog_checks.h"
 
 #include <unistd.h>

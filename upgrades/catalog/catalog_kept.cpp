@@ -4,9 +4,9 @@
 #include "upgrades/catalog/catalog_cache.h"
 
 #include "net/keys/trusted_keys.h"
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/checks/signature.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 #include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/catalog/catalog_checks.h"
 #include "upgrades/catalog/catalog_reader.h"

@@ -3,7 +3,7 @@
 #include "net/transfers/curl_program.h"
 #include "net/keys/sources.h"
 #include "net/keys/trusted_keys.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 #include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/catalog/catalog_checks.h"

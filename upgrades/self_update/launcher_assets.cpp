@@ -1,6 +1,6 @@
 #include "upgrades/self_update/launcher_assets.h"
 
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/relative_path.h"
 #include "upgrades/versions.h"
 
 namespace upgrades::update {

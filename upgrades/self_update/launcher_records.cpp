@@ -1,7 +1,7 @@
 #include "upgrades/self_update/launcher_records.h"
 
 #include "orvex/text/control_bytes.h"
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "upgrades/versions.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "net/transfers/checked_download.h"
 #include "net/homes/home_url.h"
 #include "orvex/originals/game_records.h"
-#include "orvex/files/private_temp.h"
+#include "orvex/files/folders/private_temp.h"
 #include "startup/settings.h"
 #include "upgrades/self_update/launcher_assets.h"
 #include "upgrades/platform.h"

@@ -1,9 +1,9 @@
 #include "upgrades/self_update/update_leftovers.h"
 
 #include "orvex/text/control_bytes.h"
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/text/text_lines.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <chrono>
 #include <cstdio>

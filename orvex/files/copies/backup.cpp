@@ -1,10 +1,10 @@
-#include "orvex/files/backup.h"
+#include "orvex/files/copies/backup.h"
 
 #include "orvex/text/code_page.h"
-#include "orvex/files/copy_folder.h"
+#include "orvex/files/copies/copy_folder.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_inside.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/path_inside.h"
+#include "orvex/files/paths/relative_path.h"
 
 #include <algorithm>
 #include <cerrno>

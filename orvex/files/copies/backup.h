@@ -1,5 +1,5 @@
-#ifndef ORVEX_FILES_BACKUP_H
-#define ORVEX_FILES_BACKUP_H
+#ifndef ORVEX_FILES_COPIES_BACKUP_H
+#define ORVEX_FILES_COPIES_BACKUP_H
 
 #include <cstdint>
 #include <string>

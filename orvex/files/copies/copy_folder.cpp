@@ -1,10 +1,10 @@
-#include "orvex/files/copy_folder.h"
+#include "orvex/files/copies/copy_folder.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
-#include "orvex/files/free_space.h"
-#include "orvex/files/path_inside.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
+#include "orvex/files/copies/free_space.h"
+#include "orvex/files/paths/path_inside.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/checks/sha256.h"
 
 #include <algorithm>

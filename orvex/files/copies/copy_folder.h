@@ -1,7 +1,7 @@
-#ifndef ORVEX_FILES_COPY_FOLDER_H
-#define ORVEX_FILES_COPY_FOLDER_H
+#ifndef ORVEX_FILES_COPIES_COPY_FOLDER_H
+#define ORVEX_FILES_COPIES_COPY_FOLDER_H
 
-#include "orvex/files/leave_out.h"
+#include "orvex/files/copies/leave_out.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "orvex/files/free_space.h"
+#include "orvex/files/copies/free_space.h"
 
 #include <filesystem>
 #include <limits>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_FILES_FREE_SPACE_H
-#define ORVEX_FILES_FREE_SPACE_H
+#ifndef ORVEX_FILES_COPIES_FREE_SPACE_H
+#define ORVEX_FILES_COPIES_FREE_SPACE_H
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Leave-out rules: files a copy, a manifest or a file check passes over,
 // named by their own name and, optionally, by their content's SHA-256.
-#ifndef ORVEX_FILES_LEAVE_OUT_H
-#define ORVEX_FILES_LEAVE_OUT_H
+#ifndef ORVEX_FILES_COPIES_LEAVE_OUT_H
+#define ORVEX_FILES_COPIES_LEAVE_OUT_H
 
 #include <functional>
 #include <string>
@@ -32,4 +32,4 @@ bool leave_out_matches(const std::vector<LeaveOut>& rules, const std::string& na
 
 }  // namespace orvex
 
-#endif  // ORVEX_FILES_LEAVE_OUT_H
+#endif  // ORVEX_FILES_COPIES_LEAVE_OUT_H

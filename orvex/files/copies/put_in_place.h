@@ -1,5 +1,5 @@
-#ifndef ORVEX_FILES_PUT_IN_PLACE_H
-#define ORVEX_FILES_PUT_IN_PLACE_H
+#ifndef ORVEX_FILES_COPIES_PUT_IN_PLACE_H
+#define ORVEX_FILES_COPIES_PUT_IN_PLACE_H
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
-#include "orvex/files/swap_recovery.h"
+#include "orvex/files/copies/swap_recovery.h"
 
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/put_in_place.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/copies/put_in_place.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_FILES_SWAP_RECOVERY_H
-#define ORVEX_FILES_SWAP_RECOVERY_H
+#ifndef ORVEX_FILES_COPIES_SWAP_RECOVERY_H
+#define ORVEX_FILES_COPIES_SWAP_RECOVERY_H
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvex/files/folder_lock.h"
+#include "orvex/files/folders/folder_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,10 +1,10 @@
 // An exclusive lock on a folder, for jobs that share a folder's fixed file
 // names and must take turns in it. The lock sits on the folder itself, not
 // on a file inside, so no rewrite or removal of a file can drop it.
-#ifndef ORVEX_FILES_FOLDER_LOCK_H
-#define ORVEX_FILES_FOLDER_LOCK_H
+#ifndef ORVEX_FILES_FOLDERS_FOLDER_LOCK_H
+#define ORVEX_FILES_FOLDERS_FOLDER_LOCK_H
 
-#include "orvex/files/file_handle.h"
+#include "orvex/files/io/file_handle.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // Whether a folder holds anything besides the family's own small files,
 // before a game is put there or the folder is taken as a game's.
-#ifndef ORVEX_FILES_FOREIGN_ENTRIES_H
-#define ORVEX_FILES_FOREIGN_ENTRIES_H
+#ifndef ORVEX_FILES_FOLDERS_FOREIGN_ENTRIES_H
+#define ORVEX_FILES_FOLDERS_FOREIGN_ENTRIES_H
 
 #include <string>
 #include <vector>

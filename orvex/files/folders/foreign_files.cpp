@@ -1,11 +1,11 @@
-#include "orvex/files/foreign_files.h"
+#include "orvex/files/folders/foreign_files.h"
 
 #include "orvex/text/ascii_lower.h"
 #include "orvex/text/code_page.h"
 #include "orvex/originals/game_folder_mark.h"
 #include "orvex/checks/manifest.h"
 #include "orvex/checks/sums_format.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // What a game's folder holds beyond its manifest: files a player or a mod
 // added, which replacing the folder with a new copy would throw away.
-#ifndef ORVEX_FILES_FOREIGN_FILES_H
-#define ORVEX_FILES_FOREIGN_FILES_H
+#ifndef ORVEX_FILES_FOLDERS_FOREIGN_FILES_H
+#define ORVEX_FILES_FOLDERS_FOREIGN_FILES_H
 
 #include <cstddef>
 #include <string>

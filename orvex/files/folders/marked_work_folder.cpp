@@ -1,8 +1,8 @@
-#include "orvex/files/marked_work_folder.h"
+#include "orvex/files/folders/marked_work_folder.h"
 
-#include "orvex/files/file_text.h"
-#include "orvex/files/private_temp.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/folders/private_temp.h"
+#include "orvex/files/paths/relative_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

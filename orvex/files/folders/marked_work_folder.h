@@ -2,8 +2,8 @@
 // the kit takes as its own only while its marker file is in it. A folder of
 // the same name that holds anything else is someone else's and is never
 // written to.
-#ifndef ORVEX_FILES_MARKED_WORK_FOLDER_H
-#define ORVEX_FILES_MARKED_WORK_FOLDER_H
+#ifndef ORVEX_FILES_FOLDERS_MARKED_WORK_FOLDER_H
+#define ORVEX_FILES_FOLDERS_MARKED_WORK_FOLDER_H
 
 #include <string>
 #include <string_view>

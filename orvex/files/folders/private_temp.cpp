@@ -1,4 +1,4 @@
-#include "orvex/files/private_temp.h"
+#include "orvex/files/folders/private_temp.h"
 
 #include "orvex/text/code_page.h"
 

@@ -2,8 +2,8 @@
 // folder. A fixed name there could be made first by another user, as a
 // folder they can write in or as a link to somewhere else; so every work
 // folder lives under one base that belongs to this user alone.
-#ifndef ORVEX_FILES_PRIVATE_TEMP_H
-#define ORVEX_FILES_PRIVATE_TEMP_H
+#ifndef ORVEX_FILES_FOLDERS_PRIVATE_TEMP_H
+#define ORVEX_FILES_FOLDERS_PRIVATE_TEMP_H
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "orvex/files/write_probe.h"
+#include "orvex/files/folders/write_probe.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/paths/path_kind.h"
 
 #include <fcntl.h>
 #include <unistd.h>

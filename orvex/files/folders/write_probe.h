@@ -2,8 +2,8 @@
 // A probe never changes or removes a file it did not make itself: its file is
 // created new under a unique name, never through a link, and only that file
 // is removed again.
-#ifndef ORVEX_FILES_WRITE_PROBE_H
-#define ORVEX_FILES_WRITE_PROBE_H
+#ifndef ORVEX_FILES_FOLDERS_WRITE_PROBE_H
+#define ORVEX_FILES_FOLDERS_WRITE_PROBE_H
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvex/files/early_writeback.h"
+#include "orvex/files/io/early_writeback.h"
 
 #include <fcntl.h>
 

@@ -1,11 +1,11 @@
-#ifndef ORVEX_FILES_EARLY_WRITEBACK_H
-#define ORVEX_FILES_EARLY_WRITEBACK_H
+#ifndef ORVEX_FILES_IO_EARLY_WRITEBACK_H
+#define ORVEX_FILES_IO_EARLY_WRITEBACK_H
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "orvex/files/file_handle.h"
+#include "orvex/files/io/file_handle.h"
 
 namespace orvex {
 

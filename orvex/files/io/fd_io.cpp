@@ -1,4 +1,4 @@
-#include "orvex/files/fd_io.h"
+#include "orvex/files/io/fd_io.h"
 
 #include <cerrno>
 #include <unistd.h>

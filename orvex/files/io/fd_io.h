@@ -1,5 +1,5 @@
-#ifndef ORVEX_FILES_FD_IO_H
-#define ORVEX_FILES_FD_IO_H
+#ifndef ORVEX_FILES_IO_FD_IO_H
+#define ORVEX_FILES_IO_FD_IO_H
 
 #include <cstddef>
 #include <cstdint>

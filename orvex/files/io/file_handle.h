@@ -1,5 +1,5 @@
-#ifndef ORVEX_FILES_FILE_HANDLE_H
-#define ORVEX_FILES_FILE_HANDLE_H
+#ifndef ORVEX_FILES_IO_FILE_HANDLE_H
+#define ORVEX_FILES_IO_FILE_HANDLE_H
 
 #include <unistd.h>
 

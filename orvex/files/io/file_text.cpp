@@ -1,9 +1,9 @@
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 
-#include "orvex/files/fd_io.h"
+#include "orvex/files/io/fd_io.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/part_file.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/part_file.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <cerrno>
 

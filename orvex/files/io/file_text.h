@@ -1,7 +1,7 @@
 // Replacing a small file that matters (a record, a config, a pointer) so that
 // a reader, a crash or a full disk never sees it half written.
-#ifndef ORVEX_FILES_FILE_TEXT_H
-#define ORVEX_FILES_FILE_TEXT_H
+#ifndef ORVEX_FILES_IO_FILE_TEXT_H
+#define ORVEX_FILES_IO_FILE_TEXT_H
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "orvex/files/open_beneath.h"
+#include "orvex/files/io/open_beneath.h"
 
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/relative_path.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // Opening a file inside a folder one path part at a time, never through a
 // symbolic link, so that a link planted anywhere below the folder cannot
 // lead a read or a write outside it.
-#ifndef ORVEX_FILES_OPEN_BENEATH_H
-#define ORVEX_FILES_OPEN_BENEATH_H
+#ifndef ORVEX_FILES_IO_OPEN_BENEATH_H
+#define ORVEX_FILES_IO_OPEN_BENEATH_H
 
 #include <string>
 

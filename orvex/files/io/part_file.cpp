@@ -1,4 +1,4 @@
-#include "orvex/files/part_file.h"
+#include "orvex/files/io/part_file.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 // Opening the ".part" file that a whole file is written into before
 // rename_part_into_place puts it in the place of the file it replaces.
-#ifndef ORVEX_FILES_PART_FILE_H
-#define ORVEX_FILES_PART_FILE_H
+#ifndef ORVEX_FILES_IO_PART_FILE_H
+#define ORVEX_FILES_IO_PART_FILE_H
 
 #include <string>
 

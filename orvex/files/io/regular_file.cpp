@@ -1,4 +1,4 @@
-#include "orvex/files/regular_file.h"
+#include "orvex/files/io/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

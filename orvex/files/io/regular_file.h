@@ -1,8 +1,8 @@
 // Opening a file that came from outside (a picked path, a name in a sheet,
 // a file of a listed folder) for reading, so that whatever stands there
 // instead cannot stall or mislead the reader.
-#ifndef ORVEX_FILES_REGULAR_FILE_H
-#define ORVEX_FILES_REGULAR_FILE_H
+#ifndef ORVEX_FILES_IO_REGULAR_FILE_H
+#define ORVEX_FILES_IO_REGULAR_FILE_H
 
 #include <cstdio>
 #include <string>

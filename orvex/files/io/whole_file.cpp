@@ -1,7 +1,7 @@
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/regular_file.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_FILES_WHOLE_FILE_H
-#define ORVEX_FILES_WHOLE_FILE_H
+#ifndef ORVEX_FILES_IO_WHOLE_FILE_H
+#define ORVEX_FILES_IO_WHOLE_FILE_H
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "orvex/files/path_inside.h"
+#include "orvex/files/paths/path_inside.h"
 
 #include <filesystem>
 #include <system_error>

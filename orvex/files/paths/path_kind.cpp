@@ -1,4 +1,4 @@
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 
 #include <system_error>
 

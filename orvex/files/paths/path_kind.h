@@ -1,7 +1,7 @@
 // Whether something stands at a path, asked without throwing; a status that
 // cannot be read counts as nothing there.
-#ifndef ORVEX_FILES_PATH_KIND_H
-#define ORVEX_FILES_PATH_KIND_H
+#ifndef ORVEX_FILES_PATHS_PATH_KIND_H
+#define ORVEX_FILES_PATHS_PATH_KIND_H
 
 #include <filesystem>
 

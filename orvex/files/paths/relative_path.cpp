@@ -1,4 +1,4 @@
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/relative_path.h"
 
 #include "orvex/text/control_bytes.h"
 

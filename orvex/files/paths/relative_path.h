@@ -2,8 +2,8 @@
 // text already has it. Names from outside (archives, SHA256SUMS, manifests,
 // lists of files) pass through these before they are joined to a folder, so
 // that no name can reach outside it.
-#ifndef ORVEX_FILES_RELATIVE_PATH_H
-#define ORVEX_FILES_RELATIVE_PATH_H
+#ifndef ORVEX_FILES_PATHS_RELATIVE_PATH_H
+#define ORVEX_FILES_PATHS_RELATIVE_PATH_H
 
 #include <string>
 
@@ -27,4 +27,4 @@ bool is_plain_file_name(const std::string& text);
 
 }  // namespace orvex
 
-#endif  // ORVEX_FILES_RELATIVE_PATH_H
+#endif  // ORVEX_FILES_PATHS_RELATIVE_PATH_H

@@ -1,8 +1,8 @@
 #include "orvex/update/apply/can_update_itself.h"
 
-#include "orvex/files/foreign_files.h"
-#include "orvex/files/put_in_place.h"
-#include "orvex/files/write_probe.h"
+#include "orvex/files/folders/foreign_files.h"
+#include "orvex/files/copies/put_in_place.h"
+#include "orvex/files/folders/write_probe.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/text/join_texts.h"
 #include "orvex/update/copy_kind.h"

@@ -1,7 +1,7 @@
 #include "orvex/update/apply/copy_as_is.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
 #include "orvex/files/file_steps.h"
 #include "orvex/update/apply/worker_threads.h"
 

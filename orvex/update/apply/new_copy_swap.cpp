@@ -1,8 +1,8 @@
 #include "orvex/update/apply/new_copy_swap.h"
 
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/put_in_place.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/copies/put_in_place.h"
 #include "orvex/update/apply/copy_as_is.h"
 #include "orvex/update/apply/update_repair.h"
 #include "orvex/update/apply/update_siblings.h"

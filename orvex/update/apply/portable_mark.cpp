@@ -1,6 +1,6 @@
 #include "orvex/update/apply/portable_mark.h"
 
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/originals/shared_original.h"
 
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "orvex/update/apply/update_appimage.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/put_in_place.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/copies/put_in_place.h"
 #include "orvex/process/process.h"
 
 #include <fcntl.h>

@@ -1,13 +1,13 @@
 #include "orvex/update/apply/update_archive.h"
 
 #include "orvex/archive/archive_reader.h"
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/open_beneath.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/put_in_place.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/io/open_beneath.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/copies/put_in_place.h"
+#include "orvex/files/paths/relative_path.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 #include "orvex/update/apply/update_siblings.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/put_in_place.h"
+#include "orvex/files/copies/put_in_place.h"
 #include "orvex/update/update_names.h"
 #include "orvex/update/apply/worker_threads.h"
 

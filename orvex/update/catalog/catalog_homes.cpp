@@ -1,6 +1,6 @@
 #include "orvex/update/catalog/catalog_homes.h"
 
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/text/json.h"
 #include "orvex/text/replace_all.h"
 #include "orvex/text/saturating.h"

@@ -1,7 +1,7 @@
 #include "orvex/update/catalog/catalog_revision.h"
 
-#include "orvex/files/file_text.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/json.h"
 #include "orvex/text/saturating.h"

@@ -9,7 +9,7 @@
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_process.h>
 
-#include "orvex/files/early_writeback.h"
+#include "orvex/files/io/early_writeback.h"
 #include "orvex/process/child_output.h"
 #include "orvex/process/curl_program.h"
 #include "orvex/process/output_wait.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 #include "orvex/process/curl_program.h"
 #include "orvex/update/download/curl_run.h"
 #include "orvex/update/download/download_helpers.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 #include "orvex/process/curl_program.h"
 
 namespace orvex::sdl {

@@ -1,7 +1,7 @@
 #include "orvex/update/private/note_file.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "orvex/update/notes/update_choices.h"
 
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/control_bytes.h"
 #include "orvex/text/saturating.h"

@@ -1,7 +1,7 @@
 #include "orvex/update/notes/update_log.h"
 
-#include "orvex/files/file_text.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/local_date.h"
 #include "orvex/text/text_lines.h"

@@ -1,7 +1,7 @@
 #include "orvex/update/originals/fetch_original.h"
 
 #include "orvex/checks/sha256.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/originals/slow_watch.h"
 #include "orvex/text/saturating.h"
 #include "orvex/update/download/curl_run.h"

@@ -1,7 +1,7 @@
 #include "orvex/update/originals/original_work_folder.h"
 
 #include "orvex/files/file_steps.h"
-#include "orvex/files/marked_work_folder.h"
+#include "orvex/files/folders/marked_work_folder.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #include "orvex/update/settings/live_settings.h"
 
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/json.h"
 #include "orvex/text/saturating.h"

@@ -1,7 +1,7 @@
 #include "games/install/unpack_package.h"
 
 #include "games/work_folders.h"
-#include "orvex/files/free_space.h"
+#include "orvex/files/copies/free_space.h"
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hostile_archive.h"

@@ -1,7 +1,7 @@
 #include "games/self_update/update_cleanup.h"
 
 #include "games/work_folders.h"
-#include "orvex/files/private_temp.h"
+#include "orvex/files/folders/private_temp.h"
 #include "upgrades/self_update/update_leftovers.h"
 
 #include "tests/support/env_var.h"

@@ -1,4 +1,4 @@
-#include "orvex/files/backup.h"
+#include "orvex/files/copies/backup.h"
 
 #include "tests/support/folder_fixture.h"
 #include "tests/support/kill_at_step.h"

@@ -1,7 +1,7 @@
-#include "orvex/files/copy_folder.h"
+#include "orvex/files/copies/copy_folder.h"
 
-#include "orvex/files/free_space.h"
-#include "orvex/files/path_inside.h"
+#include "orvex/files/copies/free_space.h"
+#include "orvex/files/paths/path_inside.h"
 #include "orvex/checks/sha256.h"
 
 #include "tests/support/folder_fixture.h"

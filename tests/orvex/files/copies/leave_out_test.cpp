@@ -1,4 +1,4 @@
-#include "orvex/files/leave_out.h"
+#include "orvex/files/copies/leave_out.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "orvex/files/swap_recovery.h"
+#include "orvex/files/copies/swap_recovery.h"
 
 #include "orvex/files/file_steps.h"
-#include "orvex/files/put_in_place.h"
+#include "orvex/files/copies/put_in_place.h"
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 

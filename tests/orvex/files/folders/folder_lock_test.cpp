@@ -1,4 +1,4 @@
-#include "orvex/files/folder_lock.h"
+#include "orvex/files/folders/folder_lock.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "orvex/files/foreign_entries.h"
+#include "orvex/files/folders/foreign_entries.h"
 
 #include "tests/support/folder_fixture.h"
 

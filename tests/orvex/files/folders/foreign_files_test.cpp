@@ -1,4 +1,4 @@
-#include "orvex/files/foreign_files.h"
+#include "orvex/files/folders/foreign_files.h"
 
 #include "tests/support/folder_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/files/write_probe.h"
+#include "orvex/files/folders/write_probe.h"
 
 #include "tests/support/folder_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/files/foreign_files.h"
+#include "orvex/files/folders/foreign_files.h"
 #include "orvex/update/apply/new_copy_swap.h"
 #include "orvex/update/apply/update_repair.h"
 #include "tests/orvex/update/update_swap_fixture.h"

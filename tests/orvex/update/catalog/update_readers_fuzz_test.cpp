@@ -1,7 +1,7 @@
 // Every prefix and single-byte change of a sample catalog and a sample
 // release list, through the readers and the verdict. Run in the sanitizer
 // build, a read past a text or a bad order in the notes' sort shows.
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/update/catalog/catalog_homes.h"
 #include "orvex/update/catalog/catalog_package.h"
 #include "orvex/update/catalog/kit_releases.h"
