@@ -5,7 +5,7 @@
 #ifndef ORVEX_MENU_MENU_IMPL_H
 #define ORVEX_MENU_MENU_IMPL_H
 
-#include "orvex/menu/check_state.h"
+#include "orvex/menu/check/check_state.h"
 #include "orvex/menu/game_menu.h"
 #include "orvex/menu/line_queue.h"
 #include "orvex/sdl/font.h"

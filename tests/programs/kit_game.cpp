@@ -78,7 +78,7 @@
 #include "orvex/menu/game_menu.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/update/copy_kind.h"
-#include "orvex/menu/setup_program.h"
+#include "orvex/menu/pages/setup_program.h"
 #include "orvex/sdl/theme.h"
 #include "orvex/setup/run_setup.h"
 #include "orvex/text/json.h"

@@ -1,6 +1,6 @@
-#include "orvex/menu/check_lines.h"
+#include "orvex/menu/check/check_lines.h"
 
-#include "orvex/menu/check_worker.h"
+#include "orvex/menu/check/check_worker.h"
 
 namespace orvex::sdl {
 

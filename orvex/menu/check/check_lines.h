@@ -1,9 +1,9 @@
 // The words of the files check: its progress line, what the page says of
 // each target, the advice after them, and the log's lines.
-#ifndef ORVEX_MENU_CHECK_LINES_H
-#define ORVEX_MENU_CHECK_LINES_H
+#ifndef ORVEX_MENU_CHECK_CHECK_LINES_H
+#define ORVEX_MENU_CHECK_CHECK_LINES_H
 
-#include "orvex/menu/check_state.h"
+#include "orvex/menu/check/check_state.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "orvex/menu/check_state.h"
+#include "orvex/menu/check/check_state.h"
 
 namespace orvex::sdl {
 

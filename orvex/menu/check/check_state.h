@@ -1,6 +1,6 @@
 // The state one files check shares between the menu and its worker thread.
-#ifndef ORVEX_MENU_CHECK_STATE_H
-#define ORVEX_MENU_CHECK_STATE_H
+#ifndef ORVEX_MENU_CHECK_CHECK_STATE_H
+#define ORVEX_MENU_CHECK_CHECK_STATE_H
 
 #include "orvex/checks/files_check.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/menu/check_worker.h"
+#include "orvex/menu/check/check_worker.h"
 
 #include "orvex/checks/files_check.h"
 #include "orvex/checks/manifest.h"

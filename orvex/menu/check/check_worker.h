@@ -1,10 +1,10 @@
 // The files check's worker: what it is given, and the work it does on its
 // own thread.
-#ifndef ORVEX_MENU_CHECK_WORKER_H
-#define ORVEX_MENU_CHECK_WORKER_H
+#ifndef ORVEX_MENU_CHECK_CHECK_WORKER_H
+#define ORVEX_MENU_CHECK_CHECK_WORKER_H
 
 #include "orvex/files/copies/leave_out.h"
-#include "orvex/menu/check_state.h"
+#include "orvex/menu/check/check_state.h"
 
 #include <functional>
 #include <string>

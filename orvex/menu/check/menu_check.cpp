@@ -1,8 +1,8 @@
 // CHECK MY FILES: starting, stopping and logging the files check, and its
 // page. The check runs on a worker of its own; the game's thread only reads
 // its progress under the check's lock and its results once it is done.
-#include "orvex/menu/check_lines.h"
-#include "orvex/menu/check_worker.h"
+#include "orvex/menu/check/check_lines.h"
+#include "orvex/menu/check/check_worker.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/sdl/text_layout.h"
 #include "orvex/sdl/thread_start.h"

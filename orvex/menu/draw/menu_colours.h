@@ -1,7 +1,7 @@
 // The theme's colours the menu draws with, by their place in the theme's
 // list (theme_colour).
-#ifndef ORVEX_MENU_MENU_COLOURS_H
-#define ORVEX_MENU_MENU_COLOURS_H
+#ifndef ORVEX_MENU_DRAW_MENU_COLOURS_H
+#define ORVEX_MENU_DRAW_MENU_COLOURS_H
 
 namespace orvex::sdl::menu_colours {
 

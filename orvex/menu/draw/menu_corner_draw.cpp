@@ -1,7 +1,7 @@
 // The corner note's picture: a small box at the bottom left of the window,
 // in window coordinates rather than the menu's design area, faded by
 // scaling the alpha of its pixels alone.
-#include "orvex/menu/menu_colours.h"
+#include "orvex/menu/draw/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/sdl/paint.h"
 #include "orvex/sdl/text_layout.h"

@@ -1,9 +1,9 @@
 // The open menu's frame: header, tabs, the game's entries, RETURN TO GAME,
 // the page title, the page, the status line and the buttons.
-#include "orvex/menu/menu_colours.h"
+#include "orvex/menu/draw/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
-#include "orvex/menu/note_cut.h"
-#include "orvex/menu/package_megabytes.h"
+#include "orvex/menu/draw/note_cut.h"
+#include "orvex/menu/updates/package_megabytes.h"
 #include "orvex/sdl/picture_fit.h"
 #include "orvex/sdl/text_layout.h"
 #include "orvex/text/ascii_upper.h"

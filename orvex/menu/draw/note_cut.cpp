@@ -1,4 +1,4 @@
-#include "orvex/menu/note_cut.h"
+#include "orvex/menu/draw/note_cut.h"
 
 #include "orvex/text/utf8.h"
 

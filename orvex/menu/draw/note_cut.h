@@ -1,5 +1,5 @@
-#ifndef ORVEX_MENU_NOTE_CUT_H
-#define ORVEX_MENU_NOTE_CUT_H
+#ifndef ORVEX_MENU_DRAW_NOTE_CUT_H
+#define ORVEX_MENU_DRAW_NOTE_CUT_H
 
 #include "orvex/sdl/font.h"
 

@@ -1,4 +1,4 @@
-#include "orvex/menu/backup_place.h"
+#include "orvex/menu/pages/backup_place.h"
 
 #include <filesystem>
 #include <system_error>

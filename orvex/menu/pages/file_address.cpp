@@ -1,4 +1,4 @@
-#include "orvex/menu/file_address.h"
+#include "orvex/menu/pages/file_address.h"
 
 #include "orvex/text/percent_escape.h"
 

@@ -1,7 +1,7 @@
 // The pages GAME FILES, REPORT A PROBLEM, RESET SETTINGS and OPEN MY DATA
 // FOLDER. Each runs in layout passes too, where it only adds its buttons;
 // both kinds of pass add the same ones.
-#include "orvex/menu/menu_colours.h"
+#include "orvex/menu/draw/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/sdl/text_layout.h"
 

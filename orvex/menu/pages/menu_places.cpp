@@ -1,7 +1,7 @@
 // Opening a folder, the report page or a release page, and copying a path:
 // the buttons of REPORT A PROBLEM, OPEN MY DATA FOLDER and the updates. What opening and copying mean is
 // the game's hooks', or SDL's; only whether they worked is shown.
-#include "orvex/menu/file_address.h"
+#include "orvex/menu/pages/file_address.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/originals/original_sources.h"
 #include "orvex/update/settings/kit_settings.h"

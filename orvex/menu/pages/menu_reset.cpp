@@ -2,7 +2,7 @@
 // only a finished copy, on the disk, lets the game put them back to their
 // defaults.
 #include "orvex/files/copies/backup.h"
-#include "orvex/menu/backup_place.h"
+#include "orvex/menu/pages/backup_place.h"
 #include "orvex/menu/menu_impl.h"
 
 namespace orvex::sdl {

@@ -1,4 +1,4 @@
-#include "orvex/menu/setup_program.h"
+#include "orvex/menu/pages/setup_program.h"
 
 #include "orvex/originals/game_records.h"
 #include "orvex/process/folder_process.h"

@@ -1,6 +1,6 @@
 // Starting the game's own program again for its setup, from the menu.
-#ifndef ORVEX_MENU_SETUP_PROGRAM_H
-#define ORVEX_MENU_SETUP_PROGRAM_H
+#ifndef ORVEX_MENU_PAGES_SETUP_PROGRAM_H
+#define ORVEX_MENU_PAGES_SETUP_PROGRAM_H
 
 #include <string>
 #include <vector>

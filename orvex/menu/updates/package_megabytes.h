@@ -1,6 +1,6 @@
 // An update package's size as the menu words it.
-#ifndef ORVEX_MENU_PACKAGE_MEGABYTES_H
-#define ORVEX_MENU_PACKAGE_MEGABYTES_H
+#ifndef ORVEX_MENU_UPDATES_PACKAGE_MEGABYTES_H
+#define ORVEX_MENU_UPDATES_PACKAGE_MEGABYTES_H
 
 #include <cstdint>
 

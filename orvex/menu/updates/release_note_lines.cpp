@@ -1,4 +1,4 @@
-#include "orvex/menu/release_note_lines.h"
+#include "orvex/menu/updates/release_note_lines.h"
 
 #include "orvex/text/replace_all.h"
 

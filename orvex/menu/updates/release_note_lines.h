@@ -1,8 +1,8 @@
 // A release's notes, as the UPDATES page shows them: the body's lines with
 // headings told apart, bullets made round, and the markdown marks that
 // would show as text taken out.
-#ifndef ORVEX_MENU_RELEASE_NOTE_LINES_H
-#define ORVEX_MENU_RELEASE_NOTE_LINES_H
+#ifndef ORVEX_MENU_UPDATES_RELEASE_NOTE_LINES_H
+#define ORVEX_MENU_UPDATES_RELEASE_NOTE_LINES_H
 
 #include <string>
 #include <string_view>

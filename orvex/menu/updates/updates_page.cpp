@@ -1,9 +1,9 @@
 // The UPDATES page and the update prompt: what the menu's update state
 // shows, laid out again on every redraw, with the buttons 40 to 49.
-#include "orvex/menu/menu_colours.h"
+#include "orvex/menu/draw/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
-#include "orvex/menu/package_megabytes.h"
-#include "orvex/menu/release_note_lines.h"
+#include "orvex/menu/updates/package_megabytes.h"
+#include "orvex/menu/updates/release_note_lines.h"
 #include "orvex/sdl/text_layout.h"
 #include "orvex/text/ascii_upper.h"
 #include "orvex/text/version_text.h"

@@ -1,10 +1,10 @@
 // A fixture for the files check's tests: game folders with records written
 // by the kit's own manifest writer, a gate that holds the game's own check,
 // and a wait for a check to end.
-#ifndef TESTS_ORVEX_MENU_CHECK_FIXTURE_H
-#define TESTS_ORVEX_MENU_CHECK_FIXTURE_H
+#ifndef TESTS_ORVEX_MENU_CHECK_CHECK_FIXTURE_H
+#define TESTS_ORVEX_MENU_CHECK_CHECK_FIXTURE_H
 
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 #include "orvex/checks/manifest.h"
 #include "tests/support/file_text.h"
 #include "tests/support/gate.h"

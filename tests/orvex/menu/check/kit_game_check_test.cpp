@@ -1,7 +1,7 @@
 // The sample game, driven by scripted keys, opening CHECK MY FILES over a
 // game files folder with one changed file: the verdict in its log and on
 // its page.
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 #include "orvex/checks/manifest.h"
 #include "tests/support/file_text.h"
 #include "tests/support/kit_game_run.h"

@@ -3,7 +3,7 @@
 // what the page shows.
 #include "check_fixture.h"
 #include "orvex/checks/sha256_blocks.h"
-#include "orvex/menu/check_worker.h"
+#include "orvex/menu/check/check_worker.h"
 #include "orvex/sdl/font_impl.h"
 
 #include <atomic>

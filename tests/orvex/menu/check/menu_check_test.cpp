@@ -1,7 +1,7 @@
 // CHECK MY FILES: a check of real folders against records the kit wrote,
 // through the menu, read back as the page's lines and the log's.
 #include "check_fixture.h"
-#include "orvex/menu/check_lines.h"
+#include "orvex/menu/check/check_lines.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // window size, the title beside a logo or without one (or a logo that is no
 // picture file at all), the game's entries,
 // RETURN TO GAME, and the status line growing upward from 632.
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 
 #include "orvex/sdl/embedded_data.h"
 #include "orvex/sdl/text_layout.h"

@@ -1,5 +1,5 @@
 // An unavailable entry's note, cut to fit under its label.
-#include "orvex/menu/note_cut.h"
+#include "orvex/menu/draw/note_cut.h"
 
 #include "orvex/sdl/embedded_data.h"
 #include "orvex/sdl/text_layout.h"

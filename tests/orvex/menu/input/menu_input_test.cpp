@@ -3,8 +3,8 @@
 // while the menu is closed. Each case is a sequence of events with the
 // answer to each, what the game's event hook saw, and whether the menu is
 // open after.
-#include "menu_events.h"
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_events.h"
+#include "tests/orvex/menu/menu_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Moving about the open menu with keys, gamepad and mouse, and what each
 // button does when pressed.
-#include "menu_events.h"
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_events.h"
+#include "tests/orvex/menu/menu_fixture.h"
 
 #include <chrono>
 #include <filesystem>

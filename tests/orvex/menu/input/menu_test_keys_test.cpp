@@ -1,6 +1,6 @@
 // Scripted keys from ORVEX_TEST_KEYS: which entries are kept, when their
 // presses are pushed into SDL's queue, and when the variable is ignored.
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 // The buttons the pages offer for what the game gave, where they stand, and
 // that a layout pass and a drawing pass add the same ones.
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // Opening folders and the report page, and copying paths: the addresses the
 // menu builds, which report page it opens, and what the status line says
 // when the game's hooks fail.
-#include "menu_fixture.h"
-#include "orvex/menu/file_address.h"
+#include "tests/orvex/menu/menu_fixture.h"
+#include "orvex/menu/pages/file_address.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // RESET SETTINGS: the backup first, whole and on the disk, then the game's
 // hook, and what the player is told; a backup that cannot be made resets
 // nothing.
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/menu/backup_place.h"
+#include "orvex/menu/pages/backup_place.h"
 #include "tests/support/folder_fixture.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Starting the game's program again for its setup: the sample game starts
 // itself, and the new process records what it was given.
-#include "orvex/menu/setup_program.h"
+#include "orvex/menu/pages/setup_program.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/kit_game_run.h"

@@ -2,7 +2,7 @@
 // its values, what it keeps, where its log lines go, and that its work
 // folder is its own and gone after (and so are those of refreshes killed on
 // their way), whatever else stands in the temp folder.
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 
 #include "orvex/update/catalog/catalog_revision.h"
 #include "orvex/update/settings/kit_settings.h"

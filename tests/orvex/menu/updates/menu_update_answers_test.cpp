@@ -1,7 +1,7 @@
 // What the menu makes of the launcher's news, the release page buttons, the
 // check-at-start choice without a data folder, the download's progress, and
 // which buttons the UPDATES page and the update prompt offer in each state.
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 
 #include "orvex/update/notes/update_choices.h"
 #include "tests/support/env_var.h"

@@ -2,10 +2,10 @@
 // run (the start-up check asks), the test HTTP server on 127.0.0.1 serving a
 // catalog, a release list and checksums signed by a key made for the test,
 // a folder copy of a game at v1.3.9 and the zip of its v1.4.0.
-#ifndef TESTS_ORVEX_MENU_MENU_UPDATE_FIXTURE_H
-#define TESTS_ORVEX_MENU_MENU_UPDATE_FIXTURE_H
+#ifndef TESTS_ORVEX_MENU_UPDATES_MENU_UPDATE_FIXTURE_H
+#define TESTS_ORVEX_MENU_UPDATES_MENU_UPDATE_FIXTURE_H
 
-#include "menu_fixture.h"
+#include "tests/orvex/menu/menu_fixture.h"
 
 #include "orvex/checks/sha256.h"
 #include "orvex/update/download/download.h"

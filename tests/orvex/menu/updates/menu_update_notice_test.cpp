@@ -2,7 +2,7 @@
 // check's answer against the test server, from an update that did not
 // finish, and from the launcher's news; what it says, how long it shows,
 // and the hot key that then opens the update prompt instead of the menu.
-#include "menu_events.h"
+#include "tests/orvex/menu/menu_events.h"
 #include "menu_update_fixture.h"
 
 #include "orvex/update/notes/update_choices.h"

@@ -1,5 +1,5 @@
 // A release's notes as the UPDATES page lists them.
-#include "orvex/menu/release_note_lines.h"
+#include "orvex/menu/updates/release_note_lines.h"
 
 #include <gtest/gtest.h>
 
