@@ -1,7 +1,7 @@
 #include "orvex/menu/game_menu.h"
 
 #include "orvex/menu/menu_impl.h"
-#include "orvex/sdl/theme_assets.h"
+#include "orvex/sdl/theme/theme_assets.h"
 #include "orvex/text/code_page.h"
 #include "orvex/text/saturating.h"
 #include "orvex/update/download/download_helpers.h"

@@ -79,7 +79,7 @@
 #include "orvex/menu/menu_impl.h"
 #include "orvex/update/copy_kind.h"
 #include "orvex/menu/pages/setup_program.h"
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 #include "orvex/setup/run_setup.h"
 #include "orvex/text/json.h"
 #include "tests/support/kit_sample_game.h"

@@ -1,6 +1,6 @@
 #include "ui/backends/picture.h"
 
-#include "orvex/sdl/png_picture.h"
+#include "orvex/sdl/pictures/png_picture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "orvex/menu/check/check_lines.h"
 #include "orvex/menu/check/check_worker.h"
 #include "orvex/menu/menu_impl.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "orvex/sdl/thread_start.h"
 #include "orvex/update/settings/kit_settings.h"
 

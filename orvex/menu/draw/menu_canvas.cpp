@@ -1,5 +1,5 @@
 #include "orvex/menu/menu_impl.h"
-#include "orvex/sdl/png_picture.h"
+#include "orvex/sdl/pictures/png_picture.h"
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_video.h>

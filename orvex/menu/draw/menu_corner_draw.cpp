@@ -4,7 +4,7 @@
 #include "orvex/menu/draw/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
 #include "orvex/sdl/paint.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "orvex/text/version_text.h"
 
 #include <algorithm>

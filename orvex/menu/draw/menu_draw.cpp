@@ -4,8 +4,8 @@
 #include "orvex/menu/menu_impl.h"
 #include "orvex/menu/draw/note_cut.h"
 #include "orvex/menu/updates/package_megabytes.h"
-#include "orvex/sdl/picture_fit.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/pictures/picture_fit.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "orvex/text/ascii_upper.h"
 #include "orvex/text/version_text.h"
 

@@ -2,7 +2,7 @@
 // are design units; each function shifts them by the margins, so that the
 // 1280 x 720 area sits in the middle of the window.
 #include "orvex/menu/menu_impl.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #ifndef ORVEX_MENU_DRAW_NOTE_CUT_H
 #define ORVEX_MENU_DRAW_NOTE_CUT_H
 
-#include "orvex/sdl/font.h"
+#include "orvex/sdl/text/font.h"
 
 #include <string>
 #include <string_view>

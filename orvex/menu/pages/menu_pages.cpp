@@ -3,7 +3,7 @@
 // both kinds of pass add the same ones.
 #include "orvex/menu/draw/menu_colours.h"
 #include "orvex/menu/menu_impl.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include "orvex/menu/menu_impl.h"
 #include "orvex/menu/updates/package_megabytes.h"
 #include "orvex/menu/updates/release_note_lines.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "orvex/text/ascii_upper.h"
 #include "orvex/text/version_text.h"
 

@@ -1,5 +1,5 @@
-#ifndef ORVEX_SDL_FACE_BYTES_H
-#define ORVEX_SDL_FACE_BYTES_H
+#ifndef ORVEX_SDL_FACES_FACE_BYTES_H
+#define ORVEX_SDL_FACES_FACE_BYTES_H
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // and an assert would end a game over a broken font.
 #define STBTT_assert(x) ((void)0)
 #define STB_TRUETYPE_IMPLEMENTATION
-#include "orvex/sdl/face_cff.h"
+#include "orvex/sdl/faces/face_cff.h"
 
 namespace orvex::sdl::detail {
 

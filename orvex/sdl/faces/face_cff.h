@@ -1,7 +1,7 @@
-#ifndef ORVEX_SDL_FACE_CFF_H
-#define ORVEX_SDL_FACE_CFF_H
+#ifndef ORVEX_SDL_FACES_FACE_CFF_H
+#define ORVEX_SDL_FACES_FACE_CFF_H
 
-#include "orvex/sdl/face_bytes.h"
+#include "orvex/sdl/faces/face_bytes.h"
 
 #include <stb_truetype.h>
 

@@ -1,7 +1,7 @@
-#ifndef ORVEX_SDL_FACE_CHECKS_H
-#define ORVEX_SDL_FACE_CHECKS_H
+#ifndef ORVEX_SDL_FACES_FACE_CHECKS_H
+#define ORVEX_SDL_FACES_FACE_CHECKS_H
 
-#include "orvex/sdl/face_bytes.h"
+#include "orvex/sdl/faces/face_bytes.h"
 
 #include <cstdint>
 #include <vector>

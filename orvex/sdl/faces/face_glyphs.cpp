@@ -1,4 +1,4 @@
-#include "orvex/sdl/face_glyphs.h"
+#include "orvex/sdl/faces/face_glyphs.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
-#ifndef ORVEX_SDL_FACE_GLYPHS_H
-#define ORVEX_SDL_FACE_GLYPHS_H
+#ifndef ORVEX_SDL_FACES_FACE_GLYPHS_H
+#define ORVEX_SDL_FACES_FACE_GLYPHS_H
 
-#include "orvex/sdl/face_checks.h"
-#include "orvex/sdl/font_impl.h"
+#include "orvex/sdl/faces/face_checks.h"
+#include "orvex/sdl/text/font_impl.h"
 
 #include <cstdint>
 #include <vector>

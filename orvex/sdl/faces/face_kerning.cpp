@@ -1,4 +1,4 @@
-#include "orvex/sdl/face_kerning.h"
+#include "orvex/sdl/faces/face_kerning.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
-#ifndef ORVEX_SDL_FACE_KERNING_H
-#define ORVEX_SDL_FACE_KERNING_H
+#ifndef ORVEX_SDL_FACES_FACE_KERNING_H
+#define ORVEX_SDL_FACES_FACE_KERNING_H
 
-#include "orvex/sdl/font_impl.h"
+#include "orvex/sdl/text/font_impl.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "orvex/sdl/face_outlines.h"
+#include "orvex/sdl/faces/face_outlines.h"
 
-#include "orvex/sdl/face_cff.h"
+#include "orvex/sdl/faces/face_cff.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "orvex/sdl/face_setup.h"
+#include "orvex/sdl/faces/face_setup.h"
 
-#include "orvex/sdl/face_cff.h"
-#include "orvex/sdl/face_glyphs.h"
-#include "orvex/sdl/face_kerning.h"
+#include "orvex/sdl/faces/face_cff.h"
+#include "orvex/sdl/faces/face_glyphs.h"
+#include "orvex/sdl/faces/face_kerning.h"
 
 #include <algorithm>
 #include <cstring>

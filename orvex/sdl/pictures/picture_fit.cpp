@@ -1,4 +1,4 @@
-#include "orvex/sdl/picture_fit.h"
+#include "orvex/sdl/pictures/picture_fit.h"
 
 #include <SDL3/SDL_render.h>
 

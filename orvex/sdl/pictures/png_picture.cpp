@@ -1,4 +1,4 @@
-#include "orvex/sdl/png_picture.h"
+#include "orvex/sdl/pictures/png_picture.h"
 
 #include "orvex/files/io/whole_file.h"
 

@@ -1,5 +1,5 @@
-#ifndef ORVEX_SDL_PNG_PICTURE_H
-#define ORVEX_SDL_PNG_PICTURE_H
+#ifndef ORVEX_SDL_PICTURES_PNG_PICTURE_H
+#define ORVEX_SDL_PICTURES_PNG_PICTURE_H
 
 #include <cstddef>
 #include <string>

@@ -1,10 +1,10 @@
-#include "orvex/sdl/font.h"
+#include "orvex/sdl/text/font.h"
 
-#include "orvex/sdl/face_glyphs.h"
-#include "orvex/sdl/face_kerning.h"
-#include "orvex/sdl/face_setup.h"
-#include "orvex/sdl/font_impl.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/faces/face_glyphs.h"
+#include "orvex/sdl/faces/face_kerning.h"
+#include "orvex/sdl/faces/face_setup.h"
+#include "orvex/sdl/text/font_impl.h"
+#include "orvex/sdl/text/text_layout.h"
 
 #include <SDL3/SDL_render.h>
 

@@ -1,4 +1,4 @@
-#include "orvex/sdl/font_file.h"
+#include "orvex/sdl/text/font_file.h"
 
 #include "orvex/files/io/whole_file.h"
 

@@ -1,7 +1,7 @@
-#ifndef ORVEX_SDL_FONT_FILE_H
-#define ORVEX_SDL_FONT_FILE_H
+#ifndef ORVEX_SDL_TEXT_FONT_FILE_H
+#define ORVEX_SDL_TEXT_FONT_FILE_H
 
-#include "orvex/sdl/font.h"
+#include "orvex/sdl/text/font.h"
 
 #include <cstdint>
 #include <string>

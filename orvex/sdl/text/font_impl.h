@@ -1,8 +1,8 @@
-#ifndef ORVEX_SDL_FONT_IMPL_H
-#define ORVEX_SDL_FONT_IMPL_H
+#ifndef ORVEX_SDL_TEXT_FONT_IMPL_H
+#define ORVEX_SDL_TEXT_FONT_IMPL_H
 
-#include "orvex/sdl/face_checks.h"
-#include "orvex/sdl/font.h"
+#include "orvex/sdl/faces/face_checks.h"
+#include "orvex/sdl/text/font.h"
 
 #include <stb_truetype.h>
 

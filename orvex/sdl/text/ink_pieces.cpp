@@ -1,4 +1,4 @@
-#include "orvex/sdl/ink_pieces.h"
+#include "orvex/sdl/text/ink_pieces.h"
 
 #include <algorithm>
 #include <cstddef>

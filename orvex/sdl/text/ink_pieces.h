@@ -1,7 +1,7 @@
-#ifndef ORVEX_SDL_INK_PIECES_H
-#define ORVEX_SDL_INK_PIECES_H
+#ifndef ORVEX_SDL_TEXT_INK_PIECES_H
+#define ORVEX_SDL_TEXT_INK_PIECES_H
 
-#include "orvex/sdl/font.h"
+#include "orvex/sdl/text/font.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "orvex/sdl/system_font.h"
+#include "orvex/sdl/text/system_font.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_SDL_SYSTEM_FONT_H
-#define ORVEX_SDL_SYSTEM_FONT_H
+#ifndef ORVEX_SDL_TEXT_SYSTEM_FONT_H
+#define ORVEX_SDL_TEXT_SYSTEM_FONT_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 
 #include "orvex/text/utf8.h"
 

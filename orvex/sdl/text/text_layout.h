@@ -1,7 +1,7 @@
-#ifndef ORVEX_SDL_TEXT_LAYOUT_H
-#define ORVEX_SDL_TEXT_LAYOUT_H
+#ifndef ORVEX_SDL_TEXT_TEXT_LAYOUT_H
+#define ORVEX_SDL_TEXT_TEXT_LAYOUT_H
 
-#include "orvex/sdl/font.h"
+#include "orvex/sdl/text/font.h"
 
 #include <cstddef>
 #include <cstdint>

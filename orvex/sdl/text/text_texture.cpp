@@ -1,9 +1,9 @@
-#include "orvex/sdl/face_glyphs.h"
-#include "orvex/sdl/face_kerning.h"
-#include "orvex/sdl/face_outlines.h"
-#include "orvex/sdl/font_impl.h"
-#include "orvex/sdl/ink_pieces.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/faces/face_glyphs.h"
+#include "orvex/sdl/faces/face_kerning.h"
+#include "orvex/sdl/faces/face_outlines.h"
+#include "orvex/sdl/text/font_impl.h"
+#include "orvex/sdl/text/ink_pieces.h"
+#include "orvex/sdl/text/text_layout.h"
 
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_surface.h>

@@ -1,5 +1,5 @@
-#ifndef ORVEX_SDL_EMBEDDED_DATA_H
-#define ORVEX_SDL_EMBEDDED_DATA_H
+#ifndef ORVEX_SDL_THEME_EMBEDDED_DATA_H
+#define ORVEX_SDL_THEME_EMBEDDED_DATA_H
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 
 #include <array>
 

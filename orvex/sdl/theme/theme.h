@@ -1,5 +1,5 @@
-#ifndef ORVEX_SDL_THEME_H
-#define ORVEX_SDL_THEME_H
+#ifndef ORVEX_SDL_THEME_THEME_H
+#define ORVEX_SDL_THEME_THEME_H
 
 #include <SDL3/SDL_pixels.h>
 

@@ -1,7 +1,7 @@
-#include "orvex/sdl/theme_assets.h"
+#include "orvex/sdl/theme/theme_assets.h"
 
-#include "orvex/sdl/embedded_data.h"
-#include "orvex/sdl/font_file.h"
+#include "orvex/sdl/theme/embedded_data.h"
+#include "orvex/sdl/text/font_file.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
-#ifndef ORVEX_SDL_THEME_ASSETS_H
-#define ORVEX_SDL_THEME_ASSETS_H
+#ifndef ORVEX_SDL_THEME_THEME_ASSETS_H
+#define ORVEX_SDL_THEME_THEME_ASSETS_H
 
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "orvex/sdl/paint.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "orvex/setup/screen/screen.h"
 #include "orvex/setup/draw/screen_drawing.h"
 #include "orvex/setup/window/window_sizes.h"

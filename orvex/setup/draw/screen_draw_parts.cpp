@@ -1,6 +1,6 @@
 #include "orvex/sdl/paint.h"
-#include "orvex/sdl/picture_fit.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/pictures/picture_fit.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "orvex/setup/screen/screen.h"
 #include "orvex/setup/draw/screen_drawing.h"
 #include "orvex/setup/words/upper_case.h"

@@ -21,9 +21,9 @@
 
 #include "orvex/finder/found.h"
 #include "orvex/originals/original_sources.h"
-#include "orvex/sdl/font.h"
+#include "orvex/sdl/text/font.h"
 #include "orvex/sdl/picker.h"
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 #include "orvex/setup/screen/screen_records.h"
 #include "orvex/setup/setup_records.h"
 #include "orvex/setup/window/setup_sound.h"

@@ -1,7 +1,7 @@
 #include "orvex/setup/window/kit_assets.h"
 
-#include "orvex/sdl/png_picture.h"
-#include "orvex/sdl/theme_assets.h"
+#include "orvex/sdl/pictures/png_picture.h"
+#include "orvex/sdl/theme/theme_assets.h"
 
 #include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_iostream.h>

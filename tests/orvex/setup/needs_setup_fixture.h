@@ -9,7 +9,7 @@
 #include "orvex/checks/sha256.h"
 #include "orvex/data/portable.h"
 #include "orvex/originals/original_sources.h"
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 #include "orvex/setup/screen/screen.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/orvex/update/download_fixture.h"

@@ -4,7 +4,7 @@
 #ifndef TESTS_ORVEX_SETUP_SCREEN_FIXTURE_H
 #define TESTS_ORVEX_SETUP_SCREEN_FIXTURE_H
 
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 #include "orvex/setup/screen/screen.h"
 #include "tests/support/env_var.h"
 #include "tests/support/gate.h"

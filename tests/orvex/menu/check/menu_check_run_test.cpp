@@ -4,7 +4,7 @@
 #include "check_fixture.h"
 #include "orvex/checks/sha256_blocks.h"
 #include "orvex/menu/check/check_worker.h"
-#include "orvex/sdl/font_impl.h"
+#include "orvex/sdl/text/font_impl.h"
 
 #include <atomic>
 #include <cstdio>

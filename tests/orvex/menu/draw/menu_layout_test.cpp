@@ -4,8 +4,8 @@
 // RETURN TO GAME, and the status line growing upward from 632.
 #include "tests/orvex/menu/menu_fixture.h"
 
-#include "orvex/sdl/embedded_data.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/theme/embedded_data.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "tests/support/ui_test_support.h"
 #include "tests/support/watchdog.h"
 

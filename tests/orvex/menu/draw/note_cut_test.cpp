@@ -1,8 +1,8 @@
 // An unavailable entry's note, cut to fit under its label.
 #include "orvex/menu/draw/note_cut.h"
 
-#include "orvex/sdl/embedded_data.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/theme/embedded_data.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "tests/orvex/sdl/kit_faces.h"
 
 #include <gtest/gtest.h>

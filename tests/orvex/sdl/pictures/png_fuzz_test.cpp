@@ -1,6 +1,6 @@
 #include "png_fixtures.h"
 
-#include "orvex/sdl/png_picture.h"
+#include "orvex/sdl/pictures/png_picture.h"
 #include "tests/support/png_maker.h"
 #include "tests/support/temp_folder.h"
 

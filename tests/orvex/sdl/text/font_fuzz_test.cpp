@@ -1,8 +1,8 @@
-#include "kit_faces.h"
+#include "tests/orvex/sdl/kit_faces.h"
 
-#include "orvex/sdl/font.h"
-#include "orvex/sdl/font_impl.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/font.h"
+#include "orvex/sdl/text/font_impl.h"
+#include "orvex/sdl/text/text_layout.h"
 
 #include "tests/support/ui_test_support.h"
 

@@ -1,9 +1,9 @@
-#include "kit_faces.h"
+#include "tests/orvex/sdl/kit_faces.h"
 
-#include "orvex/sdl/font.h"
-#include "orvex/sdl/font_file.h"
-#include "orvex/sdl/font_impl.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/font.h"
+#include "orvex/sdl/text/font_file.h"
+#include "orvex/sdl/text/font_impl.h"
+#include "orvex/sdl/text/text_layout.h"
 
 #include <gtest/gtest.h>
 

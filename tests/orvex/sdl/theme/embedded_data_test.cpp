@@ -1,7 +1,7 @@
-#include "orvex/sdl/embedded_data.h"
-#include "orvex/sdl/face_glyphs.h"
-#include "orvex/sdl/font.h"
-#include "orvex/sdl/font_impl.h"
+#include "orvex/sdl/theme/embedded_data.h"
+#include "orvex/sdl/faces/face_glyphs.h"
+#include "orvex/sdl/text/font.h"
+#include "orvex/sdl/text/font_impl.h"
 
 #include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_iostream.h>

@@ -1,8 +1,8 @@
-#include "orvex/sdl/embedded_data.h"
-#include "orvex/sdl/picture_fit.h"
-#include "orvex/sdl/system_font.h"
-#include "orvex/sdl/theme.h"
-#include "orvex/sdl/theme_assets.h"
+#include "orvex/sdl/theme/embedded_data.h"
+#include "orvex/sdl/pictures/picture_fit.h"
+#include "orvex/sdl/text/system_font.h"
+#include "orvex/sdl/theme/theme.h"
+#include "orvex/sdl/theme/theme_assets.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_test_support.h"
 

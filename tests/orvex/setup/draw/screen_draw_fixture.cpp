@@ -1,7 +1,7 @@
 #include "tests/orvex/setup/draw/screen_draw_fixture.h"
 
-#include "orvex/sdl/png_picture.h"
-#include "orvex/sdl/theme_assets.h"
+#include "orvex/sdl/pictures/png_picture.h"
+#include "orvex/sdl/theme/theme_assets.h"
 
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_surface.h>

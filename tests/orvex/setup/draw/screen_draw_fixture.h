@@ -5,7 +5,7 @@
 #ifndef TESTS_ORVEX_SETUP_DRAW_SCREEN_DRAW_FIXTURE_H
 #define TESTS_ORVEX_SETUP_DRAW_SCREEN_DRAW_FIXTURE_H
 
-#include "orvex/sdl/font.h"
+#include "orvex/sdl/text/font.h"
 #include "orvex/setup/screen/screen.h"
 #include "tests/orvex/setup/screen_fixture.h"
 #include "tests/support/ui_test_support.h"

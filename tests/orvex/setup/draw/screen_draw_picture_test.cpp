@@ -1,7 +1,7 @@
 // The theme's pictures in the setup window: the backdrop scaled to cover,
 // the header stretched, the logo fitted, the button picture as a nine-grid
 // (or stretched) and tinted by the button's state; and a frame drawn twice.
-#include "orvex/sdl/font_impl.h"
+#include "orvex/sdl/text/font_impl.h"
 #include "orvex/sdl/paint.h"
 #include "orvex/setup/screen/screen.h"
 #include "tests/orvex/setup/draw/screen_draw_fixture.h"

@@ -2,9 +2,9 @@
 // alone, at its place, size and colour, over the colour the frame has
 // there, and that region must equal the frame's pixel for pixel, on a
 // canvas of the logical size, of twice it and of a smaller one.
-#include "orvex/sdl/font_impl.h"
+#include "orvex/sdl/text/font_impl.h"
 #include "orvex/sdl/paint.h"
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 #include "orvex/setup/screen/screen.h"
 #include "orvex/setup/words/source_words.h"
 #include "orvex/setup/jobs/work.h"
