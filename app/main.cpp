@@ -1,6 +1,6 @@
 // The launcher's entry: settles the command line, the write folder, the run
 // log and the crash handler, then runs the launcher.
-#include "games/update_cleanup.h"
+#include "games/self_update/update_cleanup.h"
 #include "orvex/text/code_page.h"
 #include "orvex/data/portable.h"
 #include "orvex/process/process.h"
@@ -18,7 +18,7 @@
 #include "startup/vulkan_probe.h"
 #include "startup/write_folder.h"
 #include "screens/run_launcher.h"
-#include "upgrades/appimage_environment.h"
+#include "upgrades/self_update/appimage_environment.h"
 
 #include <SDL3/SDL.h>
 

@@ -10,7 +10,7 @@
 #include "bench/support/bench_support.h"
 #include "bench/support/hex_digest.h"
 #include "startup/json_reader.h"
-#include "upgrades/catalog_reader.h"
+#include "upgrades/catalog/catalog_reader.h"
 
 #include <algorithm>
 #include <chrono>

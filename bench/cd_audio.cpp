@@ -11,8 +11,8 @@
 
 #include "bench/support/bench_support.h"
 #include "orvex/finder/cue_audio_wav.h"
-#include "orvex/files/file_text.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <cstdint>
 #include <cstdio>

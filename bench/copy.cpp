@@ -11,7 +11,7 @@
 // the medians count. Dirty pages are written out before each timed copy, so
 // neither side pays for the other's writes.
 
-#include "orvex/files/copy_folder.h"
+#include "orvex/files/copies/copy_folder.h"
 
 #include "bench/support/bench_support.h"
 

@@ -8,8 +8,8 @@
 //
 //   bench_download [MiB]     (default 200)
 
-#include "net/download.h"
-#include "net/curl_program.h"
+#include "net/transfers/download.h"
+#include "net/transfers/curl_program.h"
 
 #include "bench/support/bench_support.h"
 

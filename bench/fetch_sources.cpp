@@ -5,9 +5,9 @@
 //
 //   bench_fetch_sources [folder] [MiB]     (default: TMPDIR, 1024)
 
-#include "games/original_files.h"
-#include "games/slow_rule.h"
-#include "net/curl_program.h"
+#include "games/originals/original_files.h"
+#include "games/originals/slow_rule.h"
+#include "net/transfers/curl_program.h"
 #include "orvex/checks/sha256.h"
 
 #include "bench/support/bench_support.h"

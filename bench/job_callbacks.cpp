@@ -8,7 +8,7 @@
 //   bench_job_callbacks [MiB]     (default 1024)
 
 #include "bench/support/bench_support.h"
-#include "net/download.h"
+#include "net/transfers/download.h"
 #include "screens/jobs/work.h"
 
 #include "bench/support/local_server.h"

@@ -9,11 +9,11 @@
 // constant for the tree, well under one byte a byte for release lists.
 #include "bench/support/bench_support.h"
 #include "bench/support/hex_digest.h"
-#include "net/release_records.h"
+#include "net/homes/release_records.h"
 #include "startup/json_reader.h"
 #include "upgrades/platform.h"
-#include "upgrades/release_list.h"
-#include "upgrades/verdict.h"
+#include "upgrades/releases/release_list.h"
+#include "upgrades/self_update/verdict.h"
 
 #include <benchmark/benchmark.h>
 

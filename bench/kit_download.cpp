@@ -8,8 +8,8 @@
 //
 //   bench_kit_download [folder] [MiB]     (default: TMPDIR, 512)
 
-#include "orvex/update/download.h"
-#include "orvex/update/download_helpers.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/download/download_helpers.h"
 
 #include "bench/support/bench_support.h"
 #include "bench/support/local_server.h"

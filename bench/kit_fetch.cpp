@@ -9,8 +9,8 @@
 //   bench_kit_fetch [folder] [MiB]     (default: TMPDIR, 1024)
 
 #include "orvex/checks/sha256.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/fetch_original.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/originals/fetch_original.h"
 
 #include "bench/support/bench_support.h"
 #include "bench/support/local_server.h"

@@ -12,8 +12,8 @@
 // times it drawing a texture it rendered once per string, as the kit does.
 
 #include "bench/support/bench_support.h"
-#include "orvex/sdl/font.h"
-#include "orvex/sdl/font_file.h"
+#include "orvex/sdl/text/font.h"
+#include "orvex/sdl/text/font_file.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>

@@ -9,7 +9,7 @@
 //    without --hidden (target: at most 11 passes a second), beside the same
 //    window in a --hidden run, which is not waited for.
 #include "bench/support/launcher_child.h"
-#include "ui/pass_wait.h"
+#include "ui/run/pass_wait.h"
 
 #include "bench/support/bench_support.h"
 

@@ -11,7 +11,7 @@
 // as the yardstick.
 
 #include "bench/support/bench_support.h"
-#include "upgrades/note_lines.h"
+#include "upgrades/notes/note_lines.h"
 
 #include <algorithm>
 #include <chrono>

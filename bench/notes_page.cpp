@@ -12,7 +12,7 @@
 #include "bench/support/bench_support.h"
 #include "bench/support/launcher_window.h"
 #include "screens/launcher.h"
-#include "upgrades/release_notes.h"
+#include "upgrades/notes/release_notes.h"
 
 #include <SDL3/SDL.h>
 

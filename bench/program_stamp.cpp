@@ -7,7 +7,7 @@
 // and removed at the end. The last line reads "program stamp: R x cat", R
 // being our median time over cat's (lower is better).
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 
 #include "bench/support/bench_support.h"
 

@@ -12,7 +12,7 @@
 // Each side runs several times, alternating; the medians count.
 
 #include "bench/support/bench_support.h"
-#include "orvex/files/put_in_place.h"
+#include "orvex/files/copies/put_in_place.h"
 
 #include <algorithm>
 #include <chrono>

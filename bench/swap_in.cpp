@@ -14,7 +14,7 @@
 // Each side runs several times, alternating; the medians count.
 
 #include "bench/support/bench_support.h"
-#include "games/swap_in.h"
+#include "games/install/swap_in.h"
 
 #include <cstdio>
 #include <fcntl.h>

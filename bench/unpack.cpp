@@ -6,7 +6,7 @@
 //
 // The last line reads "unpack: R x bsdtar", R our median over the peer's.
 
-#include "games/unpack_package.h"
+#include "games/install/unpack_package.h"
 
 #include "bench/support/zip_unpack_run.h"
 

@@ -16,7 +16,7 @@
 // run left beside is removed, untimed; the sides alternate, medians count.
 
 #include "bench/support/bench_support.h"
-#include "orvex/update/new_copy_swap.h"
+#include "orvex/update/apply/new_copy_swap.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // The last line reads "update unpack: R x bsdtar", R our median over the
 // peer's.
 
-#include "orvex/update/update_archive.h"
+#include "orvex/update/apply/update_archive.h"
 
 #include "bench/support/zip_unpack_run.h"
 

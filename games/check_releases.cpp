@@ -1,6 +1,6 @@
 #include "games/check_releases.h"
 
-#include "net/home_url.h"
+#include "net/homes/home_url.h"
 #include "startup/settings.h"
 #include "upgrades/platform.h"
 #include "upgrades/run_games.h"

@@ -3,7 +3,7 @@
 #ifndef GAMES_CHECK_RELEASES_H
 #define GAMES_CHECK_RELEASES_H
 
-#include "upgrades/game_verdict.h"
+#include "upgrades/releases/game_verdict.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
 #include "games/games_folder.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "orvex/data/config_paths.h"
 #include "orvex/data/family_root.h"
-#include "orvex/files/file_text.h"
-#include "orvex/files/foreign_entries.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/folders/foreign_entries.h"
 #include "orvex/originals/game_folder_mark.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/data/older_family_folder.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/data/portable.h"
 #include "upgrades/run_games.h"
 

@@ -2,11 +2,11 @@
 
 #include "orvex/text/ascii_lower.h"
 #include "orvex/text/control_bytes.h"
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/text/join_texts.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/io/whole_file.h"
 #include "startup/platform_hooks.h"
 #include "upgrades/install_marker.h"
 

@@ -1,6 +1,6 @@
 #include "games/write_folders.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "startup/write_folder.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "net/closing.h"
 #include "screens/launcher_end.h"
 #include "startup/version.h"
-#include "upgrades/launcher_assets.h"
+#include "upgrades/self_update/launcher_assets.h"
 #include "upgrades/versions.h"
 
 #include <SDL3/SDL_events.h>

@@ -2,28 +2,28 @@
 #define SCREENS_LAUNCHER_H
 
 #include "games/done.h"
-#include "games/game_messages.h"
-#include "games/game_status.h"
-#include "games/how_to_remove.h"
-#include "games/program_files.h"
-#include "upgrades/catalog_store.h"
+#include "games/programs/game_messages.h"
+#include "games/programs/game_status.h"
+#include "games/removal/how_to_remove.h"
+#include "games/programs/program_files.h"
+#include "upgrades/catalog/catalog_store.h"
 #include "net/job_meter.h"
-#include "net/release_records.h"
+#include "net/homes/release_records.h"
 #include "startup/launcher_options.h"
 #include "screens/checks/first_frame_gate.h"
 #include "screens/jobs/work.h"
-#include "ui/gamepad_polling.h"
+#include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
-#include "ui/notes_layout.h"
-#include "ui/text.h"
+#include "ui/text/notes_layout.h"
+#include "ui/text/text.h"
 #include "ui/menu_sounds.h"
-#include "ui/pickers.h"
-#include "ui/ui_model.h"
-#include "upgrades/game_verdict.h"
+#include "ui/pickers/pickers.h"
+#include "ui/model/ui_model.h"
+#include "upgrades/releases/game_verdict.h"
 #include "upgrades/install_marker.h"
 #include "upgrades/platform.h"
 #include "upgrades/run_games.h"
-#include "upgrades/verdict.h"
+#include "upgrades/self_update/verdict.h"
 
 #include <array>
 #include <atomic>
@@ -269,7 +269,7 @@ public:
     };
     // --- threads the end of a run waits for (end) ---
 
-    // The block a picker's dialog answers into (ui/pickers.h): never freed,
+    // The block a picker's dialog answers into (ui/pickers/pickers.h): never freed,
     // so a dialog that answers after the launcher is gone writes into
     // memory that still exists.
     using PickerAnswer = sdlfe::PickerAnswer;

@@ -1,6 +1,6 @@
 #include "screens/launcher.h"
 
-#include "ui/save_picture.h"
+#include "ui/backends/save_picture.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_render.h>

@@ -1,6 +1,6 @@
 #include "startup/run_log.h"
 
-#include "orvex/files/fd_io.h"
+#include "orvex/files/io/fd_io.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #ifndef UI_LAUNCHER_UI_H
 #define UI_LAUNCHER_UI_H
 
-#include "ui/text_measure.h"
-#include "ui/ui_model.h"
-#include "ui/update_button.h"
+#include "ui/text/text_measure.h"
+#include "ui/model/ui_model.h"
+#include "ui/model/update_button.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 // The document steps that the button markup and the fitted text provide.
-#include "ui/button_markup.h"
-#include "ui/fit_pass.h"
-#include "ui/prepared_texts.h"
+#include "ui/model/button_markup.h"
+#include "ui/text/fit_pass.h"
+#include "ui/text/prepared_texts.h"
 #include "ui/private/launcher_ui_impl.h"
-#include "ui/space_widening.h"
+#include "ui/text/space_widening.h"
 
 namespace sdlfe {
 

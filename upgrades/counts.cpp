@@ -1,8 +1,8 @@
 #include "upgrades/counts.h"
 
-#include "net/ask.h"
-#include "net/user_agent.h"
-#include "orvex/update/counts_query.h"
+#include "net/transfers/ask.h"
+#include "net/transfers/user_agent.h"
+#include "orvex/update/notes/counts_query.h"
 
 #include <cstdio>
 

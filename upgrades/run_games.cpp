@@ -1,8 +1,8 @@
 #include "upgrades/run_games.h"
 
-#include "net/catalog_homes.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/catalog_reader.h"
+#include "net/homes/catalog_homes.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/catalog/catalog_reader.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #ifndef UPGRADES_RUN_GAMES_H
 #define UPGRADES_RUN_GAMES_H
 
-#include "net/catalog_records.h"
+#include "net/homes/catalog_records.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "bench/support/idle_runs.h"
 
 #include "bench/support/bench_support.h"
-#include "ui/pass_wait.h"
-#include "ui/ui_renderer.h"
+#include "ui/run/pass_wait.h"
+#include "ui/backends/ui_renderer.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,8 +1,8 @@
 #include "bench/support/launcher_window.h"
 
 #include "bench/support/bench_support.h"
-#include "ui/launcher_fonts.h"
-#include "ui/pass_wait.h"
+#include "ui/fonts/launcher_fonts.h"
+#include "ui/run/pass_wait.h"
 
 #include <SDL3/SDL.h>
 

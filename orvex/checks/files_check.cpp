@@ -2,7 +2,7 @@
 
 #include "orvex/checks/sha256.h"
 #include "orvex/checks/sums_format.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <cstdio>
 #include <filesystem>

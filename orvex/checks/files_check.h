@@ -2,7 +2,7 @@
 #ifndef ORVEX_CHECKS_FILES_CHECK_H
 #define ORVEX_CHECKS_FILES_CHECK_H
 
-#include "orvex/files/leave_out.h"
+#include "orvex/files/copies/leave_out.h"
 #include "orvex/checks/manifest.h"
 
 #include <string>

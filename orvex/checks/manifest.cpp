@@ -1,7 +1,7 @@
 #include "orvex/checks/manifest.h"
 
-#include "orvex/files/file_text.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/checks/sha256.h"
 #include "orvex/checks/sums_format.h"
 

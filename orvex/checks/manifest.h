@@ -5,7 +5,7 @@
 #ifndef ORVEX_CHECKS_MANIFEST_H
 #define ORVEX_CHECKS_MANIFEST_H
 
-#include "orvex/files/leave_out.h"
+#include "orvex/files/copies/leave_out.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "orvex/checks/sha256.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
-#include "orvex/files/regular_file.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
+#include "orvex/files/io/regular_file.h"
 #include "orvex/checks/hex.h"
 #include "orvex/checks/sha256_blocks.h"
 

@@ -1,7 +1,7 @@
 #include "orvex/checks/sums_format.h"
 
 #include "orvex/checks/hex.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/text/text_lines.h"
 
 #include <cstddef>

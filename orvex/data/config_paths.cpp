@@ -1,8 +1,8 @@
 #include "orvex/data/config_paths.h"
 
 #include "orvex/data/data_paths.h"
-#include "orvex/files/file_text.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <string_view>
 

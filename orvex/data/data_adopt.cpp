@@ -2,7 +2,7 @@
 
 #include "orvex/data/data_folder.h"
 #include "orvex/data/data_paths.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 
 #include <filesystem>
 #include <system_error>

@@ -3,8 +3,8 @@
 #include "orvex/text/code_page.h"
 #include "orvex/data/data_folder.h"
 #include "orvex/data/data_paths.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/write_probe.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/folders/write_probe.h"
 
 #include <algorithm>
 #include <cstdio>

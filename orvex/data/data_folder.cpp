@@ -1,7 +1,7 @@
 #include "orvex/data/data_folder.h"
 
 #include "orvex/text/ascii_lower.h"
-#include "orvex/files/write_probe.h"
+#include "orvex/files/folders/write_probe.h"
 
 #include <filesystem>
 #include <fstream>

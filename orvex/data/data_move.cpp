@@ -3,10 +3,10 @@
 #include "orvex/data/config_paths.h"
 #include "orvex/data/data_folder.h"
 #include "orvex/data/data_paths.h"
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_text.h"
-#include "orvex/files/whole_file.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/io/whole_file.h"
+#include "orvex/files/paths/path_kind.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
 #include "orvex/data/family_root.h"
 
-#include "orvex/files/file_text.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/io/whole_file.h"
 #include "orvex/text/local_date.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/data/portable.h"
-#include "orvex/files/write_probe.h"
+#include "orvex/files/folders/write_probe.h"
 
 #include <pwd.h>
 #include <unistd.h>

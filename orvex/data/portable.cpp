@@ -1,7 +1,7 @@
 #include "orvex/data/portable.h"
 
 #include "orvex/text/join_texts.h"
-#include "orvex/files/write_probe.h"
+#include "orvex/files/folders/write_probe.h"
 
 #include <filesystem>
 #include <system_error>

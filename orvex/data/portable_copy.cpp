@@ -1,13 +1,13 @@
 #include "orvex/data/portable_copy.h"
 
 #include "orvex/text/ascii_lower.h"
-#include "orvex/files/copy_folder.h"
+#include "orvex/files/copies/copy_folder.h"
 #include "orvex/data/data_folder.h"
 #include "orvex/text/join_texts.h"
 #include "orvex/text/local_date.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/relative_path.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/paths/relative_path.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <algorithm>
 #include <system_error>

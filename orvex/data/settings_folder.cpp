@@ -2,7 +2,7 @@
 
 #include "orvex/data/family_root.h"
 #include "orvex/data/portable.h"
-#include "orvex/files/write_probe.h"
+#include "orvex/files/folders/write_probe.h"
 
 #include <filesystem>
 #include <system_error>

@@ -4,7 +4,7 @@
 #include "orvex/data/config_paths.h"
 #include "orvex/data/data_folder.h"
 #include "orvex/data/older_family_folder.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/data/portable.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "orvex/finder/cue_audio_wav.h"
 
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
-#include "orvex/files/part_file.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
+#include "orvex/files/io/part_file.h"
+#include "orvex/files/io/whole_file.h"
 #include "orvex/finder/cue_sheet.h"
 
 #include <algorithm>

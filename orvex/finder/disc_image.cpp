@@ -1,9 +1,9 @@
 #include "orvex/finder/disc_image.h"
 
 #include "orvex/finder/private/iso_fields.h"
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
-#include "orvex/files/regular_file.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
+#include "orvex/files/io/regular_file.h"
 #include "orvex/text/ascii_lower.h"
 #include "orvex/text/saturating.h"
 

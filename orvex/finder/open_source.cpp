@@ -2,7 +2,7 @@
 // sheet.
 #include "orvex/finder/disc_image.h"
 
-#include "orvex/files/regular_file.h"
+#include "orvex/files/io/regular_file.h"
 #include "orvex/finder/cue_sheet.h"
 #include "orvex/finder/private/iso_fields.h"
 #include "orvex/text/ascii_lower.h"

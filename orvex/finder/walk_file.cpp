@@ -1,6 +1,6 @@
 #include "orvex/finder/private/walk_file.h"
 
-#include "orvex/files/regular_file.h"
+#include "orvex/files/io/regular_file.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
 #include "orvex/menu/game_menu.h"
 
 #include "orvex/menu/menu_impl.h"
-#include "orvex/sdl/theme_assets.h"
+#include "orvex/sdl/theme/theme_assets.h"
 #include "orvex/text/code_page.h"
 #include "orvex/text/saturating.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/update_choices.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/notes/update_choices.h"
 
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_stdinc.h>

@@ -5,8 +5,8 @@
 #ifndef ORVEX_MENU_GAME_MENU_H
 #define ORVEX_MENU_GAME_MENU_H
 
-#include "orvex/files/leave_out.h"
-#include "orvex/sdl/theme.h"
+#include "orvex/files/copies/leave_out.h"
+#include "orvex/sdl/theme/theme.h"
 #include "orvex/update/copy_kind.h"
 #include "orvex/update/update_source.h"
 

@@ -4,8 +4,8 @@
 // interrupts shows again in full after it.
 #include "orvex/menu/menu_impl.h"
 #include "orvex/text/version_text.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <algorithm>
 #include <cmath>

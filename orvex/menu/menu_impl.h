@@ -5,13 +5,13 @@
 #ifndef ORVEX_MENU_MENU_IMPL_H
 #define ORVEX_MENU_MENU_IMPL_H
 
-#include "orvex/menu/check_state.h"
+#include "orvex/menu/check/check_state.h"
 #include "orvex/menu/game_menu.h"
 #include "orvex/menu/line_queue.h"
-#include "orvex/sdl/font.h"
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/text/font.h"
+#include "orvex/sdl/theme/theme.h"
 #include "orvex/update/start_update_check.h"
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include <SDL3/SDL_audio.h>
 #include <SDL3/SDL_events.h>

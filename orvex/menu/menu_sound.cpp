@@ -1,6 +1,6 @@
 #include "orvex/menu/menu_impl.h"
-#include "orvex/sdl/theme_assets.h"
-#include "orvex/update/download_helpers.h"
+#include "orvex/sdl/theme/theme_assets.h"
+#include "orvex/update/download/download_helpers.h"
 
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_iostream.h>

@@ -1,9 +1,9 @@
 #include "orvex/originals/chosen_folder.h"
 
-#include "orvex/files/file_text.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/foreign_entries.h"
-#include "orvex/files/foreign_files.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/folders/foreign_entries.h"
+#include "orvex/files/folders/foreign_files.h"
 #include "orvex/originals/game_folder_mark.h"
 #include "orvex/originals/game_records.h"
 

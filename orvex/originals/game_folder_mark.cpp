@@ -1,10 +1,10 @@
 #include "orvex/originals/game_folder_mark.h"
 
 #include "orvex/text/control_bytes.h"
-#include "orvex/files/fd_io.h"
-#include "orvex/files/file_handle.h"
+#include "orvex/files/io/fd_io.h"
+#include "orvex/files/io/file_handle.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/originals/shared_original.h"
 
 #include <cerrno>

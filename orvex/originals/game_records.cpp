@@ -3,7 +3,7 @@
 #include "orvex/text/control_bytes.h"
 #include "orvex/data/data_folder.h"
 #include "orvex/text/text_lines.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <cstdlib>
 #include <filesystem>

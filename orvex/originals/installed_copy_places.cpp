@@ -1,7 +1,7 @@
 #include "orvex/originals/installed_copy_places.h"
 
 #include "orvex/text/ascii_lower.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 
 #include <algorithm>
 #include <cstdlib>

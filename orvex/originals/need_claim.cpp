@@ -1,8 +1,8 @@
 #include "orvex/originals/need_claim.h"
 
-#include "orvex/files/fd_io.h"
+#include "orvex/files/io/fd_io.h"
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/process/process.h"
 #include "orvex/text/saturating.h"
 #include "orvex/originals/shared_original.h"

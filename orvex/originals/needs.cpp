@@ -5,11 +5,11 @@
 #include "orvex/originals/game_folder_mark.h"
 #include "orvex/checks/manifest.h"
 #include "orvex/originals/need_claim.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/put_in_place.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/copies/put_in_place.h"
 #include "orvex/originals/shared_original.h"
-#include "orvex/files/swap_recovery.h"
-#include "orvex/files/write_probe.h"
+#include "orvex/files/copies/swap_recovery.h"
+#include "orvex/files/folders/write_probe.h"
 
 #include <exception>
 #include <filesystem>

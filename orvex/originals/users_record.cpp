@@ -1,11 +1,11 @@
 #include "orvex/originals/needs.h"
 
 #include "orvex/text/control_bytes.h"
-#include "orvex/files/file_text.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/paths/path_kind.h"
 #include "orvex/originals/shared_original.h"
 #include "orvex/text/text_lines.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/whole_file.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "orvex/files/fd_io.h"
+#include "orvex/files/io/fd_io.h"
 
 namespace orvex {
 

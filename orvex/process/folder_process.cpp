@@ -12,7 +12,7 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_stdinc.h>
 
-#include "orvex/files/fd_io.h"
+#include "orvex/files/io/fd_io.h"
 #include "orvex/process/process.h"
 
 namespace orvex {

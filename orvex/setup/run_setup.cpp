@@ -1,14 +1,14 @@
 #include "orvex/setup/run_setup.h"
 
 #include "orvex/process/process.h"
-#include "orvex/setup/game_step.h"
-#include "orvex/setup/installed_copy_search.h"
-#include "orvex/setup/kit_assets.h"
-#include "orvex/setup/run_loop.h"
-#include "orvex/setup/screen.h"
-#include "orvex/setup/window_sizes.h"
-#include "orvex/update/first_setup_note.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/setup/jobs/game_step.h"
+#include "orvex/setup/look/installed_copy_search.h"
+#include "orvex/setup/window/kit_assets.h"
+#include "orvex/setup/window/run_loop.h"
+#include "orvex/setup/screen/screen.h"
+#include "orvex/setup/window/window_sizes.h"
+#include "orvex/update/notes/first_setup_note.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_filesystem.h>

@@ -6,7 +6,7 @@
 #ifndef ORVEX_SETUP_RUN_SETUP_H
 #define ORVEX_SETUP_RUN_SETUP_H
 
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 #include "orvex/setup/setup_records.h"
 
 namespace orvex::sdl {

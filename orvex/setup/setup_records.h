@@ -1,7 +1,7 @@
 // What a game built on the kit tells the setup window about itself, the
 // options of one run of the window and what the run gives back. A job's
 // progress and result (Progress, InstallResult) come with it from
-// orvex/update/job_records.h, where the kit's downloads share them.
+// orvex/update/download/job_records.h, where the kit's downloads share them.
 //
 // Plain value records, copied, moved and destroyed member by member. A hook
 // is a std::function; an empty one means the kit's own way, as each says.
@@ -17,7 +17,7 @@
 #include "orvex/finder/found.h"
 #include "orvex/originals/installed_copy_places.h"
 #include "orvex/originals/shared_original.h"
-#include "orvex/update/job_records.h"
+#include "orvex/update/download/job_records.h"
 
 #include <functional>
 #include <string>

@@ -1,14 +1,14 @@
 #include "orvex/update/check_update.h"
 
-#include "orvex/files/folder_lock.h"
-#include "orvex/files/whole_file.h"
-#include "orvex/update/catalog_homes.h"
-#include "orvex/update/catalog_package.h"
-#include "orvex/update/download.h"
-#include "orvex/update/kit_releases.h"
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/signed_catalog.h"
-#include "orvex/update/signed_offer.h"
+#include "orvex/files/folders/folder_lock.h"
+#include "orvex/files/io/whole_file.h"
+#include "orvex/update/catalog/catalog_homes.h"
+#include "orvex/update/catalog/catalog_package.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/catalog/kit_releases.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/catalog/signed_catalog.h"
+#include "orvex/update/catalog/signed_offer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #define ORVEX_UPDATE_CHECK_UPDATE_H
 
 #include "orvex/update/update_source.h"
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include <functional>
 #include <string>

@@ -2,11 +2,11 @@
 
 #include "orvex/checks/sha256.h"
 #include "orvex/checks/sums_format.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/text/join_texts.h"
-#include "orvex/update/download.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/signed_offer.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/catalog/signed_offer.h"
 #include "orvex/update/update_names.h"
 
 #include <cstdint>

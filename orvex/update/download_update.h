@@ -4,9 +4,9 @@
 #ifndef ORVEX_UPDATE_DOWNLOAD_UPDATE_H
 #define ORVEX_UPDATE_DOWNLOAD_UPDATE_H
 
-#include "orvex/update/job_records.h"
+#include "orvex/update/download/job_records.h"
 #include "orvex/update/update_source.h"
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include <functional>
 #include <string>

@@ -2,16 +2,16 @@
 
 #include "orvex/update/update_line.h"
 
-#include "orvex/files/folder_lock.h"
+#include "orvex/files/folders/folder_lock.h"
 #include "orvex/originals/game_records.h"
 #include "orvex/update/check_update.h"
 #include "orvex/update/copy_kind.h"
-#include "orvex/update/copy_place.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/finished_update_report.h"
-#include "orvex/update/folder_copy_repair.h"
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/update_choices.h"
+#include "orvex/update/apply/copy_place.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/notes/finished_update_report.h"
+#include "orvex/update/apply/folder_copy_repair.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/notes/update_choices.h"
 
 #include <SDL3/SDL_filesystem.h>
 

@@ -1,8 +1,8 @@
 #include "orvex/update/update_run.h"
 
 #include "orvex/files/file_steps.h"
-#include "orvex/files/path_kind.h"
-#include "orvex/files/private_temp.h"
+#include "orvex/files/paths/path_kind.h"
+#include "orvex/files/folders/private_temp.h"
 
 #include <filesystem>
 #include <system_error>

@@ -3,7 +3,7 @@
 #ifndef ORVEX_UPDATE_UPDATE_RUN_H
 #define ORVEX_UPDATE_UPDATE_RUN_H
 
-#include "orvex/files/folder_lock.h"
+#include "orvex/files/folders/folder_lock.h"
 #include "orvex/update/update_source.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "orvex/update/update_source.h"
 
-#include "orvex/files/marked_work_folder.h"
+#include "orvex/files/folders/marked_work_folder.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #define ORVEX_UPDATE_UPDATE_SOURCE_H
 
 #include "orvex/update/copy_kind.h"
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include <cstdint>
 #include <functional>

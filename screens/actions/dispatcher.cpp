@@ -7,7 +7,7 @@
 #include "games/kv3_cfg.h"
 #include "startup/vulkan_check.h"
 #include "ui/menu_sounds.h"
-#include "ui/picker_filters.h"
+#include "ui/pickers/picker_filters.h"
 #include "upgrades/run_games.h"
 
 

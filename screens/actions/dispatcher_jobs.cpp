@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "games/kv3_cfg.h"
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 #include "games/write_folders.h"
 #include "orvex/data/data_move.h"
 #include "screens/jobs/job_bodies.h"
 #include "startup/settings.h"
 #include "startup/write_folder.h"
-#include "ui/picker_filters.h"
+#include "ui/pickers/picker_filters.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

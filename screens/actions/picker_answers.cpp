@@ -4,13 +4,13 @@
 #include "screens/launcher.h"
 #include "screens/log_line.h"
 
-#include "games/found_copies.h"
+#include "games/install/found_copies.h"
 #include "games/games_folder.h"
-#include "games/how_to_remove.h"
+#include "games/removal/how_to_remove.h"
 #include "games/kv3_cfg.h"
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "orvex/data/data_move.h"
-#include "upgrades/catalog_cache.h"
+#include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

@@ -4,7 +4,7 @@
 #include "screens/launcher.h"
 
 #include "games/kv3_cfg.h"
-#include "orvex/files/path_inside.h"
+#include "orvex/files/paths/path_inside.h"
 
 #include <cstdio>
 #include <filesystem>

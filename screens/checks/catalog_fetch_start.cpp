@@ -1,6 +1,6 @@
 #include "screens/checks/catalog_step.h"
 #include "screens/launcher.h"
-#include "upgrades/catalog_cache.h"
+#include "upgrades/catalog/catalog_cache.h"
 
 #include <cstdio>
 

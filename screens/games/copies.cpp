@@ -2,7 +2,7 @@
 // asked on the calling thread, or for a press on a thread of its own.
 #include "screens/launcher.h"
 
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 #include "net/closing.h"
 
 #include <cstdio>

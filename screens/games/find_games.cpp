@@ -3,14 +3,14 @@
 // the truth; the per-game state is rebuilt from them and never saved.
 #include "screens/launcher.h"
 
-#include "games/found_copies.h"
+#include "games/install/found_copies.h"
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
-#include "games/older_copy.h"
-#include "games/swap_in.h"
+#include "games/install/older_copy.h"
+#include "games/install/swap_in.h"
 #include "games/write_folders.h"
-#include "orvex/files/path_kind.h"
-#include "upgrades/catalog_cache.h"
+#include "orvex/files/paths/path_kind.h"
+#include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

@@ -4,7 +4,7 @@
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
-#include "orvex/files/path_kind.h"
+#include "orvex/files/paths/path_kind.h"
 #include "upgrades/run_games.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // the per-game state that start-up knows before discovery runs.
 #include "screens/launcher.h"
 
-#include "upgrades/game_assets.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

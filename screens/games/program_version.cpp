@@ -1,6 +1,6 @@
 #include "screens/launcher.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 
 #include <sys/stat.h>
 

@@ -3,8 +3,8 @@
 // whose answers each pass takes.
 #include "screens/launcher.h"
 
-#include "games/program_asks.h"
-#include "games/status_seconds.h"
+#include "games/programs/program_asks.h"
+#include "games/programs/status_seconds.h"
 #include "startup/settings.h"
 #include "upgrades/run_games.h"
 

@@ -1,6 +1,6 @@
 #include "screens/launcher.h"
 
-#include "games/game_messages.h"
+#include "games/programs/game_messages.h"
 #include "upgrades/run_games.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // call, and whether its program may be asked at all.
 #include "screens/launcher.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "games/write_folders.h"
 #include "orvex/data/data_folder.h"
 #include "orvex/data/portable.h"

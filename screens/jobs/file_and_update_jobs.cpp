@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "games/apply_update.h"
-#include "upgrades/launcher_update.h"
+#include "games/self_update/apply_update.h"
+#include "upgrades/self_update/launcher_update.h"
 
 namespace sdlfe {
 

@@ -12,8 +12,8 @@
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
-#include "games/older_copy.h"
-#include "upgrades/catalog_cache.h"
+#include "games/install/older_copy.h"
+#include "upgrades/catalog/catalog_cache.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

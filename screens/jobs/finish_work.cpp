@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "games/kv3_cfg.h"
-#include "net/child_process.h"
+#include "net/process/child_process.h"
 #include "orvex/data/data_paths.h"
 #include "startup/version.h"
-#include "ui/picker_filters.h"
-#include "upgrades/launcher_records.h"
+#include "ui/pickers/picker_filters.h"
+#include "upgrades/self_update/launcher_records.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 #include "screens/jobs/job_bodies.h"
 #include "startup/settings.h"
-#include "upgrades/game_assets.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "games/program_asks.h"
-#include "games/install.h"
-#include "games/older_copy.h"
-#include "games/original_files.h"
+#include "games/programs/program_asks.h"
+#include "games/install/install.h"
+#include "games/install/older_copy.h"
+#include "games/originals/original_files.h"
 
 namespace sdlfe {
 

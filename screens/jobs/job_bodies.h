@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "games/done.h"
-#include "games/game_messages.h"
-#include "games/how_to_remove.h"
-#include "games/program_files.h"
-#include "net/catalog_records.h"
-#include "net/download.h"
-#include "net/release_records.h"
+#include "games/programs/game_messages.h"
+#include "games/removal/how_to_remove.h"
+#include "games/programs/program_files.h"
+#include "net/homes/catalog_records.h"
+#include "net/transfers/download.h"
+#include "net/homes/release_records.h"
 #include "orvex/data/data_move.h"
 #include "screens/jobs/work.h"
 #include "upgrades/run_games.h"

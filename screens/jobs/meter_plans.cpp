@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

@@ -6,7 +6,7 @@
 #include "screens/log_line.h"
 
 #include "games/games_folder.h"
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 #include "screens/jobs/job_bodies.h"
 #include "startup/settings.h"
 #include "upgrades/run_games.h"

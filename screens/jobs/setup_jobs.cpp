@@ -1,6 +1,6 @@
 #include "screens/jobs/job_bodies.h"
 
-#include "games/program_asks.h"
+#include "games/programs/program_asks.h"
 #include "startup/settings.h"
 
 namespace sdlfe {

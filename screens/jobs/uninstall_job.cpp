@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "games/games_folder.h"
-#include "games/remove_game.h"
-#include "games/trash_copy.h"
+#include "games/removal/remove_game.h"
+#include "games/removal/trash_copy.h"
 #include "orvex/files/file_steps.h"
 
 namespace sdlfe {

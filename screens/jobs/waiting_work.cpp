@@ -1,6 +1,6 @@
 #include "screens/jobs/waiting_work.h"
 
-#include "net/curl_program.h"
+#include "net/transfers/curl_program.h"
 #include "screens/launcher.h"
 #include "screens/script/script_hooks.h"
 #include "upgrades/run_games.h"

@@ -1,7 +1,7 @@
 // What the launcher adds to a game program's command line.
 #include "screens/launcher.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

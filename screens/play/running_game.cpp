@@ -2,7 +2,7 @@
 // wait for a watched game when the launcher ends.
 #include "screens/launcher.h"
 
-#include "net/child_process.h"
+#include "net/process/child_process.h"
 #include "startup/game_runtime.h"
 #include "startup/program_paths.h"
 

@@ -5,9 +5,9 @@
 #include "screens/log_line.h"
 
 #include "games/kv3_cfg.h"
-#include "games/program_files.h"
-#include "net/child_process.h"
-#include "orvex/files/private_temp.h"
+#include "games/programs/program_files.h"
+#include "net/process/child_process.h"
+#include "orvex/files/folders/private_temp.h"
 #include "startup/game_runtime.h"
 #include "upgrades/run_games.h"
 

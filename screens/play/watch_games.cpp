@@ -3,8 +3,8 @@
 // how any game ended.
 #include "screens/launcher.h"
 
-#include "net/child_process.h"
-#include "net/player_words.h"
+#include "net/process/child_process.h"
+#include "net/process/player_words.h"
 #include "startup/program_paths.h"
 #include "startup/settings.h"
 #include "upgrades/run_games.h"

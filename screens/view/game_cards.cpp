@@ -3,7 +3,7 @@
 // lines that the first main screen logs.
 #include "screens/launcher.h"
 
-#include "games/version_label.h"
+#include "games/programs/version_label.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

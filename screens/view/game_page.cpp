@@ -3,7 +3,7 @@
 // uninstall question that takes the page's place.
 #include "screens/launcher.h"
 
-#include "games/how_to_remove.h"
+#include "games/removal/how_to_remove.h"
 #include "startup/version.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

@@ -2,7 +2,7 @@
 // UPDATE ALL box.
 #include "screens/launcher.h"
 
-#include "ui/update_button.h"
+#include "ui/model/update_button.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

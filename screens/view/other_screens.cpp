@@ -4,7 +4,7 @@
 #include "screens/launcher.h"
 
 #include "net/job_meter.h"
-#include "upgrades/game_assets.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/run_games.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "screens/launcher.h"
 #include "startup/version.h"
-#include "upgrades/launcher_update.h"
+#include "upgrades/self_update/launcher_update.h"
 
 #include <cstdio>
 #include <memory>

@@ -2,9 +2,9 @@
 // launcher's state, with long texts fitted to their places.
 #include "screens/launcher.h"
 
-#include "ui/text_fit.h"
-#include "upgrades/note_lines.h"
-#include "upgrades/release_notes.h"
+#include "ui/text/text_fit.h"
+#include "upgrades/notes/note_lines.h"
+#include "upgrades/notes/release_notes.h"
 #include "upgrades/versions.h"
 
 #include <SDL3/SDL_timer.h>

@@ -3,13 +3,13 @@
 // notes.
 #include "screens/launcher.h"
 
-#include "orvex/files/file_text.h"
-#include "orvex/files/whole_file.h"
+#include "orvex/files/io/file_text.h"
+#include "orvex/files/io/whole_file.h"
 #include "startup/version.h"
-#include "upgrades/note_lines.h"
-#include "upgrades/release_notes.h"
+#include "upgrades/notes/note_lines.h"
+#include "upgrades/notes/release_notes.h"
 #include "upgrades/run_games.h"
-#include "upgrades/seen_file.h"
+#include "upgrades/notes/seen_file.h"
 #include "upgrades/versions.h"
 
 #include <cerrno>

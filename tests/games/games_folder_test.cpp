@@ -1,6 +1,6 @@
 #include "games/games_folder.h"
 
-#include "games/program_files.h"
+#include "games/programs/program_files.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

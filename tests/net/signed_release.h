@@ -1,8 +1,8 @@
 #ifndef TESTS_NET_SIGNED_RELEASE_H
 #define TESTS_NET_SIGNED_RELEASE_H
 
-#include "net/release_records.h"
-#include "net/trusted_keys.h"
+#include "net/homes/release_records.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/checks/sha256.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/test_key.h"

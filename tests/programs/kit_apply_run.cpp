@@ -27,7 +27,7 @@
 //   KIT_RUN_WAITING a file written once the update run waits for another
 //                   run's lock
 #include "orvex/update/apply_update.h"
-#include "orvex/update/can_update_itself.h"
+#include "orvex/update/apply/can_update_itself.h"
 #include "orvex/update/download_update.h"
 #include "orvex/update/start_update_check.h"
 #include "orvex/update/update_run.h"

@@ -6,7 +6,7 @@
 // allocations, its operator new and delete being its own, so the count is
 // the same under AddressSanitizer, whose padding and quarantine would make
 // the process's size say little.
-#include "orvex/update/update_verdict.h"
+#include "orvex/update/catalog/update_verdict.h"
 
 #include <malloc.h>
 

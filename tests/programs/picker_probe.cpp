@@ -1,7 +1,7 @@
 // Opens one file picker the way the launcher does, with the dialog replaced
 // by a line on standard output, and prints how the request was answered.
 #include "orvex/sdl/picker.h"
-#include "ui/pickers.h"
+#include "ui/pickers/pickers.h"
 
 #include <cstdio>
 

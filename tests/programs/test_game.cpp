@@ -72,7 +72,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "games/game_messages.h"
+#include "games/programs/game_messages.h"
 #include "startup/ready_file.h"
 
 extern char** environ;

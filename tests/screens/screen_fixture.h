@@ -2,9 +2,9 @@
 #define TESTS_SCREENS_SCREEN_FIXTURE_H
 
 #include "screens/launcher.h"
-#include "ui/text_fit.h"
-#include "upgrades/game_assets.h"
-#include "upgrades/game_verdict.h"
+#include "ui/text/text_fit.h"
+#include "upgrades/releases/game_assets.h"
+#include "upgrades/releases/game_verdict.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>

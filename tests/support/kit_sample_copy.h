@@ -10,8 +10,8 @@
 
 #include "orvex/archive/archive_reader.h"
 #include "orvex/archive/cooked_sectors.h"
-#include "orvex/files/copy_folder.h"
-#include "orvex/files/relative_path.h"
+#include "orvex/files/copies/copy_folder.h"
+#include "orvex/files/paths/relative_path.h"
 #include "orvex/finder/found.h"
 #include "orvex/setup/setup_records.h"
 

@@ -7,7 +7,7 @@
 
 #include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
-#include "upgrades/builtin_catalog.h"
+#include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/run_games.h"
 
 namespace kv3test {

@@ -5,14 +5,14 @@
 // state of the switches that code under test flips for the whole process:
 // under ctest each test has a process of its own, but run whole a program
 // must give the same verdicts in any order.
-#include "games/run_helper.h"
+#include "games/programs/run_helper.h"
 #include "net/closing.h"
-#include "net/download.h"
+#include "net/transfers/download.h"
 #include "orvex/checks/sha256_blocks.h"
 #include "orvex/data/family_root.h"
 #include "orvex/data/portable.h"
-#include "orvex/update/download.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/settings/kit_settings.h"
 #include "startup/settings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/focus_navigation.h"
 
-#include "ui/ui_model.h"
+#include "ui/model/ui_model.h"
 
 #include <gtest/gtest.h>
 

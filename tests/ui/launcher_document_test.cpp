@@ -3,7 +3,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 #include <gtest/gtest.h>
-#include "ui/picture.h"
+#include "ui/backends/picture.h"
 
 #include <algorithm>
 #include <cctype>

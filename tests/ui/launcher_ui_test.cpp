@@ -3,7 +3,7 @@
 #include "ui/doc/kept_drawing.h"
 #include "ui/doc/layout_engine.h"
 #include "ui/doc/rml.h"
-#include "ui/text.h"
+#include "ui/text/text.h"
 
 #include "tests/support/build_paths.h"
 #include "tests/support/ui_test_support.h"

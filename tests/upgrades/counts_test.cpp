@@ -1,6 +1,6 @@
 #include "upgrades/counts.h"
 
-#include "net/user_agent.h"
+#include "net/transfers/user_agent.h"
 #include "tests/support/count_rows.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #ifndef TESTS_UPGRADES_HOST_LISTS_H
 #define TESTS_UPGRADES_HOST_LISTS_H
 
-#include "net/release_records.h"
+#include "net/homes/release_records.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/file_text.h"
 

@@ -1,7 +1,7 @@
 #ifndef TESTS_UPGRADES_RUN_GAMES_RACE_H
 #define TESTS_UPGRADES_RUN_GAMES_RACE_H
 
-#include "net/catalog_homes.h"
+#include "net/homes/catalog_homes.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>

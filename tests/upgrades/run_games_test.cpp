@@ -1,8 +1,8 @@
 #include "upgrades/run_games.h"
 
-#include "net/catalog_homes.h"
-#include "net/home_url.h"
-#include "upgrades/builtin_catalog.h"
+#include "net/homes/catalog_homes.h"
+#include "net/homes/home_url.h"
+#include "upgrades/catalog/builtin_catalog.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

@@ -1,4 +1,4 @@
-#include "upgrades/release_notes.h"
+#include "upgrades/notes/release_notes.h"
 #include "upgrades/versions.h"
 
 #include <gtest/gtest.h>

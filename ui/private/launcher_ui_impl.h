@@ -3,10 +3,10 @@
 
 #include "ui/doc/rml.h"
 #include "ui/launcher_ui.h"
-#include "ui/ui_files.h"
-#include "ui/ui_model.h"
-#include "ui/ui_renderer.h"
-#include "ui/ui_system.h"
+#include "ui/backends/ui_files.h"
+#include "ui/model/ui_model.h"
+#include "ui/backends/ui_renderer.h"
+#include "ui/backends/ui_system.h"
 
 #include <cstdint>
 #include <optional>

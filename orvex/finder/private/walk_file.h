@@ -13,7 +13,7 @@ namespace orvex {
 // without the whole file being read. Nothing tells a failure: a file that
 // does not open (or is no regular file, such as a FIFO, which is never
 // waited on) leaves `out` as it was, and a failed read ends like the end of
-// the file. Not the whole-file reader of orvex/files/whole_file.h, which
+// the file. Not the whole-file reader of orvex/files/io/whole_file.h, which
 // tells a failure from an empty file and has no limit.
 // Example: limit 100 on a 1 MiB file gives its first 65,536 bytes.
 void read_whole_file(const char* path, unsigned long limit, std::vector<unsigned char>& out);

@@ -6,7 +6,7 @@
 
 #include "menu_fixture.h"
 
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 #include "tests/support/file_text.h"
 
 #include <SDL3/SDL.h>

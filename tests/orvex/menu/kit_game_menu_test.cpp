@@ -1,6 +1,6 @@
 // The sample game with its menu open, pictured headless at three window
 // sizes: the menu's frame by region, and the game's frame through the veil.
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 #include "tests/support/kit_game_run.h"
 #include "tests/support/kit_sample_menu.h"
 #include "tests/support/temp_folder.h"

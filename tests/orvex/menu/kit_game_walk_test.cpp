@@ -1,7 +1,7 @@
 // The sample game driven by keys from outside: scripted keys through
 // ORVEX_TEST_KEYS headless, and real key presses from xdotool under an X
 // server. Each walks every tab of the menu with a picture of each page.
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 #include "tests/support/kit_game_run.h"
 #include "tests/support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 // opening the menu does to it, and its box at several window sizes.
 #include "corner_fixture.h"
 
-#include "orvex/sdl/text_layout.h"
+#include "orvex/sdl/text/text_layout.h"
 
 #include <algorithm>
 #include <filesystem>

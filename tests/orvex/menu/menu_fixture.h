@@ -6,7 +6,7 @@
 
 #include "orvex/menu/game_menu.h"
 #include "orvex/menu/menu_impl.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/settings/kit_settings.h"
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include "orvex/originals/game_folder_mark.h"
 
 #include "games/games_folder.h"
-#include "orvex/files/file_text.h"
+#include "orvex/files/io/file_text.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/kill_at_step.h"
 

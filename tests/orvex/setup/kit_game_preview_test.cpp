@@ -4,7 +4,7 @@
 // ending a sample job; the frame limit; and the pictures of every sample
 // and of the confirm screen at two sizes, region by region, the same from
 // run to run, and close to a real X server's.
-#include "orvex/sdl/theme.h"
+#include "orvex/sdl/theme/theme.h"
 #include "tests/orvex/setup/setup_run_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/kit_game_run.h"

@@ -4,9 +4,9 @@
 // its hit test, a catalog ask that ended without a thread, and theme files
 // that cannot be read.
 #include "orvex/sdl/picker.h"
-#include "orvex/setup/kit_assets.h"
+#include "orvex/setup/window/kit_assets.h"
 #include "orvex/sdl/focus_moves.h"
-#include "orvex/setup/run_loop.h"
+#include "orvex/setup/window/run_loop.h"
 #include "orvex/setup/run_setup.h"
 
 #include "tests/orvex/setup/screen_fixture.h"

@@ -4,8 +4,8 @@
 #ifndef TESTS_ORVEX_SETUP_SCREEN_FIXTURE_H
 #define TESTS_ORVEX_SETUP_SCREEN_FIXTURE_H
 
-#include "orvex/sdl/theme.h"
-#include "orvex/setup/screen.h"
+#include "orvex/sdl/theme/theme.h"
+#include "orvex/setup/screen/screen.h"
 #include "tests/support/env_var.h"
 #include "tests/support/gate.h"
 #include "tests/support/kit_sample_game.h"

@@ -6,7 +6,7 @@
 // What each run printed, its result line and its files are checked.
 #include "tests/orvex/setup/setup_run_fixture.h"
 
-#include "orvex/update/first_setup_note.h"
+#include "orvex/update/notes/first_setup_note.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "orvex/update/apply_update.h"
 
-#include "orvex/update/update_repair.h"
-#include "orvex/update/update_report.h"
-#include "orvex/update/update_siblings.h"
+#include "orvex/update/apply/update_repair.h"
+#include "orvex/update/notes/update_report.h"
+#include "orvex/update/apply/update_siblings.h"
 #include "tests/orvex/update/apply_fixture.h"
 #include "tests/orvex/update/appimage_maker.h"
 #include "tests/orvex/update/update_swap_fixture.h"

@@ -1,7 +1,7 @@
 #include "orvex/update/check_update.h"
 
 #include "orvex/text/replace_all.h"
-#include "orvex/update/kit_releases.h"
+#include "orvex/update/catalog/kit_releases.h"
 
 #include "tests/orvex/update/update_flow_fixture.h"
 

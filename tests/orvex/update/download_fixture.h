@@ -4,9 +4,9 @@
 #ifndef TESTS_ORVEX_UPDATE_DOWNLOAD_FIXTURE_H
 #define TESTS_ORVEX_UPDATE_DOWNLOAD_FIXTURE_H
 
-#include "orvex/update/download.h"
-#include "orvex/update/download_helpers.h"
-#include "orvex/update/kit_settings.h"
+#include "orvex/update/download/download.h"
+#include "orvex/update/download/download_helpers.h"
+#include "orvex/update/settings/kit_settings.h"
 
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"

@@ -2,7 +2,7 @@
 
 #include "orvex/text/replace_all.h"
 #include "orvex/update/check_update.h"
-#include "orvex/update/signed_offer.h"
+#include "orvex/update/catalog/signed_offer.h"
 
 #include "tests/orvex/update/update_flow_fixture.h"
 

@@ -4,8 +4,8 @@
 #ifndef TESTS_ORVEX_UPDATE_SETTINGS_FIXTURE_H
 #define TESTS_ORVEX_UPDATE_SETTINGS_FIXTURE_H
 
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/settings_json.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/settings/settings_json.h"
 
 #include "tests/support/folder_fixture.h"
 

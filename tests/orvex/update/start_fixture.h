@@ -5,7 +5,7 @@
 #ifndef TESTS_ORVEX_UPDATE_START_FIXTURE_H
 #define TESTS_ORVEX_UPDATE_START_FIXTURE_H
 
-#include "orvex/update/update_log.h"
+#include "orvex/update/notes/update_log.h"
 
 #include "tests/orvex/update/update_flow_fixture.h"
 

@@ -1,9 +1,9 @@
 #include "orvex/update/start_update_check.h"
 
-#include "orvex/update/first_setup_note.h"
-#include "orvex/update/kit_settings.h"
-#include "orvex/update/update_choices.h"
-#include "orvex/update/update_report.h"
+#include "orvex/update/notes/first_setup_note.h"
+#include "orvex/update/settings/kit_settings.h"
+#include "orvex/update/notes/update_choices.h"
+#include "orvex/update/notes/update_report.h"
 
 #include "tests/orvex/update/start_fixture.h"
 

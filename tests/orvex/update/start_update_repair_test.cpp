@@ -1,7 +1,7 @@
 #include "orvex/originals/game_records.h"
-#include "orvex/update/new_copy_swap.h"
+#include "orvex/update/apply/new_copy_swap.h"
 #include "orvex/update/start_update_check.h"
-#include "orvex/update/update_siblings.h"
+#include "orvex/update/apply/update_siblings.h"
 
 #include "tests/orvex/update/update_swap_fixture.h"
 #include "tests/support/env_var.h"

@@ -5,7 +5,7 @@
 // helper (tests/preload/kill_at_rename.c). Each race is held at a known
 // point, so none depends on timing.
 #include "orvex/update/update_run.h"
-#include "orvex/update/update_siblings.h"
+#include "orvex/update/apply/update_siblings.h"
 
 #include "tests/orvex/update/update_flow_fixture.h"
 #include "tests/orvex/update/update_swap_fixture.h"

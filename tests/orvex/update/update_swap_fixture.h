@@ -4,8 +4,8 @@
 #ifndef TESTS_ORVEX_UPDATE_UPDATE_SWAP_FIXTURE_H
 #define TESTS_ORVEX_UPDATE_UPDATE_SWAP_FIXTURE_H
 
-#include "orvex/update/new_copy_swap.h"
-#include "orvex/update/update_siblings.h"
+#include "orvex/update/apply/new_copy_swap.h"
+#include "orvex/update/apply/update_siblings.h"
 #include "tests/support/folder_fixture.h"
 #include "tests/support/kill_at_step.h"
 

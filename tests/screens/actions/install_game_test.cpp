@@ -3,9 +3,9 @@
 // server with a SHA256SUMS signed by a key made for the test, and the test
 // game program is every game's program.
 #include "games/games_folder.h"
-#include "games/install.h"
+#include "games/install/install.h"
 #include "games/kv3_cfg.h"
-#include "net/download.h"
+#include "net/transfers/download.h"
 #include "orvex/checks/sha256.h"
 #include "screens/launcher.h"
 #include "screens/jobs/waiting_work.h"
@@ -14,8 +14,8 @@
 #include "tests/support/env_var.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/test_game.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/game_assets.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/run_games.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "startup/program_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"
-#include "ui/picker_filters.h"
+#include "ui/pickers/picker_filters.h"
 
 #include <gtest/gtest.h>
 

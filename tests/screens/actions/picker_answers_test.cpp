@@ -6,7 +6,7 @@
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/data/data_folder.h"
 #include "orvex/checks/sha256.h"
 #include "screens/jobs/work.h"

@@ -11,7 +11,7 @@
 #include "ui/doc/context.h"
 #include "ui/doc/core.h"
 #include "ui/doc/element_document.h"
-#include "ui/launcher_fonts.h"
+#include "ui/fonts/launcher_fonts.h"
 
 #include <SDL3/SDL.h>
 #include <gmock/gmock.h>

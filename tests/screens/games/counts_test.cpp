@@ -2,7 +2,7 @@
 
 #include "net/closing.h"
 #include "startup/settings.h"
-#include "upgrades/builtin_catalog.h"
+#include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/run_games.h"
 
 #include "tests/support/env_var.h"

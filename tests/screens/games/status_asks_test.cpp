@@ -3,7 +3,7 @@
 // with their answers.
 #include "tests/screens/screen_fixture.h"
 
-#include "games/status_seconds.h"
+#include "games/programs/status_seconds.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

@@ -22,7 +22,7 @@
 #include "support/test_game.h"
 #include "support/test_key.h"
 #include "orvex/checks/sha256.h"
-#include "net/trusted_keys.h"
+#include "net/keys/trusted_keys.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // blocked.
 #include "tests/screens/screen_fixture.h"
 
-#include "games/run_helper.h"
-#include "net/child_process.h"
-#include "net/curl_child.h"
-#include "net/run_capture.h"
+#include "games/programs/run_helper.h"
+#include "net/process/child_process.h"
+#include "net/transfers/curl_child.h"
+#include "net/process/run_capture.h"
 #include "orvex/process/process.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"

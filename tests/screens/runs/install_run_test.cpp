@@ -9,7 +9,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_key.h"
-#include "upgrades/builtin_catalog.h"
+#include "upgrades/catalog/builtin_catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #ifndef TESTS_SCREENS_RUNS_RELEASE_RUN_H
 #define TESTS_SCREENS_RUNS_RELEASE_RUN_H
 
-#include "games/install.h"
-#include "net/trusted_keys.h"
+#include "games/install/install.h"
+#include "net/keys/trusted_keys.h"
 #include "orvex/checks/sha256.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"
@@ -16,8 +16,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
 #include "tests/support/test_key.h"
-#include "upgrades/builtin_catalog.h"
-#include "upgrades/game_assets.h"
+#include "upgrades/catalog/builtin_catalog.h"
+#include "upgrades/releases/game_assets.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

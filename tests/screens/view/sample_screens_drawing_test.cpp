@@ -10,7 +10,7 @@
 #include "ui/doc/core.h"
 #include "ui/doc/element_document.h"
 #include "ui/doc/kept_drawing.h"
-#include "ui/launcher_fonts.h"
+#include "ui/fonts/launcher_fonts.h"
 #include "tests/support/build_paths.h"
 
 #include <SDL3/SDL.h>

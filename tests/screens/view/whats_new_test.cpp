@@ -2,7 +2,7 @@
 
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
-#include "upgrades/release_notes.h"
+#include "upgrades/notes/release_notes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,0 @@
-#include "net/appimage_saved.h"
-
-namespace sdlfe {
-
-std::vector<SavedVariable> appimage_saved;
-
-} // namespace sdlfe
