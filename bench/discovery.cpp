@@ -73,7 +73,7 @@ int main(int argc, char** argv)
                 }
             }
             for (int which = 0; which < 3; ++which) {
-                launcher.program_versions[static_cast<std::size_t>(which)] = launcher.program_version(which);
+                launcher.program_versions[static_cast<std::size_t>(which)] = launcher.games.program_version(which);
             }
             return launcher.program_versions[0].empty();
         });

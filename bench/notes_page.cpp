@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     // release's, read from a list as a code host sends it.
     const std::string list =
         "[{\"tag_name\": \"v2.0.0\", \"body\": " + upgrades::update::json_quote(body_of_notes(body_bytes)) + "}]";
-    if (!upgrades::update::notes_from_text(list, &launcher.game_notes[0])) {
+    if (!upgrades::update::notes_from_text(list, &launcher.games[0].notes)) {
         std::fprintf(stderr, "the notes do not read\n");
         return 1;
     }
@@ -118,7 +118,7 @@ int main(int argc, char** argv)
                 "as kept, %zu lines on the page:\n",
                 frames, rounds, std::getenv("SDL_VIDEO_DRIVER"),
                 launcher.paced_by_vsync ? "vsync" : "paced by the setting", body_bytes,
-                launcher.game_notes[0].front().body.size(), page_lines);
+                launcher.games[0].notes.front().body.size(), page_lines);
     std::printf("plain page: %.1f us a frame; notes page: %.1f us a frame; target at most 1.1 x\n",
                 1e6 * plain / frames, 1e6 * notes / frames);
     std::printf("notes page: %.2f x plain page\n", notes / plain);

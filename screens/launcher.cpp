@@ -60,7 +60,7 @@ Launcher::~Launcher()
     end.renderer = &renderer;
     end.window = &window;
     end.status_threads = status_thread;
-    end.count_threads = &count_threads;
+    end.count_threads = &counts.count_threads();
     end.sounds = &sounds;
     end.remove_event_watch = [this] { SDL_RemoveEventWatch(&Launcher::on_window_event, this); };
     end.shutdown_ui = [this] { ui.shutdown(); };

@@ -11,6 +11,8 @@
 #include "net/homes/release_records.h"
 #include "startup/launcher_options.h"
 #include "screens/checks/first_frame_gate.h"
+#include "screens/games/counts.h"
+#include "screens/games/game_table.h"
 #include "screens/jobs/work.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
@@ -43,10 +45,6 @@ struct SDL_Process;
 union SDL_Event;
 
 namespace sdlfe {
-
-// At most this many games take part in a run; per-game state is kept in
-// arrays indexed by the game's place in the run's games table.
-constexpr std::size_t max_games = 10;
 
 // The notes pages (a game's WHAT'S NEW, the launcher's update) show at most
 // this many lines, however many releases lie between two versions: as many
@@ -218,15 +216,6 @@ public:
         std::string reason;
     };
 
-    // A count waiting to be sent.
-    struct PendingCount {
-        std::string kind;
-        std::string from;
-        std::string to;
-        std::string src;
-        std::string via;
-    };
-
     // The main game's original install as the launcher found it.
     struct OriginalInstall {
         bool found = false;
@@ -236,10 +225,9 @@ public:
         bool offer = false;      // the launcher offers to copy it
     };
 
-    // What a game counts as installed by: 0 nothing known, 1 the program
-    // given beside the launcher, 2 the launcher's install record, 3 a linked
-    // copy.
-    enum InstallKind : int { install_none = 0, install_beside = 1, install_record = 2, install_linked = 3 };
+    // What a game counts as installed by (games/game_record.h).
+    using InstallKind = sdlfe::InstallKind;
+    using enum sdlfe::InstallKind;
 
     // --- threads the end of a run waits for (begin) ---
     // A status ask on a detached thread. The thread and the launcher share
@@ -295,7 +283,6 @@ public:
     std::string work_progress_text() const;
     std::string update_all_row_state(const UpdateAllRow& row) const;
     std::string expansion_line() const;
-    std::string installed_version(int game) const;
     std::string games_folder_for(int game) const;
     std::string unlinked_install(int game) const;
 
@@ -319,11 +306,6 @@ public:
     // The expansion's write folder once worked out; KV3_QM_WRITE_DIR (in
     // the options) goes first.
     mutable std::string expansion_write_kept;
-
-    // counts
-    std::vector<std::thread> count_threads;
-    std::atomic<int> counts_sending{0};  // counts still being sent
-    std::vector<PendingCount> pending_counts;
 
     // pointer
     bool hover_check = false;
@@ -378,22 +360,13 @@ public:
     // computer; 0 when none is offered.
     std::uint64_t launcher_package_size() const;
 
-    // per game
-    // The last release check taken for each game: 0 not judged yet, 1 could
-    // not check, 2 nothing for this computer, 3 installable or newer, 4 newest.
-    std::array<upgrades::update::GameVerdict, max_games> game_checks{};
-    // The notes last written to (or read from) each game's whats-new file.
-    std::array<std::vector<upgrades::update::Note>, max_games> game_notes{};
+    // per game: one record each, at the game's place in the run's games table
+    GameTable games;
     // The size of the game's package in its checked release; 0 unknown.
     std::uint64_t package_size(int game) const;
     // Judges the game's kept release check again by its installed version
     // (installed or updated since); a check that could not run stays.
     void judge_check_again(int game);
-    std::array<orvex::GameStatus, max_games> statuses{};
-    std::array<InstallKind, max_games> install_kinds{};
-    // The launcher's install record of the game, read with records_found.
-    std::array<upgrades::update::InstallMarker, max_games> records{};
-    std::array<std::string, max_games> linked_versions{};
 
     // the games whose find screen, page and needs question are current
     int files_game = -1;
@@ -417,8 +390,6 @@ public:
     ConfirmKind confirm_kind = ConfirmKind::none;
     int place_game = -1;
     std::string picked_place;
-    std::array<std::string, max_games> default_places{};
-    std::array<std::string, max_games> place_notes{};
     std::string found_folder;
 
     // notes page
@@ -427,10 +398,7 @@ public:
     // game page
     bool page_uninstall = false;
     bool page_knows_removal = false;
-    std::array<games::Removal, max_games> removals{};
     bool page_whats_new = false;
-    std::array<bool, max_games> other_copy{};
-    std::array<std::string, max_games> other_copy_folders{};
 
     // UPDATE ALL box: 0 closed, 1 asking, 2 updating, 3 finished
     int update_all_state = 0;
@@ -488,6 +456,9 @@ public:
     std::unique_ptr<GamesCheck> games_check;
     std::unique_ptr<SelfCheck> self_check;
     // --- background checks (end) ---
+
+    // the counts still to send; their threads wait at the gate
+    PendingCounts counts{first_frame_gate, check_run};
 
     // job
     Work* work = nullptr;
@@ -612,13 +583,6 @@ public:
     void start_self_check();
     void take_games_check();
     void start_catalog_fetch(const char* reason);
-    // Sends the pending counts, unless none is pending or, without `force`,
-    // the catalog in use names no counting address yet.
-    void send_counts(bool force);
-    // Decides on one count and starts its thread; a count not sent is
-    // logged with why and forgotten.
-    void count_update(const std::string& kind, const std::string& game, const std::string& from,
-                      const std::string& to, const std::string& src, const std::string& via);
     void open_game_page(int game);
     // A file picker for `purpose` with these filters (null for none); the
     // run loop shows its notice frame and then opens it.
@@ -823,31 +787,10 @@ public:
     // seen.txt could not be read (other than missing): it is not rewritten.
     bool seen_unreadable = false;
 
-    // ---- per-game state beside statuses, install_kinds, records and
-    // linked_versions (status_answered says that a game's status holds an
-    // answer; kv3_install and expansion_folder are the found original
-    // installs). Discovery (find_games.cpp) fills these; until it runs they
-    // say "nothing installed, not answered". ----
+    // ---- what discovery (find_games.cpp) finds beside the games' records
+    // (status_answered says that a game's status holds an answer;
+    // kv3_install and expansion_folder are the found original installs) ----
 
-    // The game's program in use; for the six fixed games first the program
-    // given at start.
-    std::array<std::string, max_games> programs{};
-    // A program was given beside the launcher; it is never replaced.
-    std::array<bool, max_games> programs_given{};
-    // The launcher's install record was found with its program.
-    std::array<bool, max_games> records_found{};
-    // The program of a copy installed another way, linked here.
-    std::array<std::string, max_games> linked_programs{};
-    // The games folder the player picked for the game; empty for none.
-    std::array<std::string, max_games> picked_folders{};
-    // The game's folder in the family folder, and why the default was used.
-    std::array<std::string, max_games> family_folders{};
-    std::array<std::string, max_games> family_notes{};
-    // Getting the game's original files runs, and its last words.
-    std::array<bool, max_games> originals_busy{};
-    std::array<std::string, max_games> originals_problems{};
-    // An install or update of the game was started in this run.
-    std::array<bool, max_games> update_started{};
     // The version stamps of the programs of kv3, qm and kv1.
     std::array<std::string, 3> program_versions{};
     // The expansion's found version ("unknown" when its files say none).
@@ -855,7 +798,7 @@ public:
     // kv1 has a program, and the folder of the 1989 game's files it uses.
     bool kv1_program_known = false;
     std::string kv1_game_folder;
-    // Fills programs and programs_given of the six fixed games from the
+    // Fills the program and program_given of the six fixed games from the
     // program paths given at start.
     void take_given_programs();
     // A later status ask of the game is pending.
@@ -871,8 +814,6 @@ public:
     bool item_available(int game) const;
     // The game the find screen fetches files for, or -1.
     int find_screen_game() const;
-    // The card offers the game's update.
-    bool offers_update(int game) const;
     // The selected main game's program serves setup asks.
     bool selected_sets_up() const;
     // The folder of the game's original files as known, or empty.
@@ -890,8 +831,6 @@ public:
     std::vector<std::string>& add_program_arguments(std::vector<std::string>& list, int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
-    // The index names a game of this run's games table.
-    static bool game_of_run(int game);
 
     // ---- screen texts (screen_texts.cpp) ----
 
@@ -957,8 +896,6 @@ public:
     // The first main screen's entry lines, and the later kv1 ones, were logged.
     bool entries_logged = false;
     bool kv1_entries_logged = false;
-    // Per game, the card button's text last logged.
-    std::array<std::string, max_games> card_texts{};
 
     // ---- the run loop's own state and the actions it drives
     // (run_launcher.cpp, program_version.cpp) ----
@@ -969,14 +906,6 @@ public:
     // The launcher's games folder: the default one after the move from its
     // older place.
     std::string games_folder;
-    // Per game: why its status has no answer (empty when it answered), and
-    // that its status was asked in the current pass.
-    std::array<std::string, max_games> status_reasons{};
-    std::array<bool, max_games> asked_this_pass{};
-    // Per game: its update starts once the running game has closed.
-    std::array<bool, max_games> update_when_closed{};
-    // Per game: the automatic fetch of its missing original files was tried.
-    std::array<bool, max_games> original_tried{};
     // A game whose install waits until the release check has judged every
     // game it needs (-1 for none), and whether it then asks about them.
     struct NeedsWaiting {
@@ -987,20 +916,6 @@ public:
     // Why a newer fetched catalog is not taken yet; each reason is logged
     // once while it lasts.
     std::string catalog_wait_reason;
-    // The version to show for a program: 0 the main game, 1 the expansion,
-    // 2 Korvath 1; empty when there is none.
-    std::string program_version(int which) const;
-    // A program file's version stamp, read again only when the file's
-    // path, size or change time differ from the last read: a stamp is
-    // searched through the whole file, and programs are large.
-    std::string program_stamp_of(const std::string& program) const;
-    struct KeptStamp {
-        std::uint64_t size = 0;
-        std::int64_t changed_s = 0;
-        std::int64_t changed_ns = 0;
-        std::string stamp;
-    };
-    mutable std::map<std::string, KeptStamp> kept_stamps;
     // Starts the game's install or update, or first asks for its needs or
     // a place.
     void install_or_update(int game);

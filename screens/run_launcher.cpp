@@ -64,14 +64,14 @@ void take_status_threads(Launcher& launcher)
             continue;
         }
         thread.join();
-        launcher.statuses[game] = launcher.thread_status[game];
+        launcher.games[game].status = launcher.thread_status[game];
         launcher.status_answered[game] = launcher.thread_status_ok[game];
-        launcher.asked_this_pass[game] = true;
+        launcher.games[game].asked_this_pass = true;
         const std::string& reason = launcher.thread_reason[game];
-        launcher.status_reasons[game] =
+        launcher.games[game].status_reason =
             launcher.thread_status_ok[game] ? std::string() : reason.empty() ? std::string("no status") : reason;
         launcher.log_status(static_cast<int>(game));
-        if (game <= 1 && !launcher.status_answered[game] && launcher.status_reasons[game] != not_ours) {
+        if (game <= 1 && !launcher.status_answered[game] && launcher.games[game].status_reason != not_ours) {
             launcher.ask_later(static_cast<int>(game));
         }
     }
@@ -82,12 +82,12 @@ void take_program_versions(Launcher& launcher)
 {
     const auto shown = [](const std::string& version) { return version.empty() ? std::string("unknown") : version; };
     std::string line = "kv3: launcher: programs: Korvath 3 ";
-    launcher.program_versions[0] = launcher.programs[0].empty() ? std::string() : launcher.program_version(0);
+    launcher.program_versions[0] = launcher.games[0].program.empty() ? std::string() : launcher.games.program_version(0);
     line += shown(launcher.program_versions[0]);
     const char* const names[] = {nullptr, ", Quillmoor ", ", Korvath 1 "};
     for (std::size_t game = 1; game <= 2; ++game) {
-        if (!launcher.programs[game].empty()) {
-            launcher.program_versions[game] = launcher.program_version(static_cast<int>(game));
+        if (!launcher.games[game].program.empty()) {
+            launcher.program_versions[game] = launcher.games.program_version(static_cast<int>(game));
             line += names[game] + shown(launcher.program_versions[game]);
         }
     }
@@ -106,7 +106,7 @@ void queue_start_counts(Launcher& launcher)
     const bool noted = read_launcher_updated(options.write_dir, from, to, first_home);
     if (noted) {
         if (to == version) {
-            launcher.pending_counts.push_back({"self", from, to, first_home ? "github" : "mirror", "launcher"});
+            launcher.counts.add({"self", from, to, first_home ? "github" : "mirror", "launcher"});
         } else {
             std::printf("kv3: launcher: counts: an update note to %s, but this is %s: not sent\n", to.c_str(),
                         version.c_str());
@@ -115,10 +115,10 @@ void queue_start_counts(Launcher& launcher)
     std::string previous;
     switch (note_launcher_version(options.write_dir, options.ran_before, noted, version, previous)) {
     case 1:
-        launcher.pending_counts.push_back({"install", "", version, "none", "launcher"});
+        launcher.counts.add({"install", "", version, "none", "launcher"});
         break;
     case 2:
-        launcher.pending_counts.push_back({"update", previous, version, "none", "hand"});
+        launcher.counts.add({"update", previous, version, "none", "hand"});
         break;
     default:
         break;
@@ -147,8 +147,8 @@ bool set_up(Launcher& launcher, const std::string& assets)
     const double statuses_ms = ms_since(statuses_start);
     launcher.find_expansion_install();
     launcher.check_expansion_contents();
-    if (!launcher.programs[2].empty()) {
-        std::printf("kv3: launcher: Korvath 1 at %s\n", launcher.programs[2].c_str());
+    if (!launcher.games[2].program.empty()) {
+        std::printf("kv3: launcher: Korvath 1 at %s\n", launcher.games[2].program.c_str());
         launcher.ask_later(2);
     }
     if (scripted_run(launcher)) {
@@ -169,7 +169,7 @@ bool set_up(Launcher& launcher, const std::string& assets)
     } else {
         launcher.next_catalog_fetch = next_catalog_fetch_time();
     }
-    launcher.send_counts(!launcher.catalog_fetch_running);
+    launcher.counts.send_counts(!launcher.catalog_fetch_running);
     std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
                 font_ms, statuses_ms);
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
@@ -451,7 +451,9 @@ void first_frame_passed(Launcher& launcher)
 
 void one_pass(Launcher& launcher, bool& first)
 {
-    launcher.asked_this_pass.fill(false);
+    for (auto& game_record : launcher.games) {
+        game_record.asked_this_pass = false;
+    }
     launcher.take_later_asks(true);
     launcher.take_copies_ask();
     launcher.gamepads.poll(SDL_GetTicksNS());

@@ -111,7 +111,7 @@ bool Launcher::dispatch_game_ids(int id)
     }
     if (const int i = offset_in(id, id_game_files_base, n); i >= 0) {
         const auto slot = static_cast<std::size_t>(i);
-        const bool noted = slot < max_games && !originals_problems[slot].empty();
+        const bool noted = slot < max_games && !games[slot].originals_problem.empty();
         if (noted || !has_original_sources(i)) {
             open_game_files(i);
             return true;
@@ -120,8 +120,8 @@ bool Launcher::dispatch_game_ids(int id)
             return true;
         }
         if (slot < max_games) {
-            original_tried[slot] = false;
-            originals_problems[slot].clear();
+            games[slot].original_tried = false;
+            games[slot].originals_problem.clear();
         }
         originals_on_card = true;
         if (!get_original(i)) {
@@ -136,8 +136,8 @@ bool Launcher::dispatch_game_ids(int id)
             return true;
         }
         if (static_cast<std::size_t>(g) < max_games) {
-            original_tried[static_cast<std::size_t>(g)] = false;
-            originals_problems[static_cast<std::size_t>(g)].clear();
+            games[static_cast<std::size_t>(g)].original_tried = false;
+            games[static_cast<std::size_t>(g)].originals_problem.clear();
         }
         status.clear();
         originals_on_card = false;
@@ -241,7 +241,7 @@ void Launcher::unlink_page_game()
     if (!game_of_run(g) || static_cast<std::size_t>(g) >= max_games) {
         return;
     }
-    const std::string linked = linked_programs[static_cast<std::size_t>(g)];
+    const std::string linked = games[static_cast<std::size_t>(g)].linked_program;
     if (linked.empty()) {
         return;
     }
@@ -356,7 +356,7 @@ void Launcher::dispatch_fixed(int id)
         selected_game = 0;
         if (look_again_if_gone(0)) {
             build_screen();
-        } else if (programs[0].empty()) {
+        } else if (games[0].program.empty()) {
             problem("Korvath 3 isn't installed yet: press INSTALL on its card.");
             build_screen();
         } else if (kv3_install.found) {
@@ -370,7 +370,7 @@ void Launcher::dispatch_fixed(int id)
                 status.clear();
                 look_at(kv3_install.folder);
             }
-        } else if (status_read(0) && statuses[0].setup > 0) {
+        } else if (status_read(0) && games[0].status.setup > 0) {
             files_from_button = false;
             screen = ScreenKind::find;
             status.clear();
@@ -382,7 +382,7 @@ void Launcher::dispatch_fixed(int id)
     case id_play_expansion:
         if (look_again_if_gone(1)) {
             build_screen();
-        } else if (programs[1].empty()) {
+        } else if (games[1].program.empty()) {
         } else if (!expansion_folder.empty()) {
             play_expansion();
         } else if (!expansion_offered.empty()) {
@@ -393,7 +393,7 @@ void Launcher::dispatch_fixed(int id)
             files_from_button = false;
             status.clear();
             look_at(expansion_offered);
-        } else if (status_read(1) && statuses[1].setup > 0) {
+        } else if (status_read(1) && games[1].status.setup > 0) {
             selected_game = 1;
             files_from_button = false;
             status.clear();
@@ -414,8 +414,8 @@ void Launcher::dispatch_fixed(int id)
         if (!needs_text.empty()) {
             problem("Korvath 1 " + needs_text + ".");
             build_screen();
-        } else if (status_read(2) && statuses[2].setup > 0) {
-            if (statuses[2].files_state == 1 && statuses[2].note != "found by the search, not set up yet") {
+        } else if (status_read(2) && games[2].status.setup > 0) {
+            if (games[2].status.files_state == 1 && games[2].status.note != "found by the search, not set up yet") {
                 start_kv1();
             } else {
                 open_kit_files(2, true);
@@ -673,7 +673,7 @@ void Launcher::dispatch_fixed(int id)
 void Launcher::kv1r_too_old()
 {
     const std::string stamp = program_versions[2].empty() ? "(unknown)" : program_versions[2];
-    const bool offered = game_checks[2].state == 3;
+    const bool offered = games[2].check.state == 3;
     log_line("kv3: launcher: Korvath 1 Rewoven %s cannot be given its Korvath (1989): %s\n", stamp,
              offered ? "its update offered" : "said");
     if (offered && work == nullptr) {

@@ -101,7 +101,7 @@ void Launcher::kit_install()
     const std::string title =
         "INSTALLING " + in_capitals(upgrades::update::catalog_game(upgrades::update::to_game(g)).name);
     start_on_work_screen(*this, job_kit_install, title,
-                         KitInstallJob{programs[static_cast<std::size_t>(g)], std::move(words),
+                         KitInstallJob{games[static_cast<std::size_t>(g)].program, std::move(words),
                                        std::make_shared<orvex::SetupMessage>()});
 }
 
@@ -144,7 +144,7 @@ void Launcher::search()
         words = add_program_arguments(words, -1);
         const int seconds = static_cast<int>(own::setting(own::SettingId::game_setup_search_seconds));
         orvex::SetupMessage answer;
-        const bool answered = games::kit_setup(programs[expansion ? 1 : 0], words, seconds,
+        const bool answered = games::kit_setup(games[expansion ? 1 : 0].program, words, seconds,
                                                [](const orvex::SetupMessage&) { return true; }, answer, {});
         if (answered && answer.ok && !answer.path.empty()) {
             look_at(answer.path);

@@ -20,7 +20,7 @@ void Launcher::look_at(const std::string& path)
 {
     found_where = path;
     const int g = selected_game == 1 ? 1 : 0;
-    if (!status_read(g) || statuses[static_cast<std::size_t>(g)].setup < 1) {
+    if (!status_read(g) || games[static_cast<std::size_t>(g)].status.setup < 1) {
         not_served_here(g, 0);
         return;
     }
@@ -34,7 +34,7 @@ void Launcher::add_from_disc(const std::string& path)
     }
     const int g = selected_game == 1 ? 1 : 0;
     lacked_music_before = g == 1 ? expansion_no_music : kv3_no_music;
-    const orvex::GameStatus& said = statuses[static_cast<std::size_t>(g)];
+    const orvex::GameStatus& said = games[static_cast<std::size_t>(g)].status;
     if (!status_read(g) || said.setup <= 0 || said.play <= 0) {
         not_served_here(g, 0);
         return;
@@ -50,7 +50,7 @@ void Launcher::open_game_files(int game)
     const auto i = static_cast<std::size_t>(game);
     const bool from_page = screen == ScreenKind::game_page;
     if (game >= 2) {
-        if (!status_read(game) || statuses[i].setup < 1) {
+        if (!status_read(game) || games[i].status.setup < 1) {
             return;
         }
         open_kit_files(game, false);
@@ -58,7 +58,7 @@ void Launcher::open_game_files(int game)
         build_screen();
         return;
     }
-    if (programs[i].empty()) {
+    if (games[i].program.empty()) {
         return;
     }
     if (!status_covers(game, "")) {
@@ -87,7 +87,7 @@ void Launcher::not_served_here(int game, int press)
         check_program(game, press);
         return;
     }
-    const bool offered = game_checks[static_cast<std::size_t>(game)].state == 3;
+    const bool offered = games[static_cast<std::size_t>(game)].check.state == 3;
     std::printf("kv3: launcher: %s does not set up its game files here: %s\n", name_of(game).c_str(),
                 offered ? "its update offered" : "said");
     std::fflush(stdout);

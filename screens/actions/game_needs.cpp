@@ -66,10 +66,10 @@ bool Launcher::check_needs(int game, bool only)
             continue;
         }
         const auto i = static_cast<std::size_t>(found);
-        if (programs_given[i] || !programs[i].empty()) {
+        if (games[i].program_given || !games[i].program.empty()) {
             continue;
         }
-        const int state = game_checks[i].state;
+        const int state = games[i].check.state;
         if (state == 0) {
             waiting.push_back(found);
         } else if (state == 3) {

@@ -42,7 +42,7 @@ void Launcher::install_file_go()
     body.games_folder = games_folder;
     body.file = picked_file;
     body.sha256 = file_check ? file_check->sha256 : std::string();
-    body.family_folders.assign(family_folders.begin(), family_folders.end());
+    body.family_folders = games.family_folders();
     job.start("INSTALLING FROM A FILE", std::move(body));
     screen = ScreenKind::work;
     build_screen();

@@ -15,18 +15,18 @@ namespace sdlfe {
 
 void Launcher::install_or_update(int game)
 {
-    if (!game_of_run(game) || work != nullptr || game_checks[static_cast<std::size_t>(game)].state != 3) {
+    if (!game_of_run(game) || work != nullptr || games[static_cast<std::size_t>(game)].check.state != 3) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!programs[i].empty()) {
+    if (!games[i].program.empty()) {
         install_game_now(game);
         return;
     }
     if (check_needs(game, false)) {
         return;
     }
-    if (programs[i].empty()) {
+    if (games[i].program.empty()) {
         ask_install_place(game);
     } else {
         install_game_now(game);
@@ -35,53 +35,53 @@ void Launcher::install_or_update(int game)
 
 void Launcher::install_game_now(int game)
 {
-    if (!game_of_run(game) || work != nullptr || game_checks[static_cast<std::size_t>(game)].state != 3) {
+    if (!game_of_run(game) || work != nullptr || games[static_cast<std::size_t>(game)].check.state != 3) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
     const upgrades::update::CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));
     const std::string& key = row.key;
     if (running[i].process != nullptr) {
-        update_when_closed[i] = true;
+        games[i].update_when_closed = true;
         notice((running[i].name.empty() ? row.name : running[i].name) + " updates when it closes.");
         log_line("kv3: launcher: %s\n", status);
         build_screen();
         return;
     }
-    const bool update = !programs[i].empty();
+    const bool update = !games[i].program.empty();
     const bool self_update =
-        update && install_kinds[i] == install_linked && status_answered[i] && statuses[i].update > 0;
+        update && games[i].install_kind == install_linked && status_answered[i] && games[i].status.update > 0;
     linked_self_update = self_update;
 
     Work& job = new_job(job_install);
     install_done = std::make_shared<games::Done>();
-    const upgrades::update::Release release = game_checks[i].release;
+    const upgrades::update::Release release = games[i].check.release;
     if (self_update) {
         count_kind.clear();
         count_from.clear();
         count_to.clear();
     } else {
         count_kind = update ? "update" : "install";
-        count_from = update ? installed_version(game) : std::string();
+        count_from = update ? games.installed_version(game) : std::string();
         count_to = release.tag;
     }
     if (update) {
         // WHAT'S NEW then shows the notes from the version installed now on.
         std::string& seen = seen_version(key);
-        const std::string installed = installed_version(game);
+        const std::string installed = games.installed_version(game);
         if (seen.empty() && !installed.empty()) {
             seen = installed;
             write_seen();
         }
     }
 
-    const std::string& recorded = family_folders[i];
-    const std::string& chosen_folder = game == place_game ? picked_place : picked_folders[i];
+    const std::string& recorded = games[i].family_folder;
+    const std::string& chosen_folder = game == place_game ? picked_place : games[i].picked_folder;
     const std::string chosen = chosen_folder.empty() ? recorded : chosen_folder;
     std::string target = chosen;
     bool in_place = !chosen.empty();
     std::string older;
-    if (records_found[i] && !self_update) {
+    if (games[i].record_found && !self_update) {
         const std::string here = games::copy_folder_of(games_folder_for(game), game);
         if (here != chosen) {
             std::string reason = "no game's folder";
@@ -106,14 +106,14 @@ void Launcher::install_game_now(int game)
         in_place = false;
     }
     job_game = game;
-    update_started[i] = true;
+    games[i].update_started = true;
     const std::string title =
         in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") + upgrades::update::game_row(game).name);
 
     const std::string part = "game:" + key;
     if (!meter || !meter->counted(part)) {
         std::vector<MeterItem> plan = {game_meter_item(game, update ? "the update" : "the game")};
-        if (!update && !records_found[i]) {
+        if (!update && !games[i].record_found) {
             // The original game files follow a first install.
             add_original_parts(game, plan);
         }
@@ -131,7 +131,7 @@ void Launcher::install_game_now(int game)
     body.own_folder = in_place;
     body.older_copy = older;
     if (self_update) {
-        body.linked_program = programs[i];
+        body.linked_program = games[i].program;
         body.arguments = program_arguments(game);
         body.wait_seconds = update_wait_seconds(text_or_null(options.script.update_wait));
         log_line("kv3: launcher: games: %s: the linked copy updates itself (its status serves --update)\n", key);
@@ -158,12 +158,12 @@ void Launcher::ask_install_place(int game)
     }
     const auto i = static_cast<std::size_t>(game);
     place_game = game;
-    picked_place = picked_folders[i];
+    picked_place = games[i].picked_folder;
     // Without a chosen folder the game goes where the family keeps its games.
-    default_places[i] = family_folders[i].empty()
+    games[i].default_place = games[i].family_folder.empty()
                             ? (games_folder.empty() ? std::string() : games_folder + "/" + upgrades::update::game_row(game).key)
-                            : family_folders[i];
-    place_notes[i] = family_notes[i];
+                            : games[i].family_folder;
+    games[i].place_note = games[i].family_note;
     confirm_kind = ConfirmKind::place;
     screen = ScreenKind::confirm;
     status.clear();

@@ -109,7 +109,7 @@ void Launcher::link_copy(const std::string& path)
             keep_catalog_entry(catalog_store, key);
             find_game(g, true);
             notice("Linked " + upgrades::update::version_of_tag(version) +
-                   (install_kinds[static_cast<std::size_t>(g)] == install_linked
+                   (games[static_cast<std::size_t>(g)].install_kind == install_linked
                         ? ": PLAY starts it."
                         : ". The launcher's own copy is newer, so PLAY starts that one."));
         }
@@ -119,8 +119,8 @@ void Launcher::link_copy(const std::string& path)
     }
     // Not a copy of the game: for a catalog game that sets up its own game
     // files, the pick may be the original game.
-    if (g >= 2 && status_read(g) && statuses[static_cast<std::size_t>(g)].setup >= 1 &&
-        !programs[static_cast<std::size_t>(g)].empty()) {
+    if (g >= 2 && status_read(g) && games[static_cast<std::size_t>(g)].status.setup >= 1 &&
+        !games[static_cast<std::size_t>(g)].program.empty()) {
         open_kit_files(g, false);
         if (screen == ScreenKind::find) {
             kit_look(path);

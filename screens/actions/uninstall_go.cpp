@@ -19,17 +19,17 @@ void Launcher::uninstall_go(bool with_files)
     const auto i = static_cast<std::size_t>(g);
     UninstallJob job;
     if (page_knows_removal) {
-        if (linked_programs[i].empty() || removals[i].kind == 0) {
+        if (games[i].linked_program.empty() || games[i].removal.kind == 0) {
             return;
         }
         // A run no player watches never touches the desktop's trash.
         if (options.hidden && !options.script.trash) {
             return;
         }
-        job.linked_program = linked_programs[i];
-        job.removal = removals[i];
+        job.linked_program = games[i].linked_program;
+        job.removal = games[i].removal;
         job.own_trash = options.script.trash;
-    } else if (!records_found[i]) {
+    } else if (!games[i].record_found) {
         return;
     }
     job.name = upgrades::update::game_row(upgrades::update::to_game(g)).name;

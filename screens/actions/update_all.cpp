@@ -55,8 +55,8 @@ void Launcher::open_update_all()
         UpdateAllRow row;
         row.game = game;
         row.name = upgrades::update::game_row(upgrades::update::to_game(game)).name;
-        row.from = upgrades::update::version_of_tag(installed_version(game));
-        row.to = upgrades::update::version_of_tag(game_checks[static_cast<std::size_t>(game)].release.tag);
+        row.from = upgrades::update::version_of_tag(games.installed_version(game));
+        row.to = upgrades::update::version_of_tag(games[static_cast<std::size_t>(game)].check.release.tag);
         row.running = game_running(game);
         row.ticked = !row.running;
         update_all_rows.push_back(row);
@@ -163,7 +163,7 @@ void Launcher::update_all_next()
         } else if (game_running(row.game)) {
             row.state = 4;
             row.reason = "it's running";
-        } else if (!game_of_run(row.game) || game_checks[static_cast<std::size_t>(row.game)].state != 3) {
+        } else if (!game_of_run(row.game) || games[static_cast<std::size_t>(row.game)].check.state != 3) {
             row.state = 4;
             row.reason = "it's up to date already";
         }

@@ -43,8 +43,8 @@ void read_whats_new(Launcher& launcher)
         std::string text;
         bool opened = false;
         orvex::read_whole_file(file, &text, &opened);
-        if (opened && !upgrades::update::notes_from_text(text, &launcher.game_notes[i])) {
-            launcher.game_notes[i].clear();
+        if (opened && !upgrades::update::notes_from_text(text, &launcher.games[i].notes)) {
+            launcher.games[i].notes.clear();
         }
     }
 }
@@ -57,22 +57,22 @@ std::array<bool, max_games> wanted_games(const Launcher& launcher)
     for (std::size_t i = 0; i < table_count(); ++i) {
         const int game = static_cast<int>(i);
         wanted[i] = !launcher.beside_launcher(game) &&
-                    (upgrades::update::catalog_game(game).state != 2 || !launcher.programs[i].empty());
+                    (upgrades::update::catalog_game(game).state != 2 || !launcher.games[i].program.empty());
     }
     return wanted;
 }
 
 bool any_program_known(const Launcher& launcher)
 {
-    return std::any_of(launcher.programs.begin(), launcher.programs.end(),
-                       [](const std::string& program) { return !program.empty(); });
+    return std::any_of(launcher.games.begin(), launcher.games.end(),
+                       [](const GameRecord& game) { return !game.program.empty(); });
 }
 
 } // namespace
 
 bool Launcher::beside_launcher(int game) const
 {
-    return game >= 0 && static_cast<std::size_t>(game) < max_games && programs_given[static_cast<std::size_t>(game)];
+    return game >= 0 && static_cast<std::size_t>(game) < max_games && games[static_cast<std::size_t>(game)].program_given;
 }
 
 std::uint64_t Launcher::package_size(int game) const
@@ -80,16 +80,16 @@ std::uint64_t Launcher::package_size(int game) const
     if (!game_of_run(game) || static_cast<std::size_t>(game) >= max_games) {
         return 0;
     }
-    const upgrades::update::GameVerdict& check = game_checks[static_cast<std::size_t>(game)];
+    const upgrades::update::GameVerdict& check = games[static_cast<std::size_t>(game)].check;
     const upgrades::update::Asset* package = upgrades::update::game_asset(game, check.release, check.platform);
     return package != nullptr ? package->size : 0;
 }
 
 void Launcher::judge_check_again(int game)
 {
-    upgrades::update::GameVerdict& check = game_checks[static_cast<std::size_t>(game)];
+    upgrades::update::GameVerdict& check = games[static_cast<std::size_t>(game)].check;
     if ((check.state == 3 || check.state == 4) && !check.release.tag.empty()) {
-        const std::string installed = installed_version(game);
+        const std::string installed = games.installed_version(game);
         check.state = !installed.empty() && upgrades::update::compare_tags(check.release.tag, installed) <= 0 ? 4 : 3;
     }
 }
@@ -101,7 +101,8 @@ void Launcher::start_games_check()
     }
     if (check_run) {
         if (std::getenv("KV3_GAMES_API") == nullptr && !live_check()) {
-            for (upgrades::update::GameVerdict& check : game_checks) {
+            for (auto& game_record : games) {
+                upgrades::update::GameVerdict& check = game_record.check;
                 check = upgrades::update::GameVerdict{};
                 check.state = 1;
                 check.message = "not asked in a check run";
@@ -119,8 +120,8 @@ void Launcher::start_games_check()
             const std::array<bool, max_games> wanted = wanted_games(*this);
             for (std::size_t i = 0; i < table_count(); ++i) {
                 if (wanted[i]) {
-                    game_checks[i] = games::check_releases(static_cast<int>(i), installed_version(static_cast<int>(i)));
-                    write_whats_new(static_cast<int>(i), game_checks[i].notes);
+                    games[i].check = games::check_releases(static_cast<int>(i), games.installed_version(static_cast<int>(i)));
+                    write_whats_new(static_cast<int>(i), games[i].check.notes);
                 }
             }
             return;
@@ -132,7 +133,7 @@ void Launcher::start_games_check()
     games_check = std::make_unique<GamesCheck>();
     std::array<std::string, max_games> installed{};
     for (std::size_t i = 0; i < table_count(); ++i) {
-        installed[i] = installed_version(static_cast<int>(i));
+        installed[i] = games.installed_version(static_cast<int>(i));
     }
     // The thread writes only into its own record, which lives until the
     // main thread has joined it.
@@ -162,7 +163,7 @@ void Launcher::take_games_check()
             continue;
         }
         const upgrades::update::GameVerdict& result = games_check->slots[i];
-        upgrades::update::GameVerdict& check = game_checks[i];
+        upgrades::update::GameVerdict& check = games[i].check;
         // An answer that failed this time does not take back what an
         // earlier check of this run could tell.
         if (result.state == 1 && (check.state == 3 || check.state == 4)) {
@@ -179,7 +180,7 @@ void Launcher::take_games_check()
     for (std::size_t i = 0; i < table_count(); ++i) {
         if (!beside_launcher(static_cast<int>(i))) {
             any_checked = true;
-            all_failed = all_failed && game_checks[i].state == 1;
+            all_failed = all_failed && games[i].check.state == 1;
         }
     }
     const bool now_offline = any_checked && all_failed;
@@ -298,11 +299,11 @@ void Launcher::updates_summary()
     std::string ready;
     for (const int game : updatable_games()) {
         ready += (ready.empty() ? "" : ", ") + std::string(upgrades::update::game_row(game).name) + " " +
-                 upgrades::update::version_of_tag(game_checks[static_cast<std::size_t>(game)].release.tag);
+                 upgrades::update::version_of_tag(games[static_cast<std::size_t>(game)].check.release.tag);
     }
     std::string unchecked;
     for (std::size_t i = 0; i < table_count(); ++i) {
-        if (!beside_launcher(static_cast<int>(i)) && install_kinds[i] != install_none && game_checks[i].state == 1) {
+        if (!beside_launcher(static_cast<int>(i)) && games[i].install_kind != install_none && games[i].check.state == 1) {
             const std::string name = upgrades::update::game_row(static_cast<int>(i)).name;
             unchecked += (unchecked.empty() ? "" : ", ") + name;
         }

@@ -25,20 +25,20 @@ void take_newer_catalog(Launcher& launcher)
     launcher.catalog_wait_reason.clear();
     const std::size_t old_count = upgrades::update::game_count();
     const bool taken = launcher.catalog_store.take_fetched();
-    launcher.send_counts(true);
+    launcher.counts.send_counts(true);
     if (!taken) {
         return;
     }
     for (std::size_t game = old_count; in_table(game); ++game) {
         if (!launcher.options.write_dir.empty()) {
             const std::string key = upgrades::update::game_row(static_cast<int>(game)).key;
-            launcher.picked_folders[game] = read_cfg_key(launcher.options.write_dir, "games_" + key);
+            launcher.games[game].picked_folder = read_cfg_key(launcher.options.write_dir, "games_" + key);
         }
         // A program already known for the new game was given beside the
         // launcher: its releases are not checked.
-        if (!launcher.programs[game].empty()) {
-            launcher.programs_given[game] = true;
-            launcher.install_kinds[game] = Launcher::install_beside;
+        if (!launcher.games[game].program.empty()) {
+            launcher.games[game].program_given = true;
+            launcher.games[game].install_kind = Launcher::install_beside;
         }
         launcher.find_game(static_cast<int>(game), false);
     }
@@ -101,7 +101,7 @@ void catalog_step(Launcher& launcher)
         }
     }
     if (!launcher.catalog_fetch_running && !launcher.catalog_waits) {
-        launcher.send_counts(true);
+        launcher.counts.send_counts(true);
     }
     if (!launcher.catalog_waits) {
         return;

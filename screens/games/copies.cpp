@@ -65,7 +65,7 @@ std::vector<Launcher::CopyEntry> ask_copies(const std::string& program, const st
 bool Launcher::copies_served() const
 {
     const auto game = static_cast<std::size_t>(selected_game);
-    return status_read(selected_game) && statuses[game].setup > 0 && statuses[game].play > 0;
+    return status_read(selected_game) && games[game].status.setup > 0 && games[game].status.play > 0;
 }
 
 void Launcher::find_copies()
@@ -85,7 +85,7 @@ void Launcher::find_copies_served()
     add_program_arguments(words, game);
     // Nothing can cancel this short ask: it runs on the main thread, which
     // shows no CANCEL while it waits.
-    copies = ask_copies(programs[static_cast<std::size_t>(game)], words, upgrades::update::game_row(game).key,
+    copies = ask_copies(games[static_cast<std::size_t>(game)].program, words, upgrades::update::game_row(game).key,
                         [] { return true; });
 }
 
@@ -112,7 +112,7 @@ void Launcher::open_copies_when_asked()
     notice(looking_words + std::string(upgrades::update::game_row(game).name) + "...");
     // The thread holds its own reference: the record outlives a launcher
     // that lets go of it first. Only a closing launcher stops the ask.
-    std::thread([ask, program = programs[static_cast<std::size_t>(game)], words = std::move(words),
+    std::thread([ask, program = games[static_cast<std::size_t>(game)].program, words = std::move(words),
                  key = upgrades::update::game_row(game).key] {
         ask->copies = ask_copies(program, words, key, [] { return !launcher_closing.load(); });
         ask->done.store(true);

@@ -1,6 +1,6 @@
 // The counts of the launcher's own installs and updates and of the games'
 // (the screens call count_update when an install job ends well).
-#include "screens/launcher.h"
+#include "screens/games/counts.h"
 
 #include "startup/settings.h"
 #include "upgrades/counts.h"
@@ -12,8 +12,8 @@
 
 namespace sdlfe {
 
-void Launcher::count_update(const std::string& kind, const std::string& game, const std::string& from,
-                            const std::string& to, const std::string& src, const std::string& via)
+void PendingCounts::count_update(const std::string& kind, const std::string& game, const std::string& from,
+                                 const std::string& to, const std::string& src, const std::string& via)
 {
     const auto not_sent = [&](const char* why) {
         std::printf("kv3: launcher: counts: %s %s %s to %s not sent (%s)\n", kind.c_str(), game.c_str(),
@@ -31,28 +31,28 @@ void Launcher::count_update(const std::string& kind, const std::string& game, co
     const char* given = std::getenv("KV3_COUNTS_TO");
     if (given != nullptr && given[0] != '\0') {
         address = given;
-    } else if (check_run) {
+    } else if (check_run_) {
         not_sent("a check run");
         return;
     }
-    counts_sending += 1;
-    count_threads.emplace_back([this, request = counts_url(address, kind, game, from, to, via, src)]() mutable {
-        first_frame_gate.wait();
+    counts_sending_ += 1;
+    count_threads_.emplace_back([this, request = counts_url(address, kind, game, from, to, via, src)]() mutable {
+        gate_.wait();
         send_count(std::move(request));
-        counts_sending -= 1;
+        counts_sending_ -= 1;
     });
 }
 
-void Launcher::send_counts(bool force)
+void PendingCounts::send_counts(bool force)
 {
-    if (pending_counts.empty()) {
+    if (pending_counts_.empty()) {
         return;
     }
     if (upgrades::update::this_run_catalog().counts.empty() && !force) {
         return;
     }
-    std::vector<PendingCount> counts = std::move(pending_counts);
-    pending_counts.clear();
+    std::vector<PendingCount> counts = std::move(pending_counts_);
+    pending_counts_.clear();
     for (const PendingCount& count : counts) {
         count_update(count.kind, "launcher", count.from, count.to, count.src, count.via);
     }

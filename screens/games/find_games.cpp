@@ -37,22 +37,22 @@ void Launcher::find_games()
     const std::size_t count = games_of_run();
     if (!options.write_dir.empty()) {
         for (std::size_t i = 0; i < count; ++i) {
-            picked_folders[i] = read_cfg_key(options.write_dir, std::string("games_") + row_of(static_cast<int>(i)).key);
+            games[i].picked_folder = read_cfg_key(options.write_dir, std::string("games_") + row_of(static_cast<int>(i)).key);
         }
     }
     const std::string config = options.write_dir.empty() ? std::string() : join_path(options.write_dir, "kv3.cfg");
     games_folder = games::move_games_folder(games::default_games_folder(options.hidden), config);
     for (std::size_t i = 0; i < count; ++i) {
-        family_notes[i].clear();
-        family_folders[i] = games::games_folder_of_game(static_cast<int>(i), options.hidden, &family_notes[i]);
+        games[i].family_note.clear();
+        games[i].family_folder = games::games_folder_of_game(static_cast<int>(i), options.hidden, &games[i].family_note);
     }
-    if (!family_folders[0].empty()) {
-        const std::string family = std::filesystem::path(family_folders[0]).parent_path().string();
-        const std::string note = family_notes[0].empty() ? std::string() : " (" + family_notes[0] + ")";
+    if (!games[0].family_folder.empty()) {
+        const std::string family = std::filesystem::path(games[0].family_folder).parent_path().string();
+        const std::string note = games[0].family_note.empty() ? std::string() : " (" + games[0].family_note + ")";
         std::printf("kv3: launcher: games: the family folder: %s%s\n", family.c_str(), note.c_str());
     }
     for (std::size_t i = 0; i < count; ++i) {
-        programs_given[i] = !programs[i].empty();
+        games[i].program_given = !games[i].program.empty();
         find_game(static_cast<int>(i), false);
     }
 }
@@ -64,10 +64,10 @@ void Launcher::find_game(int game, bool again)
     }
     const auto i = static_cast<std::size_t>(game);
     const std::string key = row_of(game).key;
-    const std::string chosen = picked_folders[i].empty() ? family_folders[i] : picked_folders[i];
+    const std::string chosen = games[i].picked_folder.empty() ? games[i].family_folder : games[i].picked_folder;
     if (again) {
-        originals_busy[i] = false;
-        originals_problems[i].clear();
+        games[i].originals_busy = false;
+        games[i].originals_problem.clear();
     } else {
         // A swap or a carry that a crash cut short is finished or undone
         // before its folder is read.
@@ -82,40 +82,40 @@ void Launcher::find_game(int game, bool again)
 
     const std::string base = games_folder_for(game);
     std::string record_program;
-    records[i] = {};
-    records_found[i] = games::read_install_record(base, game, &records[i], &record_program);
-    if (records_found[i]) {
+    games[i].record = {};
+    games[i].record_found = games::read_install_record(base, game, &games[i].record, &record_program);
+    if (games[i].record_found) {
         hand_over_older_copy(game, games::copy_folder_of(base, game), chosen);
     }
 
-    if (programs_given[i]) {
-        install_kinds[i] = install_beside;
+    if (games[i].program_given) {
+        games[i].install_kind = install_beside;
     } else {
         find_linked_copy(game);
-        const bool linked = !linked_programs[i].empty();
-        if (records_found[i] && linked) {
-            install_kinds[i] = upgrades::update::compare_tags(records[i].tag, linked_versions[i]) < 0
+        const bool linked = !games[i].linked_program.empty();
+        if (games[i].record_found && linked) {
+            games[i].install_kind = upgrades::update::compare_tags(games[i].record.tag, games[i].linked_version) < 0
                                    ? install_linked
                                    : install_record;
-        } else if (records_found[i]) {
-            install_kinds[i] = install_record;
+        } else if (games[i].record_found) {
+            games[i].install_kind = install_record;
         } else {
-            install_kinds[i] = linked ? install_linked : install_none;
+            games[i].install_kind = linked ? install_linked : install_none;
         }
-        programs[i] = install_kinds[i] == install_record   ? record_program
-                      : install_kinds[i] == install_linked ? linked_programs[i]
+        games[i].program = games[i].install_kind == install_record   ? record_program
+                      : games[i].install_kind == install_linked ? games[i].linked_program
                                                            : std::string();
     }
     std::string words;
-    switch (install_kinds[i]) {
+    switch (games[i].install_kind) {
     case install_beside:
         words = "beside this program";
         break;
     case install_record:
-        words = "installed " + records[i].tag + " (" + records[i].from + ") at " + programs[i];
+        words = "installed " + games[i].record.tag + " (" + games[i].record.from + ") at " + games[i].program;
         break;
     case install_linked:
-        words = "linked " + linked_versions[i] + " at " + linked_programs[i];
+        words = "linked " + games[i].linked_version + " at " + games[i].linked_program;
         break;
     default:
         words = "not installed";
@@ -141,7 +141,7 @@ void Launcher::hand_over_older_copy(int game, const std::string& copy, const std
     const std::string keyed = join_path(copy, key);
     if (games::read_install_record(keyed, game, nullptr, nullptr)) {
         older = keyed;
-    } else if (picked_folders[i].empty()) {
+    } else if (games[i].picked_folder.empty()) {
         const std::string in_games_folder = games::copy_folder_of(games_folder, game);
         if (in_games_folder != games_folder) {
             older = in_games_folder;
@@ -158,8 +158,8 @@ void Launcher::find_linked_copy(int game)
 {
     const auto i = static_cast<std::size_t>(game);
     const std::string key = row_of(game).key;
-    linked_programs[i].clear();
-    linked_versions[i].clear();
+    games[i].linked_program.clear();
+    games[i].linked_version.clear();
     const std::string link = read_cfg_key(options.write_dir, "link_" + key);
     const std::string unlinked = read_cfg_key(options.write_dir, "unlinked_" + key);
     // A hidden or screenshot run leaves the player's family folders alone.
@@ -167,21 +167,21 @@ void Launcher::find_linked_copy(int game)
     if (!link.empty()) {
         const std::string version = games::copy_version(link, game, games::may_ask_copy(link, game));
         if (!version.empty()) {
-            linked_programs[i] = link;
-            linked_versions[i] = version;
+            games[i].linked_program = link;
+            games[i].linked_version = version;
             for (const games::FoundCopy& found : games::read_family_records(game, game_write_folder(game), search)) {
                 if (found.program == unlinked || found.program == link) {
                     continue;
                 }
-                if (upgrades::update::compare_tags(found.version, linked_versions[i]) >= 1) {
-                    linked_programs[i] = found.program;
-                    linked_versions[i] = found.version;
+                if (upgrades::update::compare_tags(found.version, games[i].linked_version) >= 1) {
+                    games[i].linked_program = found.program;
+                    games[i].linked_version = found.version;
                 }
             }
-            if (linked_programs[i] != link) {
-                set_cfg_key(options.write_dir, "link_" + key, linked_programs[i]);
+            if (games[i].linked_program != link) {
+                set_cfg_key(options.write_dir, "link_" + key, games[i].linked_program);
                 std::printf("kv3: launcher: games: %s: found %s (%s), newer than the linked %s (%s): linked\n",
-                            key.c_str(), linked_programs[i].c_str(), linked_versions[i].c_str(), link.c_str(),
+                            key.c_str(), games[i].linked_program.c_str(), games[i].linked_version.c_str(), link.c_str(),
                             version.c_str());
             }
             return;
@@ -193,8 +193,8 @@ void Launcher::find_linked_copy(int game)
         if (found.program == unlinked) {
             continue;
         }
-        linked_programs[i] = found.program;
-        linked_versions[i] = found.version;
+        games[i].linked_program = found.program;
+        games[i].linked_version = found.version;
         set_cfg_key(options.write_dir, "link_" + key, found.program);
         keep_catalog_entry(catalog_store, key);
         std::printf("kv3: launcher: games: %s: found %s (%s), linked\n", key.c_str(), found.program.c_str(),
@@ -206,19 +206,19 @@ void Launcher::find_linked_copy(int game)
 void Launcher::after_game_found(int game)
 {
     if (game == 0) {
-        program_versions[0] = program_version(0);
+        program_versions[0] = games.program_version(0);
         find_kv3_install();
         check_kv3_contents();
     } else if (game == 1) {
-        program_versions[1] = program_version(1);
+        program_versions[1] = games.program_version(1);
         find_expansion_install();
         check_expansion_contents();
     } else if (game == 2) {
-        kv1_program_known = !programs[2].empty();
+        kv1_program_known = !games[2].program.empty();
         if (kv1_program_known) {
-            std::printf("kv3: launcher: Korvath 1 at %s\n", programs[2].c_str());
+            std::printf("kv3: launcher: Korvath 1 at %s\n", games[2].program.c_str());
             kit_refresh(2);
-            program_versions[2] = program_version(2);
+            program_versions[2] = games.program_version(2);
         } else {
             program_versions[2].clear();
         }
@@ -232,10 +232,10 @@ bool Launcher::look_again_if_gone(int game)
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (programs_given[i] || install_kinds[i] == install_none || running[i].process != nullptr) {
+    if (games[i].program_given || games[i].install_kind == install_none || running[i].process != nullptr) {
         return false;
     }
-    const std::string old = programs[i];
+    const std::string old = games[i].program;
     if (old.empty() || orvex::path_exists(old)) {
         return false;
     }
@@ -244,7 +244,7 @@ bool Launcher::look_again_if_gone(int game)
                 key.c_str(), old.c_str());
     find_game(game, true);
     const std::string name = row_of(game).name;
-    status = install_kinds[i] != install_none
+    status = games[i].install_kind != install_none
                  ? name + "'s copy at " + old + " is gone: the other copy here is used now."
                  : name + " was removed outside the launcher: it is not installed now.";
     status_good = false;

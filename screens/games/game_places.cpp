@@ -14,32 +14,16 @@ namespace sdlfe {
 
 namespace fs = std::filesystem;
 
-std::string Launcher::installed_version(int game) const
-{
-    if (!game_of_run(game)) {
-        return "";
-    }
-    const auto i = static_cast<std::size_t>(game);
-    switch (install_kinds[i]) {
-    case install_record:
-        return records[i].tag;
-    case install_linked:
-        return linked_versions[i];
-    default:
-        return "";
-    }
-}
-
 std::string Launcher::games_folder_for(int game) const
 {
     if (!game_of_run(game)) {
         return "";
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!picked_folders[i].empty()) {
-        return picked_folders[i];
+    if (!games[i].picked_folder.empty()) {
+        return games[i].picked_folder;
     }
-    const std::string& family = family_folders[i];
+    const std::string& family = games[i].family_folder;
     if (family.empty()) {
         return games_folder;
     }
@@ -60,8 +44,8 @@ std::string Launcher::unlinked_install(int game) const
         return "";
     }
     const auto i = static_cast<std::size_t>(game);
-    const bool linked = !linked_programs[i].empty();
-    if (linked == records_found[i] || programs_given[i] || !programs[2].empty()) {
+    const bool linked = !games[i].linked_program.empty();
+    if (linked == games[i].record_found || games[i].program_given || !games[2].program.empty()) {
         return "";
     }
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(game)).key;
@@ -82,7 +66,7 @@ std::string Launcher::unlinked_install(int game) const
         return "";
     }
     const std::string write_folder = game == 1 ? expansion_write_folder() : options.write_dir;
-    for (const std::string* candidate : {&picked_folders[i], &family_folders[i], &write_folder}) {
+    for (const std::string* candidate : {&games[i].picked_folder, &games[i].family_folder, &write_folder}) {
         if (candidate->empty()) {
             continue;
         }

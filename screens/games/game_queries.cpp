@@ -7,24 +7,18 @@
 
 namespace sdlfe {
 
-bool Launcher::game_of_run(int game)
-{
-    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
-           static_cast<std::size_t>(game) < upgrades::update::game_count();
-}
-
 void Launcher::take_given_programs()
 {
     const std::string* const given[] = {&options.kv3_program,  &options.qm_program,  &options.kv1_program,
                                         &options.kv1r_program, &options.osr_program, &options.osrm_program};
     for (std::size_t i = 0; i < 6; ++i) {
-        programs[i] = *given[i];
-        programs_given[i] = !programs[i].empty();
-        if (programs_given[i]) {
-            install_kinds[i] = install_beside;
+        games[i].program = *given[i];
+        games[i].program_given = !games[i].program.empty();
+        if (games[i].program_given) {
+            games[i].install_kind = install_beside;
         }
     }
-    kv1_program_known = !programs[2].empty();
+    kv1_program_known = !games[2].program.empty();
 }
 
 bool Launcher::later_ask_pending(int game) const
@@ -47,7 +41,7 @@ bool Launcher::has_original_sources(int game) const
         return false;
     }
     const upgrades::update::CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));
-    const orvex::GameStatus& status = statuses[static_cast<std::size_t>(game)];
+    const orvex::GameStatus& status = games[static_cast<std::size_t>(game)].status;
     if ((row.original.empty() && row.compact.empty()) || status.setup <= 0) {
         return false;
     }
@@ -60,9 +54,9 @@ bool Launcher::item_available(int game) const
         return false;
     }
     if (game <= 1) {
-        return !programs[static_cast<std::size_t>(game)].empty();
+        return !games[static_cast<std::size_t>(game)].program.empty();
     }
-    return status_read(game) && statuses[static_cast<std::size_t>(game)].setup > 0;
+    return status_read(game) && games[static_cast<std::size_t>(game)].status.setup > 0;
 }
 
 int Launcher::find_screen_game() const
@@ -76,18 +70,9 @@ int Launcher::find_screen_game() const
     return files_from_button ? selected_game : -1;
 }
 
-bool Launcher::offers_update(int game) const
-{
-    if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
-        return false;
-    }
-    const auto i = static_cast<std::size_t>(game);
-    return !programs_given[i] && !programs[i].empty() && game_checks[i].state == 3;
-}
-
 bool Launcher::selected_sets_up() const
 {
-    return status_read(selected_game) && statuses[static_cast<std::size_t>(selected_game)].setup > 0;
+    return status_read(selected_game) && games[static_cast<std::size_t>(selected_game)].status.setup > 0;
 }
 
 std::string Launcher::game_files_folder(int game) const
@@ -101,7 +86,7 @@ std::string Launcher::game_files_folder(int game) const
     if (!status_read(game)) {
         return "";
     }
-    const orvex::GameStatus& status = statuses[static_cast<std::size_t>(game)];
+    const orvex::GameStatus& status = games[static_cast<std::size_t>(game)].status;
     if (status.files_state == 1 && status.note != "found by the search, not set up yet") {
         return status.files_where;
     }

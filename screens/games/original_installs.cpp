@@ -48,7 +48,7 @@ void Launcher::find_kv3_install()
 {
     refresh_when_needed(0);
     kv3_install = {};
-    const orvex::GameStatus& status = statuses[0];
+    const orvex::GameStatus& status = games[0].status;
     if (status_answered[0] && status.setup > 0) {
         if (status.files_state != 1 || status.files_where.empty()) {
             std::printf("kv3: launcher: no Korvath 3 install found\n");
@@ -84,11 +84,11 @@ void Launcher::find_kv3_install()
 
 void Launcher::find_expansion_install()
 {
-    if (programs[1].empty()) {
+    if (games[1].program.empty()) {
         return;
     }
     refresh_when_needed(1);
-    const orvex::GameStatus& status = statuses[1];
+    const orvex::GameStatus& status = games[1].status;
     const bool answered = status_answered[1];
     const std::string where = status.files_where;
     const std::string& kept = options.qm_install;
@@ -158,7 +158,7 @@ void Launcher::check_expansion_contents()
         expansion_version.clear();
         return;
     }
-    const orvex::GameStatus& status = statuses[1];
+    const orvex::GameStatus& status = games[1].status;
     expansion_no_music = holds(status.files_lacks, "music");
     expansion_low_sounds = holds(status.files_lacks, "full-quality sounds");
     expansion_version = status.files_data.empty() ? "unknown" : status.files_data;
@@ -174,7 +174,7 @@ std::vector<std::string> Launcher::expansion_lines(own::Result* result)
     bool ok = false;
     std::string message;
     if (status_covers(1, expansion_folder)) {
-        const orvex::GameStatus& status = statuses[1];
+        const orvex::GameStatus& status = games[1].status;
         ok = status.files_state == 1;
         if (ok) {
             message = found_at_text("", expansion_folder, true);
@@ -209,7 +209,7 @@ void Launcher::check_kv3_contents()
         main_notes_once.clear();
         return;
     }
-    const orvex::GameStatus& status = statuses[0];
+    const orvex::GameStatus& status = games[0].status;
     kv3_no_music = holds(status.files_lacks, "music");
     kv3_no_movies = holds(status.files_lacks, "movies");
     if (!status.files_lacks.empty()) {

@@ -29,7 +29,7 @@ std::string name_of(int game)
 
 std::string Launcher::kv1_folder_by_status() const
 {
-    const orvex::GameStatus& status = statuses[2];
+    const orvex::GameStatus& status = games[2].status;
     if (!status_answered[2] || status.setup <= 0) {
         return options.kv1_game;
     }
@@ -49,12 +49,12 @@ void Launcher::kit_refresh(int game)
         return;
     }
     status_answered[i] = false;
-    asked_this_pass[i] = false;
-    status_reasons[i].clear();
-    if (programs[i].empty()) {
+    games[i].asked_this_pass = false;
+    games[i].status_reason.clear();
+    if (games[i].program.empty()) {
         return;
     }
-    statuses[i] = {};
+    games[i].status = {};
     const bool may_ask = may_ask_status(game);
     const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_seconds));
     if (game == 2) {
@@ -68,7 +68,7 @@ void Launcher::kit_refresh(int game)
         if (status_thread[i].joinable()) {
             status_thread[i].join();
         }
-        status_thread[i] = std::thread([this, i, may_ask, seconds, program = programs[i],
+        status_thread[i] = std::thread([this, i, may_ask, seconds, program = games[i].program,
                                         arguments = program_arguments(game)] {
             thread_status[i] = {};
             thread_reason[i] = may_ask ? "" : not_ours;
@@ -79,13 +79,13 @@ void Launcher::kit_refresh(int game)
     }
     std::string reason;
     if (may_ask) {
-        status_answered[i] = games::ask_status(programs[i], statuses[i], program_arguments(game), seconds, &reason);
+        status_answered[i] = games::ask_status(games[i].program, games[i].status, program_arguments(game), seconds, &reason);
     } else {
         reason = not_ours;
     }
-    asked_this_pass[i] = true;
+    games[i].asked_this_pass = true;
     if (!status_answered[i]) {
-        status_reasons[i] = reason.empty() ? "no status" : reason;
+        games[i].status_reason = reason.empty() ? "no status" : reason;
     }
     if (game == 2) {
         kv1_game_folder = kv1_folder_by_status();
@@ -99,7 +99,7 @@ void Launcher::refresh_when_needed(int game)
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!asked_this_pass[i] && later_ask[i] == nullptr && status_reasons[i].empty()) {
+    if (!games[i].asked_this_pass && later_ask[i] == nullptr && games[i].status_reason.empty()) {
         kit_refresh(game);
     }
 }
@@ -110,7 +110,7 @@ bool Launcher::ask_later(int game, int press, bool offer)
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (programs[i].empty()) {
+    if (games[i].program.empty()) {
         return false;
     }
     if (press != 0) {
@@ -123,15 +123,15 @@ bool Launcher::ask_later(int game, int press, bool offer)
         return true;
     }
     status_answered[i] = false;
-    statuses[i] = {};
-    status_reasons[i].clear();
-    asked_this_pass[i] = false;
+    games[i].status = {};
+    games[i].status_reason.clear();
+    games[i].asked_this_pass = false;
     if (game == 2) {
         kv1_game_folder = options.kv1_game;
     }
     const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_press_seconds));
     auto ask = std::make_shared<LaterAsk>();
-    ask->program = programs[i];
+    ask->program = games[i].program;
     const bool may_ask = may_ask_status(game);
     later_ask[i] = ask;
     std::printf("kv3: launcher: games: %s: status asked on its own thread (%d s)\n", key_of(game), seconds);
@@ -164,16 +164,16 @@ void Launcher::take_later_asks(bool act)
         const bool offer = offer_setup[i];
         pending_press[i] = 0;
         offer_setup[i] = false;
-        if (ask->program != programs[i]) {
+        if (ask->program != games[i].program) {
             // Another copy was chosen meanwhile: its answer is the one wanted.
             ask_later(game, press, offer);
             continue;
         }
-        statuses[i] = ask->answer;
-        asked_this_pass[i] = true;
+        games[i].status = ask->answer;
+        games[i].asked_this_pass = true;
         const bool ok = ask->ok;
         status_answered[i] = ok;
-        status_reasons[i] = ok ? std::string() : ask->reason;
+        games[i].status_reason = ok ? std::string() : ask->reason;
         if (game == 2) {
             kv1_game_folder = kv1_folder_by_status();
             log_status(2);
@@ -211,7 +211,7 @@ void Launcher::take_later_asks(bool act)
         } else if (press == id_play_catalog_base + game && free_to_go_on) {
             std::printf("kv3: launcher: games: %s: its status could not be read again (%s): its setup offered, "
                         "not started\n",
-                        key_of(game), status_reasons[i].c_str());
+                        key_of(game), games[i].status_reason.c_str());
             open_kit_files(game, true);
             if (screen != ScreenKind::find) {
                 status = name + " was not started: its status could not be read (see kv3launcher.log).";
@@ -229,7 +229,7 @@ bool Launcher::movies_pending()
         return false;
     }
     refresh_when_needed(0);
-    for (const std::string& pending : statuses[0].first_run_pending) {
+    for (const std::string& pending : games[0].status.first_run_pending) {
         if (pending == "movies") {
             return true;
         }

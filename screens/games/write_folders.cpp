@@ -80,13 +80,13 @@ bool Launcher::may_ask_status(int game) const
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    const std::string& program = programs[i];
-    if (!program_stamp_of(program).empty()) {
+    const std::string& program = games[i].program;
+    if (!games.program_stamp_of(program).empty()) {
         return true;
     }
     // A linked AppImage carries no stamp of ours, but it answered for this
     // game when it was linked.
-    return is_appimage(program) && program == linked_programs[i] && !linked_versions[i].empty();
+    return is_appimage(program) && program == games[i].linked_program && !games[i].linked_version.empty();
 }
 
 bool Launcher::status_covers(int game, const std::string& folder) const
@@ -95,13 +95,13 @@ bool Launcher::status_covers(int game, const std::string& folder) const
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!status_answered[i] || statuses[i].setup <= 0) {
+    if (!status_answered[i] || games[i].status.setup <= 0) {
         return false;
     }
     if (folder.empty()) {
         return true;
     }
-    const std::string& where = statuses[i].files_where;
+    const std::string& where = games[i].status.files_where;
     if (where.empty()) {
         return false;
     }

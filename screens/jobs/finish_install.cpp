@@ -32,7 +32,7 @@ void Launcher::finish_install(const own::Result& result)
     // changed no version.
     if (result.ok && done && done->game == job_game && !count_to.empty() &&
         (count_kind == "update" || count_kind == "install")) {
-        count_update(count_kind, upgrades::update::game_row(done->game).key, upgrades::update::version_of_tag(count_from),
+        counts.count_update(count_kind, upgrades::update::game_row(done->game).key, upgrades::update::version_of_tag(count_from),
                      upgrades::update::version_of_tag(count_to), done->from_first_home ? "github" : "mirror",
                      "launcher");
     }
@@ -50,22 +50,22 @@ void Launcher::finish_install(const own::Result& result)
         const int g = done->game;
         const auto i = static_cast<std::size_t>(g);
         const std::string key = upgrades::update::game_row(g).key;
-        const bool fetch_after = !records_found[i] && g == job_game;
-        original_tried[i] = false;
-        originals_problems[i].clear();
+        const bool fetch_after = !games[i].record_found && g == job_game;
+        games[i].original_tried = false;
+        games[i].originals_problem.clear();
         if (g == place_game && g == job_game) {
-            picked_folders[i] = picked_place;
+            games[i].picked_folder = picked_place;
             set_cfg_key(options.write_dir, "games_" + key, picked_place);
-        } else if (job_game == -1 && !picked_folders[i].empty()) {
-            picked_folders[i].clear();
+        } else if (job_game == -1 && !games[i].picked_folder.empty()) {
+            games[i].picked_folder.clear();
             set_cfg_key(options.write_dir, "games_" + key, "");
         }
         place_game = -1;
 
         const std::string folder = games_folder_for(g);
         std::string program;
-        records_found[i] = games::read_install_record(folder, g, &records[i], &program);
-        if (records_found[i]) {
+        games[i].record_found = games::read_install_record(folder, g, &games[i].record, &program);
+        if (games[i].record_found) {
             keep_catalog_entry(catalog_store, key);
             if (!done->handover.message.empty()) {
                 log_line("kv3: launcher: games: %s: %s\n", key, done->handover.message);
@@ -73,17 +73,17 @@ void Launcher::finish_install(const own::Result& result)
             if (games::copy_folder_of(folder, g) == folder) {
                 games::record_family_folder(folder, options.hidden);
                 const std::string older = games::copy_folder_of(games_folder, g);
-                if (job_game == -1 && picked_folders[i].empty() && older != games_folder) {
+                if (job_game == -1 && games[i].picked_folder.empty() && older != games_folder) {
                     const games::HandOver handover = games::take_over_older_copy(folder, g, older, repoint(g));
                     log_line("kv3: launcher: games: %s: %s\n", key, handover.message);
                 }
             }
         }
-        if (programs_given[i]) {
+        if (games[i].program_given) {
             status += " This package's own copy beside the launcher is still the one PLAY starts.";
-        } else if (records_found[i]) {
-            programs[i] = program;
-            install_kinds[i] = install_record;
+        } else if (games[i].record_found) {
+            games[i].program = program;
+            games[i].install_kind = install_record;
             if (g == 2) {
                 kv1_program_known = !program.empty();
                 if (kv1_program_known) {
@@ -92,7 +92,7 @@ void Launcher::finish_install(const own::Result& result)
                 }
             }
             if (g <= 2) {
-                program_versions[i] = program_version(g);
+                program_versions[i] = games.program_version(g);
             }
             if (g == 1) {
                 find_expansion_install();
@@ -100,14 +100,14 @@ void Launcher::finish_install(const own::Result& result)
             } else if (g >= 3) {
                 kit_refresh(g);
             }
-            upgrades::update::GameVerdict& check = game_checks[i];
-            if (check.state == 3 && upgrades::update::compare_tags(check.release.tag, records[i].tag) <= 0) {
+            upgrades::update::GameVerdict& check = games[i].check;
+            if (check.state == 3 && upgrades::update::compare_tags(check.release.tag, games[i].record.tag) <= 0) {
                 check.state = 4;
             }
         }
-        log_line("kv3: launcher: games: %s now %s at %s\n", key, records[i].tag, program);
+        log_line("kv3: launcher: games: %s now %s at %s\n", key, games[i].record.tag, program);
         if (kept_kind == "file") {
-            count_update("install", key, "", upgrades::update::version_of_tag(installed_version(g)), "none",
+            counts.count_update("install", key, "", upgrades::update::version_of_tag(games.installed_version(g)), "none",
                          "launcher");
         }
         if (fetch_after && get_original(g)) {
@@ -139,7 +139,7 @@ void Launcher::finish_originals(const own::Result& result)
     const auto i = static_cast<std::size_t>(g);
     const std::string name = upgrades::update::catalog_game(upgrades::update::to_game(g)).name;
     const std::string key = upgrades::update::game_row(g).key;
-    asked_this_pass[i] = false;
+    games[i].asked_this_pass = false;
     screen = ScreenKind::main;
     originals_on_card = false;
     job_card = false;
@@ -171,7 +171,7 @@ void Launcher::finish_originals(const own::Result& result)
         while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
             reason.pop_back();
         }
-        originals_problems[i] = result.canceled ? "Getting the game files was canceled" : reason;
+        games[i].originals_problem = result.canceled ? "Getting the game files was canceled" : reason;
         log_line("kv3: launcher: original: %s: not set up: %s\n", key, result.message);
         if (!reason.empty()) {
             reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));

@@ -81,7 +81,7 @@ void Launcher::finish_work()
         served_pending = false;
         // The work may have changed what the game's status says.
         if (game_of_run(served_game) && static_cast<std::size_t>(served_game) < max_games) {
-            asked_this_pass[static_cast<std::size_t>(served_game)] = false;
+            games[static_cast<std::size_t>(served_game)].asked_this_pass = false;
         }
     }
     std::printf("kv3: launcher: %s%s%s\n", result.message.c_str(), result.detail.empty() ? "" : " | ",
@@ -157,7 +157,7 @@ void Launcher::show_found(const std::string& path, const std::string& message, i
     std::fflush(stdout);
     found_description = message;
     main_place_folder = game_of_run(games_of) && static_cast<std::size_t>(games_of) < max_games
-                            ? picked_folders[static_cast<std::size_t>(games_of)]
+                            ? games[static_cast<std::size_t>(games_of)].picked_folder
                             : std::string();
     found_texts();
     confirm_kind = ConfirmKind::found;
@@ -195,7 +195,7 @@ void Launcher::finish_look(const own::Result& result, bool served)
         if (selected_game == 1) {
             use_expansion_copy(answer.where, found_at_text("", answer.where, true));
         } else {
-            const std::string& data = statuses[0].files_data;
+            const std::string& data = games[0].status.files_data;
             const std::string version = data.empty() ? "unknown" : data;
             use_install_copy(answer.where, version, found_at_text(version, answer.where, false));
         }
@@ -264,7 +264,7 @@ void Launcher::finish_disc(const own::Result& result, bool served)
         build_screen();
         return;
     }
-    const std::vector<std::string>& pending = statuses[0].first_run_pending;
+    const std::vector<std::string>& pending = games[0].status.first_run_pending;
     const bool movies_wait = std::find(pending.begin(), pending.end(), "movies") != pending.end();
     if (movies_wait && result.ok && movies_pending()) {
         const std::string text = status;

@@ -24,7 +24,7 @@ constexpr int status_seconds = 10;
 
 bool Launcher::get_original(int game)
 {
-    if (!game_of_run(game) || programs[static_cast<std::size_t>(game)].empty()) {
+    if (!game_of_run(game) || games[static_cast<std::size_t>(game)].program.empty()) {
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
@@ -47,16 +47,16 @@ bool Launcher::get_original(int game)
     if (!originals_on_card || !status_answered[i]) {
         orvex::GameStatus answer;
         std::string reason;
-        if (!games::ask_status(programs[i], answer, program_arguments(game), status_seconds, &reason)) {
+        if (!games::ask_status(games[i].program, answer, program_arguments(game), status_seconds, &reason)) {
             return refuse("its status did not answer (" + reason + ")",
                           row.name + " did not say whether it has its game files: GAME FILES on its page finds them");
         }
-        statuses[i] = answer;
+        games[i].status = answer;
         status_answered[i] = true;
-        asked_this_pass[i] = true;
-        status_reasons[i].clear();
+        games[i].asked_this_pass = true;
+        games[i].status_reason.clear();
     }
-    const orvex::GameStatus& status_now = statuses[i];
+    const orvex::GameStatus& status_now = games[i].status;
     if (status_now.files_state == 1 || status_now.files_state == 2) {
         return refuse("it has its game files", row.name + " has its game files already: nothing more to download");
     }
@@ -74,7 +74,7 @@ bool Launcher::get_original(int game)
                 "compact)%s\n",
                 key.c_str(), static_cast<int>(sources.size()), static_cast<int>(row.original.size()),
                 static_cast<int>(sources.size() - row.original.size()), originals_on_card ? ", on its card" : "");
-    originals_problems[i].clear();
+    games[i].originals_problem.clear();
     if (!meter || !meter->counted("original:" + key)) {
         std::vector<MeterItem> plan;
         add_original_parts(game, plan);
@@ -95,10 +95,10 @@ bool Launcher::get_original(int game)
     std::fflush(stdout);
     OriginalsJob body;
     body.done = install_done;
-    body.program = programs[i];
+    body.program = games[i].program;
     body.sources = std::move(sources);
     body.arguments = program_arguments(game);
-    body.folder = picked_folders[i];
+    body.folder = games[i].picked_folder;
     body.work = &job;
     body.search_seconds = static_cast<int>(own::setting(own::SettingId::game_setup_search_seconds));
     body.ask_shared = shared;

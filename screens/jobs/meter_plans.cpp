@@ -77,7 +77,7 @@ std::vector<Launcher::MeterItem> Launcher::needs_plan(int game) const
         return plan;
     }
     plan.push_back(game_meter_item(game, upgrades::update::catalog_game(upgrades::update::to_game(game)).name));
-    if (!records_found[static_cast<std::size_t>(game)]) {
+    if (!games[static_cast<std::size_t>(game)].record_found) {
         add_original_parts(game, plan);
     }
     return plan;

@@ -32,7 +32,7 @@ void Launcher::served_work(int kind, const std::string& title, std::vector<std::
     served_pending = true;
     served_game = g;
     Work& job = new_job(static_cast<JobKind>(kind));
-    const std::string program = programs[static_cast<std::size_t>(g)];
+    const std::string program = games[static_cast<std::size_t>(g)].program;
     add_program_arguments(words, g);
     std::printf("kv3: launcher: games: %s: --setup %s\n", g == 1 ? "qm" : "kv3",
                 words.empty() ? "" : words.front().c_str());
@@ -75,7 +75,7 @@ void Launcher::kit_look(const std::string& path)
     found_where = path;
     kit_found = std::make_shared<orvex::SetupMessage>();
     Work& job = new_job(job_kit_look);
-    job.start("LOOKING AT YOUR GAME", LookJob{programs[static_cast<std::size_t>(g)], path, kit_found});
+    job.start("LOOKING AT YOUR GAME", LookJob{games[static_cast<std::size_t>(g)].program, path, kit_found});
     screen = ScreenKind::work;
     build_screen();
 }
@@ -89,7 +89,7 @@ void Launcher::open_kit_files(int game, bool play_after)
     const std::string name = row.name;
     const int seconds = static_cast<int>(own::setting(own::SettingId::game_setup_describe_seconds));
     orvex::SetupMessage answer;
-    const bool answered = games::kit_setup(programs[static_cast<std::size_t>(game)], {"--describe"}, seconds,
+    const bool answered = games::kit_setup(games[static_cast<std::size_t>(game)].program, {"--describe"}, seconds,
                                            [](const orvex::SetupMessage&) { return true; }, answer, {});
     if (!answered || !answer.ok) {
         status = name + ": " + (answer.summary.empty() ? std::string("its setup did not answer.") : answer.summary);

@@ -32,9 +32,9 @@ void fetch_missing_originals(Launcher& launcher)
     }
     for (std::size_t game = 0; in_table(game); ++game) {
         const int index = static_cast<int>(game);
-        if (launcher.original_tried[game] || launcher.programs[game].empty() || launcher.game_running(index) ||
+        if (launcher.games[game].original_tried || launcher.games[game].program.empty() || launcher.game_running(index) ||
             launcher.later_ask_pending(index) || !launcher.status_answered[game] ||
-            launcher.statuses[game].files_state == 1 || launcher.statuses[game].files_state == 2 ||
+            launcher.games[game].status.files_state == 1 || launcher.games[game].status.files_state == 2 ||
             !launcher.has_original_sources(index)) {
             continue;
         }
@@ -45,7 +45,7 @@ void fetch_missing_originals(Launcher& launcher)
             return;
         }
         launcher.fetched_without_press = false;
-        launcher.original_tried[game] = true;
+        launcher.games[game].original_tried = true;
     }
 }
 
@@ -59,7 +59,7 @@ bool needs_unjudged(const Launcher& launcher, int waiting)
             continue;
         }
         const auto i = static_cast<std::size_t>(need);
-        if (!launcher.programs_given[i] && launcher.programs[i].empty() && launcher.game_checks[i].state == 0) {
+        if (!launcher.games[i].program_given && launcher.games[i].program.empty() && launcher.games[i].check.state == 0) {
             return true;
         }
     }
@@ -74,8 +74,8 @@ void start_waiting_work(Launcher& launcher)
 {
     using Screen = Launcher::ScreenKind;
     for (std::size_t game = 0; game < max_games; ++game) {
-        if (launcher.update_when_closed[game] && !launcher.game_running(static_cast<int>(game))) {
-            launcher.update_when_closed[game] = false;
+        if (launcher.games[game].update_when_closed && !launcher.game_running(static_cast<int>(game))) {
+            launcher.games[game].update_when_closed = false;
             launcher.install_or_update(static_cast<int>(game));
             if (launcher.work != nullptr) {
                 return;

@@ -28,11 +28,11 @@ void log_notes(const std::vector<std::string>& lines)
 void Launcher::play()
 {
     if (kv3_install.found) {
-        if (!asked_this_pass[0] && !status_thread[0].joinable() && later_ask[0] == nullptr) {
+        if (!games[0].asked_this_pass && !status_thread[0].joinable() && later_ask[0] == nullptr) {
             kit_refresh(0);
         }
         if (status_covers(0, kv3_install.folder)) {
-            const orvex::GameStatus& answer = statuses[0];
+            const orvex::GameStatus& answer = games[0].status;
             const auto once = static_cast<std::ptrdiff_t>(
                 std::clamp(answer.notes_once, 0, static_cast<int>(answer.notes.size())));
             const std::vector<std::string> lines(answer.notes.begin(), answer.notes.begin() + once);
@@ -63,7 +63,7 @@ void Launcher::play()
             return;
         }
     }
-    if (programs[0].empty()) {
+    if (games[0].program.empty()) {
         exit_kind = 1;
         exit_text = kv3_install.folder;
         exit_window = nullptr;
@@ -135,7 +135,7 @@ void Launcher::convert_movies(std::function<void()> then)
 {
     after_movies = std::move(then);
     const bool can_convert = status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) &&
-                             statuses[0].play > 0 && !job_running();
+                             games[0].status.play > 0 && !job_running();
     if (can_convert) {
         served_work(job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
         return;

@@ -130,9 +130,9 @@ void Launcher::wait_for_game(int slot)
 void Launcher::start_kv1()
 {
     const auto kv1 = static_cast<std::size_t>(kv1_slot);
-    const std::string program = programs[kv1];
+    const std::string program = games[kv1].program;
     std::vector<std::string> args{program};
-    if (status_read(kv1_slot) && statuses[kv1].setup > 0) {
+    if (status_read(kv1_slot) && games[kv1].status.setup > 0) {
         for (std::string& argument : with_arguments(kv1_slot)) {
             args.push_back(std::move(argument));
         }

@@ -94,8 +94,8 @@ std::string Launcher::update_for_start(int game) const
         return {};
     }
     const auto g = static_cast<std::size_t>(game);
-    const upgrades::update::GameVerdict& check = game_checks[g];
-    if (programs_given[g] || installed_version(game).empty() || check.state != 3 || check.release.tag.empty()) {
+    const upgrades::update::GameVerdict& check = games[g].check;
+    if (games[g].program_given || games.installed_version(game).empty() || check.state != 3 || check.release.tag.empty()) {
         return {};
     }
     // Only the child's environment carries it.
@@ -125,7 +125,7 @@ void Launcher::start_game(bool expansion)
         log_line("kv3: launcher: no ready file for the start: %s\n", why.empty() ? "no private folder" : why);
     }
     const bool covers = status_covers(static_cast<int>(g), "");
-    const std::string program = programs[g];
+    const std::string program = games[g].program;
     const std::string qm_write = expansion_write_folder();
     std::vector<std::string> args{program};
     if (!expansion) {
@@ -194,7 +194,7 @@ void Launcher::start_catalog_game(int game, bool direct)
     }
     const auto g = static_cast<std::size_t>(game);
     const upgrades::update::GameRow& row = upgrades::update::game_row(upgrades::update::to_game(game));
-    const std::string program = programs[g];
+    const std::string program = games[g].program;
     const std::string name = row.name;
     if (program.empty() || job_running()) {
         return;
@@ -204,8 +204,8 @@ void Launcher::start_catalog_game(int game, bool direct)
             check_program(game, id_play_catalog_base + game);
             return;
         }
-        if (game != 0 && game != 1 && statuses[g].setup > 0 &&
-            (statuses[g].files_state != 1 || statuses[g].note == orvex::found_not_set_up)) {
+        if (game != 0 && game != 1 && games[g].status.setup > 0 &&
+            (games[g].status.files_state != 1 || games[g].status.note == orvex::found_not_set_up)) {
             open_kit_files(game, true);
             return;
         }
@@ -264,7 +264,7 @@ void Launcher::play_after_setup(const std::string& words)
     screen = ScreenKind::main;
     build_screen();
     if (!play_after_files || !game_of_run(g) || static_cast<std::size_t>(g) >= max_games ||
-        statuses[static_cast<std::size_t>(g)].files_state != 1) {
+        games[static_cast<std::size_t>(g)].status.files_state != 1) {
         return;
     }
     if (g != 2) {

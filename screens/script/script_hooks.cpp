@@ -57,7 +57,7 @@ std::string game_key(int game)
 void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
 {
     const bool answered = launcher.status_answered[kv1_game];
-    const orvex::GameStatus& status = launcher.statuses[kv1_game];
+    const orvex::GameStatus& status = launcher.games[kv1_game].status;
     if (pick && answered && status.setup > 0 &&
         !(status.files_state == files_ready && status.note != "found by the search, not set up yet")) {
         // A set-up copy that cannot be played as it is (files not ready, or
@@ -273,16 +273,16 @@ void run_end_test(Launcher& launcher)
     if (script.game_install) {
         // The run also waits for the install's count, which is sent as the job ends.
         hold = (!launcher.games_check_taken && launcher.games_check != nullptr) || job || meter ||
-               launcher.counts_sending > 0;
+               launcher.counts.counts_sending() > 0;
     }
     if (!hold && script.install_file) {
         // From the press through the picker, the check and the install to its count.
-        hold = !launcher.install_file_done || picker_pending(launcher) || job || meter || launcher.counts_sending > 0;
+        hold = !launcher.install_file_done || picker_pending(launcher) || job || meter || launcher.counts.counts_sending() > 0;
     }
     if (!hold && script.update_all) {
         // The last update's count is sent as its job ends: the run waits for it too.
         hold = job || launcher.update_all_state == 2 ||
-               (!launcher.update_all_pressed && launcher.update_all_count() > 0) || launcher.counts_sending > 0;
+               (!launcher.update_all_pressed && launcher.update_all_count() > 0) || launcher.counts.counts_sending() > 0;
     }
     const char* frames_hold = text_or_null(script.frames_hold);
     bool busy = false;

@@ -39,8 +39,8 @@ void log_entry(const std::string& name, const std::string& text)
 void Launcher::add_update_line(Card& card, int game)
 {
     const auto i = static_cast<std::size_t>(game);
-    if (!programs_given[i] && !programs[i].empty() && game_checks[i].state == 3) {
-        card.lines.push_back("Update " + upgrades::update::version_of_tag(game_checks[i].release.tag) + " is ready");
+    if (!games[i].program_given && !games[i].program.empty() && games[i].check.state == 3) {
+        card.lines.push_back("Update " + upgrades::update::version_of_tag(games[i].check.release.tag) + " is ready");
     }
     card.keeps.resize(card.lines.size(), 0);
 }
@@ -49,7 +49,7 @@ Launcher::FilesCard Launcher::files_card(int game) const
 {
     FilesCard files;
     const std::size_t count = std::min(upgrades::update::game_count(), max_games);
-    if (game < 0 || static_cast<std::size_t>(game) >= count || programs[static_cast<std::size_t>(game)].empty()) {
+    if (game < 0 || static_cast<std::size_t>(game) >= count || games[static_cast<std::size_t>(game)].program.empty()) {
         return files;
     }
     std::vector<int> needed;
@@ -65,7 +65,7 @@ Launcher::FilesCard Launcher::files_card(int game) const
     for (const int u : needed) {
         const auto at = static_cast<std::size_t>(u);
         const std::string& name = upgrades::update::catalog_game(upgrades::update::to_game(u)).name;
-        if (!programs[at].empty() || programs_given[at]) {
+        if (!games[at].program.empty() || games[at].program_given) {
             if (!game_files_folder(u).empty()) {
                 continue;
             }
@@ -83,8 +83,8 @@ Launcher::FilesCard Launcher::files_card(int game) const
         }
     }
     const auto i = static_cast<std::size_t>(game);
-    if (status_read(game) && statuses[i].files_state == 0 &&
-        (has_original_sources(game) || !originals_problems[i].empty())) {
+    if (status_read(game) && games[i].status.files_state == 0 &&
+        (has_original_sources(game) || !games[i].originals_problem.empty())) {
         items.push_back(game == 2 ? "Korvath (1989)'s game files" : "its game files");
         if (files.id == 0) {
             files.id = id_game_files_base + game;
@@ -115,14 +115,14 @@ void Launcher::apply_files_card(Card& card, int game)
     if (take_files_card(card, game) == 0) {
         return;
     }
-    const std::string& problem = originals_problems[static_cast<std::size_t>(game)];
+    const std::string& problem = games[static_cast<std::size_t>(game)].originals_problem;
     set_lines(card, {"Game files not here yet", problem.empty() ? "Not downloaded yet" : problem});
     add_update_line(card, game);
 }
 
 void Launcher::fill_download_card(Card& card, int game)
 {
-    const upgrades::update::GameVerdict& check = game_checks[static_cast<std::size_t>(game)];
+    const upgrades::update::GameVerdict& check = games[static_cast<std::size_t>(game)].check;
     card.id = id_install_base + game;
     card.game = -1;
     if (check.state == 2) {
@@ -160,7 +160,7 @@ void Launcher::fill_original_card(Card& card, int game, bool found, const std::s
                                   const std::string& version)
 {
     const auto slot = static_cast<std::size_t>(game);
-    if (programs[slot].empty()) {
+    if (games[slot].program.empty()) {
         fill_download_card(card, game);
         return;
     }
@@ -202,7 +202,7 @@ void Launcher::fill_kv1_card(Card& card, int game)
     } else if (!kv1_game_folder.empty()) {
         second = kv1_game_folder;
     } else if (status_read(game)) {
-        second = statuses[static_cast<std::size_t>(game)].setup < 1 ? "Update it to find the 1989 game"
+        second = games[static_cast<std::size_t>(game)].status.setup < 1 ? "Update it to find the 1989 game"
                                                                     : "PLAY finds your Korvath (1989)";
     } else {
         second = later_ask_pending(game) ? "Checking the Rewoven..." : "It did not answer: PLAY asks again";
@@ -218,8 +218,8 @@ void Launcher::fill_kv1_card(Card& card, int game)
 void Launcher::fill_installed_card(Card& card, int game)
 {
     const auto i = static_cast<std::size_t>(game);
-    const orvex::GameStatus& status = statuses[i];
-    const std::string version = records_found[i] ? upgrades::update::version_of_tag(records[i].tag) : status.version;
+    const orvex::GameStatus& status = games[i].status;
+    const std::string version = games[i].record_found ? upgrades::update::version_of_tag(games[i].record.tag) : status.version;
     const std::string with_version = version.empty() ? "" : " \u00b7 " + version;
 
     std::vector<std::string> lines;
@@ -258,7 +258,7 @@ void Launcher::fill_installed_card(Card& card, int game)
         set_lines(card, {"Not ready", card.missing});
         add_update_line(card, game);
     } else if (card.lines.size() > 1) {
-        card.lines[1] = originals_problems[i].empty() ? "Not downloaded yet" : originals_problems[i];
+        card.lines[1] = games[i].originals_problem.empty() ? "Not downloaded yet" : games[i].originals_problem;
     }
 }
 
@@ -277,14 +277,14 @@ std::vector<Launcher::Card> Launcher::fill_cards()
     }
     if (!entries_logged) {
         entries_logged = true;
-        if (programs[0].empty()) {
+        if (games[0].program.empty()) {
             log_entry("KORVATH 3", "Not installed");
         } else if (kv3_install.found) {
             log_entry("KORVATH 3", ready_text(kv3_install.version, program_versions[0], false) + kv3_install.folder);
         } else {
             log_entry("KORVATH 3", "Not found yet: click to find your game");
         }
-        if (programs[1].empty()) {
+        if (games[1].program.empty()) {
             log_entry("QUILLMOOR", "Not installed");
         } else if (!expansion_folder.empty()) {
             log_entry("QUILLMOOR", ready_text(expansion_version, program_versions[1], true) + expansion_folder);
@@ -297,7 +297,7 @@ std::vector<Launcher::Card> Launcher::fill_cards()
         fill_kv1_card(cards[2], 2);
     }
     for (std::size_t i = 3; i < count; ++i) {
-        if (!programs[i].empty()) {
+        if (!games[i].program.empty()) {
             fill_installed_card(cards[i], static_cast<int>(i));
         } else {
             fill_download_card(cards[i], static_cast<int>(i));
@@ -315,7 +315,7 @@ std::vector<Launcher::Card> Launcher::fill_cards()
             kv1 = program_versions[2].empty() ? "Ready: " + kv1_game_folder
                                               : "Ready, " + program_versions[2] + ": " + kv1_game_folder;
         } else if (status_read(2)) {
-            kv1 = statuses[2].setup < 1 ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
+            kv1 = games[2].status.setup < 1 ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
                                         : "Not found yet: click to find your Korvath (1989)";
         } else {
             kv1 = "Did not answer: PLAY asks again";

@@ -38,11 +38,11 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
         return {};
     }
     const auto i = static_cast<std::size_t>(game);
-    const bool has_program = !programs[i].empty();
+    const bool has_program = !games[i].program.empty();
     // What the main game's and the expansion's programs say about their files.
     const auto program_words = [&]() -> std::string {
         if (status_read(game)) {
-            return statuses[i].setup > 0 ? pick_here : "Update it to set up its game files";
+            return games[i].status.setup > 0 ? pick_here : "Update it to set up its game files";
         }
         return later_ask_pending(game) ? "Checking its program..." : "Its program did not answer: PLAY asks again";
     };
@@ -76,13 +76,13 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
                                             : "Korvath 1 Rewoven did not answer: PLAY asks again"};
         }
         return {true, not_found_yet,
-                statuses[i].setup <= 0 ? "Update Korvath 1 Rewoven to set up your Korvath (1989)"
+                games[i].status.setup <= 0 ? "Update Korvath 1 Rewoven to set up your Korvath (1989)"
                                        : "Your Korvath (1989): PLAY finds it, or pick it here"};
     }
     if (!has_program) {
         return {};
     }
-    const orvex::GameStatus& answer = statuses[i];
+    const orvex::GameStatus& answer = games[i].status;
     if (status_read(game) && answer.files_state == 1 && answer.note != orvex::found_not_set_up) {
         return {true, answer.files_data.empty() ? "Your copy of the game" : answer.files_data, answer.files_where};
     }
@@ -93,7 +93,7 @@ void Launcher::add_own_panel(const std::string& title)
 {
     const auto i = static_cast<std::size_t>(page_game);
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(page_game)).key;
-    add_page_panel(title, capitalise(version_line(records[i].tag) + "installed by the launcher"),
+    add_page_panel(title, capitalise(version_line(games[i].record.tag) + "installed by the launcher"),
                    (std::filesystem::path(games_folder_for(page_game)) / key).string());
     add_row_button(id_open_uninstall, "UNINSTALL", "");
 }
@@ -101,13 +101,13 @@ void Launcher::add_own_panel(const std::string& title)
 void Launcher::add_linked_panel(const std::string& title, const std::string& state)
 {
     const auto i = static_cast<std::size_t>(page_game);
-    std::string first = capitalise(version_line(linked_versions[i]) + state);
-    if (!removals[i].words.empty()) {
-        first += " \u00b7 " + removals[i].words;
+    std::string first = capitalise(version_line(games[i].linked_version) + state);
+    if (!games[i].removal.words.empty()) {
+        first += " \u00b7 " + games[i].removal.words;
     }
-    add_page_panel(title, first, shown_program(linked_programs[i]));
+    add_page_panel(title, first, shown_program(games[i].linked_program));
     add_row_button(id_unlink, "UNLINK", "");
-    if (removals[i].kind != 0) {
+    if (games[i].removal.kind != 0) {
         add_row_button(id_open_uninstall_linked, "UNINSTALL", "UNINSTALL LINKED");
     }
 }
@@ -120,7 +120,7 @@ void Launcher::build_game_page()
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    removals[i] = linked_programs[i].empty() ? games::Removal{} : games::how_to_remove(linked_programs[i], game);
+    games[i].removal = games[i].linked_program.empty() ? games::Removal{} : games::how_to_remove(games[i].linked_program, game);
     game_panels.clear();
 
     if (page_uninstall) {
@@ -147,27 +147,27 @@ void Launcher::build_game_page()
         }
     }
 
-    switch (install_kinds[i]) {
+    switch (games[i].install_kind) {
     case install_beside:
         add_page_panel("INSTALLED GAME",
                        capitalise("Version " + upgrades::update::strip_v(launcher_version_text) +
                                   ", part of this package"),
-                       programs[i]);
+                       games[i].program);
         break;
     case install_record:
         add_own_panel("INSTALLED GAME");
-        if (!linked_programs[i].empty()) {
+        if (!games[i].linked_program.empty()) {
             add_linked_panel("OTHER COPY", "linked, not in use");
         }
         break;
     case install_linked:
         add_linked_panel("INSTALLED GAME", "linked");
-        if (records_found[i]) {
+        if (games[i].record_found) {
             add_own_panel("OTHER COPY");
         }
         break;
     default: {
-        const upgrades::update::GameVerdict& check = game_checks[i];
+        const upgrades::update::GameVerdict& check = games[i].check;
         if (check.state == 3) {
             add_page_panel("INSTALLED GAME", "Not installed",
                            "Version " + upgrades::update::version_of_tag(check.release.tag) + " is available");
@@ -180,8 +180,8 @@ void Launcher::build_game_page()
     }
     }
 
-    if (install_kinds[i] != install_beside) {
-        add_button(id_link_copy, "links", linked_programs[i].empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
+    if (games[i].install_kind != install_beside) {
+        add_button(id_link_copy, "links", games[i].linked_program.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
                    !job_running())
             .style = "flat";
         add_button(id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", !job_running()).style = "flat";

@@ -37,8 +37,8 @@ void Launcher::build_main_screen()
         const int game = found;
         const auto i = static_cast<std::size_t>(game);
         const Card& card = cards[i];
-        const bool has_program = !programs[i].empty();
-        const int check = game_checks[i].state;
+        const bool has_program = !games[i].program.empty();
+        const int check = games[i].check.state;
         if ((entry.state == 2 || offline) && !has_program) {
             continue;
         }
@@ -168,7 +168,7 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
         cancel.style = "amber";
         cancel.name = card.title + " CANCEL";
     } else {
-        const bool split = card.game >= 0 && offers_update(card.game);
+        const bool split = card.game >= 0 && games.offers_update(card.game);
         const bool running_now = game_running(card.game);
         Button& button =
             add_button(card.id, place, running_now ? "RUNNING" : card.label, "", running_now ? false : card.enabled);
@@ -176,22 +176,22 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
         button.name = card.title;
         button.note = card.missing;
         const std::string text = button.label + (card.missing.empty() ? "" : " (" + card.missing + ")");
-        if (text != card_texts[i]) {
-            card_texts[i] = text;
+        if (text != games[i].card_text) {
+            games[i].card_text = text;
             std::printf("kv3: launcher: card %s: %s\n", card.title.c_str(), text.c_str());
         }
         if (split) {
             const auto at = static_cast<std::size_t>(card.game);
             Button& update = add_button(
                 id_update_base + card.game, place,
-                "UPDATE TO " + upgrades::update::version_of_tag(game_checks[at].release.tag), "",
-                !job_running() && !update_started[at]);
+                "UPDATE TO " + upgrades::update::version_of_tag(games[at].check.release.tag), "",
+                !job_running() && !games[at].update_started);
             update.style = "seg";
             update.name = card.title + " UPDATE";
         }
     }
 
-    if (!card.dim && (!programs[i].empty() || game_checks[i].state != 0)) {
+    if (!card.dim && (!games[i].program.empty() || games[i].check.state != 0)) {
         Button& gear = add_button(id_page_base + game, place, "", "", !job_running());
         gear.style = "gear";
         gear.name = card.title + " SETTINGS";

@@ -69,18 +69,18 @@ void Launcher::build_find_screen()
     const int game = find_screen_game();
     const bool known = game >= 0 && static_cast<std::size_t>(game) < max_games;
     const auto g = static_cast<std::size_t>(known ? game : 0);
-    if (known && !originals_problems[g].empty() && status.empty()) {
-        status = originals_problems[g];
+    if (known && !games[g].originals_problem.empty() && status.empty()) {
+        status = games[g].originals_problem;
         status_good = false;
     }
-    if (known && status_read(game) && statuses[g].files_state == 0 && has_original_sources(game)) {
+    if (known && status_read(game) && games[g].status.files_state == 0 && has_original_sources(game)) {
         // The sources the download would use, so the size shown is the size
         // fetched.
         const std::vector<upgrades::update::CatalogGame::Original> sources = upgrades::update::originals_for(
-            upgrades::update::catalog_game(upgrades::update::to_game(game)), statuses[g].version);
+            upgrades::update::catalog_game(upgrades::update::to_game(game)), games[g].status.version);
         const upgrades::update::CatalogGame::Original& source = sources.front();
         const std::string what = source.note.empty() ? "The original game files" : source.note;
-        add_button(id_download_originals, "find", originals_problems[g].empty() ? "DOWNLOAD THE GAME FILES" : "RETRY THE DOWNLOAD",
+        add_button(id_download_originals, "find", games[g].originals_problem.empty() ? "DOWNLOAD THE GAME FILES" : "RETRY THE DOWNLOAD",
                    what + " \u00b7 " + megabytes_text(source.size), true);
     }
 
@@ -89,7 +89,7 @@ void Launcher::build_find_screen()
         add_button(id_find_game, "find", "FIND THE GAME", "A disc image, a download (.zip .iso), or Korv3.exe in an installed copy",
                    true);
     } else if (static_cast<std::size_t>(files_game) < max_games &&
-               ready_files(statuses[static_cast<std::size_t>(files_game)])) {
+               ready_files(games[static_cast<std::size_t>(files_game)].status)) {
         // Its files are in place: the player may only point it elsewhere.
         add_button(id_pick_file, "find", "PICK A FILE", find_sub, true);
         add_button(id_pick_folder, "pick", "PICK A FOLDER", find_sub, true);

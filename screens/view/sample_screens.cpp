@@ -100,8 +100,8 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         }
     }
     if (name == "place") {
-        if (launcher.game_checks[0].release.tag.empty()) {
-            launcher.game_checks[0].release.tag = "v1.3.1";
+        if (launcher.games[0].check.release.tag.empty()) {
+            launcher.games[0].check.release.tag = "v1.3.1";
         }
         launcher.place_game = 0;
         launcher.picked_place = launcher.games_folder_for(0);
@@ -163,7 +163,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         launcher.needs.clear();
         for (const std::string& key : upgrades::update::catalog_game(2).needs) {
             upgrades::update::Game needed = 0;
-            if (upgrades::update::find_game(key, needed) && launcher.programs[static_cast<std::size_t>(needed)].empty()) {
+            if (upgrades::update::find_game(key, needed) && launcher.games[static_cast<std::size_t>(needed)].program.empty()) {
                 launcher.needs.push_back(needed);
             }
         }

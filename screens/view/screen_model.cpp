@@ -285,10 +285,10 @@ void Launcher::find_content(UiModel& model) const
     }
     model.variant = "use";
     if (game >= 0) {
-        if (!is_index(game, statuses.size())) {
+        if (!is_index(game, games.size())) {
             return;
         }
-        const orvex::GameStatus& state = statuses[static_cast<std::size_t>(game)];
+        const orvex::GameStatus& state = games[static_cast<std::size_t>(game)].status;
         if (state.files_state == 1 && state.note != "found by the search, not set up yet") {
             std::string line = "In use: ";
             if (!state.files_data.empty()) {
@@ -325,15 +325,15 @@ void Launcher::confirm_content(UiModel& model) const
         }
         const auto i = static_cast<std::size_t>(game);
         model.variant = "place";
-        const std::string tag = i < max_games ? game_checks[i].release.tag : "";
+        const std::string tag = i < max_games ? games[i].check.release.tag : "";
         model.title = "DOWNLOAD " + Launcher::in_capitals(upgrades::update::game_row(game).name) + " " +
                       upgrades::update::version_of_tag(tag) + "?";
         model.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods "
                       "stay in your user folder.";
-        if (i < max_games && !place_notes[i].empty()) {
-            model.words += " " + capitalise(place_notes[i]) + ".";
+        if (i < max_games && !games[i].place_note.empty()) {
+            model.words += " " + capitalise(games[i].place_note) + ".";
         }
-        const std::string folder = !picked_place.empty() ? picked_place : i < max_games ? default_places[i] : "";
+        const std::string folder = !picked_place.empty() ? picked_place : i < max_games ? games[i].default_place : "";
         model.path = title_text.fit(folder, 14, 440, 3);
         return;
     }
@@ -465,7 +465,7 @@ void Launcher::game_page_content(UiModel& model) const
         model.title = "UNINSTALL " + name + "?";
         std::string first;
         if (page_knows_removal && i < max_games) {
-            const games::Removal& removal = removals[i];
+            const games::Removal& removal = games[i].removal;
             first = removal.kind == 1
                         ? "Runs its own uninstaller: " + title_text.fit(removal.target, 13, 320, 3)
                         : "Moves " + title_text.fit(removal.target, 13, 340, 3) + " to the trash";
@@ -479,7 +479,7 @@ void Launcher::game_page_content(UiModel& model) const
         } else if (game <= 1 && !options.kv1_program.empty()) {
             model.lines.push_back(UiLine{"Korvath 1 Rewoven plays these game files too, so they stay.", "dim", 0});
         }
-        const bool other = i < max_games && other_copy[i] && !other_copy_folders[i].empty();
+        const bool other = i < max_games && games[i].other_copy && !games[i].other_copy_folder.empty();
         model.lines.push_back(
             UiLine{std::string(other ? "Your other copy, p" : "Your p") + "ilots, saves, settings and mods stay.",
                    "dim", 0});
@@ -503,10 +503,10 @@ const UiLines& Launcher::page_notes(int game) const
     using upgrades::update::version_of_tag;
     const auto i = static_cast<std::size_t>(game);
     static const std::vector<upgrades::update::Note> no_notes;
-    const int state = i < max_games ? game_checks[i].state : 0;
-    const std::vector<upgrades::update::Note>& releases = i < max_games ? game_notes[i] : no_notes;
-    const std::string installed = installed_version(game);
-    const std::string newest = state == 3 || state == 4 ? game_checks[i].release.tag : "";
+    const int state = i < max_games ? games[i].check.state : 0;
+    const std::vector<upgrades::update::Note>& releases = i < max_games ? games[i].notes : no_notes;
+    const std::string installed = games.installed_version(game);
+    const std::string newest = state == 3 || state == 4 ? games[i].check.release.tag : "";
     PageNotes& made = page_notes_made;
     if (made.game == game && made.state == state && made.installed == installed && made.newest == newest &&
         made.notes == releases) {

@@ -130,7 +130,7 @@ std::string Launcher::release_text(int game) const
     if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
         return "";
     }
-    const upgrades::update::GameVerdict& check = game_checks[static_cast<std::size_t>(game)];
+    const upgrades::update::GameVerdict& check = games[static_cast<std::size_t>(game)].check;
     switch (check.state) {
     case 0:
         return "Checking for the newest version...";
@@ -154,14 +154,14 @@ std::string Launcher::release_text(int game) const
 std::vector<int> Launcher::updatable_games() const
 {
     // This build's platform is one on which the launcher installs games.
-    std::vector<int> games;
+    std::vector<int> updatable;
     const std::size_t count = std::min(upgrades::update::game_count(), max_games);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!programs_given[i] && install_kinds[i] != install_none && game_checks[i].state == 3) {
-            games.push_back(static_cast<int>(i));
+        if (!games[i].program_given && games[i].install_kind != install_none && games[i].check.state == 3) {
+            updatable.push_back(static_cast<int>(i));
         }
     }
-    return games;
+    return updatable;
 }
 
 int Launcher::update_all_count() const

@@ -45,10 +45,10 @@ void Launcher::write_whats_new(int game, const std::vector<upgrades::update::Not
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (notes == game_notes[i]) {
+    if (notes == games[i].notes) {
         return;
     }
-    game_notes[i] = notes;
+    games[i].notes = notes;
     if (options.write_dir.empty()) {
         return;
     }
@@ -101,7 +101,7 @@ void Launcher::open_game_page(int game)
         return;
     }
     look_again_if_gone(game);
-    const std::string installed = installed_version(game);
+    const std::string installed = games.installed_version(game);
     const std::string key = upgrades::update::game_row(game).key;
     std::string& seen = seen_version(key);
     page_whats_new = upgrades::update::is_newer_tag(seen, installed);

@@ -147,7 +147,7 @@ TEST_F(LauncherQueries, WorkProgressTextOfAnyReportedFraction)
 TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 {
     launcher.running[2].process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
-    launcher.game_checks[3] = screentest::checked(3, "v1.0.0", 3, 1000);
+    launcher.games[3].check = screentest::checked(3, "v1.0.0", 3, 1000);
     launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     struct Case {
         int game;
@@ -236,16 +236,16 @@ TEST_F(LauncherQueries, ExpansionLineNamesWhatItLacks)
 
 TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
 {
-    launcher.install_kinds[2] = Launcher::install_record;
-    launcher.records[2].tag = "kv1-v1.2.0";
-    launcher.install_kinds[3] = Launcher::install_linked;
-    launcher.linked_versions[3] = "0.9";
-    launcher.records[4].tag = "v3.0.0";
-    EXPECT_EQ(launcher.installed_version(2), "kv1-v1.2.0");
-    EXPECT_EQ(launcher.installed_version(3), "0.9");
-    EXPECT_EQ(launcher.installed_version(4), "");
-    EXPECT_EQ(launcher.installed_version(-1), "");
-    EXPECT_EQ(launcher.installed_version(10), "");
+    launcher.games[2].install_kind = Launcher::install_record;
+    launcher.games[2].record.tag = "kv1-v1.2.0";
+    launcher.games[3].install_kind = Launcher::install_linked;
+    launcher.games[3].linked_version = "0.9";
+    launcher.games[4].record.tag = "v3.0.0";
+    EXPECT_EQ(launcher.games.installed_version(2), "kv1-v1.2.0");
+    EXPECT_EQ(launcher.games.installed_version(3), "0.9");
+    EXPECT_EQ(launcher.games.installed_version(4), "");
+    EXPECT_EQ(launcher.games.installed_version(-1), "");
+    EXPECT_EQ(launcher.games.installed_version(10), "");
 
     launcher.options.write_dir = "/data/kv3";
     launcher.options.qm_write_dir = "/data/qm";
@@ -255,7 +255,7 @@ TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
 
     // A game without a folder of its own goes to the run's games folder.
     launcher.games_folder = "/data/games";
-    launcher.picked_folders[1] = "/picked/qm";
+    launcher.games[1].picked_folder = "/picked/qm";
     EXPECT_EQ(launcher.games_folder_for(0), "/data/games");
     EXPECT_EQ(launcher.games_folder_for(1), "/picked/qm");
     EXPECT_EQ(launcher.games_folder_for(-1), "");
@@ -308,7 +308,8 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_TRUE(launcher.body_text.body);
         EXPECT_EQ(launcher.launcher_update, nullptr);
         EXPECT_EQ(launcher.self_state, 2);
-        for (const upgrades::update::GameVerdict& check : launcher.game_checks) {
+        for (const auto& game_record : launcher.games) {
+            const upgrades::update::GameVerdict& check = game_record.check;
             EXPECT_EQ(check.state, 0);
             EXPECT_EQ(check.platform, upgrades::update::Platform::Linux);
         }
@@ -371,7 +372,7 @@ TEST(LauncherLife, EndJoinsEveryThreadAfterRaisingTheClosingFlag)
         launcher.games_check->thread = threads.start();
         launcher.self_check = std::make_unique<Launcher::SelfCheck>();
         launcher.self_check->thread = threads.start();
-        launcher.count_threads.push_back(threads.start());
+        launcher.counts.count_threads().push_back(threads.start());
         // A later ask that answers once the launcher closes is waited for.
         launcher.later_ask[1] = ask;
         launcher.later_ask_look_ms = 1;

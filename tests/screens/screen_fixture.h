@@ -127,7 +127,7 @@ inline upgrades::update::GameVerdict checked(int state, const std::string& tag, 
 // unlinked_install(0) names it; an empty write_dir takes that copy away.
 inline std::string own_main_game_files(sdlfe::Launcher& launcher, const std::filesystem::path& write_dir)
 {
-    launcher.records_found[0] = !write_dir.empty();
+    launcher.games[0].record_found = !write_dir.empty();
     launcher.kv3_install = {};
     if (write_dir.empty()) {
         return "";

@@ -317,7 +317,7 @@ TEST_F(Dispatcher, UnlinkKeepsTheLinkedProgramAndDeletesNothing)
     press(Launcher::id_unlink);
     EXPECT_EQ(sdlfe::read_cfg_key(folder.path().string(), "link_osr"), program.string());
 
-    launcher.linked_programs[4] = program.string();
+    launcher.games[4].linked_program = program.string();
     const std::string log = press(Launcher::id_unlink);
     EXPECT_NE(log.find("kv3: launcher: games: osr: unlinked " + program.string() + "\n"), std::string::npos) << log;
     EXPECT_EQ(sdlfe::read_cfg_key(folder.path().string(), "link_osr"), "");
@@ -337,7 +337,7 @@ TEST_F(Dispatcher, UnlinkThatCannotBeWrittenSaysSo)
     launcher.options.write_dir = (folder.path() / "file").string();
     launcher.screen = Screen::game_page;
     launcher.page_game = 4;
-    launcher.linked_programs[4] = "/games/osr";
+    launcher.games[4].linked_program = "/games/osr";
     const std::string log = press(Launcher::id_unlink);
     EXPECT_NE(log.find("kv3: launcher: games: osr: not unlinked"), std::string::npos) << log;
     EXPECT_FALSE(launcher.status_good);
@@ -352,7 +352,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
     catalog.games[4].original.push_back({"http://127.0.0.1/osr.zip", std::string(64, 'a'), "osr.zip", "", 1, ""});
     upgrades::update::publish_run_games(catalog);
     launcher.status_answered[4] = true;
-    launcher.statuses[4].setup = 1;
+    launcher.games[4].status.setup = 1;
     ASSERT_TRUE(launcher.has_original_sources(4));
 
     std::atomic<bool> go{false};
@@ -376,7 +376,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
     const auto find_screen = [](Launcher& l) {
         l.screen = Screen::find;
         l.files_game = 4;
-        l.originals_problems[4] = "";
+        l.games[4].originals_problem = "";
     };
     const Refusal refusals[] = {
         {find_screen, Launcher::id_find_game, "FIND THE GAME"},
@@ -393,7 +393,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
         if (r.state) {
             r.state(launcher);
         }
-        launcher.original_tried[4] = true;
+        launcher.games[4].original_tried = true;
         launcher.status = "kept";
         const Screen before = launcher.screen;
         const std::string log = press(r.id);
@@ -404,7 +404,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
         EXPECT_FALSE(job->cancel);
         EXPECT_EQ(launcher.screen, before);
         EXPECT_EQ(launcher.status, "kept");
-        EXPECT_TRUE(launcher.original_tried[4]);
+        EXPECT_TRUE(launcher.games[4].original_tried);
         EXPECT_FALSE(launcher.originals_on_card);
     }
     go = true;

@@ -33,7 +33,7 @@ protected:
     // The game's release check in `state`, its package `size` bytes.
     void judged(int game, int state, std::uint64_t size = 0)
     {
-        launcher.game_checks[static_cast<std::size_t>(game)] = checked(state, "v1.0.0", game, size);
+        launcher.games[static_cast<std::size_t>(game)].check = checked(state, "v1.0.0", game, size);
     }
 
     std::string ask(int game, bool only, bool* asked = nullptr)
@@ -78,10 +78,10 @@ TEST_F(Needs, TheQuestionsText)
         SCOPED_TRACE(c.name);
         for (int game = 0; game < 7; ++game) {
             judged(game, 3, 1000000);
-            launcher.programs[static_cast<std::size_t>(game)].clear();
+            launcher.games[static_cast<std::size_t>(game)].program.clear();
         }
         for (const int game : c.installed) {
-            launcher.programs[static_cast<std::size_t>(game)] = "/games/program";
+            launcher.games[static_cast<std::size_t>(game)].program = "/games/program";
         }
         for (const auto& [game, state] : c.states) {
             judged(game, state);
@@ -168,9 +168,9 @@ TEST_F(Needs, NothingMissingAsksNothing)
     judged(kv1, 3);
     judged(kv3, 3);
     judged(qm, 3);
-    launcher.programs[kv3] = "/games/kv3";
+    launcher.games[kv3].program = "/games/kv3";
     // A program given at start counts as present, whatever its check.
-    launcher.programs_given[qm] = true;
+    launcher.games[qm].program_given = true;
     bool shown = true;
     ask(kv1, false, &shown);
     EXPECT_FALSE(shown);
@@ -190,7 +190,7 @@ TEST_F(Needs, InstallAllWithOnlyNeedsThatCannotComeAsksThePlace)
 {
     judged(kv1, 3);
     judged(kv3, 2);
-    launcher.programs[qm] = "/games/qm";
+    launcher.games[qm].program = "/games/qm";
     launcher.options.script.needs_go = true;
     ask(kv1, false);
     // INSTALL ANYWAY closed the question and asked where the game goes.

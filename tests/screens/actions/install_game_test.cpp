@@ -116,7 +116,7 @@ protected:
     // The release check chose that release.
     void offered(const upgrades::update::Release& chosen, int game = osr)
     {
-        upgrades::update::GameVerdict& check = launcher().game_checks[static_cast<std::size_t>(game)];
+        upgrades::update::GameVerdict& check = launcher().games[static_cast<std::size_t>(game)].check;
         check = {};
         check.state = 3;
         check.release = chosen;
@@ -154,7 +154,7 @@ protected:
         logged([&] { launcher().install_game_now(osr); });
         const std::string log = finish();
         upgrades::update::publish_run_games(catalog_);
-        ASSERT_EQ(launcher().programs[osr], program_in(copy.empty() ? folder() / "games/osr" : copy)) << log;
+        ASSERT_EQ(launcher().games[osr].program, program_in(copy.empty() ? folder() / "games/osr" : copy)) << log;
     }
 
     // A count with this query start reached the test server, within
@@ -202,9 +202,9 @@ TEST_F(InstallGame, AFirstInstallFetchesItsOriginalFilesUnderOneMeter)
 
     log = finish();
     const std::string program = program_in(folder() / "games/osr");
-    EXPECT_EQ(launcher().programs[osr], program) << log;
-    EXPECT_EQ(launcher().install_kinds[osr], Launcher::install_record);
-    EXPECT_EQ(launcher().game_checks[osr].state, 4);
+    EXPECT_EQ(launcher().games[osr].program, program) << log;
+    EXPECT_EQ(launcher().games[osr].install_kind, Launcher::install_record);
+    EXPECT_EQ(launcher().games[osr].check.state, 4);
     EXPECT_NE(log.find("kv3: launcher: games: osr now osr-v1.0.0 at " + program + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("getting its original game files (1 sources: 1 original, 0 compact)\n"), std::string::npos)
         << log;
@@ -246,13 +246,13 @@ TEST_F(InstallGame, AnUpdateKeepsThePlayersFilesAndFetchesNothing)
     EXPECT_EQ(launcher().count_to, "osr-v1.1.0");
     // WHAT'S NEW shows the notes from the version installed before.
     EXPECT_EQ(launcher().seen_version("osr"), "osr-v1.0.0");
-    EXPECT_TRUE(launcher().update_started[osr]);
+    EXPECT_TRUE(launcher().games[osr].update_started);
     log = finish();
     EXPECT_EQ(launcher().work, nullptr) << log;
     EXPECT_EQ(kv3test::read_file(copy / "squashfs-root/tag.txt"), "osr-v1.1.0\n");
     EXPECT_EQ(kv3test::read_file(copy / "user-data/save.txt"), "mine");
-    EXPECT_EQ(launcher().records[osr].tag, "osr-v1.1.0");
-    EXPECT_EQ(launcher().game_checks[osr].state, 4);
+    EXPECT_EQ(launcher().games[osr].record.tag, "osr-v1.1.0");
+    EXPECT_EQ(launcher().games[osr].check.state, 4);
     EXPECT_EQ(launcher().count_kind, "");
     EXPECT_EQ(launcher().status, "Ostrand Rewrought 1.1.0 is installed.");
     EXPECT_TRUE(counted("kind=update&game=osr&from=1.0.0&to=1.1.0&"));
@@ -269,7 +269,7 @@ TEST_F(InstallGame, AnUpdateWaitsForTheRunningGameToClose)
     EXPECT_EQ(launcher().work, nullptr);
     EXPECT_EQ(launcher().status, "Ostrand updates when it closes.");
     EXPECT_TRUE(launcher().status_good);
-    EXPECT_TRUE(launcher().update_when_closed[osr]);
+    EXPECT_TRUE(launcher().games[osr].update_when_closed);
     EXPECT_NE(log.find("kv3: launcher: Ostrand updates when it closes.\n"), std::string::npos) << log;
     logged([&] { sdlfe::start_waiting_work(launcher()); });
     EXPECT_EQ(launcher().work, nullptr);
@@ -278,19 +278,19 @@ TEST_F(InstallGame, AnUpdateWaitsForTheRunningGameToClose)
     launcher().running[osr].process = nullptr;
     log = logged([&] { sdlfe::start_waiting_work(launcher()); });
     ASSERT_NE(launcher().work, nullptr) << log;
-    EXPECT_FALSE(launcher().update_when_closed[osr]);
+    EXPECT_FALSE(launcher().games[osr].update_when_closed);
     finish();
-    EXPECT_EQ(launcher().records[osr].tag, "osr-v1.1.0");
+    EXPECT_EQ(launcher().games[osr].record.tag, "osr-v1.1.0");
 }
 
 TEST_F(InstallGame, ALinkedCopyUpdatesItselfWithoutACount)
 {
     const fs::path linked = folder() / "elsewhere/osr";
     kv3test::make_test_game(linked, "ask update\nupdate {\"done\": true, \"ok\": true, \"version\": \"1.1.0\"}\n");
-    launcher().programs[osr] = linked.string();
-    launcher().install_kinds[osr] = Launcher::install_linked;
+    launcher().games[osr].program = linked.string();
+    launcher().games[osr].install_kind = Launcher::install_linked;
     launcher().status_answered[osr] = true;
-    launcher().statuses[osr].update = 1;
+    launcher().games[osr].status.update = 1;
     offered(release("osr-v1.1.0", game_script("/nowhere")));
     std::string log = logged([&] { launcher().install_or_update(osr); });
     ASSERT_NE(launcher().work, nullptr) << log;
@@ -333,19 +333,19 @@ TEST_F(InstallGame, TheFolderThePlayerChose)
         SCOPED_TRACE(c.name);
         fs::remove_all(folder() / "games");
         fs::remove_all(folder() / "Ostrand");
-        launcher().records_found[osr] = false;
-        launcher().picked_folders[osr].clear();
-        launcher().programs[osr].clear();
-        launcher().install_kinds[osr] = Launcher::install_none;
+        launcher().games[osr].record_found = false;
+        launcher().games[osr].picked_folder.clear();
+        launcher().games[osr].program.clear();
+        launcher().games[osr].install_kind = Launcher::install_none;
         // The folder the family keeps the game in is the one chosen.
         const fs::path first = *c.first != '\0' ? folder() / c.first : folder() / "games/osr";
-        launcher().family_folders[osr] = *c.first != '\0' ? first.string() : std::string();
+        launcher().games[osr].family_folder = *c.first != '\0' ? first.string() : std::string();
         ++n;
         installed_first(release("osr-v1.0." + std::to_string(n), script), first);
         kv3test::write_file(first / "user-data/save.txt", "mine");
         // The test game's record of its calls is no file of the player's.
         fs::remove(first / "squashfs-root/usr/bin/osr.script.calls");
-        launcher().family_folders[osr] = (folder() / c.chosen).string();
+        launcher().games[osr].family_folder = (folder() / c.chosen).string();
         offered(release("osr-v2.0." + std::to_string(n), script));
         std::string log = logged([&] { launcher().install_game_now(osr); });
         if (*c.log != '\0') {
@@ -356,7 +356,7 @@ TEST_F(InstallGame, TheFolderThePlayerChose)
         }
         log += finish();
         const fs::path copy = folder() / c.copy;
-        EXPECT_EQ(launcher().programs[osr], program_in(copy)) << log;
+        EXPECT_EQ(launcher().games[osr].program, program_in(copy)) << log;
         EXPECT_EQ(kv3test::read_file(copy / "squashfs-root/tag.txt"), "osr-v2.0." + std::to_string(n) + "\n");
         EXPECT_EQ(kv3test::read_file(copy / "user-data/save.txt"), "mine") << log;
         if (first != copy) {
@@ -371,7 +371,7 @@ TEST_F(InstallGame, AnUpdateKilledMidSwapStartsAgainWithOneCopyWhole)
     const std::string script =
         "ask status\nstatus {\"game\": \"ostrand\", \"files\": {\"state\": \"ready\"}, \"setup\": 2}\n";
     const fs::path copy = folder() / "Ostrand";
-    launcher().family_folders[osr] = copy.string();
+    launcher().games[osr].family_folder = copy.string();
     installed_first(release("osr-v1.0.0", script), copy);
     kv3test::write_file(copy / "user-data/save.txt", "mine");
     fs::remove(copy / "squashfs-root/usr/bin/osr.script.calls");
@@ -392,8 +392,8 @@ TEST_F(InstallGame, AnUpdateKilledMidSwapStartsAgainWithOneCopyWhole)
             logged([&] { launcher().find_game(osr, false); });
             const std::string tag = kv3test::read_file(copy / "squashfs-root/tag.txt");
             EXPECT_TRUE(tag == "osr-v1.0.0\n" || tag == "osr-v1.1.0\n") << tag;
-            EXPECT_EQ(launcher().records[osr].tag + "\n", tag);
-            EXPECT_EQ(launcher().programs[osr], program_in(copy));
+            EXPECT_EQ(launcher().games[osr].record.tag + "\n", tag);
+            EXPECT_EQ(launcher().games[osr].program, program_in(copy));
             EXPECT_EQ(kv3test::read_file(copy / "user-data/save.txt"), "mine");
             EXPECT_FALSE(fs::exists(copy / ".rewrought-part"));
             seen.push_back(tag);
@@ -407,15 +407,15 @@ TEST_F(InstallGame, AnUpdateKilledMidSwapStartsAgainWithOneCopyWhole)
 TEST_F(InstallGame, AProgramGivenAtStartStaysTheOnePlayStarts)
 {
     const std::string given = (folder() / "beside/osr").string();
-    launcher().programs[osr] = given;
-    launcher().programs_given[osr] = true;
-    launcher().install_kinds[osr] = Launcher::install_beside;
+    launcher().games[osr].program = given;
+    launcher().games[osr].program_given = true;
+    launcher().games[osr].install_kind = Launcher::install_beside;
     offered(release("osr-v1.0.0", game_script("/nowhere")));
     logged([&] { launcher().install_game_now(osr); });
     ASSERT_NE(launcher().work, nullptr);
     const std::string log = finish();
-    EXPECT_EQ(launcher().programs[osr], given) << log;
-    EXPECT_EQ(launcher().install_kinds[osr], Launcher::install_beside);
+    EXPECT_EQ(launcher().games[osr].program, given) << log;
+    EXPECT_EQ(launcher().games[osr].install_kind, Launcher::install_beside);
     EXPECT_EQ(launcher().status, "Ostrand Rewrought 1.0.0 is installed. This package's own copy beside the launcher "
                                  "is still the one PLAY starts.");
     // The given program did not answer whether it has its files: nothing more started.
@@ -437,7 +437,7 @@ TEST_F(InstallGame, AFailedInstallEmptiesTheQueue)
     EXPECT_EQ(launcher().status, "This release of Ostrand Rewrought has no file for this computer.");
     EXPECT_FALSE(launcher().status_good);
     EXPECT_EQ(launcher().screen, Screen::main);
-    EXPECT_EQ(launcher().install_kinds[osr], Launcher::install_none);
+    EXPECT_EQ(launcher().games[osr].install_kind, Launcher::install_none);
 }
 
 TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
@@ -470,8 +470,8 @@ TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
         EXPECT_NE(log.find(std::string("kv3: launcher: work: ") + title), std::string::npos) << title << log;
     }
     for (const std::size_t game : {0u, 1u, 2u}) {
-        EXPECT_EQ(launcher().install_kinds[game], Launcher::install_record) << game;
-        EXPECT_FALSE(launcher().programs[game].empty()) << game;
+        EXPECT_EQ(launcher().games[game].install_kind, Launcher::install_record) << game;
+        EXPECT_FALSE(launcher().games[game].program.empty()) << game;
     }
     // The game itself went without a place question.
     EXPECT_NE(launcher().confirm_kind, Launcher::ConfirmKind::place);
@@ -515,7 +515,7 @@ TEST_F(InstallGame, TheOriginalFilesRefusals)
         }
         upgrades::update::publish_run_games(catalog);
         kv3test::make_test_game(program, "ask status\n" + c.status);
-        launcher().programs[osr] = program.string();
+        launcher().games[osr].program = program.string();
         // After an install, the meter counts the original files.
         launcher().start_job_meter("Ostrand", {{"game:osr", "the game", 1000000},
                                                {"original:osr", "the original game files", 3000},
@@ -539,7 +539,7 @@ TEST_F(InstallGame, TheOriginalFilesAreNotFetchedWhileAJobRuns)
 {
     const fs::path program = folder() / "games/osr/osr";
     kv3test::make_test_game(program, "ask status\nstatus {\"files\": {\"state\": \"missing\"}, \"setup\": 2}\n");
-    launcher().programs[osr] = program.string();
+    launcher().games[osr].program = program.string();
     launcher().start_job_meter("Ostrand", {{"original:osr", "the original game files", 3000}});
     std::atomic<bool> go{false};
     sdlfe::Work& running = launcher().new_job(Launcher::job_uninstall);
@@ -570,10 +570,10 @@ TEST_F(InstallGame, ASetupOfLevelOneIsNotAskedToShareAndTheCardUsesItsKeptStatus
     // The program would say its files are ready: the card's kept status is used instead.
     kv3test::make_test_game(program, "ask status\nstatus {\"files\": {\"state\": \"ready\"}, \"setup\": 1}\n" +
                                          game_script("/x").substr(game_script("/x").find("ask setup search")));
-    launcher().programs[osr] = program.string();
+    launcher().games[osr].program = program.string();
     launcher().status_answered[osr] = true;
-    launcher().statuses[osr] = screentest::status_of(0);
-    launcher().statuses[osr].setup = 1;
+    launcher().games[osr].status = screentest::status_of(0);
+    launcher().games[osr].status.setup = 1;
     launcher().originals_on_card = true;
     launcher().screen = Screen::main;
     const std::string log = logged([&] { EXPECT_TRUE(launcher().get_original(osr)); });
@@ -614,19 +614,19 @@ TEST_F(InstallGame, AFetchThatFailsOrIsCanceledTellsWhereToTryAgain)
         SCOPED_TRACE(c.name);
         launcher().install_done = std::make_shared<sdlfe::games::Done>();
         launcher().install_done->game = osr;
-        launcher().asked_this_pass[osr] = true;
+        launcher().games[osr].asked_this_pass = true;
         launcher().originals_on_card = true;
         launcher().screen = Screen::work;
         sdlfe::own::Result result;
         result.canceled = c.canceled;
         result.message = c.message;
         const std::string log = logged([&] { launcher().finish_originals(result); });
-        EXPECT_EQ(launcher().originals_problems[osr], c.note);
+        EXPECT_EQ(launcher().games[osr].originals_problem, c.note);
         EXPECT_EQ(launcher().status, c.status);
         EXPECT_EQ(launcher().status_good, c.canceled);
         EXPECT_EQ(launcher().screen, Screen::main);
         EXPECT_FALSE(launcher().originals_on_card);
-        EXPECT_FALSE(launcher().asked_this_pass[osr]);
+        EXPECT_FALSE(launcher().games[osr].asked_this_pass);
         EXPECT_NE(log.find("kv3: launcher: original: osr: not set up: " + c.message + "\n"), std::string::npos) << log;
         EXPECT_NE(log.find("kv3: launcher: " + c.status + "\n"), std::string::npos) << log;
     }

@@ -92,8 +92,8 @@ protected:
     void answered(int game, int setup, int play = 0)
     {
         launcher.status_answered[static_cast<std::size_t>(game)] = true;
-        launcher.statuses[static_cast<std::size_t>(game)].setup = setup;
-        launcher.statuses[static_cast<std::size_t>(game)].play = play;
+        launcher.games[static_cast<std::size_t>(game)].status.setup = setup;
+        launcher.games[static_cast<std::size_t>(game)].status.play = play;
     }
 
     kv3test::TempFolder temp;
@@ -204,7 +204,7 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
 {
     const std::string program = at("bin/kv3");
     kv3test::make_test_game(program, "");
-    launcher.programs[0] = program;
+    launcher.games[0].program = program;
     const std::string older = "This Korvath 3 is older than the launcher: update it to set up its game files.";
     struct Case {
         const char* name;
@@ -228,8 +228,8 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
         launcher.work = nullptr;
         launcher.later_ask[0].reset();
         launcher.status_answered[0] = c.setup.has_value();
-        launcher.statuses[0].setup = c.setup.value_or(0);
-        launcher.statuses[0].play = c.play;
+        launcher.games[0].status.setup = c.setup.value_or(0);
+        launcher.games[0].status.play = c.play;
         launcher.screen = Screen::find;
         launcher.status.clear();
         const std::string log = pick(c.purpose, at("media/disc.cue"));
@@ -278,20 +278,20 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
     const std::string older = "This Osric is older than the launcher: update it to set up its game files.";
 
     // No status: it is asked for, and the press goes on once it came.
-    launcher.programs[osr] = program;
+    launcher.games[osr].program = program;
     std::string log = logged([&] { launcher.not_served_here(osr, Launcher::id_play_catalog_base + osr); });
     EXPECT_EQ(launcher.status, "Checking Osric...");
     EXPECT_TRUE(launcher.status_good);
     ASSERT_NE(launcher.later_ask[osr], nullptr);
     EXPECT_EQ(launcher.pending_press[osr], Launcher::id_play_catalog_base + osr);
     launcher.later_ask[osr].reset();
-    launcher.programs[osr].clear();
+    launcher.games[osr].program.clear();
     logged([&] { launcher.not_served_here(osr, 0); });
     EXPECT_EQ(launcher.status, "Osric is not installed here.");
     EXPECT_FALSE(launcher.status_good);
 
     // Said, with no update offered.
-    launcher.programs[osr] = program;
+    launcher.games[osr].program = program;
     answered(osr, 0);
     launcher.screen = Screen::game_page;
     log = logged([&] { launcher.not_served_here(osr, 0); });
@@ -303,7 +303,7 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
 
     // Its update is offered: a newer program serves the setup. While a job
     // runs it is only said.
-    launcher.game_checks[osr] = screentest::checked(3, "2.0.0", osr);
+    launcher.games[osr].check = screentest::checked(3, "2.0.0", osr);
     launcher.work = sdlfe::new_work();
     sdlfe::Work* running = launcher.work;
     launcher.status.clear();
@@ -338,8 +338,8 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
     launcher.open_game_files(0);
     EXPECT_EQ(launcher.screen, Screen::main);
 
-    launcher.programs[0] = kv3;
-    launcher.programs[1] = qm;
+    launcher.games[0].program = kv3;
+    launcher.games[1].program = qm;
     answered(0, 1);
     answered(1, 1);
     for (const bool from_page : {false, true}) {
@@ -370,7 +370,7 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
     EXPECT_EQ(launcher.status, "This Korvath 3 is older than the launcher: update it to set up its game files.");
 
     // A catalog game opens its own description when its status serves setup.
-    launcher.programs[osr] = at("bin/osr");
+    launcher.games[osr].program = at("bin/osr");
     launcher.screen = Screen::game_page;
     launcher.page_game = osr;
     logged([&] { launcher.open_game_files(osr); });
@@ -393,7 +393,7 @@ protected:
         const upgrades::update::InstallMarker marker{"osr", "1.2.0", "osr.zip", std::string(64, 'a'), "github"};
         kv3test::write_file(at("games/osr/rewrought-game.txt"), upgrades::update::install_marker_text(marker));
         logged([&] { launcher.find_game(osr, false); });
-        ASSERT_EQ(launcher.install_kinds[osr], Launcher::install_record);
+        ASSERT_EQ(launcher.games[osr].install_kind, Launcher::install_record);
         launcher.screen = Screen::game_page;
         launcher.page_game = osr;
     }
@@ -424,7 +424,7 @@ TEST_F(LinkACopy, ACopyOfTheGameIsLinkedAndSaysWhichCopyPlayStarts)
                                    "\n"));
         EXPECT_EQ(cfg("link_osr"), folder + "/osr");
         EXPECT_EQ(cfg("unlinked_osr"), "");
-        EXPECT_EQ(launcher.install_kinds[osr], c.kind);
+        EXPECT_EQ(launcher.games[osr].install_kind, c.kind);
         EXPECT_EQ(launcher.status, c.status);
         EXPECT_TRUE(launcher.status_good);
         EXPECT_EQ(launcher.screen, Screen::game_page);
@@ -439,7 +439,7 @@ TEST_F(LinkACopy, TheLaunchersOwnCopyAndAnotherGamesProgramAreNotLinked)
     EXPECT_EQ(launcher.status, "That is a copy the launcher installed: there is nothing to link.");
     EXPECT_TRUE(launcher.status_good);
     EXPECT_EQ(cfg("link_osr"), "");
-    EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_record);
+    EXPECT_EQ(launcher.games[osr].install_kind, Launcher::install_record);
 
     // Another game's program for the main game: refused with its sentence.
     kv3test::write_file(at("other/readme.txt"), "not a program\n");
@@ -486,7 +486,7 @@ TEST_F(LinkACopy, ALinkThatCannotBeWrittenIsNotShownAsLinked)
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: not linked: " + at("write") + " cannot be written\n"));
     EXPECT_EQ(launcher.status, "Could not link: " + at("write") + " cannot be written.");
     EXPECT_FALSE(launcher.status_good);
-    EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_record);
+    EXPECT_EQ(launcher.games[osr].install_kind, Launcher::install_record);
 }
 
 // A downloaded package picked to install: checked in a job against the
@@ -560,8 +560,8 @@ TEST_F(InstallFromFile, ASignedMatchingListInstallsAtOnce)
     EXPECT_THAT(kv3test::read_file(at("games/kv3/rewrought-game.txt")), HasSubstr("sha256=" + digest + "\n"));
     EXPECT_TRUE(launcher.status_good) << launcher.status;
     EXPECT_EQ(launcher.screen, Screen::main);
-    EXPECT_EQ(launcher.install_kinds[0], Launcher::install_record);
-    EXPECT_EQ(launcher.programs[0], at("games/kv3/kv3"));
+    EXPECT_EQ(launcher.games[0].install_kind, Launcher::install_record);
+    EXPECT_EQ(launcher.games[0].program, at("games/kv3/kv3"));
     // The count is taken as an install from a file.
     EXPECT_THAT(log, HasSubstr("kv3: launcher: counts: install kv3  to "));
     EXPECT_EQ(launcher.count_kind, "");

@@ -137,9 +137,9 @@ protected:
             write("write/install/kv3-install.txt", "made by the launcher\n");
         }
         launcher.games_folder = (temp.path() / "games").string();
-        launcher.records_found[kv3] = true;
-        launcher.install_kinds[kv3] = Launcher::install_record;
-        launcher.programs[kv3] = (temp.path() / "games/kv3/kv3").string();
+        launcher.games[kv3].record_found = true;
+        launcher.games[kv3].install_kind = Launcher::install_record;
+        launcher.games[kv3].program = (temp.path() / "games/kv3/kv3").string();
         launcher.kv3_install.found = true;
         launcher.kv3_install.folder = (temp.path() / "write/install").string();
     }
@@ -158,9 +158,9 @@ protected:
             write("win/unins000.dat", "its data");
             program = (temp.path() / "win/osr.exe").string();
         }
-        launcher.linked_programs[osr] = program;
-        launcher.programs[osr] = program;
-        launcher.install_kinds[osr] = Launcher::install_linked;
+        launcher.games[osr].linked_program = program;
+        launcher.games[osr].program = program;
+        launcher.games[osr].install_kind = Launcher::install_linked;
         return program;
     }
 
@@ -192,7 +192,7 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
     own_copy(c.marked);
     const bool foreign = c.copy != Copy::own;
     const int game = foreign ? osr : kv3;
-    const std::string program = foreign ? foreign_copy(c.copy) : launcher.programs[kv3];
+    const std::string program = foreign ? foreign_copy(c.copy) : launcher.games[kv3].program;
     int stand_in = 0;
     if (c.running) {
         launcher.running[static_cast<std::size_t>(game)].process = reinterpret_cast<SDL_Process*>(&stand_in);

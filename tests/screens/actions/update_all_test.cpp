@@ -66,9 +66,9 @@ public:
     void updatable(int game)
     {
         const auto i = static_cast<std::size_t>(game);
-        launcher.install_kinds[i] = Launcher::install_record;
-        launcher.records[i].tag = "v1.0";
-        launcher.game_checks[i] = screentest::checked(3, "v1.1", game, 1000000);
+        launcher.games[i].install_kind = Launcher::install_record;
+        launcher.games[i].record.tag = "v1.0";
+        launcher.games[i].check = screentest::checked(3, "v1.1", game, 1000000);
     }
     void launcher_update_out()
     {
@@ -106,7 +106,7 @@ TEST_F(UpdateAll, TheBoxOpensWithARowPerUpdateAndTheLauncherLast)
 {
     updatable(3);
     updatable(4);
-    launcher.game_checks[5] = screentest::checked(4, "v1.0", 5);  // up to date: no row
+    launcher.games[5].check = screentest::checked(4, "v1.0", 5);  // up to date: no row
     launcher_update_out();
     run_game(4);
     launcher.launcher_anyway = true;
@@ -238,7 +238,7 @@ const std::vector<Case> cases = {
      .not_counted = {"game:kv1r"}},
     {.what = "a game updated by other means meanwhile",
      .games = {3, 4},
-     .then = [](UpdateAll& t) { t.launcher.game_checks[4].state = 4; },
+     .then = [](UpdateAll& t) { t.launcher.games[4].check.state = 4; },
      .outcomes = {done, done},
      .started = {3, -1},
      .words = {"done", "skipped: it's up to date already", "done"},

@@ -29,7 +29,9 @@ protected:
         launcher.options.write_dir = write.string();
         launcher.options.qm_write_dir = qm_write.string();
         // The statuses stay as each test sets them: no program is asked.
-        launcher.asked_this_pass.fill(true);
+        for (auto& game_record : launcher.games) {
+            game_record.asked_this_pass = true;
+        }
     }
 
     // The launcher's own copy in that write folder, with its marker or not.
@@ -199,11 +201,11 @@ protected:
         chosen = folder("Korvath 3").string();
         // The game's program set its files up there and has notes for them.
         launcher.status_answered[0] = true;
-        launcher.statuses[0].setup = 1;
-        launcher.statuses[0].files_state = 1;
-        launcher.statuses[0].files_where = chosen;
-        launcher.statuses[0].notes = {"New in this release", "Every run"};
-        launcher.statuses[0].notes_once = 1;
+        launcher.games[0].status.setup = 1;
+        launcher.games[0].status.files_state = 1;
+        launcher.games[0].status.files_where = chosen;
+        launcher.games[0].status.notes = {"New in this release", "Every run"};
+        launcher.games[0].status.notes_once = 1;
     }
 
     std::string chosen;
@@ -231,7 +233,7 @@ TEST_F(NextScreen, AScriptedRunPressesOkOnTheNotes)
 
 TEST_F(NextScreen, WithoutKeptNotesTheMainScreenFollows)
 {
-    launcher.statuses[0].notes_once = 0;
+    launcher.games[0].status.notes_once = 0;
     launcher.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
     EXPECT_EQ(launcher.status, "Found it.");
@@ -259,7 +261,7 @@ TEST_F(NextScreen, InstallAllAndTheGameFilesFormGoBackToTheMainScreen)
 
 TEST_F(NextScreen, AWaitingPlayIsPressed)
 {
-    launcher.statuses[0].notes_once = 0;
+    launcher.games[0].status.notes_once = 0;
     launcher.play_expansion_when_ready = true;
     const std::uint64_t sounds = launcher.select_sounds;
     launcher.use_install_copy(chosen, "1.2", "Found it.");

@@ -73,10 +73,10 @@ TEST_F(Checks, ACouldNotCheckResultNeverTakesBackAnInstallableOrNewestOne)
     };
     const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {4, 4}};
     for (const Case& c : cases) {
-        launcher.game_checks[4] = screentest::checked(c.before, c.before >= 3 ? "osr-v1.0.0" : "");
+        launcher.games[4].check = screentest::checked(c.before, c.before >= 3 ? "osr-v1.0.0" : "");
         launcher.games_check = finished({{}, {}, {}, {}, failed()});
         const std::string log = log_of([&] { launcher.take_games_check(); });
-        EXPECT_EQ(launcher.game_checks[4].state, c.after) << c.before;
+        EXPECT_EQ(launcher.games[4].check.state, c.after) << c.before;
         EXPECT_EQ(log.find("games: osr:") == std::string::npos, c.after != 1) << log;
         EXPECT_EQ(launcher.games_check, nullptr);
     }
@@ -99,15 +99,15 @@ TEST_F(Checks, StatesAreJudgedAgainAgainstTheVersionInstalledAtTheTake)
         {"an older copy linked meanwhile", Launcher::install_linked, "osr-v1.1.0", 4, 3},
     };
     for (const Case& c : cases) {
-        launcher.game_checks[4] = {};
-        launcher.install_kinds[4] = static_cast<Launcher::InstallKind>(c.install_kind);
-        launcher.records[4].tag = c.installed;
-        launcher.linked_versions[4] = c.installed;
+        launcher.games[4].check = {};
+        launcher.games[4].install_kind = static_cast<Launcher::InstallKind>(c.install_kind);
+        launcher.games[4].record.tag = c.installed;
+        launcher.games[4].linked_version = c.installed;
         GameVerdict result = screentest::checked(c.result, "osr-v1.2.0");
         result.message = "said";
         launcher.games_check = finished({{}, {}, {}, {}, result});
         const std::string log = log_of([&] { launcher.take_games_check(); });
-        EXPECT_EQ(launcher.game_checks[4].state, c.state) << c.what;
+        EXPECT_EQ(launcher.games[4].check.state, c.state) << c.what;
         EXPECT_NE(log.find("kv3: launcher: games: osr: said\n"), std::string::npos) << log;
     }
 }
@@ -134,7 +134,7 @@ TEST_F(Checks, TheOfflineRuleCountsEveryGameNotBesideTheLauncher)
     one_unasked[6] = GameVerdict{};
     log = take(one_unasked);
     EXPECT_FALSE(launcher.offline);
-    EXPECT_EQ(launcher.game_checks[6].state, 0);
+    EXPECT_EQ(launcher.games[6].check.state, 0);
     EXPECT_NE(log.find("kv3: launcher: games: vdr: \n"), std::string::npos) << log;
     EXPECT_NE(log.find("kv3: launcher: online again: every game listed\n"), std::string::npos);
     EXPECT_EQ(launcher.no_internet_notice, "");
@@ -142,13 +142,13 @@ TEST_F(Checks, TheOfflineRuleCountsEveryGameNotBesideTheLauncher)
     // Games beside the launcher are neither taken nor counted: with only
     // those, the launcher is never offline.
     for (std::size_t i = 0; i < count; ++i) {
-        launcher.programs[i] = "/opt/games/" + std::to_string(i);
-        launcher.programs_given[i] = true;
+        launcher.games[i].program = "/opt/games/" + std::to_string(i);
+        launcher.games[i].program_given = true;
     }
-    launcher.game_checks[0] = screentest::checked(4, "v1.0.0");
+    launcher.games[0].check = screentest::checked(4, "v1.0.0");
     log = take(all_failed);
     EXPECT_FALSE(launcher.offline);
-    EXPECT_EQ(launcher.game_checks[0].state, 4);
+    EXPECT_EQ(launcher.games[0].check.state, 4);
     EXPECT_EQ(log.find("games: kv3"), std::string::npos) << log;
 }
 
@@ -158,7 +158,8 @@ TEST_F(Checks, ACheckRunAsksNothingAndGoesOfflineOnlyWhenTold)
     launcher.check_run = true;
     std::string log = log_of([&] { launcher.start_games_check(); });
     EXPECT_EQ(log, "kv3: launcher: games: not asked in a check run\n");
-    for (const GameVerdict& check : launcher.game_checks) {
+    for (const auto& game_record : launcher.games) {
+        const GameVerdict& check = game_record.check;
         EXPECT_EQ(check.state, 1);
         EXPECT_EQ(check.message, "not asked in a check run");
     }
@@ -169,7 +170,7 @@ TEST_F(Checks, ACheckRunAsksNothingAndGoesOfflineOnlyWhenTold)
     for (const bool program : {true, false}) {
         launcher.offline = false;
         launcher.no_internet_notice.clear();
-        launcher.programs[4] = program ? "/opt/osr/osr" : "";
+        launcher.games[4].program = program ? "/opt/osr/osr" : "";
         log = log_of([&] { launcher.start_games_check(); });
         EXPECT_TRUE(launcher.offline);
         EXPECT_EQ(launcher.no_internet_notice, program ? "" : notice);
@@ -229,13 +230,13 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
     };
     launcher.screen = Launcher::ScreenKind::data;  // no screen is built
     for (const Case& c : cases) {
-        launcher.install_kinds[4] = Launcher::install_record;
-        launcher.install_kinds[6] = Launcher::install_linked;
-        launcher.programs[4] = "/games/osr/osr";
-        launcher.game_checks[4] = screentest::checked(c.osr_state, "osr-v1.2.0");
-        launcher.game_checks[6] = screentest::checked(c.vdr_state, "vdr-v1.2.0");
+        launcher.games[4].install_kind = Launcher::install_record;
+        launcher.games[6].install_kind = Launcher::install_linked;
+        launcher.games[4].program = "/games/osr/osr";
+        launcher.games[4].check = screentest::checked(c.osr_state, "osr-v1.2.0");
+        launcher.games[6].check = screentest::checked(c.vdr_state, "vdr-v1.2.0");
         // A game with nothing installed is never named.
-        launcher.game_checks[5] = screentest::checked(1, "");
+        launcher.games[5].check = screentest::checked(1, "");
         launcher.self_state = c.self_state;
         launcher.launcher_update = nullptr;
         if (c.launcher_update) {
@@ -258,9 +259,9 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
 TEST_F(Checks, ARefusedPrivateFolderIsTheReasonTheSummaryGives)
 {
     launcher.screen = Launcher::ScreenKind::data;  // no screen is built
-    launcher.install_kinds[4] = Launcher::install_record;
-    launcher.programs[4] = "/games/osr/osr";
-    launcher.game_checks[4] = screentest::checked(1, "");
+    launcher.games[4].install_kind = Launcher::install_record;
+    launcher.games[4].program = "/games/osr/osr";
+    launcher.games[4].check = screentest::checked(1, "");
     launcher.self_state = 1;
     launcher.download_block = "Nothing can be downloaded: the folder /tmp/kv3launcher-7, where the launcher keeps "
                               "its downloads, belongs to another user.";
@@ -391,8 +392,8 @@ TEST_F(LiveChecks, OnlyWantedGamesAreAskedAndTheirNotesKept)
         }
     }
     upgrades::update::publish_run_games(catalog);
-    launcher.programs[0] = "/opt/kv3/kv3";
-    launcher.programs_given[0] = true;
+    launcher.games[0].program = "/opt/kv3/kv3";
+    launcher.games[0].program_given = true;
     launcher.options.write_dir = (temp_.path() / "write").string();
 
     testing::internal::CaptureStdout();
@@ -412,10 +413,10 @@ TEST_F(LiveChecks, OnlyWantedGamesAreAskedAndTheirNotesKept)
     EXPECT_EQ(log.find("games: kv3 at"), std::string::npos) << log;
     EXPECT_EQ(log.find("games: osrm at"), std::string::npos) << log;
     EXPECT_EQ(server_->requests().size(), 5u);
-    ASSERT_EQ(launcher.game_notes[4].size(), 1u);
-    EXPECT_EQ(launcher.game_notes[4][0].body, "First.");
+    ASSERT_EQ(launcher.games[4].notes.size(), 1u);
+    EXPECT_EQ(launcher.games[4].notes[0].body, "First.");
     EXPECT_EQ(kv3test::read_file(temp_.path() / "write" / "whats-new" / "osr.json"),
-              upgrades::update::notes_json(launcher.game_notes[4]));
+              upgrades::update::notes_json(launcher.games[4].notes));
 }
 
 // The list stalls for an hour and the ask may take two minutes: the launcher

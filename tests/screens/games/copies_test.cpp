@@ -56,10 +56,10 @@ protected:
         const fs::path program = temp.path() / ("game" + std::to_string(game));
         kv3test::make_test_game(program, "ask setup copies\n" + steps);
         const auto i = static_cast<std::size_t>(game);
-        launcher.programs[i] = program.string();
+        launcher.games[i].program = program.string();
         launcher.status_answered[i] = true;
-        launcher.statuses[i].setup = setup;
-        launcher.statuses[i].play = play;
+        launcher.games[i].status.setup = setup;
+        launcher.games[i].status.play = play;
         launcher.selected_game = game;
         return program;
     }
@@ -229,9 +229,13 @@ TEST_F(Copies, TheCopiesScreenShowsFourOfSixCopies)
     serve(0, steps + "setup {\"done\": true, \"ok\": true}\n");
 
     Launcher shown{sdlfe::LauncherOptions{}};
-    shown.programs = launcher.programs;
+    for (std::size_t game = 0; game < sdlfe::max_games; ++game) {
+        shown.games[game].program = launcher.games[game].program;
+    }
     shown.status_answered = launcher.status_answered;
-    shown.statuses = launcher.statuses;
+    for (std::size_t game = 0; game < sdlfe::max_games; ++game) {
+        shown.games[game].status = launcher.games[game].status;
+    }
     const sdlfe::LauncherFonts fonts = sdlfe::choose_launcher_fonts(assets.string());
     ASSERT_TRUE(shown.ui.init(assets.string(), fonts.title, fonts.body));
     sdlfe::set_up_sample_screen(shown, "copies");

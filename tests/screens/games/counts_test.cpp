@@ -53,10 +53,10 @@ protected:
     {
         testing::internal::CaptureStdout();
         body();
-        for (std::thread& thread : launcher.count_threads) {
+        for (std::thread& thread : launcher.counts.count_threads()) {
             thread.join();
         }
-        launcher.count_threads.clear();
+        launcher.counts.count_threads().clear();
         return testing::internal::GetCapturedStdout();
     }
 
@@ -81,7 +81,7 @@ TEST_F(Counts, AnUpdateIsSentWithItsExactQuery)
 {
     Launcher launcher{sdlfe::LauncherOptions{}};
     const std::string log = logged(launcher, [&] {
-        launcher.count_update("update", "kv3", "1.2", "1.3 b\xC3\xA9ta", "mirror", "launcher");
+        launcher.counts.count_update("update", "kv3", "1.2", "1.3 b\xC3\xA9ta", "mirror", "launcher");
     });
     const std::string request =
         "/count?kind=update&game=kv3&from=1.2&to=1.3_b__ta&launcher=2.4.1&via=launcher&src=mirror";
@@ -91,7 +91,7 @@ TEST_F(Counts, AnUpdateIsSentWithItsExactQuery)
     // An address with a query of its own gets the count after a '&'.
     EnvVar with_query("KV3_COUNTS_TO", server.url("/count?site=a"));
     logged(launcher, [&] {
-        launcher.count_update("install", "qm", "", std::string(50, '7'), "github", "launcher");
+        launcher.counts.count_update("install", "qm", "", std::string(50, '7'), "github", "launcher");
     });
     EXPECT_EQ(asked().back(), "/count?site=a&kind=install&game=qm&from=&to=" + std::string(40, '7') +
                                   "&launcher=2.4.1&via=launcher&src=github");
@@ -104,8 +104,8 @@ TEST_F(Counts, ReasonsNotToSend)
         std::vector<std::string> lines;
         sdlfe::own::apply_settings_text(R"({"send_update_counts": 0})", "test", lines);
         const std::string log = logged(launcher, [&] {
-            launcher.count_update("install", "kv3", "", "1.3", "github", "launcher");
-            launcher.count_update("update", "qm", "1.0", "1.1", "github", "launcher");
+            launcher.counts.count_update("install", "kv3", "", "1.3", "github", "launcher");
+            launcher.counts.count_update("update", "qm", "1.0", "1.1", "github", "launcher");
         });
         EXPECT_NE(log.find("kv3: launcher: counts: install kv3  to 1.3 not sent (send_update_counts is off)\n"),
                   std::string::npos) << log;
@@ -119,7 +119,7 @@ TEST_F(Counts, ReasonsNotToSend)
         launcher.check_run = true;
         EnvVar unset("KV3_COUNTS_TO", std::nullopt);
         const std::string log = logged(launcher, [&] {
-            launcher.count_update("update", "kv3", "1.2", "1.3", "github", "launcher");
+            launcher.counts.count_update("update", "kv3", "1.2", "1.3", "github", "launcher");
         });
         EXPECT_NE(log.find("kv3: launcher: counts: update kv3 1.2 to 1.3 not sent (a check run)\n"), std::string::npos)
             << log;
@@ -129,7 +129,7 @@ TEST_F(Counts, ReasonsNotToSend)
         catalog_counts("");
         Launcher launcher{sdlfe::LauncherOptions{}};
         const std::string log = logged(launcher, [&] {
-            launcher.count_update("update", "kv3", "1.2", "1.3", "github", "launcher");
+            launcher.counts.count_update("update", "kv3", "1.2", "1.3", "github", "launcher");
         });
         EXPECT_NE(log.find("kv3: launcher: counts: update kv3 1.2 to 1.3 not sent (the catalog names no counts "
                            "address)\n"),
@@ -142,7 +142,7 @@ TEST_F(Counts, ReasonsNotToSend)
     catalog_counts("https://counts.example/count");
     Launcher launcher{sdlfe::LauncherOptions{}};
     launcher.check_run = true;
-    logged(launcher, [&] { launcher.count_update("update", "kv3", "1.2", "1.3", "github", "launcher"); });
+    logged(launcher, [&] { launcher.counts.count_update("update", "kv3", "1.2", "1.3", "github", "launcher"); });
     EXPECT_EQ(asked().size(), 1u);
 }
 
@@ -150,20 +150,20 @@ TEST_F(Counts, PendingCountsWaitForACatalogThatNamesTheAddress)
 {
     catalog_counts("");
     Launcher launcher{sdlfe::LauncherOptions{}};
-    launcher.pending_counts.push_back({"self", "2.4.0", "2.4.1", "github", "launcher"});
-    launcher.pending_counts.push_back({"install", "", "2.4.1", "none", "launcher"});
+    launcher.counts.add({"self", "2.4.0", "2.4.1", "github", "launcher"});
+    launcher.counts.add({"install", "", "2.4.1", "none", "launcher"});
     // A fetch is running: without force they wait.
-    logged(launcher, [&] { launcher.send_counts(false); });
-    EXPECT_EQ(launcher.pending_counts.size(), 2u);
+    logged(launcher, [&] { launcher.counts.send_counts(false); });
+    EXPECT_EQ(launcher.counts.pending_counts().size(), 2u);
     EXPECT_TRUE(asked().empty());
 
     // The fetched catalog names one: both go, once, in order.
     catalog_counts("https://counts.example/count?from=launcher");
     logged(launcher, [&] {
-        launcher.send_counts(false);
-        launcher.send_counts(true);
+        launcher.counts.send_counts(false);
+        launcher.counts.send_counts(true);
     });
-    EXPECT_TRUE(launcher.pending_counts.empty());
+    EXPECT_TRUE(launcher.counts.pending_counts().empty());
     std::vector<std::string> paths = asked();
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{
@@ -175,14 +175,14 @@ TEST_F(Counts, AFetchThatBringsNoAddressDropsThem)
 {
     catalog_counts("");
     Launcher launcher{sdlfe::LauncherOptions{}};
-    launcher.pending_counts.push_back({"update", "2.3.0", "2.4.1", "none", "hand"});
-    const std::string log = logged(launcher, [&] { launcher.send_counts(true); });
-    EXPECT_TRUE(launcher.pending_counts.empty());
+    launcher.counts.add({"update", "2.3.0", "2.4.1", "none", "hand"});
+    const std::string log = logged(launcher, [&] { launcher.counts.send_counts(true); });
+    EXPECT_TRUE(launcher.counts.pending_counts().empty());
     EXPECT_NE(log.find("kv3: launcher: counts: update launcher 2.3.0 to 2.4.1 not sent (the catalog names no counts "
                        "address)\n"),
               std::string::npos)
         << log;
-    logged(launcher, [&] { launcher.send_counts(true); });
+    logged(launcher, [&] { launcher.counts.send_counts(true); });
     EXPECT_TRUE(asked().empty());
 }
 
@@ -191,7 +191,7 @@ TEST_F(Counts, AnUnansweredCountIsLoggedAndForgotten)
     EnvVar nowhere("KV3_COUNTS_TO", "http://127.0.0.1:" + std::to_string(kv3test::closed_port()) + "/count");
     Launcher launcher{sdlfe::LauncherOptions{}};
     const std::string log = logged(launcher, [&] {
-        launcher.count_update("update", "kv3", "1.2", "1.3", "github", "launcher");
+        launcher.counts.count_update("update", "kv3", "1.2", "1.3", "github", "launcher");
     });
     EXPECT_NE(log.find("kv3: launcher: counts: not sent ("), std::string::npos) << log;
     EXPECT_NE(log.find("): http://127.0.0.1:"), std::string::npos) << log;

@@ -63,20 +63,20 @@ TEST_F(FindGames, KindsByWhatIsThere)
     const std::string program = install_copy(games / "kv1r", "v1.2.0");
 
     // A program given beside the launcher wins; the record is still read.
-    launcher.programs[kv1r] = "/given/kv1r";
-    launcher.programs_given[kv1r] = true;
+    launcher.games[kv1r].program = "/given/kv1r";
+    launcher.games[kv1r].program_given = true;
     EXPECT_NE(find(kv1r, false).find("kv3: launcher: games: kv1r: beside this program\n"), std::string::npos);
-    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_beside);
-    EXPECT_TRUE(launcher.records_found[kv1r]);
-    EXPECT_EQ(launcher.records[kv1r].tag, "v1.2.0");
-    EXPECT_EQ(launcher.programs[kv1r], "/given/kv1r");
+    EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_beside);
+    EXPECT_TRUE(launcher.games[kv1r].record_found);
+    EXPECT_EQ(launcher.games[kv1r].record.tag, "v1.2.0");
+    EXPECT_EQ(launcher.games[kv1r].program, "/given/kv1r");
 
-    launcher.programs_given[kv1r] = false;
+    launcher.games[kv1r].program_given = false;
     EXPECT_NE(find(kv1r, false).find("kv3: launcher: games: kv1r: installed v1.2.0 (github) at " + program + "\n"),
               std::string::npos);
-    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_record);
-    EXPECT_EQ(launcher.programs[kv1r], program);
-    EXPECT_EQ(launcher.installed_version(kv1r), "v1.2.0");
+    EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_record);
+    EXPECT_EQ(launcher.games[kv1r].program, program);
+    EXPECT_EQ(launcher.games.installed_version(kv1r), "v1.2.0");
 
     // A link to a file that is gone links nothing.
     sdlfe::set_cfg_key(launcher.options.write_dir, "link_kv1r", (temp.path() / "gone").string());
@@ -86,26 +86,26 @@ TEST_F(FindGames, KindsByWhatIsThere)
                        " is gone or not this game's now\n"),
               std::string::npos);
     EXPECT_NE(log.find("kv3: launcher: games: kv1r: not installed\n"), std::string::npos);
-    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_none);
-    EXPECT_EQ(launcher.programs[kv1r], "");
-    EXPECT_EQ(launcher.installed_version(kv1r), "");
+    EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_none);
+    EXPECT_EQ(launcher.games[kv1r].program, "");
+    EXPECT_EQ(launcher.games.installed_version(kv1r), "");
 }
 
 TEST_F(FindGames, APickedFolderIsTheGamesFolderEvenBeforeACopyIsThere)
 {
     install_copy(games / "kv1r", "v1.2.0");
-    launcher.picked_folders[kv1r] = (temp.path() / "picked").string();
+    launcher.games[kv1r].picked_folder = (temp.path() / "picked").string();
     EXPECT_EQ(launcher.games_folder_for(kv1r), (temp.path() / "picked").string());
     find(kv1r, false);
-    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_none);
+    EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_none);
 
     // The family folder is used once it holds the copy; until then the
     // older games folder's copy stays in use.
-    launcher.picked_folders[kv1r].clear();
-    launcher.family_folders[kv1r] = (temp.path() / "family" / "Korvath 1").string();
+    launcher.games[kv1r].picked_folder.clear();
+    launcher.games[kv1r].family_folder = (temp.path() / "family" / "Korvath 1").string();
     EXPECT_EQ(launcher.games_folder_for(kv1r), games.string());
     install_copy(temp.path() / "family" / "Korvath 1", "v1.3.0");
-    EXPECT_EQ(launcher.games_folder_for(kv1r), launcher.family_folders[kv1r]);
+    EXPECT_EQ(launcher.games_folder_for(kv1r), launcher.games[kv1r].family_folder);
 }
 
 TEST_F(FindGames, AStoppedCarryIsPutBackBeforeTheGameIsLookedFor)
@@ -113,59 +113,59 @@ TEST_F(FindGames, AStoppedCarryIsPutBackBeforeTheGameIsLookedFor)
     install_copy(games / ".kv1r.old", "v1.2.0");
     const std::string log = find(kv1r, false);
     EXPECT_NE(log.find("a stopped update's"), std::string::npos) << log;
-    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_record);
-    EXPECT_EQ(launcher.programs[kv1r], (games / "kv1r" / "kv1r").string());
+    EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_record);
+    EXPECT_EQ(launcher.games[kv1r].program, (games / "kv1r" / "kv1r").string());
     EXPECT_FALSE(fs::exists(games / ".kv1r.old"));
 }
 
 TEST_F(FindGames, AfterAChangeTheReleaseCheckIsJudgedAgain)
 {
     install_copy(games / "kv1r", "v1.2.0");
-    launcher.originals_busy[kv1r] = true;
-    launcher.originals_problems[kv1r] = "stopped";
+    launcher.games[kv1r].originals_busy = true;
+    launcher.games[kv1r].originals_problem = "stopped";
     const std::pair<std::string, int> cases[] = {{"v1.2.0", 4}, {"v1.3.0", 3}, {"v1.1.0", 4}};
     for (const auto& [tag, state] : cases) {
-        launcher.game_checks[kv1r].state = 3;
-        launcher.game_checks[kv1r].release.tag = tag;
+        launcher.games[kv1r].check.state = 3;
+        launcher.games[kv1r].check.release.tag = tag;
         find(kv1r, true);
-        EXPECT_EQ(launcher.game_checks[kv1r].state, state) << tag;
+        EXPECT_EQ(launcher.games[kv1r].check.state, state) << tag;
     }
-    EXPECT_FALSE(launcher.originals_busy[kv1r]);
-    EXPECT_EQ(launcher.originals_problems[kv1r], "");
+    EXPECT_FALSE(launcher.games[kv1r].originals_busy);
+    EXPECT_EQ(launcher.games[kv1r].originals_problem, "");
     // A check that could not run stays as it is.
-    launcher.game_checks[kv1r].state = 1;
+    launcher.games[kv1r].check.state = 1;
     find(kv1r, true);
-    EXPECT_EQ(launcher.game_checks[kv1r].state, 1);
+    EXPECT_EQ(launcher.games[kv1r].check.state, 1);
 }
 
 TEST_F(FindGames, ACopyDeletedWhileTheLauncherRuns)
 {
     const std::string family = (temp.path() / "family" / "Korvath 1").string();
-    launcher.family_folders[kv1r] = family;
+    launcher.games[kv1r].family_folder = family;
     const std::string in_family = install_copy(family, "v1.3.0");
     const std::string in_games = install_copy(games / "kv1r", "v1.2.0");
     find(kv1r, false);
-    ASSERT_EQ(launcher.programs[kv1r], in_family);
+    ASSERT_EQ(launcher.games[kv1r].program, in_family);
     EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
 
     // The other copy here is used now.
     fs::remove(in_family);
     EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
-    EXPECT_EQ(launcher.programs[kv1r], in_games);
+    EXPECT_EQ(launcher.games[kv1r].program, in_games);
     EXPECT_EQ(launcher.status, "Korvath 1's copy at " + in_family + " is gone: the other copy here is used now.");
     EXPECT_FALSE(launcher.status_good);
 
     // Then none is left.
     fs::remove(in_games);
     EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
-    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_none);
+    EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_none);
     EXPECT_EQ(launcher.status, "Korvath 1 was removed outside the launcher: it is not installed now.");
     EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
 
     // A given program is never looked for again.
-    launcher.programs[kv1r] = (temp.path() / "given").string();
-    launcher.programs_given[kv1r] = true;
-    launcher.install_kinds[kv1r] = Launcher::install_beside;
+    launcher.games[kv1r].program = (temp.path() / "given").string();
+    launcher.games[kv1r].program_given = true;
+    launcher.games[kv1r].install_kind = Launcher::install_beside;
     EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
 }
 
@@ -178,11 +178,11 @@ TEST_F(FindGames, StartUpReadsThePickedFoldersAndTheGivenPrograms)
     launcher.options.osr_program = (temp.path() / "osr").string();
     launcher.find_games();
     EXPECT_EQ(launcher.games_folder, games.string());
-    EXPECT_EQ(launcher.picked_folders[kv1r], picked);
-    EXPECT_EQ(launcher.install_kinds[kv1r], Launcher::install_record);
-    EXPECT_EQ(launcher.install_kinds[4], Launcher::install_beside);
-    EXPECT_TRUE(launcher.programs_given[4]);
-    EXPECT_EQ(launcher.install_kinds[0], Launcher::install_none);
+    EXPECT_EQ(launcher.games[kv1r].picked_folder, picked);
+    EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_record);
+    EXPECT_EQ(launcher.games[4].install_kind, Launcher::install_beside);
+    EXPECT_TRUE(launcher.games[4].program_given);
+    EXPECT_EQ(launcher.games[0].install_kind, Launcher::install_none);
 }
 
 TEST_F(FindGames, TheLaunchersOwnCopyOfTheOriginalFiles)
@@ -194,16 +194,16 @@ TEST_F(FindGames, TheLaunchersOwnCopyOfTheOriginalFiles)
 
     // Linked and installed at once, given beside the launcher, or played by
     // kv1 too: no copy of its own to remove.
-    launcher.linked_programs[0] = "/linked/kv3";
+    launcher.games[0].linked_program = "/linked/kv3";
     EXPECT_EQ(launcher.unlinked_install(0), "");
-    launcher.records_found[0] = false;
+    launcher.games[0].record_found = false;
     EXPECT_EQ(launcher.unlinked_install(0), own);
-    launcher.programs_given[0] = true;
+    launcher.games[0].program_given = true;
     EXPECT_EQ(launcher.unlinked_install(0), "");
-    launcher.programs_given[0] = false;
-    launcher.programs[2] = "/kv1";
+    launcher.games[0].program_given = false;
+    launcher.games[2].program = "/kv1";
     EXPECT_EQ(launcher.unlinked_install(0), "");
-    launcher.programs[2].clear();
+    launcher.games[2].program.clear();
 
     // An unlinked copy that still exists keeps its files to itself.
     sdlfe::set_cfg_key(write_dir.string(), "unlinked_kv3", (temp.path() / "old-kv3").string());
@@ -218,7 +218,7 @@ TEST_F(FindGames, TheLaunchersOwnCopyOfTheOriginalFiles)
     std::ofstream(fs::path(own) / "kv3-install.txt") << "x";
     launcher.options.write_dir = (temp.path() / "elsewhere").string();
     EXPECT_EQ(launcher.unlinked_install(0), "");
-    launcher.picked_folders[0] = write_dir.string();
+    launcher.games[0].picked_folder = write_dir.string();
     EXPECT_EQ(launcher.unlinked_install(0), own);
 }
 
@@ -237,9 +237,9 @@ TEST_F(FindGames, ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)
         kv3test::make_test_game(linked, "", version);
         sdlfe::set_cfg_key(launcher.options.write_dir, "link_osr", linked.string());
         find(osr, false);
-        EXPECT_EQ(launcher.linked_versions[osr], version);
-        EXPECT_EQ(launcher.install_kinds[osr], kind) << version;
-        EXPECT_EQ(launcher.programs[osr], kind == Launcher::install_linked ? linked.string() : (folder / "osr").string());
+        EXPECT_EQ(launcher.games[osr].linked_version, version);
+        EXPECT_EQ(launcher.games[osr].install_kind, kind) << version;
+        EXPECT_EQ(launcher.games[osr].program, kind == Launcher::install_linked ? linked.string() : (folder / "osr").string());
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(FindGames, ACopyInTheFamilyFolder)
         launcher.options.hidden = hidden;
         launcher.options.shot_file = hidden ? "" : (temp.path() / "shot.bmp").string();
         find(osr, false);
-        EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_none) << hidden;
+        EXPECT_EQ(launcher.games[osr].install_kind, Launcher::install_none) << hidden;
         EXPECT_EQ(sdlfe::read_cfg_key(write_dir, "link_osr"), gone) << hidden;
     }
 
@@ -273,16 +273,16 @@ TEST_F(FindGames, ACopyInTheFamilyFolder)
     EXPECT_NE(log.find("kv3: launcher: games: osr: found " + program + " (the family folder), linked\n"),
               std::string::npos)
         << log;
-    EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_linked);
-    EXPECT_EQ(launcher.programs[osr], program);
-    EXPECT_EQ(launcher.linked_versions[osr], "1.3.0");
+    EXPECT_EQ(launcher.games[osr].install_kind, Launcher::install_linked);
+    EXPECT_EQ(launcher.games[osr].program, program);
+    EXPECT_EQ(launcher.games[osr].linked_version, "1.3.0");
     EXPECT_EQ(sdlfe::read_cfg_key(write_dir, "link_osr"), program);
 
     sdlfe::set_cfg_key(write_dir, "link_osr", gone);
     sdlfe::set_cfg_key(write_dir, "unlinked_osr", program);
     find(osr, false);
-    EXPECT_EQ(launcher.install_kinds[osr], Launcher::install_none);
-    EXPECT_EQ(launcher.programs[osr], "");
+    EXPECT_EQ(launcher.games[osr].install_kind, Launcher::install_none);
+    EXPECT_EQ(launcher.games[osr].program, "");
 }
 
 } // namespace

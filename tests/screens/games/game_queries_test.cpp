@@ -19,28 +19,28 @@ TEST_F(GameQueries, ProgramsGivenAtStartFillTheSixFixedGames)
     options.osrm_program = "/p/osrm";
     Launcher given(options);
     given.take_given_programs();
-    EXPECT_EQ(given.programs[0], "/p/kv3");
-    EXPECT_TRUE(given.programs_given[0]);
-    EXPECT_EQ(given.install_kinds[0], Launcher::install_beside);
-    EXPECT_TRUE(given.programs[1].empty());
-    EXPECT_FALSE(given.programs_given[1]);
-    EXPECT_EQ(given.install_kinds[1], Launcher::install_none);
+    EXPECT_EQ(given.games[0].program, "/p/kv3");
+    EXPECT_TRUE(given.games[0].program_given);
+    EXPECT_EQ(given.games[0].install_kind, Launcher::install_beside);
+    EXPECT_TRUE(given.games[1].program.empty());
+    EXPECT_FALSE(given.games[1].program_given);
+    EXPECT_EQ(given.games[1].install_kind, Launcher::install_none);
     EXPECT_TRUE(given.kv1_program_known);
-    EXPECT_EQ(given.programs[5], "/p/osrm");
-    EXPECT_TRUE(given.programs[6].empty());
+    EXPECT_EQ(given.games[5].program, "/p/osrm");
+    EXPECT_TRUE(given.games[6].program.empty());
 }
 
 TEST_F(GameQueries, ItemAvailableNeedsAProgramOrAProgramThatSetsUp)
 {
     EXPECT_FALSE(launcher.item_available(-1));
     EXPECT_FALSE(launcher.item_available(0));
-    launcher.programs[0] = "/p/kv3";
+    launcher.games[0].program = "/p/kv3";
     EXPECT_TRUE(launcher.item_available(0));
-    launcher.programs[4] = "/p/osr";
+    launcher.games[4].program = "/p/osr";
     EXPECT_FALSE(launcher.item_available(4));
     launcher.status_answered[4] = true;
     EXPECT_FALSE(launcher.item_available(4));
-    launcher.statuses[4].setup = 1;
+    launcher.games[4].status.setup = 1;
     EXPECT_TRUE(launcher.item_available(4));
     EXPECT_FALSE(launcher.item_available(10));
 }
@@ -63,11 +63,11 @@ TEST_F(GameQueries, FindScreenGameAndGameFilesFolder)
     EXPECT_EQ(launcher.game_files_folder(0), "/c/kv3");
     launcher.expansion_folder = "/c/qm";
     EXPECT_EQ(launcher.game_files_folder(1), "/c/qm");
-    launcher.statuses[4] = screentest::status_of(1, "/c/osr");
+    launcher.games[4].status = screentest::status_of(1, "/c/osr");
     EXPECT_EQ(launcher.game_files_folder(4), "");
     launcher.status_answered[4] = true;
     EXPECT_EQ(launcher.game_files_folder(4), "/c/osr");
-    launcher.statuses[4].note = "found by the search, not set up yet";
+    launcher.games[4].status.note = "found by the search, not set up yet";
     EXPECT_EQ(launcher.game_files_folder(4), "");
     EXPECT_EQ(launcher.game_files_folder(-1), "");
 }
@@ -77,7 +77,7 @@ TEST_F(GameQueries, SelectedSetsUpOnlyWithAnAnswerThatSaysSo)
     launcher.selected_game = 1;
     EXPECT_FALSE(launcher.selected_sets_up());
     launcher.status_answered[1] = true;
-    launcher.statuses[1].setup = 2;
+    launcher.games[1].status.setup = 2;
     EXPECT_TRUE(launcher.selected_sets_up());
     launcher.selected_game = 0;
     EXPECT_FALSE(launcher.selected_sets_up());

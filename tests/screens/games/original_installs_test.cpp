@@ -28,30 +28,30 @@ protected:
         fs::create_directories(write_dir);
         launcher.options.write_dir = write_dir.string();
         launcher.options.qm_write_dir = (temp.path() / "qmw").string();
-        launcher.programs[1] = "/qm/program";
+        launcher.games[1].program = "/qm/program";
     }
 
     // The game's status as read in this pass: no ask follows.
     orvex::GameStatus& answered(int game, int setup, int state, const std::string& where)
     {
         const auto i = static_cast<std::size_t>(game);
-        launcher.statuses[i] = {};
-        launcher.statuses[i].setup = setup;
-        launcher.statuses[i].files_state = state;
-        launcher.statuses[i].files_where = where;
+        launcher.games[i].status = {};
+        launcher.games[i].status.setup = setup;
+        launcher.games[i].status.files_state = state;
+        launcher.games[i].status.files_where = where;
         launcher.status_answered[i] = true;
-        launcher.asked_this_pass[i] = true;
-        launcher.status_reasons[i].clear();
-        return launcher.statuses[i];
+        launcher.games[i].asked_this_pass = true;
+        launcher.games[i].status_reason.clear();
+        return launcher.games[i].status;
     }
 
     void unanswered(int game)
     {
         const auto i = static_cast<std::size_t>(game);
-        launcher.statuses[i] = {};
+        launcher.games[i].status = {};
         launcher.status_answered[i] = false;
-        launcher.asked_this_pass[i] = true;
-        launcher.status_reasons[i] = "no status";
+        launcher.games[i].asked_this_pass = true;
+        launcher.games[i].status_reason = "no status";
     }
 
     std::string folder(const std::string& name) const
@@ -210,7 +210,7 @@ TEST_F(OriginalInstalls, TheExpansionWithoutAStatus)
     launcher.find_expansion_install();
     EXPECT_EQ(launcher.expansion_offered, "");
     // Without the expansion's program nothing happens.
-    launcher.programs[1].clear();
+    launcher.games[1].program.clear();
     launcher.expansion_offered = "/offered";
     launcher.find_expansion_install();
     EXPECT_EQ(launcher.expansion_offered, "/offered");

@@ -34,7 +34,7 @@ protected:
     {
         const fs::path program = temp.path() / name / "program";
         kv3test::make_test_game(program, "ask status\n" + script, "v1.0.3");
-        launcher.programs[static_cast<std::size_t>(game)] = program.string();
+        launcher.games[static_cast<std::size_t>(game)].program = program.string();
         return program.string();
     }
 
@@ -112,23 +112,23 @@ TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
 
 TEST_F(StatusAsks, ARefreshWithoutAProgramKeepsTheOldStatus)
 {
-    launcher.statuses[3].files_where = "/old";
+    launcher.games[3].status.files_where = "/old";
     launcher.status_answered[3] = true;
-    launcher.status_reasons[3] = "old reason";
+    launcher.games[3].status_reason = "old reason";
     launcher.kit_refresh(3);
     EXPECT_FALSE(launcher.status_answered[3]);
-    EXPECT_EQ(launcher.status_reasons[3], "");
-    EXPECT_EQ(launcher.statuses[3].files_where, "/old");
+    EXPECT_EQ(launcher.games[3].status_reason, "");
+    EXPECT_EQ(launcher.games[3].status.files_where, "/old");
 }
 
 TEST_F(StatusAsks, AProgramWithoutOurStampIsNotAsked)
 {
     const fs::path program = temp.path() / "plain" / "kv3";
     kv3test::make_test_game(program, "ask status\n" + ready);
-    launcher.programs[0] = program.string();
+    launcher.games[0].program = program.string();
     launcher.kit_refresh(0);
     EXPECT_FALSE(launcher.status_answered[0]);
-    EXPECT_EQ(launcher.status_reasons[0], "not asked: its program file carries no version of ours");
+    EXPECT_EQ(launcher.games[0].status_reason, "not asked: its program file carries no version of ours");
     EXPECT_TRUE(kv3test::test_game_calls(program).empty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(StatusAsks, ARefreshDuringALaterAskChangesNothing)
     EXPECT_EQ(kv3test::test_game_calls(program).size(), 1u);
     launcher.take_later_asks(false);
     EXPECT_TRUE(launcher.status_answered[3]);
-    EXPECT_EQ(launcher.statuses[3].files_where, "/orig");
+    EXPECT_EQ(launcher.games[3].status.files_where, "/orig");
     EXPECT_EQ(launcher.later_ask[3], nullptr);
 }
 
@@ -164,7 +164,7 @@ TEST_F(StatusAsks, AProgramChangedDuringItsLaterAskIsAskedAgain)
     wait_for_later_asks();
     launcher.take_later_asks(false);
     EXPECT_TRUE(launcher.status_answered[4]);
-    EXPECT_EQ(launcher.statuses[4].files_where, "/second");
+    EXPECT_EQ(launcher.games[4].status.files_where, "/second");
     EXPECT_EQ(kv3test::test_game_calls(first).size(), 1u);
     EXPECT_EQ(kv3test::test_game_calls(second).size(), 1u);
 }
@@ -229,7 +229,7 @@ TEST(LaterAskLife, ALauncherEndsWithoutWaitingForAHangingLaterAsk)
     const fs::path program = temp.path() / "kv3";
     kv3test::make_test_game(program, "ask status\nhang\n", "v1.0.3");
     auto launcher = std::make_unique<Launcher>(sdlfe::LauncherOptions{});
-    launcher->programs[0] = program.string();
+    launcher->games[0].program = program.string();
     ASSERT_TRUE(launcher->ask_later(0));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto start = Clock::now();

@@ -145,9 +145,9 @@ TEST_F(WriteFolders, WhoMayBeAsked)
     };
     for (const Case& c : cases) {
         const auto i = static_cast<std::size_t>(c.game);
-        launcher.programs[i] = c.program.string();
-        launcher.linked_programs[i] = c.linked ? c.program.string() : "";
-        launcher.linked_versions[i] = c.linked_version;
+        launcher.games[i].program = c.program.string();
+        launcher.games[i].linked_program = c.linked ? c.program.string() : "";
+        launcher.games[i].linked_version = c.linked_version;
         EXPECT_EQ(launcher.may_ask_status(c.game), c.may) << c.game << " " << c.program;
     }
 }
@@ -156,15 +156,15 @@ TEST_F(WriteFolders, StampsAreReadAgainOnlyWhenTheFileChanged)
 {
     const fs::path program = temp.path() / "kv3";
     kv3test::make_test_game(program, "", "v1.0.3");
-    launcher.programs[0] = program.string();
-    EXPECT_EQ(launcher.program_version(0), "v1.0.3");
-    EXPECT_EQ(launcher.kept_stamps.size(), 1u);
+    launcher.games[0].program = program.string();
+    EXPECT_EQ(launcher.games.program_version(0), "v1.0.3");
+    EXPECT_EQ(launcher.games.testing_kept_stamp_count(), 1u);
     // Another program under the same name: size and change time differ.
     kv3test::make_test_game(program, "", "v1.0.40");
-    EXPECT_EQ(launcher.program_version(0), "v1.0.40");
+    EXPECT_EQ(launcher.games.program_version(0), "v1.0.40");
     fs::remove(program);
-    EXPECT_EQ(launcher.program_version(0), "");
-    EXPECT_TRUE(launcher.kept_stamps.empty());
+    EXPECT_EQ(launcher.games.program_version(0), "");
+    EXPECT_TRUE(launcher.games.testing_kept_stamp_count() == 0);
 }
 
 TEST_F(WriteFolders, StatusCoversAFolderThroughALink)
@@ -172,17 +172,17 @@ TEST_F(WriteFolders, StatusCoversAFolderThroughALink)
     fs::create_directories(temp.path() / "orig");
     fs::create_directory_symlink(temp.path() / "orig", temp.path() / "link");
     launcher.status_answered[0] = true;
-    launcher.statuses[0].setup = 1;
-    launcher.statuses[0].files_where = (temp.path() / "orig").string();
+    launcher.games[0].status.setup = 1;
+    launcher.games[0].status.files_where = (temp.path() / "orig").string();
     EXPECT_TRUE(launcher.status_covers(0, ""));
     EXPECT_TRUE(launcher.status_covers(0, (temp.path() / "link").string()));
     EXPECT_FALSE(launcher.status_covers(0, (temp.path() / "missing").string()));
     EXPECT_FALSE(launcher.status_covers(1, ""));
     EXPECT_FALSE(launcher.status_covers(2, ""));
-    launcher.statuses[0].setup = 0;
+    launcher.games[0].status.setup = 0;
     EXPECT_FALSE(launcher.status_covers(0, ""));
-    launcher.statuses[0].setup = 1;
-    launcher.statuses[0].files_where.clear();
+    launcher.games[0].status.setup = 1;
+    launcher.games[0].status.files_where.clear();
     EXPECT_FALSE(launcher.status_covers(0, (temp.path() / "orig").string()));
     launcher.status_answered[0] = false;
     EXPECT_FALSE(launcher.status_covers(0, ""));

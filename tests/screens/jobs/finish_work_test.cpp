@@ -90,7 +90,7 @@ protected:
         launcher.served_pending = true;
         launcher.served_game = 0;
         launcher.served_answer = std::make_shared<orvex::SetupMessage>();
-        launcher.asked_this_pass[0] = true;
+        launcher.games[0].asked_this_pass = true;
         return run(Launcher::job_look,
                    sdlfe::ServedSetupJob{program, {"--look", "/media/disc/"}, launcher.served_answer, true});
     }
@@ -122,7 +122,7 @@ TEST_F(FinishWork, ACancelledServedLookIsNewsOnTheFindScreen)
     EXPECT_TRUE(launcher.status_good);
     EXPECT_EQ(launcher.screen, Screen::find);
     EXPECT_FALSE(launcher.served_pending);
-    EXPECT_FALSE(launcher.asked_this_pass[0]);  // its status is not fresh any more
+    EXPECT_FALSE(launcher.games[0].asked_this_pass);  // its status is not fresh any more
     EXPECT_NE(log.find("kv3: launcher: Stopped.\n"), std::string::npos) << log;
 }
 
@@ -161,7 +161,7 @@ TEST_F(FinishWork, PickOtherPressesPickAFileOnceThenTheFoundConfirmWaits)
 
 TEST_F(FinishWork, TheFoundConfirmTakesItsFolderAndThePickedPlace)
 {
-    launcher.picked_folders[0] = at("games");
+    launcher.games[0].picked_folder = at("games");
     launcher.found_accept = true;
     served_look(R"({"done": true, "ok": true, "path": "/media/KORV3.ISO", "words": "Found."})", "go_on");
     EXPECT_EQ(launcher.found_name, "KORV3.ISO");
@@ -196,7 +196,7 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
                      status_section("{\"state\": \"ready\", \"where\": \"" + files + "\", \"lacks\": [" +
                                     (c.lacks_now ? "\"music\"" : "") + "]}"),
                  "disc" + std::to_string(n++), "v1.0.3");
-        launcher.programs[0] = program;
+        launcher.games[0].program = program;
         launcher.kv3_install.found = true;
         launcher.kv3_install.folder = files;
         launcher.confirm_kind = Confirm::none;
@@ -204,7 +204,7 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
         launcher.lacked_music_before = c.lacked_before;
         launcher.served_pending = true;
         launcher.served_game = 0;
-        launcher.asked_this_pass[0] = true;
+        launcher.games[0].asked_this_pass = true;
         const std::string log = run(Launcher::job_add_from_disc,
                                     sdlfe::ServedSetupJob{program, {"--add", "/disc"}, nullptr, false});
         EXPECT_EQ(calls_of(program, "status").size(), 1u);
@@ -234,7 +234,7 @@ TEST_F(FinishWork, AnInstallByTheProgramKeepsWhereItPutTheFiles)
         game("ask setup install\nsetup {\"done\": true, \"ok\": true, \"summary\": \"Copied.\", \"where\": \"" +
                  files + "\"}\n" + status_section("{\"state\": \"ready\", \"where\": \"" + files + "\"}"),
              "install", "v1.0.3");
-    launcher.programs[0] = program;
+    launcher.games[0].program = program;
     launcher.served_pending = true;
     launcher.served_game = 0;
     run(Launcher::job_install_found, sdlfe::ServedSetupJob{program, {"--install", "/media/disc"}, nullptr, false});
@@ -515,7 +515,7 @@ TEST_F(DispatcherJobs, ASearchThatFindsNothingNamesTheGameAndOffersThePicker)
                  "game" + std::to_string(selected), "v1.0.3");
         const auto g = static_cast<std::size_t>(selected);
         launcher.selected_game = selected;
-        launcher.programs[g] = program;
+        launcher.games[g].program = program;
         launcher.options.write_dir = "/data/kv3";
         launcher.options.qm_write_dir = "/data/qm";
         launcher.screen = Screen::main;
@@ -542,7 +542,7 @@ TEST_F(DispatcherJobs, ASearchWhileChoosingFilesListsTheCopiesInsteadOfTakingOne
                  "ask setup copies\nsetup {\"done\": false, \"copy\": \"" + files +
                  "\", \"data\": \"1.2\", \"in_use\": true}\nsetup {\"done\": true, \"ok\": true}\n",
              "kv3", "v1.0.3");
-    launcher.programs[0] = program;
+    launcher.games[0].program = program;
     launcher.selected_game = 0;
     launcher.files_from_button = true;
     launcher.status = "before";
@@ -568,7 +568,7 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
     const std::string program =
         game("ask setup install\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not now.\"}\n", "osr");
     launcher.files_game = 4;
-    launcher.programs[4] = program;
+    launcher.games[4].program = program;
     launcher.kit_found = std::make_shared<orvex::SetupMessage>();
     launcher.kit_found->where = "/media/OSRIC";
     launcher.main_place_folder = at("games");

@@ -115,9 +115,9 @@ TEST_F(MeterPlans, TheOriginalPartsNameTheFirstSourcesHost)
 
 TEST_F(MeterPlans, TheNeedsPlan)
 {
-    launcher.game_checks[0] = screentest::checked(3, "v1.0.0", 0, 100);
-    launcher.game_checks[1] = screentest::checked(3, "v1.0.0", 1, 200);
-    launcher.game_checks[2] = screentest::checked(3, "v1.0.0", 2, 300);
+    launcher.games[0].check = screentest::checked(3, "v1.0.0", 0, 100);
+    launcher.games[1].check = screentest::checked(3, "v1.0.0", 1, 200);
+    launcher.games[2].check = screentest::checked(3, "v1.0.0", 2, 300);
     launcher.needs = {1, 0};
     // The expansion's files are known; the main game's are not.
     launcher.expansion_folder = "/qm";
@@ -132,7 +132,7 @@ TEST_F(MeterPlans, TheNeedsPlan)
     EXPECT_EQ(plan[4].size, 300u);
 
     // Installed by the launcher before: its own original files are not fetched again.
-    launcher.records_found[2] = true;
+    launcher.games[2].record_found = true;
     EXPECT_EQ(names(launcher.needs_plan(2)),
               (std::vector<std::string>{"game:qm", "game:kv3", "original:kv3", "setup:kv3 (setup)", "game:kv1"}));
     // Only the needs: the game's own step is left out.
@@ -140,7 +140,7 @@ TEST_F(MeterPlans, TheNeedsPlan)
     EXPECT_EQ(names(launcher.needs_plan(2)),
               (std::vector<std::string>{"game:qm", "game:kv3", "original:kv3", "setup:kv3 (setup)"}));
     // No release judged: the size is unknown.
-    launcher.game_checks[1] = screentest::checked(3, "v1.0.0", 1);
+    launcher.games[1].check = screentest::checked(3, "v1.0.0", 1);
     EXPECT_EQ(launcher.game_meter_item(1, "n").size, 0u);
     EXPECT_EQ(launcher.game_meter_item(1, "n").text, "n");
 }
@@ -154,7 +154,7 @@ TEST_F(MeterPlans, StartingAMeterAndLeavingTheOriginalsOut)
 
     launcher.meter_line_logged = "an older line";
     launcher.meter_logged_at = 99;
-    launcher.game_checks[0] = screentest::checked(3, "v1.0.0", 0, 25000000);
+    launcher.games[0].check = screentest::checked(3, "v1.0.0", 0, 25000000);
     std::vector<Item> plan = {launcher.game_meter_item(0, "Korvath 3")};
     launcher.add_original_parts(0, plan);
     testing::internal::CaptureStdout();

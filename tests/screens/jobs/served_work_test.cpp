@@ -44,7 +44,7 @@ protected:
     std::string game(std::size_t slot, const std::string& name, const std::string& script)
     {
         kv3test::make_test_game(at(name), script);
-        launcher.programs[slot] = at(name);
+        launcher.games[slot].program = at(name);
         return at(name);
     }
 
@@ -96,7 +96,7 @@ TEST_F(ServedWork, InstallOnTheFoundConfirmIsServedByTheSelectedGamesProgram)
 {
     const std::string kv3 = game(0, "bin/kv3", "ask setup install\nsetup {\"done\": true, \"ok\": true}\n");
     launcher.status_answered[0] = true;
-    launcher.statuses[0].setup = 1;
+    launcher.games[0].status.setup = 1;
     launcher.found_where = "/media/disc";
 
     // A place that cannot become the game's folder: nothing starts.
@@ -216,13 +216,13 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
         SDL_Delay(5);
     }
 
-    launcher.programs[5].clear();
+    launcher.games[5].program.clear();
     launcher.check_program(5, Launcher::id_play_catalog_base + 5);
     EXPECT_EQ(launcher.status, "Osric Mod is not installed here.");
     EXPECT_FALSE(launcher.status_good);
     EXPECT_EQ(launcher.later_ask[5], nullptr);
 
-    launcher.programs[2] = launcher.programs[4];
+    launcher.games[2].program = launcher.games[4].program;
     launcher.check_program(2, Launcher::id_play_kv1);
     EXPECT_EQ(launcher.status, "Checking Korvath 1 Rewoven...");
     for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {

@@ -16,12 +16,12 @@ SDL_Process* const started = reinterpret_cast<SDL_Process*>(0x1);
 
 TEST_F(WaitingWork, AnUpdateWaitsUntilItsGameHasClosed)
 {
-    launcher.update_when_closed[3] = true;
-    launcher.update_when_closed[5] = true;
+    launcher.games[3].update_when_closed = true;
+    launcher.games[5].update_when_closed = true;
     launcher.running[5].process = started;
     sdlfe::start_waiting_work(launcher);
-    EXPECT_FALSE(launcher.update_when_closed[3]);
-    EXPECT_TRUE(launcher.update_when_closed[5]) << "its game still runs";
+    EXPECT_FALSE(launcher.games[3].update_when_closed);
+    EXPECT_TRUE(launcher.games[5].update_when_closed) << "its game still runs";
     launcher.running[5] = sdlfe::RunningGame{};
 }
 
@@ -44,8 +44,8 @@ TEST_F(WaitingWork, AnInstallWaitsUntilEveryGameItNeedsIsKnown)
     };
     for (const Case& c : cases) {
         launcher.needs_waiting = Launcher::NeedsWaiting{2, true};
-        launcher.programs[0] = c.kv3_known ? "/games/kv3/kv3" : "";
-        launcher.game_checks[1].state = c.qm_known ? 2 : 0;
+        launcher.games[0].program = c.kv3_known ? "/games/kv3/kv3" : "";
+        launcher.games[1].check.state = c.qm_known ? 2 : 0;
         launcher.screen = c.screen;
         sdlfe::start_waiting_work(launcher);
         EXPECT_EQ(launcher.needs_waiting.game, c.waits ? 2 : -1) << c.what;
@@ -60,19 +60,19 @@ TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
     catalog.games[6].original.push_back({"http://127.0.0.1/vdr.zip", "", "vdr.zip", "", 1, ""});
     upgrades::update::publish_run_games(catalog);
     for (const std::size_t game : {4u, 6u}) {
-        launcher.programs[game] = "/games/program";
+        launcher.games[game].program = "/games/program";
         launcher.status_answered[game] = true;
-        launcher.statuses[game] = screentest::status_of(0);
-        launcher.statuses[game].setup = 1;
+        launcher.games[game].status = screentest::status_of(0);
+        launcher.games[game].status.setup = 1;
     }
-    launcher.statuses[6].files_state = 1;  // ready: nothing to fetch
+    launcher.games[6].status.files_state = 1;  // ready: nothing to fetch
 
     {
         // A hidden window fetches only when asked to.
         ::testing::internal::CaptureStdout();
         sdlfe::start_waiting_work(launcher);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-        EXPECT_FALSE(launcher.original_tried[4]);
+        EXPECT_FALSE(launcher.games[4].original_tried);
     }
     launcher.options.script.auto_original = true;
     ::testing::internal::CaptureStdout();
@@ -86,8 +86,8 @@ TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
     EXPECT_EQ(log.find(pressed, 1), std::string::npos) << log;
     EXPECT_NE(log.find("kv3: launcher: original: osr: not fetched: its status did not answer"), std::string::npos)
         << log;
-    EXPECT_TRUE(launcher.original_tried[4]);
-    EXPECT_FALSE(launcher.original_tried[6]);
+    EXPECT_TRUE(launcher.games[4].original_tried);
+    EXPECT_FALSE(launcher.games[6].original_tried);
     EXPECT_FALSE(launcher.fetched_without_press);
 }
 

@@ -49,8 +49,8 @@ protected:
         launcher.options.qm_write_dir = at("qm-write");
         launcher.kv3_install.found = true;
         launcher.kv3_install.folder = at("originals/kv3");
-        launcher.programs[0] = at("bin/kv3");
-        launcher.programs[1] = at("bin/qm");
+        launcher.games[0].program = at("bin/kv3");
+        launcher.games[1].program = at("bin/qm");
         main_game({"Read me first."}, 1, {}, 1);
         kv3test::make_test_game(at("bin/qm"), "ask run\nexit 0\n");
     }
@@ -67,7 +67,7 @@ protected:
     // the same, fresh.
     void main_game(const Strings& notes, int notes_once, const Strings& pending, int play)
     {
-        orvex::GameStatus& status = launcher.statuses[0];
+        orvex::GameStatus& status = launcher.games[0].status;
         status = {};
         status.files_state = 1;
         status.files_where = at("originals/kv3");
@@ -77,7 +77,7 @@ protected:
         status.first_run_pending = pending;
         status.play = play;
         launcher.status_answered[0] = true;
-        launcher.asked_this_pass[0] = true;
+        launcher.games[0].asked_this_pass = true;
         std::string json = R"({"kit": 1, "files": {"state": "ready", "where": ")" + at("originals/kv3") +
                            R"("}, "setup": 1, "play": )" + std::to_string(play) + R"(, "notes": [)";
         for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -276,14 +276,14 @@ TEST_F(Play, VulkanIsCheckedAgainOnlyWhileItFails)
 TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
 {
     launcher.expansion_folder = at("originals/qm");
-    orvex::GameStatus& status = launcher.statuses[1];
+    orvex::GameStatus& status = launcher.games[1].status;
     status.setup = 1;
     status.files_where = at("originals/qm");
     status.files_state = 2;
     status.files_missing = {"Quillmoor lacks its maps."};
     status.notes = {"The expansion's note."};
     launcher.status_answered[1] = true;
-    launcher.asked_this_pass[1] = true;
+    launcher.games[1].asked_this_pass = true;
     launcher.activate(Launcher::id_play_expansion);
     EXPECT_EQ(launcher.status, "Quillmoor lacks its maps.");
     EXPECT_FALSE(launcher.status_good);

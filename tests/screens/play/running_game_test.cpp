@@ -237,7 +237,7 @@ protected:
         RunningGames::SetUp();
         program = temp.path() / "kv1" / "korv1-rewoven";
         kv3test::make_test_game(program, "ask run\nexit 0\n");
-        launcher.programs[2] = program.string();
+        launcher.games[2].program = program.string();
         launcher.options.game_args = {"--windowed", "--nosound"};
         launcher.kv3_install.found = true;
         launcher.kv3_install.folder = "/games/Korvath 3";
@@ -307,7 +307,7 @@ TEST_F(Kv1Start, ItsArgumentsFollowWhatItsStatusSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         launcher.status_answered[2] = c.answered;
-        launcher.statuses[2].setup = c.setup;
+        launcher.games[2].status.setup = c.setup;
         launcher.kv3_install.found = c.main_found;
         Strings expected = {program.string()};
         expected.insert(expected.end(), c.middle.begin(), c.middle.end());
@@ -339,12 +339,12 @@ TEST_F(Kv1Start, OnlyANewerReleaseOfAnUpdatableCopyIsToldAndOnlyToTheChild)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher.programs_given[2] = c.given;
-        launcher.install_kinds[2] = c.kind;
-        launcher.records[2].tag = "kv1-v1.0.0";
-        launcher.linked_versions[2] = "1.0.0";
-        launcher.game_checks[2].state = c.state;
-        launcher.game_checks[2].release.tag = c.tag;
+        launcher.games[2].program_given = c.given;
+        launcher.games[2].install_kind = c.kind;
+        launcher.games[2].record.tag = "kv1-v1.0.0";
+        launcher.games[2].linked_version = "1.0.0";
+        launcher.games[2].check.state = c.state;
+        launcher.games[2].check.release.tag = c.tag;
         const kv3test::GameCall call = start();
         EXPECT_EQ(variable(call, "HEXFALL_UPDATE_AVAILABLE"), c.told);
         if (c.told) {
@@ -377,7 +377,7 @@ TEST_F(Kv1Start, AProgramThatCannotStartIsSaidAndLeavesTheSlotFree)
     fs::permissions(not_runnable, fs::perms::owner_read | fs::perms::owner_write);
     for (const std::string& path : {(temp.path() / "missing").string(), not_runnable.string(), std::string()}) {
         SCOPED_TRACE(path);
-        launcher.programs[2] = path;
+        launcher.games[2].program = path;
         launcher.status_good = true;
         ::testing::internal::CaptureStdout();
         launcher.start_kv1();

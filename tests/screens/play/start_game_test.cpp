@@ -45,7 +45,7 @@ protected:
         fs::create_directories(at("write"));
         launcher.options.qm_write_dir = at("qm-write");
         for (std::size_t g = 0; g < 6; ++g) {
-            launcher.programs[g] = game_at("bin/game" + std::to_string(g));
+            launcher.games[g].program = game_at("bin/game" + std::to_string(g));
         }
     }
     void TearDown() override
@@ -73,8 +73,8 @@ protected:
         SDL_WaitProcess(game.process, true, nullptr);
         SDL_DestroyProcess(game.process);
         game.process = nullptr;
-        const std::vector<kv3test::GameCall> calls = kv3test::test_game_calls(launcher.programs[slot]);
-        fs::remove(launcher.programs[slot] + ".script.calls");
+        const std::vector<kv3test::GameCall> calls = kv3test::test_game_calls(launcher.games[slot].program);
+        fs::remove(launcher.games[slot].program + ".script.calls");
         EXPECT_FALSE(calls.empty());
         return calls.empty() ? kv3test::GameCall{} : calls.back();
     }
@@ -82,8 +82,8 @@ protected:
     void answer_status(std::size_t game, int setup, const std::string& where = "")
     {
         launcher.status_answered[game] = true;
-        launcher.statuses[game].setup = setup;
-        launcher.statuses[game].files_where = where;
+        launcher.games[game].status.setup = setup;
+        launcher.games[game].status.files_where = where;
     }
 
     static std::optional<std::string> env_of(const kv3test::GameCall& call, const std::string& name)
@@ -172,7 +172,7 @@ TEST_F(StartGame, TheArgumentListsOfTheMainGameAndTheExpansion)
         EXPECT_THAT(game.ready_file, HasSubstr("/kv3-ready-"));
         Strings expected = c.expected;
         std::replace(expected.begin(), expected.end(), std::string("READY"), game.ready_file);
-        expected.insert(expected.begin(), launcher.programs[g]);
+        expected.insert(expected.begin(), launcher.games[g].program);
         const kv3test::GameCall call = ended(g);
         EXPECT_EQ(call.args, expected);
         std::string command;
@@ -208,10 +208,10 @@ TEST_F(StartGame, TheUpdateIsToldOnlyWhenAllFourConditionsHold)
     answer_status(g, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        launcher.programs_given[g] = c.given;
-        launcher.install_kinds[g] = Launcher::install_record;
-        launcher.records[g].tag = c.installed;
-        launcher.game_checks[g] = screentest::checked(c.state, c.tag, osr);
+        launcher.games[g].program_given = c.given;
+        launcher.games[g].install_kind = Launcher::install_record;
+        launcher.games[g].record.tag = c.installed;
+        launcher.games[g].check = screentest::checked(c.state, c.tag, osr);
         testing::internal::CaptureStdout();
         launcher.start_catalog_game(osr, false);
         const std::string log = testing::internal::GetCapturedStdout();
@@ -226,7 +226,7 @@ TEST_F(StartGame, OnlyAWatchedGameSeesTheWatchVariableInItsOwnEnvironment)
 {
     // The main game's program lies inside a fake AppImage's folder.
     const std::string appdir = at("appdir");
-    launcher.programs[0] = game_at("appdir/usr/bin/kv3");
+    launcher.games[0].program = game_at("appdir/usr/bin/kv3");
     kv3test::write_file(at("Hexfall.AppImage"), "not really\n");
     kv3test::EnvVar appimage("APPIMAGE", at("Hexfall.AppImage"));
     kv3test::EnvVar appdir_var("APPDIR", appdir);
@@ -315,8 +315,8 @@ TEST_F(StartGame, ABusySlotChangesNothing)
 
 TEST_F(StartGame, AnUnstartableProgramLeavesItsSlotFree)
 {
-    launcher.programs[0] = at("bin/missing");
-    launcher.programs[4] = at("bin/missing");
+    launcher.games[0].program = at("bin/missing");
+    launcher.games[4].program = at("bin/missing");
     launcher.kv3_install.found = true;
     launcher.kv3_install.folder = at("originals/kv3");
     testing::internal::CaptureStdout();
@@ -352,7 +352,7 @@ TEST_F(StartGame, ACatalogGameWritesItsOutputIntoItsOwnLog)
     EXPECT_EQ(launcher.status, "Osric is running.");
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric started, its output to " + at("write/osr-output.log") + "\n"));
     const kv3test::GameCall call = ended(4);
-    EXPECT_EQ(call.args, Strings{launcher.programs[4]});
+    EXPECT_EQ(call.args, Strings{launcher.games[4].program});
     // Each start empties it.
     EXPECT_EQ(kv3test::read_file(at("write/osr-output.log")), "its own output\n");
 }
@@ -386,7 +386,7 @@ TEST_F(StartGame, ALinkPlantedAtTheLogsPlaceIsLeftAlone)
 
 TEST_F(StartGame, ACatalogGameWithoutAStatusIsCheckedFirstAndStartsWhenItAnswers)
 {
-    kv3test::make_test_game(launcher.programs[4],
+    kv3test::make_test_game(launcher.games[4].program,
                             std::string("ask status\nstatus {\"kit\": 1, \"files\": {\"state\": \"ready\"}}\n") + run_script);
     launcher.screen = Launcher::ScreenKind::main;
     launcher.activate(Launcher::id_play_catalog_base + 4);
@@ -404,10 +404,10 @@ TEST_F(StartGame, ACatalogGameWithoutAStatusIsCheckedFirstAndStartsWhenItAnswers
 TEST_F(StartGame, NothingStartsWhileAJobRunsOrWithoutAProgram)
 {
     answer_status(4, 0);
-    launcher.programs[4].clear();
+    launcher.games[4].program.clear();
     launcher.start_catalog_game(4, true);
     EXPECT_EQ(launcher.running[4].process, nullptr);
-    launcher.programs[4] = game_at("bin/game4");
+    launcher.games[4].program = game_at("bin/game4");
     sdlfe::Work& job = launcher.new_job(Launcher::job_uninstall);
     job.start("A JOB", [](const sdlfe::Work::Report&) { return sdlfe::own::Result{}; });
     launcher.start_catalog_game(4, true);

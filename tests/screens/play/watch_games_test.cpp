@@ -422,13 +422,13 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         launcher.status_answered[0] = true;
-        launcher.statuses[0].setup = 1;
+        launcher.games[0].status.setup = 1;
         launcher.screen = c.screen;
         sdlfe::Work job;
         launcher.work = c.job ? &job : nullptr;
         // The offer opens the find screen for the game's files.
         start(0, "exit 1\n");
-        launcher.programs[0] = (temp.path() / "game0" / "program").string();
+        launcher.games[0].program = (temp.path() / "game0" / "program").string();
         kv3test::write_file(launcher.options.write_dir + "/kv3.log", "No game files found\n");
         wait_for_end(0);
         const std::string log = look(2000);
@@ -498,7 +498,7 @@ TEST_F(WatchGames, ACatalogGameThatSetsItsFilesUpIsOfferedThemAfterAFailedStart)
     // The offer opens the game's own description of its files.
     kv3test::make_test_game(program, "ask status\nstatus {\"setup\": 1, \"files\": {\"state\": 0}}\n"
                                      "ask setup describe\nsetup {\"done\": true, \"ok\": true, \"find_words\": \"Find it.\"}\n");
-    launcher.programs[4] = program.string();
+    launcher.games[4].program = program.string();
     const std::string output = (temp.path() / "osr-output.log").string();
     start(4, "line Missing data files\nexit 3\n", output);
     wait_for_end(4);

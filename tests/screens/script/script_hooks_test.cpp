@@ -329,9 +329,9 @@ TEST_F(ScriptHooks, Kv1PickAcceptsAFoundCopyThatIsNotReady)
         launcher.kv3_install.found = true;
         launcher.found_accept = false;
         launcher.status_answered[2] = c.answered;
-        launcher.statuses[2].setup = c.setup;
-        launcher.statuses[2].files_state = c.files_state;
-        launcher.statuses[2].note = c.note;
+        launcher.games[2].status.setup = c.setup;
+        launcher.games[2].status.files_state = c.files_state;
+        launcher.games[2].status.note = c.note;
         sdlfe::run_start_hooks(launcher);
         EXPECT_EQ(launcher.found_accept, c.accepts) << c.setup << " " << c.files_state << " " << c.note;
     }

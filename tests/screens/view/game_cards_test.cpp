@@ -35,13 +35,13 @@ protected:
 
     void answered(int game, const orvex::GameStatus& status)
     {
-        launcher.statuses[static_cast<std::size_t>(game)] = status;
+        launcher.games[static_cast<std::size_t>(game)].status = status;
         launcher.status_answered[static_cast<std::size_t>(game)] = true;
     }
 
     void give_program(int game)
     {
-        launcher.programs[static_cast<std::size_t>(game)] = "/games/" + std::to_string(game) + "/run";
+        launcher.games[static_cast<std::size_t>(game)].program = "/games/" + std::to_string(game) + "/run";
     }
 
     std::string logged;
@@ -49,9 +49,9 @@ protected:
 
 TEST_F(GameCards, GamesWithoutAProgramGetTheirDownloadCard)
 {
-    launcher.game_checks[4] = screentest::checked(2, "");
-    launcher.game_checks[5] = screentest::checked(1, "");
-    launcher.game_checks[6] = screentest::checked(3, "vdr-v1.0.0");
+    launcher.games[4].check = screentest::checked(2, "");
+    launcher.games[5].check = screentest::checked(1, "");
+    launcher.games[6].check = screentest::checked(3, "vdr-v1.0.0");
     const std::vector<Launcher::Card> made = cards();
     ASSERT_EQ(made.size(), 7u);
 
@@ -85,24 +85,24 @@ TEST_F(GameCards, AReadyGameWithAnUpdateOutSaysBoth)
 {
     give_program(4);
     answered(4, screentest::status_of(1, "/data/osr", "", "1.1"));
-    launcher.game_checks[4] = screentest::checked(3, "osr-v1.2.0");
+    launcher.games[4].check = screentest::checked(3, "osr-v1.2.0");
     const Launcher::Card card = cards()[4];
     EXPECT_EQ(card.lines, (Lines{"Ready \u00b7 1.1", "/data/osr", "Update 1.2.0 is ready"}));
     EXPECT_EQ(card.keeps.size(), 3u);
     EXPECT_EQ(card.id, 154);
     EXPECT_EQ(card.label, "PLAY");
     EXPECT_EQ(card.game, 4);
-    EXPECT_TRUE(launcher.offers_update(4));
+    EXPECT_TRUE(launcher.games.offers_update(4));
 
     // The launcher's own install record names the version.
-    launcher.records_found[4] = true;
-    launcher.records[4].tag = "osr-v1.1.5";
+    launcher.games[4].record_found = true;
+    launcher.games[4].record.tag = "osr-v1.1.5";
     EXPECT_EQ(cards()[4].lines[0], "Ready \u00b7 1.1.5");
 
     // A program given beside the launcher is never offered an update.
-    launcher.programs_given[4] = true;
+    launcher.games[4].program_given = true;
     EXPECT_EQ(cards()[4].lines.size(), 2u);
-    EXPECT_FALSE(launcher.offers_update(4));
+    EXPECT_FALSE(launcher.games.offers_update(4));
 }
 
 TEST_F(GameCards, InstalledGameLinesFollowItsFilesState)
@@ -129,7 +129,7 @@ TEST_F(GameCards, InstalledGameLinesFollowItsFilesState)
         {true, missing_maps, {"Game files not ready", "Missing: maps"}},
     };
     for (const Case& c : cases) {
-        launcher.statuses[3] = c.status;
+        launcher.games[3].status = c.status;
         launcher.status_answered[3] = c.answered;
         EXPECT_EQ(cards()[3].lines, c.lines) << c.status.files_state << " " << c.status.note;
     }
@@ -165,7 +165,7 @@ TEST_F(GameCards, NeedsBecomeTheButtonOfTheFirstGameStillMissing)
     EXPECT_EQ(files.missing, "Missing: Quillmoor");
     EXPECT_EQ(cards()[2].lines[1], "Needs Quillmoor");
 
-    launcher.programs[1] = "/games/qm/run";
+    launcher.games[1].program = "/games/qm/run";
     launcher.expansion_folder = "/c/qm";
     files = launcher.files_card(2);
     EXPECT_EQ(files.id, 0);
@@ -194,7 +194,7 @@ TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
     EXPECT_FALSE(launcher.has_original_sources(4));
     EXPECT_EQ(launcher.files_card(4).id, 0);
 
-    launcher.statuses[4].version = "1.5.0";
+    launcher.games[4].status.version = "1.5.0";
     EXPECT_TRUE(launcher.has_original_sources(4));
     const Launcher::FilesCard files = launcher.files_card(4);
     EXPECT_EQ(files.id, 234);
@@ -204,11 +204,11 @@ TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
     EXPECT_EQ(card.id, 234);
     EXPECT_EQ(card.lines, (Lines{"Game files not found yet", "Not downloaded yet"}));
 
-    launcher.originals_problems[4] = "The download stopped";
+    launcher.games[4].originals_problem = "The download stopped";
     EXPECT_EQ(cards()[4].lines[1], "The download stopped");
 
     // A program that cannot set itself up has no use for the sources.
-    launcher.statuses[4].setup = 0;
+    launcher.games[4].status.setup = 0;
     EXPECT_FALSE(launcher.has_original_sources(4));
     // ... but a failed fetch still offers to try again.
     EXPECT_EQ(launcher.files_card(4).id, 234);
@@ -242,9 +242,9 @@ TEST_F(GameCards, WhileAJobRunsOnlyTheMainGameAndItsExpansionStayPlayable)
 {
     for (int game = 0; game < 7; ++game) {
         give_program(game);
-        launcher.game_checks[static_cast<std::size_t>(game)] = screentest::checked(4, "v1.0.0");
+        launcher.games[static_cast<std::size_t>(game)].check = screentest::checked(4, "v1.0.0");
     }
-    launcher.programs[6].clear();
+    launcher.games[6].program.clear();
     launcher.kv1_program_known = true;
     launcher.kv3_install = {true, "/c/kv3", "1.2"};
     launcher.expansion_folder = "/c/qm";
@@ -280,7 +280,7 @@ TEST_F(GameCards, Kv1WaitsForItsPendingStatusAskBeforeItsEntryIsLogged)
     give_program(2);
     launcher.kv1_program_known = true;
     launcher.kv3_install = {true, "/c/kv3", "1.2"};
-    launcher.programs[1] = "/games/qm/run";
+    launcher.games[1].program = "/games/qm/run";
     launcher.expansion_folder = "/c/qm";
     auto ask = std::make_shared<Launcher::LaterAsk>();
     launcher.later_ask[2] = ask;

@@ -31,7 +31,7 @@ constexpr int kv1r = 3;
 
 class GamePage : public screentest::ScreenTest {
 protected:
-    GamePage() { launcher.programs[kv1r] = "/games/kv1r/kv1r"; }
+    GamePage() { launcher.games[kv1r].program = "/games/kv1r/kv1r"; }
 
     Texts build(int game)
     {
@@ -74,24 +74,24 @@ Texts joined(Texts first, const Texts& then)
 
 TEST_F(GamePage, OwnCopyWithALinkedOneBesideIt)
 {
-    launcher.install_kinds[kv1r] = Launcher::install_record;
-    launcher.records_found[kv1r] = true;
-    launcher.records[kv1r].tag = "v1.2.0";
-    launcher.picked_folders[kv1r] = "/games";
-    launcher.linked_programs[kv1r] = make("plain/kv1r");
-    launcher.linked_versions[kv1r] = "v1.1";
+    launcher.games[kv1r].install_kind = Launcher::install_record;
+    launcher.games[kv1r].record_found = true;
+    launcher.games[kv1r].record.tag = "v1.2.0";
+    launcher.games[kv1r].picked_folder = "/games";
+    launcher.games[kv1r].linked_program = make("plain/kv1r");
+    launcher.games[kv1r].linked_version = "v1.1";
     EXPECT_EQ(build(kv1r), joined({"182 r1 UNINSTALL (flat)", "181 r2 UNLINK (flat)"}, links_and_foot));
     EXPECT_EQ(panels(), (Texts{"GAME FILES: Not found yet | PLAY finds them (r0)",
                                "INSTALLED GAME: Version 1.2.0, installed by the launcher | /games/kv1r (r1)",
                                "OTHER COPY: Version 1.1, linked, not in use" + dot +
                                    "It is in a folder of its own: delete that yourself | " +
                                    make("plain/kv1r") + " (r2)"}));
-    EXPECT_EQ(launcher.removals[kv1r].kind, 0);
+    EXPECT_EQ(launcher.games[kv1r].removal.kind, 0);
     EXPECT_EQ(launcher.focus, -1);
 
     // An unknown version is left out and the state starts the line.
-    launcher.records[kv1r].tag = "unknown";
-    launcher.linked_versions[kv1r] = "unknown";
+    launcher.games[kv1r].record.tag = "unknown";
+    launcher.games[kv1r].linked_version = "unknown";
     build(kv1r);
     EXPECT_EQ(launcher.game_panels[1].lines[0].text, "Installed by the launcher");
     EXPECT_EQ(launcher.game_panels[2].lines[0].text,
@@ -101,32 +101,32 @@ TEST_F(GamePage, OwnCopyWithALinkedOneBesideIt)
 TEST_F(GamePage, LinkedCopyInAnAppBundleShowsTheBundle)
 {
     const std::string bundle = temp.path().string() + "/Korvath 1.app";
-    launcher.install_kinds[kv1r] = Launcher::install_linked;
-    launcher.linked_programs[kv1r] = make("Korvath 1.app/Contents/MacOS/kv1r");
-    launcher.linked_versions[kv1r] = "unknown";
-    launcher.records_found[kv1r] = true;
-    launcher.picked_folders[kv1r] = "/games";
+    launcher.games[kv1r].install_kind = Launcher::install_linked;
+    launcher.games[kv1r].linked_program = make("Korvath 1.app/Contents/MacOS/kv1r");
+    launcher.games[kv1r].linked_version = "unknown";
+    launcher.games[kv1r].record_found = true;
+    launcher.games[kv1r].picked_folder = "/games";
     EXPECT_EQ(build(kv1r), joined({"181 r1 UNLINK (flat)", "185 r1 UNINSTALL (flat) =UNINSTALL LINKED",
                                    "182 r2 UNINSTALL (flat)"},
                                   links_and_foot));
     EXPECT_EQ(panels(), (Texts{"GAME FILES: Not found yet | PLAY finds them (r0)",
                                "INSTALLED GAME: Linked | " + bundle + " (r1)",
                                "OTHER COPY: Installed by the launcher | /games/kv1r (r2)"}));
-    EXPECT_EQ(launcher.removals[kv1r].kind, 2);
-    EXPECT_EQ(launcher.removals[kv1r].target, bundle);
+    EXPECT_EQ(launcher.games[kv1r].removal.kind, 2);
+    EXPECT_EQ(launcher.games[kv1r].removal.target, bundle);
 
     // The bundle holds another game too: the player removes it, so no UNINSTALL.
     make("Korvath 1.app/Contents/MacOS/osr");
-    launcher.records_found[kv1r] = false;
-    launcher.linked_versions[kv1r] = "v0.9";
+    launcher.games[kv1r].record_found = false;
+    launcher.games[kv1r].linked_version = "v0.9";
     EXPECT_EQ(build(kv1r), joined({"181 r1 UNLINK (flat)"}, links_and_foot));
     EXPECT_EQ(launcher.game_panels[1].lines[0].text, "Version 0.9, linked" + dot + "It is in one package with Osric");
 }
 
 TEST_F(GamePage, ProgramBesideTheLauncherHasNoLinksAndNoUninstall)
 {
-    launcher.install_kinds[kv1r] = Launcher::install_beside;
-    launcher.programs_given[kv1r] = true;
+    launcher.games[kv1r].install_kind = Launcher::install_beside;
+    launcher.games[kv1r].program_given = true;
     EXPECT_EQ(build(kv1r), foot_and_tabs);
     EXPECT_EQ(panels(), (Texts{"GAME FILES: Not found yet | PLAY finds them (r0)",
                                "INSTALLED GAME: Version 2.4.1, part of this package | /games/kv1r/kv1r (r1)"}));
@@ -134,15 +134,15 @@ TEST_F(GamePage, ProgramBesideTheLauncherHasNoLinksAndNoUninstall)
 
 TEST_F(GamePage, NotInstalledOffersTheReleaseTheCheckFound)
 {
-    launcher.programs[kv1r].clear();
-    launcher.game_checks[kv1r] = screentest::checked(3, "v1.3.1");
+    launcher.games[kv1r].program.clear();
+    launcher.games[kv1r].check = screentest::checked(3, "v1.3.1");
     EXPECT_EQ(build(kv1r), joined({"113 r0 DOWNLOAD (amber)", "180 links LINK A COPY ALREADY INSTALLED (flat)",
                                    "130 links INSTALL FROM A DOWNLOADED FILE (flat)"},
                                   foot_and_tabs));
     EXPECT_EQ(panels(), (Texts{"INSTALLED GAME: Not installed | Version 1.3.1 is available (r0)"}));
 
     for (const int state : {0, 1, 2, 4}) {
-        launcher.game_checks[kv1r].state = state;
+        launcher.games[kv1r].check.state = state;
         EXPECT_EQ(build(kv1r), joined({"180 links LINK A COPY ALREADY INSTALLED (flat)",
                                        "130 links INSTALL FROM A DOWNLOADED FILE (flat)"},
                                       foot_and_tabs))
@@ -178,7 +178,7 @@ TEST_F(GamePage, UninstallQuestion)
 TEST_F(GamePage, WhatsNewTabHasBackAndTheTabsOnly)
 {
     launcher.page_whats_new = true;
-    launcher.install_kinds[kv1r] = Launcher::install_record;
+    launcher.games[kv1r].install_kind = Launcher::install_record;
     EXPECT_EQ(build(kv1r), (Texts{"12 foot BACK", "200 tabs SETTINGS (flat tab)",
                                   "201 tabs WHAT'S NEW (flat tab current)"}));
     EXPECT_TRUE(launcher.game_panels.empty());
@@ -186,11 +186,11 @@ TEST_F(GamePage, WhatsNewTabHasBackAndTheTabsOnly)
 
 TEST_F(GamePage, WhileAJobRunsOnlyBackAndTheTabsCanBePressed)
 {
-    launcher.install_kinds[kv1r] = Launcher::install_record;
-    launcher.records_found[kv1r] = true;
-    launcher.linked_programs[kv1r] = make("Kv1r.AppImage");
+    launcher.games[kv1r].install_kind = Launcher::install_record;
+    launcher.games[kv1r].record_found = true;
+    launcher.games[kv1r].linked_program = make("Kv1r.AppImage");
     launcher.status_answered[kv1r] = true;
-    launcher.statuses[kv1r].setup = 1;
+    launcher.games[kv1r].status.setup = 1;
     launcher.work = sdlfe::new_work();
     EXPECT_EQ(build(kv1r), (Texts{"183 r0 CHANGE (flat) off =GAME FILES", "182 r1 UNINSTALL (flat) off",
                                   "181 r2 UNLINK (flat) off", "185 r2 UNINSTALL (flat) off =UNINSTALL LINKED",
@@ -221,18 +221,18 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
          true, "Korvath 3 1.2" + dot + "no music or movies", "/cd/K3"},
         {"main game found, unknown version", 0, [](Launcher& l) { l.kv3_install = {true, "/cd/K3", "unknown"}; },
          true, "Korvath 3", "/cd/K3"},
-        {"main game's program unanswered", 0, [](Launcher& l) { l.programs[0] = "/p/kv3"; }, true, a,
+        {"main game's program unanswered", 0, [](Launcher& l) { l.games[0].program = "/p/kv3"; }, true, a,
          "Its program did not answer: PLAY asks again"},
         {"main game's program sets up", 0,
          [](Launcher& l) {
-             l.programs[0] = "/p/kv3";
+             l.games[0].program = "/p/kv3";
              l.status_answered[0] = true;
-             l.statuses[0].setup = 1;
+             l.games[0].status.setup = 1;
          },
          true, a, b},
         {"main game's program too old", 0,
          [](Launcher& l) {
-             l.programs[0] = "/p/kv3";
+             l.games[0].program = "/p/kv3";
              l.status_answered[0] = true;
          },
          true, a, "Update it to set up its game files"},
@@ -268,26 +268,26 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
          [](Launcher& l) {
              l.kv1_program_known = true;
              l.status_answered[2] = true;
-             l.statuses[2].setup = 2;
+             l.games[2].status.setup = 2;
          },
          true, a, "Your Korvath (1989): PLAY finds it, or pick it here"},
         {"catalog game without a program", 5, [](Launcher&) {}, false, "", ""},
         {"catalog game ready", 5,
          [](Launcher& l) {
-             l.programs[5] = "/p/osrm";
+             l.games[5].program = "/p/osrm";
              l.status_answered[5] = true;
-             l.statuses[5].files_state = 1;
-             l.statuses[5].files_where = "/cd/OSR";
+             l.games[5].status.files_state = 1;
+             l.games[5].status.files_where = "/cd/OSR";
          },
          true, "Your copy of the game", "/cd/OSR"},
         {"catalog game found by the search", 5,
          [](Launcher& l) {
-             l.programs[5] = "/p/osrm";
+             l.games[5].program = "/p/osrm";
              l.status_answered[5] = true;
-             l.statuses[5].setup = 1;
-             l.statuses[5].files_state = 1;
-             l.statuses[5].files_data = "Osric 1.1";
-             l.statuses[5].note = "found by the search, not set up yet";
+             l.games[5].status.setup = 1;
+             l.games[5].status.files_state = 1;
+             l.games[5].status.files_data = "Osric 1.1";
+             l.games[5].status.note = "found by the search, not set up yet";
          },
          true, a, b},
     };

@@ -87,8 +87,8 @@ TEST_F(MainScreen, PanelsFollowTheCatalogWithTheirButtonsAndSections)
         catalog.games[i].badge = "badge_" + catalog.games[i].key + ".png";
     }
     upgrades::update::publish_run_games(catalog);
-    launcher.programs[4] = "/g/osr";
-    launcher.game_checks[4] = screentest::checked(4, "v1.0.0");
+    launcher.games[4].program = "/g/osr";
+    launcher.games[4].check = screentest::checked(4, "v1.0.0");
     build();
 
     ASSERT_EQ(launcher.panels.size(), 7u);
@@ -147,8 +147,8 @@ TEST_F(MainScreen, HiddenGamesGetNoPanel)
 
     // A removed game that is installed keeps its panel; a released one
     // shows the coming game.
-    launcher.programs[3] = "/g/kv1r";
-    launcher.game_checks[5] = screentest::checked(3, "v0.1.0");
+    launcher.games[3].program = "/g/kv1r";
+    launcher.games[5].check = screentest::checked(3, "v0.1.0");
     build();
     EXPECT_EQ(launcher.panels.size(), 7u);
 
@@ -168,14 +168,14 @@ TEST_F(MainScreen, ShortCardLinesShareALineAndTheDescriptionFillsWhatIsLeft)
     catalog.games[6].description = "One line.";
     upgrades::update::publish_run_games(catalog);
     // 4: two short lines and a third; 5: one line; 6: a second line too long to join.
-    launcher.programs[4] = "/g/osr";
-    launcher.statuses[4] = screentest::status_of(1, "/d", fits_with_the_first);
+    launcher.games[4].program = "/g/osr";
+    launcher.games[4].status = screentest::status_of(1, "/d", fits_with_the_first);
     launcher.status_answered[4] = true;
-    launcher.programs[5] = "/g/osrm";
-    launcher.statuses[5] = screentest::status_of(2, "", "x");
+    launcher.games[5].program = "/g/osrm";
+    launcher.games[5].status = screentest::status_of(2, "", "x");
     launcher.status_answered[5] = true;
-    launcher.programs[6] = "/g/vdr";
-    launcher.statuses[6] = screentest::status_of(2, "", too_long_to_join);
+    launcher.games[6].program = "/g/vdr";
+    launcher.games[6].status = screentest::status_of(2, "", too_long_to_join);
     launcher.status_answered[6] = true;
     build();
     ASSERT_EQ(launcher.panels.size(), 7u);
@@ -184,8 +184,8 @@ TEST_F(MainScreen, ShortCardLinesShareALineAndTheDescriptionFillsWhatIsLeft)
                                                              {fits_with_the_first, "dim", 0},
                                                              {"One line.", "soft", 0}}));
     // Joined, three card lines still leave room for one description line.
-    launcher.statuses[4].note = "a third line";
-    launcher.statuses[4].files_where = fits_with_the_first;
+    launcher.games[4].status.note = "a third line";
+    launcher.games[4].status.files_where = fits_with_the_first;
     build();
     EXPECT_EQ(launcher.panels[4].lines, (std::vector<UiLine>{{"Ready \u00b7 " + fits_with_the_first, "amber", 0},
                                                              {"a third line", "dim", 0}, {"One line.", "soft", 0}}));
@@ -199,7 +199,7 @@ TEST_F(MainScreen, ShortCardLinesShareALineAndTheDescriptionFillsWhatIsLeft)
                                                              {"One line.", "soft", 0}}));
 
     // A dim card's first line is soft.
-    launcher.game_checks[0] = screentest::checked(2, "");
+    launcher.games[0].check = screentest::checked(2, "");
     build();
     EXPECT_FALSE(launcher.panels[0].on);
     EXPECT_EQ(launcher.panels[0].lines[0], (UiLine{"Coming soon", "soft", 0}));
@@ -210,11 +210,11 @@ TEST_F(MainScreen, AtMostThreeCardLinesAndNoDescriptionThatWouldOverflow)
     upgrades::update::Catalog catalog = upgrades::update::this_run_catalog();
     catalog.games[4].description = "One line.";
     upgrades::update::publish_run_games(catalog);
-    launcher.programs[4] = "/g/osr";
-    launcher.statuses[4] =
+    launcher.games[4].program = "/g/osr";
+    launcher.games[4].status =
         screentest::status_of(1, too_long_to_join, too_long_to_join);
     launcher.status_answered[4] = true;
-    launcher.game_checks[4] = screentest::checked(3, "osr-v2.0.0");
+    launcher.games[4].check = screentest::checked(3, "osr-v2.0.0");
     build();
     // Ready, the folder, the note and the update line: the fourth is left out.
     EXPECT_EQ(launcher.panels[4].lines, (std::vector<UiLine>{{"Ready", "amber", 0},
@@ -224,8 +224,8 @@ TEST_F(MainScreen, AtMostThreeCardLinesAndNoDescriptionThatWouldOverflow)
 
 TEST_F(MainScreen, AnUpdatableGameSplitsItsButtonAndCardTextsAreLoggedOnChange)
 {
-    launcher.programs[4] = "/g/osr";
-    launcher.game_checks[4] = screentest::checked(3, "osr-v1.2.0");
+    launcher.games[4].program = "/g/osr";
+    launcher.games[4].check = screentest::checked(3, "osr-v1.2.0");
     build();
     EXPECT_EQ(button(154)->style, "amber split");
     const Launcher::Button* update = button(124);
@@ -240,7 +240,7 @@ TEST_F(MainScreen, AnUpdatableGameSplitsItsButtonAndCardTextsAreLoggedOnChange)
     EXPECT_EQ(logged.find("kv3: launcher: card "), std::string::npos);
 
     // Once started, the update waits; the running game's button says so.
-    launcher.update_started[4] = true;
+    launcher.games[4].update_started = true;
     mark_running(4);
     build();
     EXPECT_FALSE(button(124)->enabled);
@@ -251,7 +251,7 @@ TEST_F(MainScreen, AnUpdatableGameSplitsItsButtonAndCardTextsAreLoggedOnChange)
 
 TEST_F(MainScreen, TheNeededGamesButtonCarriesItsNote)
 {
-    launcher.programs[2] = "/g/kv1";
+    launcher.games[2].program = "/g/kv1";
     launcher.kv1_program_known = true;
     build();
     const Launcher::Button* get = button(210);
@@ -265,7 +265,7 @@ TEST_F(MainScreen, TheNeededGamesButtonCarriesItsNote)
 
 TEST_F(MainScreen, AGameFilesFetchFromItsCardShowsOnItsCard)
 {
-    launcher.programs[4] = "/g/osr";
+    launcher.games[4].program = "/g/osr";
     launcher.work = sdlfe::new_work();
     launcher.work->kind = Launcher::job_original_files;
     launcher.work->part = "original:osr";
@@ -366,9 +366,9 @@ TEST_F(MainScreen, TheUpdateAllBoxWhileRunningAndWhenEnded)
 
 TEST_F(MainScreen, UpdateRowCountsTheUpdatesAndWaitsForAJob)
 {
-    launcher.programs[4] = "/g/osr";
-    launcher.install_kinds[4] = Launcher::install_record;
-    launcher.game_checks[4] = screentest::checked(3, "osr-v1.2.0");
+    launcher.games[4].program = "/g/osr";
+    launcher.games[4].install_kind = Launcher::install_record;
+    launcher.games[4].check = screentest::checked(3, "osr-v1.2.0");
     launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     build();
     EXPECT_EQ(button(49)->label, "UPDATE ALL (2)");

@@ -41,9 +41,9 @@ protected:
     {
         launcher.files_game = 4;
         launcher.status_answered[4] = true;
-        launcher.statuses[4].files_state = 0;
-        launcher.statuses[4].setup = 1;
-        launcher.statuses[4].version = version;
+        launcher.games[4].status.files_state = 0;
+        launcher.games[4].status.setup = 1;
+        launcher.games[4].status.version = version;
     }
 
     // Republishes the games with Osric's original-file sources.
@@ -61,12 +61,12 @@ TEST_F(OtherScreens, FindScreenOfAGameWithReadyFilesOnlyOffersToPickOthers)
 {
     launcher.files_game = 4;
     launcher.find_sub = "Osric's disc or its folder";
-    launcher.statuses[4].files_state = 1;
+    launcher.games[4].status.files_state = 1;
     EXPECT_EQ(build(S::find), (Texts{"34 find PICK A FILE [Osric's disc or its folder]",
                                      "35 pick PICK A FOLDER [Osric's disc or its folder]", "12 foot BACK"}));
     EXPECT_EQ(launcher.focus, -1);
 
-    launcher.statuses[4].note = not_set_up;
+    launcher.games[4].status.note = not_set_up;
     EXPECT_EQ(build(S::find), (Texts{"10 find FIND THE GAME [Osric's disc or its folder]", "34 pick PICK A FILE",
                                      "35 pick PICK A FOLDER", "12 foot BACK"}));
 }
@@ -143,7 +143,7 @@ TEST_F(OtherScreens, AFailedDownloadOfTheGameFilesIsRetriedWithItsProblemInTheSt
 {
     give_osric_sources({{"https://example.invalid/osr.zip", "", "osr.zip", "", 9500000, ""}}, {});
     osric_lacks_files();
-    launcher.originals_problems[4] = "The download stopped: the server went away.";
+    launcher.games[4].originals_problem = "The download stopped: the server went away.";
     launcher.status_good = true;
     const std::string sub = "[The original game files" + dot + "9.5 MB]";
     Texts texts = build(S::find);
@@ -157,7 +157,7 @@ TEST_F(OtherScreens, AFailedDownloadOfTheGameFilesIsRetriedWithItsProblemInTheSt
     build(S::find);
     EXPECT_EQ(launcher.status, "Picked: /tmp/osr.zip");
 
-    launcher.originals_problems[4].clear();
+    launcher.games[4].originals_problem.clear();
     launcher.status.clear();
     texts = build(S::find);
     EXPECT_EQ(texts[0], "240 find DOWNLOAD THE GAME FILES " + sub);
@@ -182,7 +182,7 @@ TEST_F(OtherScreens, DownloadOffersTheSourceThatFitsTheInstalledVersion)
     launcher.status_answered[4] = false;
     EXPECT_EQ(build(S::find)[0], "10 find FIND THE GAME");
     osric_lacks_files("1.5");
-    launcher.statuses[4].files_state = 2;
+    launcher.games[4].status.files_state = 2;
     EXPECT_EQ(build(S::find)[0], "10 find FIND THE GAME");
 }
 

@@ -99,7 +99,8 @@ TEST_F(OutOfRange, ACatalogPastTheTenSlotsShowsTenGames)
                                                         "B", "", {"game11"}, i));
     }
     upgrades::update::publish_run_games(catalog);
-    for (auto& check : launcher.game_checks) {
+    for (auto& game_record : launcher.games) {
+        auto& check = game_record.check;
         check.state = 3;
         check.release.tag = "v1.0.0";
     }

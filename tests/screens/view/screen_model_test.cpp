@@ -308,18 +308,18 @@ TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
 
     launcher.files_game = 4;
     launcher.find_text = "Osric needs its files.";
-    launcher.statuses[4].files_state = 1;
-    launcher.statuses[4].files_where = "/games/osr";
-    launcher.statuses[4].files_data = "data 1.0";
+    launcher.games[4].status.files_state = 1;
+    launcher.games[4].status.files_where = "/games/osr";
+    launcher.games[4].status.files_data = "data 1.0";
     model = launcher.model();
     EXPECT_EQ(model.words, "Osric needs its files.");
     EXPECT_EQ(model.status, "In use: data 1.0, /games/osr");
-    launcher.statuses[4].files_data.clear();
+    launcher.games[4].status.files_data.clear();
     EXPECT_EQ(launcher.model().status, "In use: /games/osr");
-    launcher.statuses[4].note = "found by the search, not set up yet";
+    launcher.games[4].status.note = "found by the search, not set up yet";
     EXPECT_EQ(launcher.model().status, "");
-    launcher.statuses[4].note.clear();
-    launcher.statuses[4].files_state = 2;
+    launcher.games[4].status.note.clear();
+    launcher.games[4].status.files_state = 2;
     EXPECT_EQ(launcher.model().status, "");
 
     launcher.status = "Nothing found there";
@@ -379,9 +379,9 @@ TEST_F(ScreenModel, PlaceConfirmNamesTheGameAndItsFolder)
     launcher.screen = S::confirm;
     launcher.confirm_kind = C::place;
     launcher.place_game = 2;
-    launcher.game_checks[2].release.tag = "kv1-v1.4.0";
-    launcher.default_places[2] = "/home/p/Hexfall/games";
-    launcher.place_notes[2] = "it needs 2 GB";
+    launcher.games[2].check.release.tag = "kv1-v1.4.0";
+    launcher.games[2].default_place = "/home/p/Hexfall/games";
+    launcher.games[2].place_note = "it needs 2 GB";
     launcher.status = "Pick a place";
     UiModel model = launcher.model();
     EXPECT_EQ(model.variant, "place");
@@ -406,7 +406,7 @@ TEST_F(ScreenModel, ConfirmScreenBudgets)
     launcher.screen = S::confirm;
     launcher.confirm_text = words(120);
     launcher.needs_game = 2;
-    launcher.place_notes[3] = words(120, "placenote");
+    launcher.games[3].place_note = words(120, "placenote");
     struct Case {
         C kind;
         int place_game;
@@ -436,7 +436,7 @@ TEST_F(ScreenModel, ConfirmScreenBudgets)
         launcher.confirm_kind = c.kind;
         launcher.place_game = c.place_game;
         launcher.found_folder = c.path ? "/media/disc" : "";
-        launcher.default_places[3] = c.path ? "/games" : "";
+        launcher.games[3].default_place = c.path ? "/games" : "";
         launcher.status = c.status ? words(40, "stsline") : "";
         const UiModel model = launcher.model();
         const std::string label = model.variant + (c.path ? " with a path" : "") + (c.status ? " and a status" : "");
@@ -564,7 +564,7 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
     launcher.screen = S::game_page;
     launcher.page_game = 0;
     launcher.page_uninstall = true;
-    launcher.picked_folders[0] = "/g";
+    launcher.games[0].picked_folder = "/g";
     kv3test::TempFolder temp;
     struct Case {
         bool knows;
@@ -586,11 +586,11 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
     };
     for (const Case& c : cases) {
         launcher.page_knows_removal = c.knows;
-        launcher.removals[0] = {c.by_uninstaller ? 1 : 2, "/g/kv3/uninstall", ""};
+        launcher.games[0].removal = {c.by_uninstaller ? 1 : 2, "/g/kv3/uninstall", ""};
         const std::string own = screentest::own_main_game_files(launcher, c.unlinked.empty() ? std::filesystem::path() : temp.path());
         launcher.options.kv1_program = c.kv1_program;
-        launcher.other_copy[0] = c.other_copy;
-        launcher.other_copy_folders[0] = "/other";
+        launcher.games[0].other_copy = c.other_copy;
+        launcher.games[0].other_copy_folder = "/other";
         const UiModel model = launcher.model();
         EXPECT_EQ(model.variant, "ask");
         EXPECT_EQ(model.title, "UNINSTALL KORVATH 3?");
@@ -660,10 +660,10 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
          {{"VERSION 1.2.0 (INSTALLED)", "version", 0}, {"New", "heading", 0}, {"Faster.", "text", 0}}},
     };
     for (const Case& c : cases) {
-        launcher.game_notes[2] = c.list;
-        launcher.game_checks[2] = screentest::checked(c.check, c.newest);
-        launcher.install_kinds[2] = c.installed.empty() ? Launcher::install_none : Launcher::install_record;
-        launcher.records[2].tag = c.installed;
+        launcher.games[2].notes = c.list;
+        launcher.games[2].check = screentest::checked(c.check, c.newest);
+        launcher.games[2].install_kind = c.installed.empty() ? Launcher::install_none : Launcher::install_record;
+        launcher.games[2].record.tag = c.installed;
         const UiModel model = launcher.model();
         EXPECT_EQ(model.variant, "notes") << c.name;
         EXPECT_EQ(model.page_notes, c.lines) << c.name;
@@ -677,10 +677,10 @@ TEST_F(ScreenModel, GamePageNotesAreMadeOncePerChange)
     launcher.screen = S::game_page;
     launcher.page_game = 4;
     launcher.page_whats_new = true;
-    launcher.game_notes[4] = {{"v1.1.0", "## New\n- Faster."}, {"v1.0.0", "First."}};
-    launcher.game_checks[4] = screentest::checked(3, "v1.1.0");
-    launcher.install_kinds[4] = Launcher::install_record;
-    launcher.records[4].tag = "v1.0.0";
+    launcher.games[4].notes = {{"v1.1.0", "## New\n- Faster."}, {"v1.0.0", "First."}};
+    launcher.games[4].check = screentest::checked(3, "v1.1.0");
+    launcher.games[4].install_kind = Launcher::install_record;
+    launcher.games[4].record.tag = "v1.0.0";
     const auto frame = [this] {
         testing::internal::CaptureStdout();
         UiModel model = launcher.model();
@@ -699,12 +699,12 @@ TEST_F(ScreenModel, GamePageNotesAreMadeOncePerChange)
         EXPECT_NE(&later.page_notes[0], &second.page_notes[0]) << what;
         return std::vector<sdlfe::UiLine>(later.page_notes.begin(), later.page_notes.end());
     };
-    launcher.game_notes[4][0].body = "Now different.";
+    launcher.games[4].notes[0].body = "Now different.";
     EXPECT_EQ(made_anew("notes"), (std::vector<sdlfe::UiLine>{{"VERSION 1.1.0", "version", 0},
                                                               {"Now different.", "text", 0}}));
-    launcher.records[4].tag = "v1.1.0";
+    launcher.games[4].record.tag = "v1.1.0";
     EXPECT_EQ(made_anew("installed")[0].text, "VERSION 1.1.0 (INSTALLED)");
-    launcher.game_checks[4] = screentest::checked(1, "");
+    launcher.games[4].check = screentest::checked(1, "");
     made_anew("check");
     launcher.page_game = 5;
     EXPECT_EQ(made_anew("game")[0].text, "Notes need a connection.");
@@ -717,9 +717,9 @@ TEST_F(ScreenModel, GamePageNotesAreBounded)
     launcher.screen = S::game_page;
     launcher.page_game = 4;
     launcher.page_whats_new = true;
-    launcher.game_checks[4] = screentest::checked(3, "v1.500.0");
-    launcher.install_kinds[4] = Launcher::install_record;
-    launcher.records[4].tag = "v1.0.0";
+    launcher.games[4].check = screentest::checked(3, "v1.500.0");
+    launcher.games[4].install_kind = Launcher::install_record;
+    launcher.games[4].record.tag = "v1.0.0";
     struct Case {
         int releases;
         int lines_each;
@@ -736,8 +736,8 @@ TEST_F(ScreenModel, GamePageNotesAreBounded)
             }
             notes.push_back({"v1." + std::to_string(r) + ".0", body});
         }
-        launcher.game_checks[4] = screentest::checked(3, notes.front().tag);
-        launcher.game_notes[4] = notes;
+        launcher.games[4].check = screentest::checked(3, notes.front().tag);
+        launcher.games[4].notes = notes;
         testing::internal::CaptureStdout();
         const UiModel model = launcher.model();
         testing::internal::GetCapturedStdout();
@@ -751,13 +751,13 @@ TEST_F(ScreenModel, WhatsNewIsWrittenOnceWhileItStaysTheSame)
     launcher.screen = S::game_page;
     launcher.page_game = 3;
     launcher.page_whats_new = true;
-    launcher.game_notes[3] = {{"v7.7.1", "Only once, please."}};
+    launcher.games[3].notes = {{"v7.7.1", "Only once, please."}};
 
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 4; ++frame) {
         launcher.model();
     }
-    launcher.game_notes[3][0].body = "Now different.";
+    launcher.games[3].notes[0].body = "Now different.";
     launcher.model();
     launcher.model();
     const std::string out = testing::internal::GetCapturedStdout();

@@ -131,7 +131,7 @@ TEST_F(ScreenTexts, ReleaseTextFollowsTheCheck)
         {3, "osr-v1.2.0", 1000, "DOWNLOAD gets 1.2.0 (under 1 MB)"},
     };
     for (const Case& c : cases) {
-        launcher.game_checks[4] = screentest::checked(c.state, c.tag, 4, c.size);
+        launcher.games[4].check = screentest::checked(c.state, c.tag, 4, c.size);
         EXPECT_EQ(launcher.release_text(4), c.text) << c.state;
     }
     EXPECT_EQ(launcher.release_text(-1), "");
@@ -142,15 +142,15 @@ TEST_F(ScreenTexts, OnlyGamesTheLauncherMayReplaceAreUpdatable)
 {
     // 0: given beside the launcher; 2: installed, newer out; 3: installed,
     // newest; 4: not installed, release out; 5: linked, newer out.
-    launcher.programs_given[0] = true;
-    launcher.install_kinds[0] = Launcher::install_beside;
-    launcher.install_kinds[2] = Launcher::install_record;
-    launcher.install_kinds[3] = Launcher::install_record;
-    launcher.install_kinds[5] = Launcher::install_linked;
+    launcher.games[0].program_given = true;
+    launcher.games[0].install_kind = Launcher::install_beside;
+    launcher.games[2].install_kind = Launcher::install_record;
+    launcher.games[3].install_kind = Launcher::install_record;
+    launcher.games[5].install_kind = Launcher::install_linked;
     for (int i : {0, 2, 4, 5}) {
-        launcher.game_checks[static_cast<std::size_t>(i)] = screentest::checked(3, "v9.0.0");
+        launcher.games[static_cast<std::size_t>(i)].check = screentest::checked(3, "v9.0.0");
     }
-    launcher.game_checks[3] = screentest::checked(4, "v9.0.0");
+    launcher.games[3].check = screentest::checked(4, "v9.0.0");
     EXPECT_EQ(launcher.updatable_games(), (std::vector<int>{2, 5}));
     EXPECT_EQ(launcher.update_all_count(), 2);
     launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();

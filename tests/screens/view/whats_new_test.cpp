@@ -29,8 +29,8 @@ protected:
     // and returns what was logged.
     std::string open_qm_at(const std::string& tag)
     {
-        launcher.install_kinds[1] = tag.empty() ? Launcher::install_none : Launcher::install_record;
-        launcher.records[1].tag = tag;
+        launcher.games[1].install_kind = tag.empty() ? Launcher::install_none : Launcher::install_record;
+        launcher.games[1].record.tag = tag;
         testing::internal::CaptureStdout();
         launcher.open_game_page(1);
         return page_lines(testing::internal::GetCapturedStdout());
@@ -129,12 +129,12 @@ TEST_F(WhatsNew, NotesAreWrittenWhenTheyChangeAndKeptWhenACheckBroughtNone)
     launcher.write_whats_new(4, {});
     launcher.write_whats_new(4, notes);
     EXPECT_EQ(kv3test::read_file(file), "as it was");
-    EXPECT_EQ(launcher.game_notes[4].size(), 2u);
+    EXPECT_EQ(launcher.games[4].notes.size(), 2u);
 
     const std::vector<Note> newer = {{"osr-v1.1.0", "Faster still."}, {"osr-v1.0.0", "First."}};
     launcher.write_whats_new(4, newer);
     EXPECT_EQ(kv3test::read_file(file), upgrades::update::notes_json(newer));
-    EXPECT_EQ(launcher.game_notes[4][0].body, "Faster still.");
+    EXPECT_EQ(launcher.games[4].notes[0].body, "Faster still.");
 }
 
 TEST_F(WhatsNew, SavedNotesAreReadAtTheFirstGamesCheck)
@@ -142,16 +142,16 @@ TEST_F(WhatsNew, SavedNotesAreReadAtTheFirstGamesCheck)
     const std::vector<Note> notes = {{"v1.0.0", "Kept from the last run."}};
     kv3test::write_file(folder() / "osr.json", upgrades::update::notes_json(notes));
     kv3test::write_file(folder() / "vdr.json", "not a notes list");
-    launcher.game_notes[6] = {{"v0.1.0", "earlier"}};
+    launcher.games[6].notes = {{"v0.1.0", "earlier"}};
     launcher.check_run = true;
     testing::internal::CaptureStdout();
     launcher.start_games_check();
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(launcher.whats_new_loaded);
-    ASSERT_EQ(launcher.game_notes[4].size(), 1u);
-    EXPECT_EQ(launcher.game_notes[4][0].body, "Kept from the last run.");
-    EXPECT_TRUE(launcher.game_notes[6].empty());
-    EXPECT_TRUE(launcher.game_notes[0].empty());
+    ASSERT_EQ(launcher.games[4].notes.size(), 1u);
+    EXPECT_EQ(launcher.games[4].notes[0].body, "Kept from the last run.");
+    EXPECT_TRUE(launcher.games[6].notes.empty());
+    EXPECT_TRUE(launcher.games[0].notes.empty());
 }
 
 // The launcher update screen's notes, from the running v2.4.1.
