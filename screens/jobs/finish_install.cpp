@@ -27,22 +27,22 @@ void Launcher::finish_install(const own::Result& result)
     if (result.ok) {
         start_catalog_fetch("an install or update");
     }
-    const std::shared_ptr<games::Done> done = install_done;
+    const std::shared_ptr<games::Done> done = jobs.install_done();
     // Only a job that ended well is counted: a refused or canceled one
     // changed no version.
-    if (result.ok && done && done->game == job_game && !count_to.empty() &&
-        (count_kind == "update" || count_kind == "install")) {
-        count_update(count_kind, upgrades::update::game_row(done->game).key, upgrades::update::version_of_tag(count_from),
-                     upgrades::update::version_of_tag(count_to), done->from_first_home ? "github" : "mirror",
+    if (result.ok && done && done->game == jobs.job_game() && !jobs.count_to().empty() &&
+        (jobs.count_kind() == "update" || jobs.count_kind() == "install")) {
+        count_update(jobs.count_kind(), upgrades::update::game_row(done->game).key, upgrades::update::version_of_tag(jobs.count_from()),
+                     upgrades::update::version_of_tag(jobs.count_to()), done->from_first_home ? "github" : "mirror",
                      "launcher");
     }
-    const std::string kept_kind = count_kind;
-    count_kind.clear();
-    count_from.clear();
-    count_to.clear();
+    const std::string kept_kind = jobs.count_kind();
+    jobs.set_count_kind({});
+    jobs.set_count_from({});
+    jobs.set_count_to({});
 
-    if (linked_self_update) {
-        linked_self_update = false;
+    if (jobs.linked_self_update()) {
+        jobs.set_linked_self_update(false);
         if (done) {
             find_game(done->game, true);
         }
@@ -50,13 +50,13 @@ void Launcher::finish_install(const own::Result& result)
         const int g = done->game;
         const auto i = static_cast<std::size_t>(g);
         const std::string key = upgrades::update::game_row(g).key;
-        const bool fetch_after = !records_found[i] && g == job_game;
+        const bool fetch_after = !records_found[i] && g == jobs.job_game();
         original_tried[i] = false;
         originals_problems[i].clear();
-        if (g == place_game && g == job_game) {
+        if (g == place_game && g == jobs.job_game()) {
             picked_folders[i] = picked_place;
             set_cfg_key(options.write_dir, "games_" + key, picked_place);
-        } else if (job_game == -1 && !picked_folders[i].empty()) {
+        } else if (jobs.job_game() == -1 && !picked_folders[i].empty()) {
             picked_folders[i].clear();
             set_cfg_key(options.write_dir, "games_" + key, "");
         }
@@ -73,7 +73,7 @@ void Launcher::finish_install(const own::Result& result)
             if (games::copy_folder_of(folder, g) == folder) {
                 games::record_family_folder(folder, options.hidden);
                 const std::string older = games::copy_folder_of(games_folder, g);
-                if (job_game == -1 && picked_folders[i].empty() && older != games_folder) {
+                if (jobs.job_game() == -1 && picked_folders[i].empty() && older != games_folder) {
                     const games::HandOver handover = games::take_over_older_copy(folder, g, older, repoint(g));
                     log_line("kv3: launcher: games: %s: %s\n", key, handover.message);
                 }
@@ -129,8 +129,8 @@ void Launcher::finish_install(const own::Result& result)
 
 void Launcher::finish_originals(const own::Result& result)
 {
-    const int g = install_done ? static_cast<int>(install_done->game) : job_game;
-    const std::string where = install_done ? install_done->files : std::string();
+    const int g = jobs.install_done() ? static_cast<int>(jobs.install_done()->game) : jobs.job_game();
+    const std::string where = jobs.install_done() ? jobs.install_done()->files : std::string();
     if (!game_of_run(g)) {
         build_screen();
         install_next_queued();
@@ -142,7 +142,7 @@ void Launcher::finish_originals(const own::Result& result)
     asked_this_pass[i] = false;
     screen = ScreenKind::main;
     originals_on_card = false;
-    job_card = false;
+    jobs.set_job_card(false);
     if (result.ok) {
         log_line("kv3: launcher: original: %s: set up at %s\n", key, where);
         status = result.message.empty() ? name + "'s original game files are in." : result.message;

@@ -41,7 +41,7 @@ bool Launcher::get_original(int game)
     const auto refuse = [&](const std::string& log_words, const std::string& note) {
         std::printf("kv3: launcher: original: %s: not fetched: %s\n", key.c_str(), log_words.c_str());
         std::fflush(stdout);
-        leave_out_originals(game, note);
+        jobs.leave_out_originals(game, note);
         return false;
     };
     if (!originals_on_card || !status_answered[i]) {
@@ -75,16 +75,16 @@ bool Launcher::get_original(int game)
                 key.c_str(), static_cast<int>(sources.size()), static_cast<int>(row.original.size()),
                 static_cast<int>(sources.size() - row.original.size()), originals_on_card ? ", on its card" : "");
     originals_problems[i].clear();
-    if (!meter || !meter->counted("original:" + key)) {
+    if (!jobs.meter() || !jobs.meter()->counted("original:" + key)) {
         std::vector<MeterItem> plan;
         add_original_parts(game, plan);
-        start_job_meter(row.name, std::move(plan));
+        jobs.start_job_meter(row.name, std::move(plan));
     }
 
-    Work& job = new_job(job_original_files);
-    job_game = game;
-    install_done = std::make_shared<games::Done>();
-    install_done->game = upgrades::update::to_game(game);
+    Work& job = jobs.new_job(job_original_files);
+    jobs.set_job_game(game);
+    jobs.set_install_done(std::make_shared<games::Done>());
+    jobs.install_done()->game = upgrades::update::to_game(game);
     job.part = "original:" + key;
     job.setup_part = "setup:" + key;
     const bool shared = status_now.setup > 1;
@@ -94,7 +94,7 @@ bool Launcher::get_original(int game)
     }
     std::fflush(stdout);
     OriginalsJob body;
-    body.done = install_done;
+    body.done = jobs.install_done();
     body.program = programs[i];
     body.sources = std::move(sources);
     body.arguments = program_arguments(game);
@@ -104,7 +104,7 @@ bool Launcher::get_original(int game)
     body.ask_shared = shared;
     job.start("GETTING THE ORIGINAL GAME FILES", std::move(body));
     if (originals_on_card) {
-        job_card = true;
+        jobs.set_job_card(true);
     } else {
         screen = ScreenKind::work;
     }
