@@ -66,8 +66,7 @@ Launcher::~Launcher()
     end.shutdown_ui = [this] { ui.shutdown(); };
     end_launcher(end);
     // The job goes with the members, after everything above.
-    delete_work(work);
-    work = nullptr;
+    jobs.end_job();
 }
 
 bool Launcher::later_asks_pending() const
@@ -112,15 +111,15 @@ int Launcher::screen_game() const
             return usual;
         }
     case ScreenKind::work:
-        if (work == nullptr) {
+        if (jobs.work() == nullptr) {
             return usual;
         }
-        switch (work->kind) {
+        switch (jobs.work()->kind) {
         case job_launcher_update:
         case job_file_check:
             return -1;
         case job_install:
-            return job_game;
+            return jobs.job_game();
         case job_uninstall:
             return page_game;
         default:
@@ -131,26 +130,6 @@ int Launcher::screen_game() const
     default:
         return usual;
     }
-}
-
-std::string Launcher::work_progress_text() const
-{
-    const std::string getting = "Getting its game files";
-    if (work == nullptr) {
-        return getting;
-    }
-    std::string stage;
-    double fraction = 0;
-    {
-        std::lock_guard<std::mutex> hold(work->mutex);
-        stage = work->last_progress.stage;
-        fraction = work->last_progress.fraction;
-    }
-    std::string text = stage.empty() ? getting : stage;
-    if (fraction > 0) {
-        text += " \u00b7 " + std::to_string(static_cast<long long>(fraction * 100 + 0.5)) + "%";
-    }
-    return text;
 }
 
 std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
@@ -165,10 +144,10 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
     case 1:
         return update_all_state == 3 ? "not yet: it restarts" : "waiting";
     case 2: {
-        if (work == nullptr) {
+        if (jobs.work() == nullptr) {
             return "starting";
         }
-        const int mode = work->meter_mode.load();
+        const int mode = jobs.work()->meter_mode.load();
         if (mode == 3) {
             return "setting up";
         }
@@ -184,7 +163,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         if (size == 0) {
             return "downloading";
         }
-        std::uint64_t percent = work->bytes.load() * 100 / size;
+        std::uint64_t percent = jobs.work()->bytes.load() * 100 / size;
         return "downloading " + std::to_string(percent > 99 ? 99 : percent) + "%";
     }
     case 3:

@@ -13,7 +13,7 @@
 #include "screens/checks/first_frame_gate.h"
 #include "screens/games/counts.h"
 #include "screens/games/game_table.h"
-#include "screens/jobs/work.h"
+#include "screens/jobs/jobs.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/text/notes_layout.h"
@@ -279,8 +279,6 @@ public:
 
     // The game the current screen is about, or -1.
     int screen_game() const;
-    // The running job's line for its card: its stage and whole percent.
-    std::string work_progress_text() const;
     std::string update_all_row_state(const UpdateAllRow& row) const;
     std::string expansion_line() const;
     std::string games_folder_for(int game) const;
@@ -460,16 +458,8 @@ public:
     // the counts still to send; their threads wait at the gate
     PendingCounts counts{first_frame_gate, check_run};
 
-    // job
-    Work* work = nullptr;
-    std::unique_ptr<JobMeter> meter;
-    // The meter line last logged and when (seconds); a new meter logs its
-    // first line at once.
-    std::string meter_line_logged;
-    double meter_logged_at = 0;
-    bool job_card = false;
-    int job_card_panel = -1;
-    int job_game = -1;  // the game an install job is for
+    // the background job, its meter and what its end reads
+    Jobs jobs{options};
 
     // picker: the one request at a time with its answer block. The two
     // flags below copy the picker's own for the screen model; only the
@@ -660,9 +650,6 @@ public:
     // Where the found files go when set (a picked place, or the game's own
     // games folder); found_texts adds "install" to it.
     std::string main_place_folder;
-    // The answer a catalog game's look left, shared with its job; null
-    // before the first look.
-    std::shared_ptr<orvex::SetupMessage> kit_found;
     // the start time, SDL_GetTicksNS right after construction
     std::uint64_t start_ns = 0;
 
@@ -738,21 +725,14 @@ public:
 
     // One part of a job meter's plan.
     using MeterItem = JobMeter::Item;
-    // Replaces the job meter by a new one with these parts and logs its plan.
-    void start_job_meter(const std::string& label, std::vector<MeterItem> items);
     // Appends the parts of fetching and setting up the game's original
     // files, from the first source its catalog row names; none without one.
     void add_original_parts(int game, std::vector<MeterItem>& plan) const;
     // The plan of installing the game with the games it still needs.
     std::vector<MeterItem> needs_plan(int game) const;
-    // The game's original files will not be fetched: their parts stop
-    // counting in the running meter.
-    void leave_out_originals(int game, const std::string& reason);
     // The part of the game's download, by its release check's package.
     MeterItem game_meter_item(int game, const std::string& note) const;
 
-    // A background job exists (running, or done and not yet collected).
-    bool job_running() const { return work != nullptr; }
     // The game has a started process in its slot.
     bool game_running(int game) const;
 
@@ -1029,37 +1009,10 @@ public:
 
     // job_tick at this SDL tick count (milliseconds).
     void job_tick_at(std::uint64_t ticks);
-    // KV3_LAUNCHER_CANCEL_AT pressed CANCEL; once a run.
-    bool cancel_at_pressed = false;
     // The data folder of the selected main game and its usual place.
     std::string selected_usual_folder() const;
     // The status line and screen that the movie job shows once it ended.
     void show_status(const std::string& text, ScreenKind then);
-    // The finished job was setup work served by this game's program, and
-    // that work's last answer.
-    bool served_pending = false;
-    int served_game = -1;
-    std::shared_ptr<orvex::SetupMessage> served_answer;
-    // The selected game lacked its music when ADD FROM MY DISC started.
-    bool lacked_music_before = false;
-    // What the end of the movie job goes on with; empty for nothing.
-    std::function<void()> after_movies;
-    // The finished uninstall also removed the game files.
-    bool uninstall_with_files = false;
-    // Shared with the jobs that fill them: the picked file's check, the
-    // program the launcher's update put in place and whether it came from
-    // the first home, and the files the data move copied.
-    std::shared_ptr<games::FileCheck> file_check;
-    std::shared_ptr<std::string> update_file;
-    std::shared_ptr<bool> update_from_first_home;
-    std::shared_ptr<std::vector<std::string>> move_leftovers;
-    // The old data copy's files, kept from the move for its removal.
-    std::vector<std::string> old_copy_files;
-    // The place the last look at the main game's or the expansion's files
-    // looked at.
-    std::string found_where;
-    // A new job record of this kind in place of the last one.
-    Work& new_job(JobKind kind);
     // The kinds' own ends; the common steps came first.
     void finish_look(const own::Result& result, bool served);
     void finish_by_program(const own::Result& result, int kind);
@@ -1166,16 +1119,6 @@ public:
     // The ends of the install and the original files' jobs.
     void finish_install(const own::Result& result);
     void finish_originals(const own::Result& result);
-    // Shared with the running install or original files' job, which fills
-    // it; read once the job is done.
-    std::shared_ptr<games::Done> install_done;
-    // The count the end of the install sends: "install", "update", "file",
-    // or empty for none; the version before and the release tag after.
-    std::string count_kind;
-    std::string count_from;
-    std::string count_to;
-    // The running install is a linked copy updating itself.
-    bool linked_self_update = false;
     // The bytes behind the needs question's "Up to".
     std::uint64_t needs_bytes = 0;
     // ---- UPDATE ALL (update_all.cpp) and uninstalling (uninstall_go.cpp) ----

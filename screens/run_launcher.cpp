@@ -218,8 +218,8 @@ LauncherExit screenshot_run(Launcher& launcher)
         SDL_DestroyRenderer(renderer);
     }
     SDL_DestroySurface(surface);
-    delete_work(launcher.work);
-    launcher.work = nullptr;
+    delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = nullptr;
     return LauncherExit{};
 }
 
@@ -464,14 +464,14 @@ void one_pass(Launcher& launcher, bool& first)
     if (!take_picker_answer(launcher)) {
         return;
     }
-    if (launcher.work != nullptr && launcher.work->done.load()) {
+    if (launcher.jobs.work() != nullptr && launcher.jobs.work()->done.load()) {
         launcher.finish_work();
     }
     launcher.take_games_check();
     take_self_check_result(launcher);
     catalog_step(launcher);
     launcher.job_tick();
-    if (launcher.work == nullptr) {
+    if (launcher.jobs.work() == nullptr) {
         start_waiting_work(launcher);
     }
     run_pass_hooks(launcher);
@@ -523,8 +523,8 @@ void end_of_loop(Launcher& launcher)
                    stdout);
         std::fputs(pacing_line(launcher.paced_by_vsync, setting(SettingId::frames_without_vsync)).c_str(), stdout);
     }
-    if (launcher.work != nullptr) {
-        launcher.work->cancel.store(true);
+    if (launcher.jobs.work() != nullptr) {
+        launcher.jobs.work()->cancel.store(true);
     }
     for (std::size_t slot = 0; slot < launcher.running.size(); ++slot) {
         RunningGame& game = launcher.running[slot];

@@ -49,7 +49,7 @@ void Launcher::problem(const std::string& text)
 
 bool Launcher::job_refused(const char* what) const
 {
-    if (work == nullptr) {
+    if (jobs.work() == nullptr) {
         return false;
     }
     // Replacing the running job would cancel it and lose its result, with
@@ -461,8 +461,8 @@ void Launcher::dispatch_fixed(int id)
         }
         break;
     case id_cancel:
-        if (work != nullptr) {
-            work->cancel = true;
+        if (jobs.work() != nullptr) {
+            jobs.work()->cancel = true;
         }
         break;
     case id_notes_ok:
@@ -540,7 +540,7 @@ void Launcher::dispatch_fixed(int id)
     }
     case id_install_needs: {
         const int h = needs_game;
-        if (h < 0 || work != nullptr) {
+        if (h < 0 || jobs.work() != nullptr) {
             break;
         }
         if (needs.empty()) {
@@ -554,7 +554,7 @@ void Launcher::dispatch_fixed(int id)
             }
             break;
         }
-        start_job_meter(upgrades::update::catalog_game(upgrades::update::to_game(h)).name, needs_plan(h));
+        jobs.start_job_meter(upgrades::update::catalog_game(upgrades::update::to_game(h)).name, needs_plan(h));
         install_queue = needs;
         if (!needs_only) {
             install_queue.push_back(h);
@@ -594,7 +594,7 @@ void Launcher::dispatch_fixed(int id)
         build_screen();
         break;
     case id_bottom_row:
-        if (work != nullptr || update_all_state != 0) {
+        if (jobs.work() != nullptr || update_all_state != 0) {
             break;
         }
         if (update_all_count() > 0) {
@@ -604,19 +604,19 @@ void Launcher::dispatch_fixed(int id)
         }
         break;
     case id_launcher_update_line:
-        if (launcher_update && work == nullptr) {
+        if (launcher_update && jobs.work() == nullptr) {
             chosen_update = launcher_update;
             open_launcher_update();
         }
         break;
     case id_update_launcher:
-        if (update_all_state != 3 || work != nullptr || !launcher_update) {
+        if (update_all_state != 3 || jobs.work() != nullptr || !launcher_update) {
             break;
         }
         launcher_anyway = true;
         update_all_state = 2;
-        if (meter == nullptr) {
-            start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", launcher_package_size()}});
+        if (jobs.meter() == nullptr) {
+            jobs.start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", launcher_package_size()}});
         }
         update_all_next();
         break;
@@ -635,8 +635,8 @@ void Launcher::dispatch_fixed(int id)
         break;
     case id_box_close_button:
         if (update_all_state == 2) {
-            if (work != nullptr) {
-                work->cancel = true;
+            if (jobs.work() != nullptr) {
+                jobs.work()->cancel = true;
             }
         } else {
             update_all_state = 0;
@@ -676,7 +676,7 @@ void Launcher::kv1r_too_old()
     const bool offered = games[2].check.state == 3;
     log_line("kv3: launcher: Korvath 1 Rewoven %s cannot be given its Korvath (1989): %s\n", stamp,
              offered ? "its update offered" : "said");
-    if (offered && work == nullptr) {
+    if (offered && jobs.work() == nullptr) {
         install_or_update(2);
         return;
     }

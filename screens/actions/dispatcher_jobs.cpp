@@ -24,7 +24,7 @@ namespace {
 // The job of that kind started under its title, shown on the work screen.
 void start_on_work_screen(Launcher& launcher, Launcher::JobKind kind, const std::string& title, Work::Job body)
 {
-    launcher.new_job(kind).start(title, std::move(body));
+    launcher.jobs.new_job(kind).start(title, std::move(body));
     launcher.screen = Launcher::ScreenKind::work;
     launcher.build_screen();
 }
@@ -34,14 +34,6 @@ void start_on_work_screen(Launcher& launcher, Launcher::JobKind kind, const std:
 std::string Launcher::selected_usual_folder() const
 {
     return selected_game == 1 ? expansion_usual_folder() : own::usual_folder("Korvath 3").string();
-}
-
-Work& Launcher::new_job(JobKind kind)
-{
-    delete_work(work);
-    work = new_work();
-    work->kind = kind;
-    return *work;
 }
 
 void Launcher::ask_move_data(const std::string& destination)
@@ -72,9 +64,9 @@ void Launcher::start_move()
         return;
     }
     old_data_folder = selected_write_folder();
-    move_leftovers = std::make_shared<std::vector<std::string>>();
+    jobs.set_move_leftovers(std::make_shared<std::vector<std::string>>());
     start_on_work_screen(*this, job_move_data, "MOVING YOUR DATA",
-                         MoveJob{old_data_folder, move_to, selected_usual_folder(), move_leftovers});
+                         MoveJob{old_data_folder, move_to, selected_usual_folder(), jobs.move_leftovers()});
 }
 
 void Launcher::remove_old_copy()
@@ -84,7 +76,7 @@ void Launcher::remove_old_copy()
     }
     start_on_work_screen(
         *this, job_remove_old_copy, "REMOVING THE OLD COPY",
-        OldCopyRemovalJob{old_data_folder, selected_write_folder(), selected_usual_folder(), old_copy_files});
+        OldCopyRemovalJob{old_data_folder, selected_write_folder(), selected_usual_folder(), jobs.old_copy_files()});
 }
 
 void Launcher::kit_install()
@@ -93,7 +85,7 @@ void Launcher::kit_install()
     if (!game_of_run(g) || static_cast<std::size_t>(g) >= max_games || job_refused("INSTALL")) {
         return;
     }
-    std::vector<std::string> words = {"--install", kit_found ? kit_found->where : std::string()};
+    std::vector<std::string> words = {"--install", jobs.kit_found() ? jobs.kit_found()->where : std::string()};
     if (!main_place_folder.empty()) {
         words.push_back("--folder");
         words.push_back(main_place_folder);
@@ -164,16 +156,16 @@ void Launcher::update_job()
     if (!chosen_update || job_refused("UPDATE")) {
         return;
     }
-    Work& job = new_job(job_launcher_update);
-    update_file = std::make_shared<std::string>();
-    update_from_first_home = std::make_shared<bool>(false);
+    Work& job = jobs.new_job(job_launcher_update);
+    jobs.set_update_file(std::make_shared<std::string>());
+    jobs.set_update_from_first_home(std::make_shared<bool>(false));
     // A row of UPDATE ALL may have started the meter with this part already.
-    if (!meter || !meter->counted("launcher")) {
-        start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", launcher_package_size()}});
+    if (!jobs.meter() || !jobs.meter()->counted("launcher")) {
+        jobs.start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", launcher_package_size()}});
     }
     job.part = "launcher";
     job.start("DOWNLOADING THE UPDATE",
-              LauncherUpdateJob{chosen_update->release, update_file, update_from_first_home, &job});
+              LauncherUpdateJob{chosen_update->release, jobs.update_file(), jobs.update_from_first_home(), &job});
     screen = update_all_state == 2 ? ScreenKind::main : ScreenKind::work;
     build_screen();
 }

@@ -18,7 +18,7 @@ std::string name_of(int game) { return upgrades::update::game_row(upgrades::upda
 
 void Launcher::look_at(const std::string& path)
 {
-    found_where = path;
+    jobs.set_found_where(path);
     const int g = selected_game == 1 ? 1 : 0;
     if (!status_read(g) || games[static_cast<std::size_t>(g)].status.setup < 1) {
         not_served_here(g, 0);
@@ -33,7 +33,7 @@ void Launcher::add_from_disc(const std::string& path)
         confirm_from = static_cast<int>(screen);
     }
     const int g = selected_game == 1 ? 1 : 0;
-    lacked_music_before = g == 1 ? expansion_no_music : kv3_no_music;
+    jobs.set_lacked_music_before(g == 1 ? expansion_no_music : kv3_no_music);
     const orvex::GameStatus& said = games[static_cast<std::size_t>(g)].status;
     if (!status_read(g) || said.setup <= 0 || said.play <= 0) {
         not_served_here(g, 0);
@@ -91,7 +91,7 @@ void Launcher::not_served_here(int game, int press)
     std::printf("kv3: launcher: %s does not set up its game files here: %s\n", name_of(game).c_str(),
                 offered ? "its update offered" : "said");
     std::fflush(stdout);
-    if (offered && work == nullptr) {
+    if (offered && jobs.work() == nullptr) {
         // A newer program serves the setup.
         install_or_update(game);
         return;

@@ -18,9 +18,9 @@ void Launcher::check_picked_release(const std::string& path)
         return;
     }
     picked_file = path;
-    Work& job = new_job(job_file_check);
-    file_check = std::make_shared<games::FileCheck>();
-    job.start("CHECKING THE FILE", FileCheckJob{path, file_check});
+    Work& job = jobs.new_job(job_file_check);
+    jobs.set_file_check(std::make_shared<games::FileCheck>());
+    job.start("CHECKING THE FILE", FileCheckJob{path, jobs.file_check()});
     screen = ScreenKind::work;
     build_screen();
 }
@@ -30,18 +30,18 @@ void Launcher::install_file_go()
     if (picked_file.empty() || job_refused("INSTALLING FROM A FILE")) {
         return;
     }
-    count_kind = "file";
-    count_from.clear();
-    count_to.clear();
+    jobs.set_count_kind("file");
+    jobs.set_count_from({});
+    jobs.set_count_to({});
     confirm_kind = ConfirmKind::none;
-    job_game = -1;
-    Work& job = new_job(job_install);
-    install_done = std::make_shared<games::Done>();
+    jobs.set_job_game(-1);
+    Work& job = jobs.new_job(job_install);
+    jobs.set_install_done(std::make_shared<games::Done>());
     FileInstallJob body;
-    body.done = install_done;
+    body.done = jobs.install_done();
     body.games_folder = games_folder;
     body.file = picked_file;
-    body.sha256 = file_check ? file_check->sha256 : std::string();
+    body.sha256 = jobs.file_check() ? jobs.file_check()->sha256 : std::string();
     body.family_folders = games.family_folders();
     job.start("INSTALLING FROM A FILE", std::move(body));
     screen = ScreenKind::work;

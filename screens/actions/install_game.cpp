@@ -15,7 +15,7 @@ namespace sdlfe {
 
 void Launcher::install_or_update(int game)
 {
-    if (!game_of_run(game) || work != nullptr || games[static_cast<std::size_t>(game)].check.state != 3) {
+    if (!game_of_run(game) || jobs.work() != nullptr || games[static_cast<std::size_t>(game)].check.state != 3) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
@@ -35,7 +35,7 @@ void Launcher::install_or_update(int game)
 
 void Launcher::install_game_now(int game)
 {
-    if (!game_of_run(game) || work != nullptr || games[static_cast<std::size_t>(game)].check.state != 3) {
+    if (!game_of_run(game) || jobs.work() != nullptr || games[static_cast<std::size_t>(game)].check.state != 3) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
@@ -51,19 +51,19 @@ void Launcher::install_game_now(int game)
     const bool update = !games[i].program.empty();
     const bool self_update =
         update && games[i].install_kind == install_linked && status_answered[i] && games[i].status.update > 0;
-    linked_self_update = self_update;
+    jobs.set_linked_self_update(self_update);
 
-    Work& job = new_job(job_install);
-    install_done = std::make_shared<games::Done>();
+    Work& job = jobs.new_job(job_install);
+    jobs.set_install_done(std::make_shared<games::Done>());
     const upgrades::update::Release release = games[i].check.release;
     if (self_update) {
-        count_kind.clear();
-        count_from.clear();
-        count_to.clear();
+        jobs.set_count_kind({});
+        jobs.set_count_from({});
+        jobs.set_count_to({});
     } else {
-        count_kind = update ? "update" : "install";
-        count_from = update ? games.installed_version(game) : std::string();
-        count_to = release.tag;
+        jobs.set_count_kind(update ? "update" : "install");
+        jobs.set_count_from(update ? games.installed_version(game) : std::string());
+        jobs.set_count_to(release.tag);
     }
     if (update) {
         // WHAT'S NEW then shows the notes from the version installed now on.
@@ -105,24 +105,24 @@ void Launcher::install_game_now(int game)
         target = games_folder;
         in_place = false;
     }
-    job_game = game;
+    jobs.set_job_game(game);
     games[i].update_started = true;
     const std::string title =
         in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") + upgrades::update::game_row(game).name);
 
     const std::string part = "game:" + key;
-    if (!meter || !meter->counted(part)) {
+    if (!jobs.meter() || !jobs.meter()->counted(part)) {
         std::vector<MeterItem> plan = {game_meter_item(game, update ? "the update" : "the game")};
         if (!update && !games[i].record_found) {
             // The original game files follow a first install.
             add_original_parts(game, plan);
         }
-        start_job_meter(row.name, std::move(plan));
+        jobs.start_job_meter(row.name, std::move(plan));
     }
     job.part = part;
 
     InstallJob body;
-    body.done = install_done;
+    body.done = jobs.install_done();
     body.game = upgrades::update::to_game(game);
     body.release = release;
     body.folder = target;
@@ -144,7 +144,7 @@ void Launcher::install_game_now(int game)
 
 void Launcher::install_next_queued()
 {
-    while (!install_queue.empty() && work == nullptr) {
+    while (!install_queue.empty() && jobs.work() == nullptr) {
         const int game = install_queue.front();
         install_queue.erase(install_queue.begin());
         install_game_now(game);

@@ -13,7 +13,7 @@ namespace sdlfe {
 void Launcher::uninstall_go(bool with_files)
 {
     const int g = page_game;
-    if (!game_of_run(g) || work != nullptr) {
+    if (!game_of_run(g) || jobs.work() != nullptr) {
         return;
     }
     const auto i = static_cast<std::size_t>(g);
@@ -45,9 +45,9 @@ void Launcher::uninstall_go(bool with_files)
     job.games_folder = games_folder_for(g);
     job.game = upgrades::update::to_game(g);
     job.game_files = with_files ? unlinked_install(g) : std::string();
-    uninstall_with_files = !job.game_files.empty();
+    jobs.set_uninstall_with_files(!job.game_files.empty());
     const std::string title = in_capitals("UNINSTALLING " + job.name);
-    Work& record = new_job(job_uninstall);
+    Work& record = jobs.new_job(job_uninstall);
     record.start(title, std::move(job));
     screen = ScreenKind::work;
     build_screen();

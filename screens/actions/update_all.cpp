@@ -71,7 +71,7 @@ void Launcher::open_update_all()
     }
     if (update_all_rows.empty()) {
         // Nothing is known to be newer: ask, and let the answer open the box.
-        if (!updates_asked && work == nullptr) {
+        if (!updates_asked && jobs.work() == nullptr) {
             open_update_box = true;
             check_for_updates();
         }
@@ -90,7 +90,7 @@ void Launcher::open_update_all()
 
 void Launcher::start_update_all()
 {
-    if (update_all_state != 1 || work != nullptr) {
+    if (update_all_state != 1 || jobs.work() != nullptr) {
         return;
     }
     std::vector<MeterItem> plan;
@@ -114,7 +114,7 @@ void Launcher::start_update_all()
     update_all_state = 2;
     // The launcher's own update alone keeps the meter its job starts.
     if (plan.size() > 1 || plan.front().name != "launcher") {
-        start_job_meter("Updates", std::move(plan));
+        jobs.start_job_meter("Updates", std::move(plan));
     }
     update_all_next();
 }
@@ -122,8 +122,8 @@ void Launcher::start_update_all()
 void Launcher::leave_row_out(const UpdateAllRow& row)
 {
     const std::string part = meter_part(row);
-    if (meter && meter->counted(part)) {
-        meter->leave_out(part, row.reason);
+    if (jobs.meter() && jobs.meter()->counted(part)) {
+        jobs.meter()->leave_out(part, row.reason);
     }
 }
 
@@ -181,7 +181,7 @@ void Launcher::update_all_next()
             update_notes();
         }
         start_row_job(row);
-        if (work != nullptr) {
+        if (jobs.work() != nullptr) {
             build_screen();
             return;
         }

@@ -330,7 +330,7 @@ void Launcher::updates_summary()
     const std::string summary = status;
     no_internet_text();
     std::printf("kv3: launcher: updates: %s\n", summary.c_str());
-    if (screen == ScreenKind::main && work == nullptr && update_all_state == 0) {
+    if (screen == ScreenKind::main && jobs.work() == nullptr && update_all_state == 0) {
         build_screen();
         if (open_update_box) {
             open_update_box = false;

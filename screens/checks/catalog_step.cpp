@@ -68,7 +68,7 @@ std::string catalog_waits_for(const Launcher& launcher)
     const bool update_all_queued =
         std::any_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
                     [](const Launcher::UpdateAllRow& row) { return row.state == 1; });
-    if (launcher.work != nullptr || update_all_queued || launcher.update_all_state == 2) {
+    if (launcher.jobs.work() != nullptr || update_all_queued || launcher.update_all_state == 2) {
         return "an install, an update or a setup is running";
     }
     if (launcher.games_check != nullptr) {

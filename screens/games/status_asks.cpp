@@ -203,7 +203,7 @@ void Launcher::take_later_asks(bool act)
                 std::printf("kv3: launcher: %s\n", status.c_str());
             }
         }
-        const bool free_to_go_on = screen == ScreenKind::main && !job_running();
+        const bool free_to_go_on = screen == ScreenKind::main && !jobs.job_running();
         if (ok) {
             if (press != 0 && free_to_go_on) {
                 activate(press);

@@ -19,6 +19,131 @@
 
 namespace sdlfe {
 
+namespace {
+
+// Sends the count of an install or update that ended well: a refused or
+// canceled one changed no version. The count is then forgotten; its kind
+// is handed back for the count of an install from a file.
+std::string send_install_count(Launcher& launcher, const own::Result& result, const games::Done* done)
+{
+    Jobs& jobs = launcher.jobs;
+    if (result.ok && done != nullptr && done->game == jobs.job_game() && !jobs.count_to().empty() &&
+        (jobs.count_kind() == "update" || jobs.count_kind() == "install")) {
+        launcher.counts.count_update(jobs.count_kind(), upgrades::update::game_row(done->game).key,
+                              upgrades::update::version_of_tag(jobs.count_from()),
+                              upgrades::update::version_of_tag(jobs.count_to()),
+                              done->from_first_home ? "github" : "mirror", "launcher");
+    }
+    const std::string kept_kind = jobs.count_kind();
+    jobs.set_count_kind({});
+    jobs.set_count_from({});
+    jobs.set_count_to({});
+    return kept_kind;
+}
+
+// The games folder the player picked for the game goes into kv3.cfg when
+// this install was the one it was picked for; an install from a file
+// forgets an earlier pick.
+void keep_picked_folder(Launcher& launcher, int g, const std::string& key)
+{
+    const auto i = static_cast<std::size_t>(g);
+    if (g == launcher.place_game && g == launcher.jobs.job_game()) {
+        launcher.games[i].picked_folder = launcher.picked_place;
+        set_cfg_key(launcher.options.write_dir, "games_" + key, launcher.picked_place);
+    } else if (launcher.jobs.job_game() == -1 && !launcher.games[i].picked_folder.empty()) {
+        launcher.games[i].picked_folder.clear();
+        set_cfg_key(launcher.options.write_dir, "games_" + key, "");
+    }
+    launcher.place_game = -1;
+}
+
+// Reads the install record the job left in the game's folder; a copy
+// right in the launcher's games folder takes over from its older copy.
+// Hands back the program the record names.
+std::string read_new_record(Launcher& launcher, int g, const std::string& key, const games::Done& done)
+{
+    const auto i = static_cast<std::size_t>(g);
+    const std::string folder = launcher.games_folder_for(g);
+    std::string program;
+    launcher.games[i].record_found = games::read_install_record(folder, g, &launcher.games[i].record, &program);
+    if (!launcher.games[i].record_found) {
+        return program;
+    }
+    keep_catalog_entry(launcher.catalog_store, key);
+    if (!done.handover.message.empty()) {
+        log_line("kv3: launcher: games: %s: %s\n", key, done.handover.message);
+    }
+    if (games::copy_folder_of(folder, g) == folder) {
+        games::record_family_folder(folder, launcher.options.hidden);
+        const std::string older = games::copy_folder_of(launcher.games_folder, g);
+        if (launcher.jobs.job_game() == -1 && launcher.games[i].picked_folder.empty() && older != launcher.games_folder) {
+            const games::HandOver handover = games::take_over_older_copy(folder, g, older, launcher.repoint(g));
+            log_line("kv3: launcher: games: %s: %s\n", key, handover.message);
+        }
+    }
+    return program;
+}
+
+// The recorded program becomes the game's, unless a program beside the
+// launcher was given for it; its status, version and release check follow.
+void use_new_program(Launcher& launcher, int g, const std::string& program)
+{
+    const auto i = static_cast<std::size_t>(g);
+    if (launcher.games[i].program_given) {
+        launcher.status += " This package's own copy beside the launcher is still the one PLAY starts.";
+        return;
+    }
+    if (!launcher.games[i].record_found) {
+        return;
+    }
+    launcher.games[i].program = program;
+    launcher.games[i].install_kind = Launcher::install_record;
+    if (g == 2) {
+        launcher.kv1_program_known = !program.empty();
+        if (launcher.kv1_program_known) {
+            log_line("kv3: launcher: Korvath 1 at %s\n", program);
+            launcher.kit_refresh(2);
+        }
+    }
+    if (g <= 2) {
+        launcher.program_versions[i] = launcher.games.program_version(g);
+    }
+    if (g == 1) {
+        launcher.find_expansion_install();
+        launcher.check_expansion_contents();
+    } else if (g >= 3) {
+        launcher.kit_refresh(g);
+    }
+    upgrades::update::GameVerdict& check = launcher.games[i].check;
+    if (check.state == 3 && upgrades::update::compare_tags(check.release.tag, launcher.games[i].record.tag) <= 0) {
+        check.state = 4;
+    }
+}
+
+// The launcher's record of an installed game follows what is on the disk
+// now. True when the game's original files are fetched next: that job then
+// goes on with the run.
+bool take_installed_game(Launcher& launcher, const games::Done& done, const std::string& kept_kind)
+{
+    const int g = done.game;
+    const auto i = static_cast<std::size_t>(g);
+    const std::string key = upgrades::update::game_row(g).key;
+    const bool fetch_after = !launcher.games[i].record_found && g == launcher.jobs.job_game();
+    launcher.games[i].original_tried = false;
+    launcher.games[i].originals_problem.clear();
+    keep_picked_folder(launcher, g, key);
+    const std::string program = read_new_record(launcher, g, key, done);
+    use_new_program(launcher, g, program);
+    log_line("kv3: launcher: games: %s now %s at %s\n", key, launcher.games[i].record.tag, program);
+    if (kept_kind == "file") {
+        launcher.counts.count_update("install", key, "", upgrades::update::version_of_tag(launcher.games.installed_version(g)),
+                              "none", "launcher");
+    }
+    return fetch_after && launcher.get_original(g);
+}
+
+} // namespace
+
 void Launcher::finish_install(const own::Result& result)
 {
     status = result.message;
@@ -27,90 +152,15 @@ void Launcher::finish_install(const own::Result& result)
     if (result.ok) {
         start_catalog_fetch("an install or update");
     }
-    const std::shared_ptr<games::Done> done = install_done;
-    // Only a job that ended well is counted: a refused or canceled one
-    // changed no version.
-    if (result.ok && done && done->game == job_game && !count_to.empty() &&
-        (count_kind == "update" || count_kind == "install")) {
-        counts.count_update(count_kind, upgrades::update::game_row(done->game).key, upgrades::update::version_of_tag(count_from),
-                     upgrades::update::version_of_tag(count_to), done->from_first_home ? "github" : "mirror",
-                     "launcher");
-    }
-    const std::string kept_kind = count_kind;
-    count_kind.clear();
-    count_from.clear();
-    count_to.clear();
-
-    if (linked_self_update) {
-        linked_self_update = false;
+    const std::shared_ptr<games::Done> done = jobs.install_done();
+    const std::string kept_kind = send_install_count(*this, result, done.get());
+    if (jobs.linked_self_update()) {
+        jobs.set_linked_self_update(false);
         if (done) {
             find_game(done->game, true);
         }
     } else if (result.ok && done && game_of_run(done->game)) {
-        const int g = done->game;
-        const auto i = static_cast<std::size_t>(g);
-        const std::string key = upgrades::update::game_row(g).key;
-        const bool fetch_after = !games[i].record_found && g == job_game;
-        games[i].original_tried = false;
-        games[i].originals_problem.clear();
-        if (g == place_game && g == job_game) {
-            games[i].picked_folder = picked_place;
-            set_cfg_key(options.write_dir, "games_" + key, picked_place);
-        } else if (job_game == -1 && !games[i].picked_folder.empty()) {
-            games[i].picked_folder.clear();
-            set_cfg_key(options.write_dir, "games_" + key, "");
-        }
-        place_game = -1;
-
-        const std::string folder = games_folder_for(g);
-        std::string program;
-        games[i].record_found = games::read_install_record(folder, g, &games[i].record, &program);
-        if (games[i].record_found) {
-            keep_catalog_entry(catalog_store, key);
-            if (!done->handover.message.empty()) {
-                log_line("kv3: launcher: games: %s: %s\n", key, done->handover.message);
-            }
-            if (games::copy_folder_of(folder, g) == folder) {
-                games::record_family_folder(folder, options.hidden);
-                const std::string older = games::copy_folder_of(games_folder, g);
-                if (job_game == -1 && games[i].picked_folder.empty() && older != games_folder) {
-                    const games::HandOver handover = games::take_over_older_copy(folder, g, older, repoint(g));
-                    log_line("kv3: launcher: games: %s: %s\n", key, handover.message);
-                }
-            }
-        }
-        if (games[i].program_given) {
-            status += " This package's own copy beside the launcher is still the one PLAY starts.";
-        } else if (games[i].record_found) {
-            games[i].program = program;
-            games[i].install_kind = install_record;
-            if (g == 2) {
-                kv1_program_known = !program.empty();
-                if (kv1_program_known) {
-                    log_line("kv3: launcher: Korvath 1 at %s\n", program);
-                    kit_refresh(2);
-                }
-            }
-            if (g <= 2) {
-                program_versions[i] = games.program_version(g);
-            }
-            if (g == 1) {
-                find_expansion_install();
-                check_expansion_contents();
-            } else if (g >= 3) {
-                kit_refresh(g);
-            }
-            upgrades::update::GameVerdict& check = games[i].check;
-            if (check.state == 3 && upgrades::update::compare_tags(check.release.tag, games[i].record.tag) <= 0) {
-                check.state = 4;
-            }
-        }
-        log_line("kv3: launcher: games: %s now %s at %s\n", key, games[i].record.tag, program);
-        if (kept_kind == "file") {
-            counts.count_update("install", key, "", upgrades::update::version_of_tag(games.installed_version(g)), "none",
-                         "launcher");
-        }
-        if (fetch_after && get_original(g)) {
+        if (take_installed_game(*this, *done, kept_kind)) {
             return;
         }
     }
@@ -129,8 +179,8 @@ void Launcher::finish_install(const own::Result& result)
 
 void Launcher::finish_originals(const own::Result& result)
 {
-    const int g = install_done ? static_cast<int>(install_done->game) : job_game;
-    const std::string where = install_done ? install_done->files : std::string();
+    const int g = jobs.install_done() ? static_cast<int>(jobs.install_done()->game) : jobs.job_game();
+    const std::string where = jobs.install_done() ? jobs.install_done()->files : std::string();
     if (!game_of_run(g)) {
         build_screen();
         install_next_queued();
@@ -142,7 +192,7 @@ void Launcher::finish_originals(const own::Result& result)
     games[i].asked_this_pass = false;
     screen = ScreenKind::main;
     originals_on_card = false;
-    job_card = false;
+    jobs.set_job_card(false);
     if (result.ok) {
         log_line("kv3: launcher: original: %s: set up at %s\n", key, where);
         status = result.message.empty() ? name + "'s original game files are in." : result.message;

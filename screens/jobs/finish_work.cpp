@@ -50,96 +50,82 @@ void show_stopped(Launcher& launcher, const own::Result& result, Launcher::Scree
     launcher.build_screen();
 }
 
+// The finished job's result applied by its kind; the kinds with more to do
+// have their own ends.
+void finish_by_kind(Launcher& launcher, const own::Result& result, int kind, bool served)
+{
+    switch (kind) {
+    case Launcher::job_look:
+        launcher.finish_look(result, served);
+        break;
+    case Launcher::job_add_from_disc:
+        launcher.finish_disc(result, served);
+        break;
+    case Launcher::job_first_run:
+        if (launcher.jobs.after_movies()) {
+            const std::function<void()> then = launcher.jobs.take_after_movies();
+            then();
+        }
+        break;
+    case Launcher::job_move_data:
+        launcher.finish_move(result);
+        break;
+    case Launcher::job_remove_old_copy:
+        launcher.status = result.message;
+        launcher.status_good = result.ok;
+        launcher.files_from_button = false;
+        launcher.screen = Launcher::ScreenKind::main;
+        launcher.build_screen();
+        break;
+    case Launcher::job_launcher_update:
+        launcher.finish_launcher_update(result);
+        break;
+    case Launcher::job_install:
+        launcher.finish_install(result);
+        break;
+    case Launcher::job_file_check:
+        launcher.finish_file_check();
+        break;
+    case Launcher::job_uninstall:
+        launcher.finish_uninstall(result);
+        break;
+    case Launcher::job_kit_look:
+        launcher.finish_kit_look(result);
+        break;
+    case Launcher::job_kit_install:
+        if (result.ok) {
+            launcher.play_after_setup(result.message);
+        } else {
+            show_stopped(launcher, result, Launcher::ScreenKind::find);
+        }
+        break;
+    case Launcher::job_original_files:
+        launcher.finish_originals(result);
+        break;
+    default:
+        launcher.finish_by_program(result, kind);
+        break;
+    }
+}
+
 } // namespace
 
 void Launcher::finish_work()
 {
-    if (work == nullptr) {
+    if (!jobs.job_running()) {
         return;
     }
-    own::Result result;
-    {
-        std::lock_guard<std::mutex> hold(work->mutex);
-        result = work->result;
+    const Jobs::Finished finished = jobs.take_finished();
+    // Served work may have changed what the game's status says.
+    if (finished.served && game_of_run(finished.served_game) &&
+        static_cast<std::size_t>(finished.served_game) < max_games) {
+        games[static_cast<std::size_t>(finished.served_game)].asked_this_pass = false;
     }
-    if (work->thread.joinable()) {
-        work->thread.join();
-    }
-    const int kind = work->kind;
-    if (meter && result.ok) {
-        if (!work->part.empty()) {
-            meter->finish(work->part);
-        }
-        if (!work->setup_part.empty()) {
-            meter->finish(work->setup_part);
-        }
-    }
-    delete_work(work);
-    work = nullptr;
-    const bool served = served_pending;
-    if (served_pending) {
-        served_pending = false;
-        // The work may have changed what the game's status says.
-        if (game_of_run(served_game) && static_cast<std::size_t>(served_game) < max_games) {
-            games[static_cast<std::size_t>(served_game)].asked_this_pass = false;
-        }
-    }
+    const own::Result& result = finished.result;
     std::printf("kv3: launcher: %s%s%s\n", result.message.c_str(), result.detail.empty() ? "" : " | ",
                 result.detail.c_str());
     std::fflush(stdout);
-
-    switch (kind) {
-    case job_look:
-        finish_look(result, served);
-        break;
-    case job_add_from_disc:
-        finish_disc(result, served);
-        break;
-    case job_first_run:
-        if (after_movies) {
-            const std::function<void()> then = std::exchange(after_movies, {});
-            then();
-        }
-        break;
-    case job_move_data:
-        finish_move(result);
-        break;
-    case job_remove_old_copy:
-        status = result.message;
-        status_good = result.ok;
-        files_from_button = false;
-        screen = ScreenKind::main;
-        build_screen();
-        break;
-    case job_launcher_update:
-        finish_launcher_update(result);
-        break;
-    case job_install:
-        finish_install(result);
-        break;
-    case job_file_check:
-        finish_file_check();
-        break;
-    case job_uninstall:
-        finish_uninstall(result);
-        break;
-    case job_kit_look:
-        finish_kit_look(result);
-        break;
-    case job_kit_install:
-        if (result.ok) {
-            play_after_setup(result.message);
-        } else {
-            show_stopped(*this, result, ScreenKind::find);
-        }
-        break;
-    case job_original_files:
-        finish_originals(result);
-        break;
-    default:
-        finish_by_program(result, kind);
-        break;
-    }
+    finish_by_kind(*this, result, finished.kind, finished.served);
 }
 
 void Launcher::show_status(const std::string& text, ScreenKind then)
@@ -189,7 +175,7 @@ void Launcher::finish_look(const own::Result& result, bool served)
         return;
     }
     const int g = selected_game == 1 ? 1 : 0;
-    const orvex::SetupMessage answer = served_answer ? *served_answer : orvex::SetupMessage{};
+    const orvex::SetupMessage answer = jobs.served_answer() ? *jobs.served_answer() : orvex::SetupMessage{};
     if (answer.in_place) {
         refresh_when_needed(g);
         if (selected_game == 1) {
@@ -201,7 +187,7 @@ void Launcher::finish_look(const own::Result& result, bool served)
         }
         return;
     }
-    show_found(answer.path.empty() ? found_where : answer.path, result.message, g, true);
+    show_found(answer.path.empty() ? jobs.found_where() : answer.path, result.message, g, true);
 }
 
 void Launcher::finish_by_program(const own::Result& result, int kind)
@@ -246,7 +232,7 @@ void Launcher::finish_disc(const own::Result& result, bool served)
     // Only served work refreshes the game's status, which says whether the
     // music came.
     const bool still_lacks = expansion ? expansion_no_music : kv3_no_music;
-    const bool ask = lacked_music_before && !result.canceled && (!served || still_lacks);
+    const bool ask = jobs.lacked_music_before() && !result.canceled && (!served || still_lacks);
     if (ask) {
         confirm_text = status + " The game plays fine without its music.";
         log_line("kv3: launcher: no music added: %s\n", status);
@@ -284,7 +270,7 @@ void Launcher::finish_move(const own::Result& result)
         show_stopped(*this, result, ScreenKind::data);
         return;
     }
-    old_copy_files = move_leftovers ? *move_leftovers : std::vector<std::string>{};
+    jobs.set_old_copy_files(jobs.move_leftovers() ? *jobs.move_leftovers() : std::vector<std::string>{});
     const std::string from = old_data_folder;
     const std::string to = move_to;
     if (selected_game == 1) {
@@ -332,7 +318,7 @@ void Launcher::finish_launcher_update(const own::Result& result)
 {
     log_line("kv3: launcher: update: %s\n", result.message);
     if (result.ok && chosen_update) {
-        const bool first_home = update_from_first_home && *update_from_first_home;
+        const bool first_home = jobs.update_from_first_home() && *jobs.update_from_first_home();
         write_launcher_updated(options.write_dir, launcher_version_text,
                                upgrades::update::strip_v(chosen_update->release.tag), first_home);
     }
@@ -349,7 +335,7 @@ void Launcher::finish_launcher_update(const own::Result& result)
     if (!result.ok || std::getenv("KV3_UPDATE_NO_RESTART") != nullptr) {
         return;
     }
-    const std::string program = update_file ? *update_file : std::string();
+    const std::string program = jobs.update_file() ? *jobs.update_file() : std::string();
     if (program.empty()) {
         quit = true;
     } else if (start_detached(program, {})) {
@@ -361,7 +347,7 @@ void Launcher::finish_launcher_update(const own::Result& result)
 
 void Launcher::finish_file_check()
 {
-    const games::FileCheck check = file_check ? *file_check : games::FileCheck{1, {}, {}};
+    const games::FileCheck check = jobs.file_check() ? *jobs.file_check() : games::FileCheck{1, {}, {}};
     if (check.state == 0) {
         install_file_go();
     } else if (check.state == 2) {
@@ -385,7 +371,7 @@ void Launcher::finish_uninstall(const own::Result& result)
 {
     const int g = page_game;
     if (game_of_run(g)) {
-        if (uninstall_with_files && result.ok) {
+        if (jobs.uninstall_with_files() && result.ok) {
             if (g == 0) {
                 set_cfg_key(options.write_dir, "install", "");
             } else if (g == 1) {
@@ -407,7 +393,7 @@ void Launcher::finish_uninstall(const own::Result& result)
 
 void Launcher::finish_kit_look(const own::Result& result)
 {
-    const orvex::SetupMessage answer = kit_found ? *kit_found : orvex::SetupMessage{};
+    const orvex::SetupMessage answer = jobs.kit_found() ? *jobs.kit_found() : orvex::SetupMessage{};
     if (result.ok && answer.in_place) {
         play_after_setup(result.message);
         return;
@@ -416,7 +402,7 @@ void Launcher::finish_kit_look(const own::Result& result)
         show_found(answer.path, result.message, files_game, false);
         return;
     }
-    if (!result.message.empty() || !found_where.empty()) {
+    if (!result.message.empty() || !jobs.found_where().empty()) {
         show_stopped(*this, result, ScreenKind::find);
         return;
     }

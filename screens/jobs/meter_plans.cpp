@@ -1,3 +1,5 @@
+// The plans of the job meter: the parts of installing a game with the games
+// it needs, and of fetching and setting up its original files.
 #include "screens/launcher.h"
 
 #include <cstdio>
@@ -23,25 +25,6 @@ std::string source_host_text(const upgrades::update::CatalogGame::Original& sour
 }
 
 } // namespace
-
-void Launcher::start_job_meter(const std::string& label, std::vector<MeterItem> items)
-{
-    std::string list;
-    for (const MeterItem& item : items) {
-        if (!list.empty()) {
-            list += ", ";
-        }
-        list += item.name;
-        if (item.size > 0) {
-            list += " " + megabytes_text(item.size);
-        }
-    }
-    meter = std::make_unique<JobMeter>(label, std::move(items));
-    meter_line_logged.clear();
-    meter_logged_at = 0;
-    std::printf("kv3: launcher: job: %s: %s (%s in all)\n", label.c_str(), list.c_str(),
-                megabytes_text(meter->total_bytes()).c_str());
-}
 
 void Launcher::add_original_parts(int game, std::vector<MeterItem>& plan) const
 {
@@ -81,21 +64,6 @@ std::vector<Launcher::MeterItem> Launcher::needs_plan(int game) const
         add_original_parts(game, plan);
     }
     return plan;
-}
-
-void Launcher::leave_out_originals(int game, const std::string& reason)
-{
-    if (!meter || !game_of_run(game)) {
-        return;
-    }
-    const std::string key = upgrades::update::catalog_game(upgrades::update::to_game(game)).key;
-    if (!meter->counted("original:" + key)) {
-        return;
-    }
-    meter->leave_out("original:" + key, reason);
-    meter->leave_out("setup:" + key, reason);
-    std::printf("kv3: launcher: job: original:%s left out: %s (%s in all)\n", key.c_str(), reason.c_str(),
-                megabytes_text(meter->total_bytes()).c_str());
 }
 
 Launcher::MeterItem Launcher::game_meter_item(int game, const std::string& note) const

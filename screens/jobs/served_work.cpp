@@ -28,16 +28,16 @@ void Launcher::served_work(int kind, const std::string& title, std::vector<std::
         return;
     }
     const int g = game == -1 && selected_game == 1 ? 1 : 0;
-    served_answer = std::make_shared<orvex::SetupMessage>();
-    served_pending = true;
-    served_game = g;
-    Work& job = new_job(static_cast<JobKind>(kind));
+    jobs.set_served_answer(std::make_shared<orvex::SetupMessage>());
+    jobs.set_served_pending(true);
+    jobs.set_served_game(g);
+    Work& job = jobs.new_job(static_cast<JobKind>(kind));
     const std::string program = games[static_cast<std::size_t>(g)].program;
     add_program_arguments(words, g);
     std::printf("kv3: launcher: games: %s: --setup %s\n", g == 1 ? "qm" : "kv3",
                 words.empty() ? "" : words.front().c_str());
     std::fflush(stdout);
-    job.start(title, ServedSetupJob{program, std::move(words), served_answer, kind == job_look});
+    job.start(title, ServedSetupJob{program, std::move(words), jobs.served_answer(), kind == job_look});
     screen = ScreenKind::work;
     build_screen();
 }
@@ -59,7 +59,7 @@ void Launcher::install_found()
         not_served_here(g, 0);
         return;
     }
-    std::vector<std::string> words = {"--install", found_where};
+    std::vector<std::string> words = {"--install", jobs.found_where()};
     if (!main_place_folder.empty()) {
         words.insert(words.end(), {"--folder", main_place_folder});
     }
@@ -72,10 +72,10 @@ void Launcher::kit_look(const std::string& path)
     if (!game_of_run(g) || !has_slot(g) || job_refused("LOOKING AT YOUR GAME")) {
         return;
     }
-    found_where = path;
-    kit_found = std::make_shared<orvex::SetupMessage>();
-    Work& job = new_job(job_kit_look);
-    job.start("LOOKING AT YOUR GAME", LookJob{games[static_cast<std::size_t>(g)].program, path, kit_found});
+    jobs.set_found_where(path);
+    jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
+    Work& job = jobs.new_job(job_kit_look);
+    job.start("LOOKING AT YOUR GAME", LookJob{games[static_cast<std::size_t>(g)].program, path, jobs.kit_found()});
     screen = ScreenKind::work;
     build_screen();
 }

@@ -77,7 +77,7 @@ void start_waiting_work(Launcher& launcher)
         if (launcher.games[game].update_when_closed && !launcher.game_running(static_cast<int>(game))) {
             launcher.games[game].update_when_closed = false;
             launcher.install_or_update(static_cast<int>(game));
-            if (launcher.work != nullptr) {
+            if (launcher.jobs.work() != nullptr) {
                 return;
             }
         }
@@ -92,7 +92,7 @@ void start_waiting_work(Launcher& launcher)
         } else {
             launcher.install_or_update(waiting);
         }
-        if (launcher.work != nullptr || launcher.screen != Screen::main) {
+        if (launcher.jobs.work() != nullptr || launcher.screen != Screen::main) {
             return;
         }
     }
@@ -106,7 +106,7 @@ void start_waiting_work(Launcher& launcher)
     if (!launcher.picker_open && !launcher.picker_notice && update_all_idle) {
         fetch_missing_originals(launcher);
     }
-    if (launcher.work == nullptr && launcher.screen == Screen::main && launcher.games_check == nullptr) {
+    if (launcher.jobs.work() == nullptr && launcher.screen == Screen::main && launcher.games_check == nullptr) {
         run_update_all_hooks(launcher);
     }
 }

@@ -53,7 +53,7 @@ void Launcher::play()
         }
     }
     if (!movies_offered && movies_pending()) {
-        if (job_running()) {
+        if (jobs.job_running()) {
             // The conversion is a job of its own; it is offered at the next
             // PLAY instead of holding this one up.
             log_line("kv3: launcher: movies: %s\n", "not converted now: a job runs");
@@ -133,15 +133,15 @@ void Launcher::show_vulkan_problem()
 
 void Launcher::convert_movies(std::function<void()> then)
 {
-    after_movies = std::move(then);
+    jobs.set_after_movies(std::move(then));
     const bool can_convert = status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) &&
-                             games[0].status.play > 0 && !job_running();
+                             games[0].status.play > 0 && !jobs.job_running();
     if (can_convert) {
         served_work(job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
         return;
     }
-    if (after_movies) {
-        const std::function<void()> go_on = std::exchange(after_movies, {});
+    if (jobs.after_movies()) {
+        const std::function<void()> go_on = jobs.take_after_movies();
         go_on();
     }
 }

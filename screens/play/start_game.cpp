@@ -196,7 +196,7 @@ void Launcher::start_catalog_game(int game, bool direct)
     const upgrades::update::GameRow& row = upgrades::update::game_row(upgrades::update::to_game(game));
     const std::string program = games[g].program;
     const std::string name = row.name;
-    if (program.empty() || job_running()) {
+    if (program.empty() || jobs.job_running()) {
         return;
     }
     if (!direct) {

@@ -69,7 +69,7 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
         launcher.kit_look(*pick);
     }
     // The run goes on only while there is something to wait for.
-    if (picker_pending(launcher) || launcher.work != nullptr || launcher.later_asks_pending()) {
+    if (picker_pending(launcher) || launcher.jobs.work() != nullptr || launcher.later_asks_pending()) {
         launcher.end_when_idle = true;
         launcher.quit = false;
     } else {
@@ -223,8 +223,8 @@ void press_hook(Launcher& launcher)
         return;
     }
     launcher.script_pressed = true;
-    if (launcher.fetched_without_press && launcher.work != nullptr) {
-        log_line("kv3: launcher: pressed " + name + " (its card: " + launcher.work_progress_text() + ")\n");
+    if (launcher.fetched_without_press && launcher.jobs.work() != nullptr) {
+        log_line("kv3: launcher: pressed " + name + " (its card: " + launcher.jobs.work_progress_text() + ")\n");
     } else {
         log_line("kv3: launcher: pressed " + name + "\n");
     }
@@ -254,11 +254,11 @@ void run_pass_hooks(Launcher& launcher)
     press_hook(launcher);
     nav_late_hook(launcher);
     if (launcher.options.script.install_file && !launcher.install_file_done &&
-        launcher.screen == Launcher::ScreenKind::main && launcher.work == nullptr) {
+        launcher.screen == Launcher::ScreenKind::main && launcher.jobs.work() == nullptr) {
         launcher.install_file_done = true;
         launcher.activate(Launcher::id_install_from_file);
     }
-    if (launcher.end_when_idle && !picker_pending(launcher) && launcher.work == nullptr && !game_running(launcher) &&
+    if (launcher.end_when_idle && !picker_pending(launcher) && launcher.jobs.work() == nullptr && !game_running(launcher) &&
         !launcher.later_asks_pending()) {
         launcher.quit = true;
     }
@@ -267,8 +267,8 @@ void run_pass_hooks(Launcher& launcher)
 void run_end_test(Launcher& launcher)
 {
     const ScriptedRun& script = launcher.options.script;
-    const bool job = launcher.work != nullptr;
-    const bool meter = launcher.meter != nullptr;
+    const bool job = launcher.jobs.work() != nullptr;
+    const bool meter = launcher.jobs.meter() != nullptr;
     bool hold = false;
     if (script.game_install) {
         // The run also waits for the install's count, which is sent as the job ends.

@@ -46,7 +46,7 @@ void Launcher::add_row_button(int id, const std::string& label, const std::strin
     // Before any panel the buttons still get a place of their own, "r-1",
     // which no panel shows.
     const std::string place = "r" + std::to_string(static_cast<int>(game_panels.size()) - 1);
-    const bool enabled = !job_running() && !game_running(page_game);
+    const bool enabled = !jobs.job_running() && !game_running(page_game);
     Button& button = add_button(id, place, label, "", enabled);
     button.style = "flat";
     button.name = name;

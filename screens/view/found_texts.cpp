@@ -15,8 +15,8 @@ void Launcher::found_texts()
         // Without a folder the files have nowhere to go: "/install" alone
         // would be the root of the file system.
         found_folder = folder.empty() ? std::string() : join_path(folder, "install");
-    } else if (kit_found != nullptr) {
-        found_folder = kit_found->into;
+    } else if (jobs.kit_found() != nullptr) {
+        found_folder = jobs.kit_found()->into;
     } else {
         found_folder.clear();
     }

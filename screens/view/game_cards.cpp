@@ -141,7 +141,7 @@ void Launcher::fill_download_card(Card& card, int game)
     }
     set_lines(card, std::move(lines));
     card.label = "DOWNLOAD";
-    card.enabled = check.state == 3 && !job_running();
+    card.enabled = check.state == 3 && !jobs.job_running();
 }
 
 void Launcher::fill_main_card(Card& card, int game)
@@ -211,7 +211,7 @@ void Launcher::fill_kv1_card(Card& card, int game)
     add_update_line(card, game);
     card.id = id_play_kv1;
     card.game = 2;
-    card.enabled = !job_running();
+    card.enabled = !jobs.job_running();
     take_files_card(card, game);
 }
 
@@ -248,7 +248,7 @@ void Launcher::fill_installed_card(Card& card, int game)
     add_update_line(card, game);
     card.id = id_play_catalog_base + game;
     card.game = game;
-    card.enabled = !job_running();
+    card.enabled = !jobs.job_running();
 
     const int files = take_files_card(card, game);
     if (files == 0) {

@@ -182,9 +182,9 @@ void Launcher::build_game_page()
 
     if (games[i].install_kind != install_beside) {
         add_button(id_link_copy, "links", games[i].linked_program.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
-                   !job_running())
+                   !jobs.job_running())
             .style = "flat";
-        add_button(id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", !job_running()).style = "flat";
+        add_button(id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", !jobs.job_running()).style = "flat";
     }
     add_button(id_back, "foot", "BACK", "", true);
     add_tabs();

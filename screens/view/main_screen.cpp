@@ -23,7 +23,7 @@ void Launcher::build_main_screen()
     panels.clear();
     // Set again below when the fetching game's panel is shown; a stale index
     // would put the job's progress on another game's card.
-    job_card_panel = -1;
+    jobs.set_job_card_panel(-1);
     const std::vector<Card> cards = fill_cards();
 
     std::string last_section;
@@ -51,7 +51,7 @@ void Launcher::build_main_screen()
         ++p;
     }
 
-    const bool busy = job_running() || update_all_state != 0;
+    const bool busy = jobs.job_running() || update_all_state != 0;
     const UpdateButton update = update_button_label(updates_asked, update_all_count(), busy);
     add_button(id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
     add_button(id_quit, "row", "QUIT", "", true).style = "flat";
@@ -157,8 +157,8 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
     panels.push_back(panel);
     const std::string& place = panel.buttons;
 
-    if (job_card && work != nullptr && work->kind == job_original_files && work->part == "original:" + entry.key) {
-        job_card_panel = static_cast<int>(panels.size()) - 1;
+    if (jobs.job_card() && jobs.work() != nullptr && jobs.work()->kind == job_original_files && jobs.work()->part == "original:" + entry.key) {
+        jobs.set_job_card_panel(static_cast<int>(panels.size()) - 1);
         UiPanel& shown = panels.back();
         if (shown.lines.empty()) {
             shown.lines.push_back(UiLine{"", "amber", 0});
@@ -185,14 +185,14 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
             Button& update = add_button(
                 id_update_base + card.game, place,
                 "UPDATE TO " + upgrades::update::version_of_tag(games[at].check.release.tag), "",
-                !job_running() && !games[at].update_started);
+                !jobs.job_running() && !games[at].update_started);
             update.style = "seg";
             update.name = card.title + " UPDATE";
         }
     }
 
     if (!card.dim && (!games[i].program.empty() || games[i].check.state != 0)) {
-        Button& gear = add_button(id_page_base + game, place, "", "", !job_running());
+        Button& gear = add_button(id_page_base + game, place, "", "", !jobs.job_running());
         gear.style = "gear";
         gear.name = card.title + " SETTINGS";
     }

@@ -128,7 +128,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
     }
     if (name == "updatebox") {
         launcher.open_update_box = true;
-        if (launcher.update_all_state == 0 && launcher.work == nullptr) {
+        if (launcher.update_all_state == 0 && launcher.jobs.work() == nullptr) {
             launcher.check_for_updates();
         }
     }
@@ -151,10 +151,10 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
     }
     if (name == "work") {
         launcher.screen = Screen::work;
-        delete_work(launcher.work);
-        launcher.work = new_work();
-        launcher.work->title = "INSTALLING KORVATH 3";
-        launcher.work->last_progress = own::Progress{"Copying the movies", 0.62, "VIDEO\\C1M3.AVI"};
+        delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = new_work();
+        launcher.jobs.work()->title = "INSTALLING KORVATH 3";
+        launcher.jobs.work()->last_progress = own::Progress{"Copying the movies", 0.62, "VIDEO\\C1M3.AVI"};
     }
     if (name == "needs") {
         launcher.needs_game = 2;

@@ -127,10 +127,10 @@ UiModel Launcher::model() const
     model.status_kind = status_good ? "good" : "bad";
 
     if (screen == ScreenKind::main) {
-        if (job_card && work != nullptr && is_index(job_card_panel, model.panels.size()) &&
-            !model.panels[static_cast<std::size_t>(job_card_panel)].lines.empty()) {
-            model.panels[static_cast<std::size_t>(job_card_panel)].lines[0].text =
-                cut_to_width(work_progress_text(), 0, 392, body_12);
+        if (jobs.job_card() && jobs.work() != nullptr && is_index(jobs.job_card_panel(), model.panels.size()) &&
+            !model.panels[static_cast<std::size_t>(jobs.job_card_panel())].lines.empty()) {
+            model.panels[static_cast<std::size_t>(jobs.job_card_panel())].lines[0].text =
+                cut_to_width(jobs.work_progress_text(), 0, 392, body_12);
         }
         const int pointed = focus >= 0 ? focus : hover;
         if (is_index(pointed, buttons.size()) && !buttons[static_cast<std::size_t>(pointed)].note.empty()) {
@@ -261,8 +261,8 @@ void Launcher::main_content(UiModel& model) const
     if (finished && launcher_waits && one_failed) {
         model.text = "One didn't update, so the launcher waits for you: it restarts.";
     }
-    if (meter) {
-        model.fraction = limited(meter->status(now_seconds()).fraction);
+    if (jobs.meter()) {
+        model.fraction = limited(jobs.meter()->status(now_seconds()).fraction);
     }
 }
 
@@ -413,15 +413,15 @@ void Launcher::work_content(UiModel& model) const
     double fraction = 0;
     std::string stage;
     std::string detail;
-    if (work != nullptr) {
-        std::lock_guard<std::mutex> hold(work->mutex);
-        stage = work->last_progress.stage;
-        fraction = work->last_progress.fraction;
-        detail = work->last_progress.detail;
-        model.title = work->title;
+    if (jobs.work() != nullptr) {
+        std::lock_guard<std::mutex> hold(jobs.work()->mutex);
+        stage = jobs.work()->last_progress.stage;
+        fraction = jobs.work()->last_progress.fraction;
+        detail = jobs.work()->last_progress.detail;
+        model.title = jobs.work()->title;
     }
-    if (meter) {
-        const JobMeter::Status now = meter->status(now_seconds());
+    if (jobs.meter()) {
+        const JobMeter::Status now = jobs.meter()->status(now_seconds());
         fraction = now.fraction;
         stage = now.line;
         detail = now.detail;

@@ -48,7 +48,7 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
     launcher.place_game = 4;
     launcher.needs_game = 2;
     launcher.page_game = 5;
-    launcher.job_game = 3;
+    launcher.jobs.set_job_game(3);
     struct Case {
         Launcher::ScreenKind screen;
         Launcher::ConfirmKind confirm;
@@ -91,11 +91,11 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
         launcher.screen = c.screen;
         launcher.confirm_kind = c.confirm;
         launcher.files_game = c.files_game;
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
         if (c.job_kind >= 0) {
-            launcher.work = sdlfe::new_work();
-            launcher.work->kind = c.job_kind;
+            launcher.jobs.testing_work() = sdlfe::new_work();
+            launcher.jobs.work()->kind = c.job_kind;
         }
         EXPECT_EQ(launcher.screen_game(), c.game)
             << "screen " << static_cast<int>(c.screen) << ", confirm " << static_cast<int>(c.confirm) << ", job "
@@ -105,8 +105,8 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
 
 TEST_F(LauncherQueries, WorkProgressTextRoundsTheWholePercent)
 {
-    EXPECT_EQ(launcher.work_progress_text(), "Getting its game files");
-    launcher.work = sdlfe::new_work();
+    EXPECT_EQ(launcher.jobs.work_progress_text(), "Getting its game files");
+    launcher.jobs.testing_work() = sdlfe::new_work();
     struct Case {
         const char* stage;
         double fraction;
@@ -121,14 +121,14 @@ TEST_F(LauncherQueries, WorkProgressTextRoundsTheWholePercent)
         {"", 0.5, "Getting its game files \u00b7 50%"},
     };
     for (const Case& c : cases) {
-        launcher.work->last_progress = sdlfe::own::Progress{c.stage, c.fraction, "a detail"};
-        EXPECT_EQ(launcher.work_progress_text(), c.text) << c.fraction;
+        launcher.jobs.work()->last_progress = sdlfe::own::Progress{c.stage, c.fraction, "a detail"};
+        EXPECT_EQ(launcher.jobs.work_progress_text(), c.text) << c.fraction;
     }
 }
 
 TEST_F(LauncherQueries, WorkProgressTextOfAnyReportedFraction)
 {
-    launcher.work = sdlfe::new_work();
+    launcher.jobs.testing_work() = sdlfe::new_work();
     const std::vector<std::pair<double, const char*>> cases = {
         {std::numeric_limits<double>::quiet_NaN(), "Copying"},
         {-1, "Copying"},
@@ -138,9 +138,9 @@ TEST_F(LauncherQueries, WorkProgressTextOfAnyReportedFraction)
     };
     for (const auto& [fraction, text] : cases) {
         ::testing::internal::CaptureStdout();
-        launcher.work->progress(sdlfe::own::Progress{"Copying", fraction, ""});
+        launcher.jobs.work()->progress(sdlfe::own::Progress{"Copying", fraction, ""});
         ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(launcher.work_progress_text(), text) << fraction;
+        EXPECT_EQ(launcher.jobs.work_progress_text(), text) << fraction;
     }
 }
 
@@ -180,12 +180,12 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
     };
     for (const Case& c : cases) {
         launcher.update_all_state = c.box;
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
         if (c.meter_mode >= 0) {
-            launcher.work = sdlfe::new_work();
-            launcher.work->meter_mode = c.meter_mode;
-            launcher.work->bytes = c.bytes;
+            launcher.jobs.testing_work() = sdlfe::new_work();
+            launcher.jobs.work()->meter_mode = c.meter_mode;
+            launcher.jobs.work()->bytes = c.bytes;
         }
         Launcher::UpdateAllRow row;
         row.game = c.game;
@@ -201,15 +201,15 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
         {"Hexfall-Launcher-2.5.0-x86_64.AppImage", "https://example.test/l", 2000},
     };
     launcher.update_all_state = 2;
-    launcher.work = sdlfe::new_work();
-    launcher.work->meter_mode = 1;
-    launcher.work->bytes = 505;
+    launcher.jobs.testing_work() = sdlfe::new_work();
+    launcher.jobs.work()->meter_mode = 1;
+    launcher.jobs.work()->bytes = 505;
     Launcher::UpdateAllRow row;
     row.game = -1;
     row.state = 2;
     EXPECT_EQ(launcher.update_all_row_state(row), "downloading 25%");
-    sdlfe::delete_work(launcher.work);
-    launcher.work = nullptr;
+    sdlfe::delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = nullptr;
     launcher.running[2].process = nullptr;
 }
 
@@ -313,7 +313,7 @@ TEST(LauncherLife, ConstructorStartValues)
             EXPECT_EQ(check.state, 0);
             EXPECT_EQ(check.platform, upgrades::update::Platform::Linux);
         }
-        EXPECT_EQ(launcher.work, nullptr);
+        EXPECT_EQ(launcher.jobs.work(), nullptr);
         for (const upgrades::update::GameVerdict& slot : Launcher::GamesCheck{}.slots) {
             EXPECT_EQ(slot.state, 0);
             EXPECT_EQ(slot.platform, upgrades::update::Platform::Linux);

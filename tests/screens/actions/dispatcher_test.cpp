@@ -366,7 +366,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
         result.message = "its own result";
         return result;
     });
-    launcher.work = job;
+    launcher.jobs.testing_work() = job;
 
     struct Refusal {
         std::function<void(Launcher&)> state;
@@ -400,7 +400,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
         EXPECT_NE(log.find(std::string("kv3: launcher: job: ") + r.what + " not started: a job runs\n"),
                   std::string::npos)
             << log;
-        EXPECT_EQ(launcher.work, job);
+        EXPECT_EQ(launcher.jobs.work(), job);
         EXPECT_FALSE(job->cancel);
         EXPECT_EQ(launcher.screen, before);
         EXPECT_EQ(launcher.status, "kept");

@@ -197,7 +197,7 @@ TEST_F(Needs, InstallAllWithOnlyNeedsThatCannotComeAsksThePlace)
     EXPECT_EQ(launcher.needs_game, -1);
     EXPECT_EQ(launcher.confirm_kind, Confirm::place);
     EXPECT_EQ(launcher.place_game, kv1);
-    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
 }
 
 } // namespace

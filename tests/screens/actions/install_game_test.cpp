@@ -88,8 +88,8 @@ protected:
             for (sdlfe::RunningGame& slot : launcher_->running) {
                 slot.process = nullptr;
             }
-            sdlfe::delete_work(launcher_->work);
-            launcher_->work = nullptr;
+            sdlfe::delete_work(launcher_->jobs.work());
+            launcher_->jobs.testing_work() = nullptr;
             launcher_.reset();
         }
         counts_.reset();
@@ -133,11 +133,11 @@ protected:
     // Waits for the job and finishes it as the main loop does; the log.
     std::string finish()
     {
-        for (int i = 0; i < 6000 && launcher().work != nullptr && !launcher().work->done.load(); ++i) {
+        for (int i = 0; i < 6000 && launcher().jobs.work() != nullptr && !launcher().jobs.work()->done.load(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        EXPECT_NE(launcher().work, nullptr);
-        if (launcher().work == nullptr || !launcher().work->done.load()) {
+        EXPECT_NE(launcher().jobs.work(), nullptr);
+        if (launcher().jobs.work() == nullptr || !launcher().jobs.work()->done.load()) {
             return "";
         }
         return logged([&] { launcher().finish_work(); });
@@ -190,12 +190,12 @@ TEST_F(InstallGame, AFirstInstallFetchesItsOriginalFilesUnderOneMeter)
     offered(release("osr-v1.0.0", game_script(where)));
     std::string log = logged([&] { launcher().install_or_update(osr); });
     // The place question was answered with DOWNLOAD at once.
-    ASSERT_NE(launcher().work, nullptr) << log;
-    EXPECT_EQ(launcher().work->kind, Launcher::job_install);
+    ASSERT_NE(launcher().jobs.work(), nullptr) << log;
+    EXPECT_EQ(launcher().jobs.work()->kind, Launcher::job_install);
     EXPECT_EQ(launcher().screen, Screen::work);
     EXPECT_NE(log.find("kv3: launcher: work: DOWNLOADING OSTRAND REWROUGHT\n"), std::string::npos) << log;
-    ASSERT_NE(launcher().meter, nullptr);
-    const sdlfe::JobMeter* meter = launcher().meter.get();
+    ASSERT_NE(launcher().jobs.meter(), nullptr);
+    const sdlfe::JobMeter* meter = launcher().jobs.meter();
     EXPECT_TRUE(meter->counted("game:osr"));
     EXPECT_TRUE(meter->counted("original:osr"));
     EXPECT_TRUE(meter->counted("setup:osr"));
@@ -209,13 +209,13 @@ TEST_F(InstallGame, AFirstInstallFetchesItsOriginalFilesUnderOneMeter)
     EXPECT_NE(log.find("getting its original game files (1 sources: 1 original, 0 compact)\n"), std::string::npos)
         << log;
     // The fetch of the original files follows, under the same meter.
-    ASSERT_NE(launcher().work, nullptr) << log;
-    EXPECT_EQ(launcher().work->kind, Launcher::job_original_files);
-    EXPECT_EQ(launcher().meter.get(), meter);
+    ASSERT_NE(launcher().jobs.work(), nullptr) << log;
+    EXPECT_EQ(launcher().jobs.work()->kind, Launcher::job_original_files);
+    EXPECT_EQ(launcher().jobs.meter(), meter);
     EXPECT_EQ(launcher().screen, Screen::work);
 
     log = finish();
-    EXPECT_EQ(launcher().work, nullptr);
+    EXPECT_EQ(launcher().jobs.work(), nullptr);
     EXPECT_EQ(launcher().status, "Ostrand's own files are set up.");
     EXPECT_TRUE(launcher().status_good);
     EXPECT_EQ(launcher().screen, Screen::main);
@@ -239,21 +239,21 @@ TEST_F(InstallGame, AnUpdateKeepsThePlayersFilesAndFetchesNothing)
     kv3test::write_file(copy / "user-data/save.txt", "mine");
     offered(release("osr-v1.1.0", script));
     std::string log = logged([&] { launcher().install_or_update(osr); });
-    ASSERT_NE(launcher().work, nullptr) << log;
+    ASSERT_NE(launcher().jobs.work(), nullptr) << log;
     EXPECT_NE(log.find("kv3: launcher: work: UPDATING OSTRAND REWROUGHT\n"), std::string::npos) << log;
-    EXPECT_EQ(launcher().count_kind, "update");
-    EXPECT_EQ(launcher().count_from, "osr-v1.0.0");
-    EXPECT_EQ(launcher().count_to, "osr-v1.1.0");
+    EXPECT_EQ(launcher().jobs.count_kind(), "update");
+    EXPECT_EQ(launcher().jobs.count_from(), "osr-v1.0.0");
+    EXPECT_EQ(launcher().jobs.count_to(), "osr-v1.1.0");
     // WHAT'S NEW shows the notes from the version installed before.
     EXPECT_EQ(launcher().seen_version("osr"), "osr-v1.0.0");
     EXPECT_TRUE(launcher().games[osr].update_started);
     log = finish();
-    EXPECT_EQ(launcher().work, nullptr) << log;
+    EXPECT_EQ(launcher().jobs.work(), nullptr) << log;
     EXPECT_EQ(kv3test::read_file(copy / "squashfs-root/tag.txt"), "osr-v1.1.0\n");
     EXPECT_EQ(kv3test::read_file(copy / "user-data/save.txt"), "mine");
     EXPECT_EQ(launcher().games[osr].record.tag, "osr-v1.1.0");
     EXPECT_EQ(launcher().games[osr].check.state, 4);
-    EXPECT_EQ(launcher().count_kind, "");
+    EXPECT_EQ(launcher().jobs.count_kind(), "");
     EXPECT_EQ(launcher().status, "Ostrand Rewrought 1.1.0 is installed.");
     EXPECT_TRUE(counted("kind=update&game=osr&from=1.0.0&to=1.1.0&"));
 }
@@ -266,18 +266,18 @@ TEST_F(InstallGame, AnUpdateWaitsForTheRunningGameToClose)
     launcher().running[osr].process = reinterpret_cast<SDL_Process*>(&somewhere);  // only tested for null
     launcher().running[osr].name = "Ostrand";
     std::string log = logged([&] { launcher().activate(Launcher::id_update_base + osr); });
-    EXPECT_EQ(launcher().work, nullptr);
+    EXPECT_EQ(launcher().jobs.work(), nullptr);
     EXPECT_EQ(launcher().status, "Ostrand updates when it closes.");
     EXPECT_TRUE(launcher().status_good);
     EXPECT_TRUE(launcher().games[osr].update_when_closed);
     EXPECT_NE(log.find("kv3: launcher: Ostrand updates when it closes.\n"), std::string::npos) << log;
     logged([&] { sdlfe::start_waiting_work(launcher()); });
-    EXPECT_EQ(launcher().work, nullptr);
+    EXPECT_EQ(launcher().jobs.work(), nullptr);
 
     // The game exited: the next pass starts the update.
     launcher().running[osr].process = nullptr;
     log = logged([&] { sdlfe::start_waiting_work(launcher()); });
-    ASSERT_NE(launcher().work, nullptr) << log;
+    ASSERT_NE(launcher().jobs.work(), nullptr) << log;
     EXPECT_FALSE(launcher().games[osr].update_when_closed);
     finish();
     EXPECT_EQ(launcher().games[osr].record.tag, "osr-v1.1.0");
@@ -293,15 +293,15 @@ TEST_F(InstallGame, ALinkedCopyUpdatesItselfWithoutACount)
     launcher().games[osr].status.update = 1;
     offered(release("osr-v1.1.0", game_script("/nowhere")));
     std::string log = logged([&] { launcher().install_or_update(osr); });
-    ASSERT_NE(launcher().work, nullptr) << log;
-    EXPECT_TRUE(launcher().linked_self_update);
-    EXPECT_EQ(launcher().count_kind, "");
-    EXPECT_EQ(launcher().count_to, "");
+    ASSERT_NE(launcher().jobs.work(), nullptr) << log;
+    EXPECT_TRUE(launcher().jobs.linked_self_update());
+    EXPECT_EQ(launcher().jobs.count_kind(), "");
+    EXPECT_EQ(launcher().jobs.count_to(), "");
     EXPECT_NE(log.find("kv3: launcher: games: osr: the linked copy updates itself (its status serves --update)\n"),
               std::string::npos)
         << log;
     log = finish();
-    EXPECT_FALSE(launcher().linked_self_update);
+    EXPECT_FALSE(launcher().jobs.linked_self_update());
     ASSERT_FALSE(kv3test::test_game_calls(linked).empty());
     EXPECT_EQ(kv3test::test_game_calls(linked).front().ask, "update");
     // Nothing was installed by the launcher, and no count went out.
@@ -412,14 +412,14 @@ TEST_F(InstallGame, AProgramGivenAtStartStaysTheOnePlayStarts)
     launcher().games[osr].install_kind = Launcher::install_beside;
     offered(release("osr-v1.0.0", game_script("/nowhere")));
     logged([&] { launcher().install_game_now(osr); });
-    ASSERT_NE(launcher().work, nullptr);
+    ASSERT_NE(launcher().jobs.work(), nullptr);
     const std::string log = finish();
     EXPECT_EQ(launcher().games[osr].program, given) << log;
     EXPECT_EQ(launcher().games[osr].install_kind, Launcher::install_beside);
     EXPECT_EQ(launcher().status, "Ostrand Rewrought 1.0.0 is installed. This package's own copy beside the launcher "
                                  "is still the one PLAY starts.");
     // The given program did not answer whether it has its files: nothing more started.
-    EXPECT_EQ(launcher().work, nullptr);
+    EXPECT_EQ(launcher().jobs.work(), nullptr);
 }
 
 TEST_F(InstallGame, AFailedInstallEmptiesTheQueue)
@@ -429,10 +429,10 @@ TEST_F(InstallGame, AFailedInstallEmptiesTheQueue)
     offered(broken);
     launcher().install_queue = {osr, 5};
     logged([&] { launcher().install_next_queued(); });
-    ASSERT_NE(launcher().work, nullptr);
+    ASSERT_NE(launcher().jobs.work(), nullptr);
     EXPECT_EQ(launcher().install_queue, std::vector<int>{5});
     finish();
-    EXPECT_EQ(launcher().work, nullptr);
+    EXPECT_EQ(launcher().jobs.work(), nullptr);
     EXPECT_TRUE(launcher().install_queue.empty());
     EXPECT_EQ(launcher().status, "This release of Ostrand Rewrought has no file for this computer.");
     EXPECT_FALSE(launcher().status_good);
@@ -452,17 +452,17 @@ TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
                        "to 0.0 MB.\n"),
               std::string::npos)
         << log;
-    ASSERT_NE(launcher().meter, nullptr);
-    const sdlfe::JobMeter* meter = launcher().meter.get();
+    ASSERT_NE(launcher().jobs.meter(), nullptr);
+    const sdlfe::JobMeter* meter = launcher().jobs.meter();
     for (const char* part : {"game:kv3", "game:qm", "game:kv1"}) {
         EXPECT_TRUE(meter->counted(part)) << part;
     }
     EXPECT_EQ(launcher().install_queue, (std::vector<int>{1, 2}));
     int jobs = 0;
-    while (launcher().work != nullptr && jobs < 5) {
+    while (launcher().jobs.work() != nullptr && jobs < 5) {
         ++jobs;
-        EXPECT_EQ(launcher().work->kind, Launcher::job_install);
-        EXPECT_EQ(launcher().meter.get(), meter);
+        EXPECT_EQ(launcher().jobs.work()->kind, Launcher::job_install);
+        EXPECT_EQ(launcher().jobs.meter(), meter);
         log += finish();
     }
     EXPECT_EQ(jobs, 3) << log;
@@ -517,21 +517,21 @@ TEST_F(InstallGame, TheOriginalFilesRefusals)
         kv3test::make_test_game(program, "ask status\n" + c.status);
         launcher().games[osr].program = program.string();
         // After an install, the meter counts the original files.
-        launcher().start_job_meter("Ostrand", {{"game:osr", "the game", 1000000},
+        launcher().jobs.start_job_meter("Ostrand", {{"game:osr", "the game", 1000000},
                                                {"original:osr", "the original game files", 3000},
                                                {"setup:osr", "setting up", 0, true}});
         launcher().screen = Screen::main;
         bool started = true;
         const std::string log = logged([&] { started = launcher().get_original(osr); });
         EXPECT_FALSE(started);
-        EXPECT_EQ(launcher().work, nullptr);
+        EXPECT_EQ(launcher().jobs.work(), nullptr);
         EXPECT_EQ(launcher().screen, Screen::main);
         EXPECT_NE(log.find("kv3: launcher: original: osr: not fetched: " + c.log), std::string::npos) << log;
         EXPECT_NE(log.find("kv3: launcher: job: original:osr left out: " + c.note + " (1.0 MB in all)\n"),
                   std::string::npos)
             << log;
-        EXPECT_FALSE(launcher().meter->counted("original:osr"));
-        EXPECT_FALSE(launcher().meter->counted("setup:osr"));
+        EXPECT_FALSE(launcher().jobs.meter()->counted("original:osr"));
+        EXPECT_FALSE(launcher().jobs.meter()->counted("setup:osr"));
     }
 }
 
@@ -540,9 +540,9 @@ TEST_F(InstallGame, TheOriginalFilesAreNotFetchedWhileAJobRuns)
     const fs::path program = folder() / "games/osr/osr";
     kv3test::make_test_game(program, "ask status\nstatus {\"files\": {\"state\": \"missing\"}, \"setup\": 2}\n");
     launcher().games[osr].program = program.string();
-    launcher().start_job_meter("Ostrand", {{"original:osr", "the original game files", 3000}});
+    launcher().jobs.start_job_meter("Ostrand", {{"original:osr", "the original game files", 3000}});
     std::atomic<bool> go{false};
-    sdlfe::Work& running = launcher().new_job(Launcher::job_uninstall);
+    sdlfe::Work& running = launcher().jobs.new_job(Launcher::job_uninstall);
     running.start("A JOB", [&go](const sdlfe::Work::Report&) {
         while (!go.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -554,12 +554,12 @@ TEST_F(InstallGame, TheOriginalFilesAreNotFetchedWhileAJobRuns)
     bool started = true;
     const std::string log = logged([&] { started = launcher().get_original(osr); });
     EXPECT_FALSE(started);
-    EXPECT_EQ(launcher().work, &running);
+    EXPECT_EQ(launcher().jobs.work(), &running);
     EXPECT_FALSE(running.cancel.load());
     EXPECT_NE(log.find("kv3: launcher: job: GET GAME FILES not started: a job runs\n"), std::string::npos) << log;
     // Neither asked nor left out of the meter.
     EXPECT_TRUE(kv3test::test_game_calls(program).empty());
-    EXPECT_TRUE(launcher().meter->counted("original:osr"));
+    EXPECT_TRUE(launcher().jobs.meter()->counted("original:osr"));
     go = true;
     finish();
 }
@@ -582,9 +582,9 @@ TEST_F(InstallGame, ASetupOfLevelOneIsNotAskedToShareAndTheCardUsesItsKeptStatus
         << log;
     EXPECT_NE(log.find(", on its card\n"), std::string::npos) << log;
     EXPECT_EQ(launcher().screen, Screen::main);
-    EXPECT_TRUE(launcher().job_card);
+    EXPECT_TRUE(launcher().jobs.job_card());
     finish();
-    EXPECT_FALSE(launcher().job_card);
+    EXPECT_FALSE(launcher().jobs.job_card());
     EXPECT_FALSE(launcher().originals_on_card);
     std::vector<std::string> asks;
     for (const kv3test::GameCall& call : kv3test::test_game_calls(program)) {
@@ -612,8 +612,8 @@ TEST_F(InstallGame, AFetchThatFailsOrIsCanceledTellsWhereToTryAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher().install_done = std::make_shared<sdlfe::games::Done>();
-        launcher().install_done->game = osr;
+        launcher().jobs.set_install_done(std::make_shared<sdlfe::games::Done>());
+        launcher().jobs.install_done()->game = osr;
         launcher().games[osr].asked_this_pass = true;
         launcher().originals_on_card = true;
         launcher().screen = Screen::work;

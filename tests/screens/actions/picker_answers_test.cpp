@@ -53,8 +53,8 @@ protected:
     }
     void TearDown() override
     {
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
     }
 
     std::string at(const std::string& relative) const { return (temp.path() / relative).string(); }
@@ -77,14 +77,14 @@ protected:
     // does; gives what finishing logged.
     std::string finish_job()
     {
-        EXPECT_NE(launcher.work, nullptr);
-        if (launcher.work == nullptr) {
+        EXPECT_NE(launcher.jobs.work(), nullptr);
+        if (launcher.jobs.work() == nullptr) {
             return {};
         }
-        for (int i = 0; i < 6000 && !launcher.work->done.load(); ++i) {
+        for (int i = 0; i < 6000 && !launcher.jobs.work()->done.load(); ++i) {
             SDL_Delay(5);
         }
-        EXPECT_TRUE(launcher.work->done.load());
+        EXPECT_TRUE(launcher.jobs.work()->done.load());
         return logged([&] { launcher.finish_work(); });
     }
 
@@ -110,7 +110,7 @@ TEST_F(PickerAnswers, APurposeWithoutAnActionOnlyBuildsTheScreen)
         EXPECT_TRUE(launcher.dirty);
         EXPECT_EQ(launcher.screen, Screen::data);
         EXPECT_EQ(launcher.status, "as it was");
-        EXPECT_EQ(launcher.work, nullptr);
+        EXPECT_EQ(launcher.jobs.work(), nullptr);
         EXPECT_EQ(launcher.confirm_kind, Confirm::none);
     }
 }
@@ -224,8 +224,8 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
         launcher.later_ask[0].reset();
         launcher.status_answered[0] = c.setup.has_value();
         launcher.games[0].status.setup = c.setup.value_or(0);
@@ -234,19 +234,19 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
         launcher.status.clear();
         const std::string log = pick(c.purpose, at("media/disc.cue"));
         if (c.purpose == Launcher::id_game_files_picked) {
-            EXPECT_EQ(launcher.found_where, at("media/disc.cue"));
+            EXPECT_EQ(launcher.jobs.found_where(), at("media/disc.cue"));
         } else {
             EXPECT_EQ(launcher.confirm_from, static_cast<int>(Screen::find));
         }
         if (c.kind != 0) {
-            ASSERT_NE(launcher.work, nullptr);
-            EXPECT_EQ(launcher.work->kind, c.kind);
-            EXPECT_EQ(launcher.work->title,
+            ASSERT_NE(launcher.jobs.work(), nullptr);
+            EXPECT_EQ(launcher.jobs.work()->kind, c.kind);
+            EXPECT_EQ(launcher.jobs.work()->title,
                       c.kind == Launcher::job_look ? "LOOKING AT YOUR GAME" : "ADDING FROM YOUR DISC");
             EXPECT_EQ(launcher.screen, Screen::work);
             continue;
         }
-        EXPECT_EQ(launcher.work, nullptr);
+        EXPECT_EQ(launcher.jobs.work(), nullptr);
         EXPECT_EQ(launcher.status, c.status);
         if (c.setup) {
             EXPECT_FALSE(launcher.status_good);
@@ -260,14 +260,14 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
     // The add remembers what the game lacked before it; a disc added from
     // the no-music question goes back where that question came from.
     launcher.later_ask[0].reset();
-    sdlfe::delete_work(launcher.work);
-    launcher.work = nullptr;
+    sdlfe::delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = nullptr;
     answered(0, 1, 1);
     launcher.kv3_no_music = true;
     launcher.screen = Screen::confirm;
     launcher.confirm_from = 1;
     pick(Launcher::id_add_from_disc, at("media/disc.cue"));
-    EXPECT_TRUE(launcher.lacked_music_before);
+    EXPECT_TRUE(launcher.jobs.lacked_music_before());
     EXPECT_EQ(launcher.confirm_from, 1);
 }
 
@@ -299,26 +299,26 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
     EXPECT_EQ(launcher.status, older);
     EXPECT_FALSE(launcher.status_good);
     EXPECT_EQ(launcher.screen, Screen::main);
-    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
 
     // Its update is offered: a newer program serves the setup. While a job
     // runs it is only said.
     launcher.games[osr].check = screentest::checked(3, "2.0.0", osr);
-    launcher.work = sdlfe::new_work();
-    sdlfe::Work* running = launcher.work;
+    launcher.jobs.testing_work() = sdlfe::new_work();
+    sdlfe::Work* running = launcher.jobs.work();
     launcher.status.clear();
     log = logged([&] { launcher.not_served_here(osr, 0); });
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric does not set up its game files here: its update offered\n"));
-    EXPECT_EQ(launcher.work, running);
+    EXPECT_EQ(launcher.jobs.work(), running);
     EXPECT_EQ(launcher.status, older);
-    sdlfe::delete_work(launcher.work);
-    launcher.work = nullptr;
+    sdlfe::delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = nullptr;
 
     launcher.status.clear();
     log = logged([&] { launcher.not_served_here(osr, 0); });
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_install);
-    EXPECT_EQ(launcher.work->title, "UPDATING OSRIC");
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install);
+    EXPECT_EQ(launcher.jobs.work()->title, "UPDATING OSRIC");
     EXPECT_EQ(launcher.status, "");
     // The release names no package for this computer: the job ends there.
     finish_job();
@@ -457,7 +457,7 @@ TEST_F(LinkACopy, TheLaunchersOwnCopyAndAnotherGamesProgramAreNotLinked)
     pick(Launcher::id_link_copy, at("other/readme.txt"));
     EXPECT_EQ(launcher.status,
               "That isn't the refashioned Osric. For your own copy of the original game, use GAME FILES.");
-    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
 
     // One that sets up its files: the pick is looked at as the original game.
     kv3test::make_test_game(at("games/osr/osr"),
@@ -467,9 +467,9 @@ TEST_F(LinkACopy, TheLaunchersOwnCopyAndAnotherGamesProgramAreNotLinked)
     answered(osr, 1);
     launcher.screen = Screen::game_page;
     pick(Launcher::id_link_copy, at("other/readme.txt"));
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_kit_look);
-    EXPECT_EQ(launcher.found_where, at("other/readme.txt"));
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_look);
+    EXPECT_EQ(launcher.jobs.found_where(), at("other/readme.txt"));
     EXPECT_EQ(launcher.files_game, osr);
     finish_job();
     EXPECT_EQ(launcher.status, "Not Osric.");
@@ -531,12 +531,12 @@ protected:
         const std::string log = pick(Launcher::id_install_from_file, package);
         EXPECT_EQ(launcher.picked_file, package);
         EXPECT_EQ(launcher.screen, Screen::work);
-        EXPECT_NE(launcher.work, nullptr);
-        if (launcher.work == nullptr) {
+        EXPECT_NE(launcher.jobs.work(), nullptr);
+        if (launcher.jobs.work() == nullptr) {
             return log;
         }
-        EXPECT_EQ(launcher.work->kind, Launcher::job_file_check);
-        EXPECT_EQ(launcher.work->title, "CHECKING THE FILE");
+        EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_file_check);
+        EXPECT_EQ(launcher.jobs.work()->title, "CHECKING THE FILE");
         return log + finish_job();
     }
 
@@ -549,11 +549,11 @@ TEST_F(InstallFromFile, ASignedMatchingListInstallsAtOnce)
 {
     sums(digest, true);
     check();
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_install);
-    EXPECT_EQ(launcher.work->title, "INSTALLING FROM A FILE");
-    EXPECT_EQ(launcher.job_game, -1);
-    EXPECT_EQ(launcher.count_kind, "file");
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install);
+    EXPECT_EQ(launcher.jobs.work()->title, "INSTALLING FROM A FILE");
+    EXPECT_EQ(launcher.jobs.job_game(), -1);
+    EXPECT_EQ(launcher.jobs.count_kind(), "file");
     EXPECT_EQ(launcher.screen, Screen::work);
     const std::string log = finish_job();
     ASSERT_TRUE(installed()) << launcher.status << log;
@@ -564,14 +564,14 @@ TEST_F(InstallFromFile, ASignedMatchingListInstallsAtOnce)
     EXPECT_EQ(launcher.games[0].program, at("games/kv3/kv3"));
     // The count is taken as an install from a file.
     EXPECT_THAT(log, HasSubstr("kv3: launcher: counts: install kv3  to "));
-    EXPECT_EQ(launcher.count_kind, "");
+    EXPECT_EQ(launcher.jobs.count_kind(), "");
 }
 
 TEST_F(InstallFromFile, AnUnsignedListAsksAndAMismatchInstallsNothing)
 {
     sums(digest, false);
     check();
-    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.screen, Screen::confirm);
     EXPECT_EQ(launcher.confirm_kind, Confirm::from_someone);
     EXPECT_EQ(launcher.confirm_text,
@@ -580,8 +580,8 @@ TEST_F(InstallFromFile, AnUnsignedListAsksAndAMismatchInstallsNothing)
     EXPECT_FALSE(installed());
     // ADD ANYWAY installs it.
     logged([&] { launcher.activate(Launcher::id_add_anyway); });
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_install);
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install);
     EXPECT_EQ(launcher.confirm_kind, Confirm::none);
     finish_job();
     EXPECT_TRUE(installed()) << launcher.status;
@@ -589,7 +589,7 @@ TEST_F(InstallFromFile, AnUnsignedListAsksAndAMismatchInstallsNothing)
     fs::remove_all(at("games"));
     sums(std::string(64, 'a'), true);
     check();
-    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.screen, Screen::main);
     EXPECT_EQ(launcher.status, "That file arrived damaged, or is not this release's file. Nothing was installed.");
     EXPECT_FALSE(launcher.status_good);
@@ -599,21 +599,21 @@ TEST_F(InstallFromFile, AnUnsignedListAsksAndAMismatchInstallsNothing)
 TEST_F(InstallFromFile, APickWhileAJobRunsLeavesTheJobAlone)
 {
     sums(digest, true);
-    launcher.work = sdlfe::new_work();
-    launcher.work->kind = Launcher::job_install;
-    sdlfe::Work* running = launcher.work;
+    launcher.jobs.testing_work() = sdlfe::new_work();
+    launcher.jobs.work()->kind = Launcher::job_install;
+    sdlfe::Work* running = launcher.jobs.work();
     launcher.screen = Screen::work;
     const std::string log = pick(Launcher::id_install_from_file, package);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: job: CHECKING THE FILE not started: a job runs\n"));
-    EXPECT_EQ(launcher.work, running);
+    EXPECT_EQ(launcher.jobs.work(), running);
     EXPECT_FALSE(running->cancel.load());
     EXPECT_EQ(launcher.picked_file, "");
 
     // ADD ANYWAY does not start a second job either.
     launcher.picked_file = package;
     logged([&] { launcher.install_file_go(); });
-    EXPECT_EQ(launcher.work, running);
-    EXPECT_EQ(launcher.count_kind, "");
+    EXPECT_EQ(launcher.jobs.work(), running);
+    EXPECT_EQ(launcher.jobs.count_kind(), "");
 }
 
 } // namespace

@@ -166,10 +166,10 @@ protected:
 
     void finish_job()
     {
-        for (int i = 0; i < 2000 && !launcher.work->done; ++i) {
+        for (int i = 0; i < 2000 && !launcher.jobs.work()->done; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_TRUE(launcher.work->done);
+        ASSERT_TRUE(launcher.jobs.work()->done);
         testing::internal::CaptureStdout();
         launcher.finish_work();
         testing::internal::GetCapturedStdout();
@@ -207,10 +207,10 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
     launcher.activate(c.with_files ? Launcher::id_uninstall_remove : Launcher::id_uninstall);
     testing::internal::GetCapturedStdout();
     launcher.running[static_cast<std::size_t>(game)].process = nullptr;
-    ASSERT_EQ(launcher.work != nullptr, c.job);
+    ASSERT_EQ(launcher.jobs.work() != nullptr, c.job);
     if (c.job) {
         EXPECT_EQ(launcher.screen, Launcher::ScreenKind::work);
-        EXPECT_EQ(launcher.work->title, foreign ? "UNINSTALLING OSRIC" : "UNINSTALLING KORVATH 3");
+        EXPECT_EQ(launcher.jobs.work()->title, foreign ? "UNINSTALLING OSRIC" : "UNINSTALLING KORVATH 3");
         finish_job();
         EXPECT_EQ(launcher.screen, Launcher::ScreenKind::game_page);
         EXPECT_FALSE(launcher.page_uninstall);

@@ -51,7 +51,7 @@ public:
         launcher.update_all_starter = [this](const Launcher::UpdateAllRow& row) {
             started.push_back(row.game);
             if (fail_start.count(row.game) == 0) {
-                launcher.new_job(row.game < 0 ? Launcher::job_launcher_update : Launcher::job_install);
+                launcher.jobs.new_job(row.game < 0 ? Launcher::job_launcher_update : Launcher::job_install);
             }
         };
     }
@@ -85,8 +85,8 @@ public:
     // The job of the row at work ends as finish_work would hand it on.
     void finish(const Outcome& outcome)
     {
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
         launcher.update_all_row_done(outcome.ok, outcome.canceled, outcome.message);
     }
     std::vector<std::string> words() const
@@ -189,18 +189,18 @@ public:
         }
         launcher.activate(Launcher::id_update_all);
         std::size_t next = 0;
-        while (launcher.work != nullptr && next < c.outcomes.size()) {
+        while (launcher.jobs.work() != nullptr && next < c.outcomes.size()) {
             finish(c.outcomes[next++]);
         }
         EXPECT_EQ(next, c.outcomes.size()) << "every outcome was used";
         if (c.update_launcher) {
             launcher.activate(Launcher::id_update_launcher);
             for (const Outcome& outcome : c.after) {
-                ASSERT_NE(launcher.work, nullptr);
+                ASSERT_NE(launcher.jobs.work(), nullptr);
                 finish(outcome);
             }
         }
-        EXPECT_EQ(launcher.work, nullptr);
+        EXPECT_EQ(launcher.jobs.work(), nullptr);
     }
 };
 
@@ -310,13 +310,13 @@ TEST_P(UpdateAllRuns, EachRowEndsAsItsJobOrItsGameSays)
         EXPECT_NE(log.find(ended + c.ended + "\n"), std::string::npos) << log;
     }
     if (c.meter == nullptr) {
-        EXPECT_EQ(launcher.meter, nullptr);
+        EXPECT_EQ(launcher.jobs.meter(), nullptr);
         return;
     }
-    ASSERT_NE(launcher.meter, nullptr);
-    EXPECT_EQ(launcher.meter->label, c.meter);
+    ASSERT_NE(launcher.jobs.meter(), nullptr);
+    EXPECT_EQ(launcher.jobs.meter()->label, c.meter);
     for (const std::string& part : c.not_counted) {
-        EXPECT_FALSE(launcher.meter->counted(part)) << part;
+        EXPECT_FALSE(launcher.jobs.meter()->counted(part)) << part;
     }
 }
 

@@ -39,7 +39,7 @@ TEST_F(CatalogStep, ANewerCatalogWaitsForTheFirstReasonThatHolds)
         {"nothing", false, 1, 0, false, S::main, ""},
     };
     for (const Case& c : cases) {
-        launcher.work = c.job ? sdlfe::new_work() : nullptr;
+        launcher.jobs.testing_work() = c.job ? sdlfe::new_work() : nullptr;
         launcher.update_all_state = c.update_all_state;
         launcher.update_all_rows.clear();
         if (c.row_state >= 0) {
@@ -49,8 +49,8 @@ TEST_F(CatalogStep, ANewerCatalogWaitsForTheFirstReasonThatHolds)
         launcher.games_check = c.games_check ? std::make_unique<Launcher::GamesCheck>() : nullptr;
         launcher.screen = c.screen;
         EXPECT_EQ(sdlfe::catalog_waits_for(launcher), c.reason) << c.what;
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
     }
 }
 

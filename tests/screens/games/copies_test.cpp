@@ -391,10 +391,10 @@ TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
         launcher.main_place_folder = c.destination;
         launcher.options.write_dir = c.write_dir;
         expansion_write(launcher, c.expansion_write);
-        launcher.kit_found.reset();
+        launcher.jobs.set_kit_found(nullptr);
         if (c.into != nullptr) {
-            launcher.kit_found = std::make_shared<orvex::SetupMessage>();
-            launcher.kit_found->into = c.into;
+            launcher.jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
+            launcher.jobs.kit_found()->into = c.into;
         }
         launcher.found_folder = "left over";
         testing::internal::CaptureStdout();

@@ -66,7 +66,7 @@ protected:
     // finishes it as the main loop does; what that logged.
     std::string run(Launcher::JobKind kind, sdlfe::Work::Job body)
     {
-        sdlfe::Work& job = launcher.new_job(kind);
+        sdlfe::Work& job = launcher.jobs.new_job(kind);
         job.start("A JOB", std::move(body));
         wait_for_job();
         testing::internal::CaptureStdout();
@@ -76,23 +76,23 @@ protected:
 
     void wait_for_job()
     {
-        for (int i = 0; i < 3000 && launcher.work != nullptr && !launcher.work->done.load(); ++i) {
+        for (int i = 0; i < 3000 && launcher.jobs.work() != nullptr && !launcher.jobs.work()->done.load(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_NE(launcher.work, nullptr);
-        ASSERT_TRUE(launcher.work->done.load());
+        ASSERT_NE(launcher.jobs.work(), nullptr);
+        ASSERT_TRUE(launcher.jobs.work()->done.load());
     }
 
     // A served look of the main game's program ending with this line.
     std::string served_look(const std::string& done_line, const std::string& name)
     {
         const std::string program = game("ask setup look\nsetup " + done_line + "\n", name);
-        launcher.served_pending = true;
-        launcher.served_game = 0;
-        launcher.served_answer = std::make_shared<orvex::SetupMessage>();
+        launcher.jobs.set_served_pending(true);
+        launcher.jobs.set_served_game(0);
+        launcher.jobs.set_served_answer(std::make_shared<orvex::SetupMessage>());
         launcher.games[0].asked_this_pass = true;
         return run(Launcher::job_look,
-                   sdlfe::ServedSetupJob{program, {"--look", "/media/disc/"}, launcher.served_answer, true});
+                   sdlfe::ServedSetupJob{program, {"--look", "/media/disc/"}, launcher.jobs.served_answer(), true});
     }
 
     static Result result_of(bool ok, const std::string& message, bool canceled = false)
@@ -117,11 +117,11 @@ TEST_F(FinishWork, ACancelledServedLookIsNewsOnTheFindScreen)
 {
     const std::string log = served_look(
         R"({"done": true, "ok": false, "cancelled": true, "summary": "Stopped."})", "stopped");
-    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.status, "Stopped.");
     EXPECT_TRUE(launcher.status_good);
     EXPECT_EQ(launcher.screen, Screen::find);
-    EXPECT_FALSE(launcher.served_pending);
+    EXPECT_FALSE(launcher.jobs.served_pending());
     EXPECT_FALSE(launcher.games[0].asked_this_pass);  // its status is not fresh any more
     EXPECT_NE(log.find("kv3: launcher: Stopped.\n"), std::string::npos) << log;
 }
@@ -140,7 +140,7 @@ TEST_F(FinishWork, ALookInPlaceUsesTheCopyWithoutAFoundConfirm)
 TEST_F(FinishWork, PickOtherPressesPickAFileOnceThenTheFoundConfirmWaits)
 {
     launcher.pick_other = true;
-    launcher.found_where = "/media/disc/";  // as the look at the picked place left it
+    launcher.jobs.set_found_where("/media/disc/");  // as the look at the picked place left it
     const std::string done_line = R"({"done": true, "ok": true, "words": "Korvath 3 1.2 is there."})";
     served_look(done_line, "first");
     EXPECT_FALSE(launcher.pick_other);
@@ -201,9 +201,9 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
         launcher.kv3_install.folder = files;
         launcher.confirm_kind = Confirm::none;
         launcher.confirm_from = 1;
-        launcher.lacked_music_before = c.lacked_before;
-        launcher.served_pending = true;
-        launcher.served_game = 0;
+        launcher.jobs.set_lacked_music_before(c.lacked_before);
+        launcher.jobs.set_served_pending(true);
+        launcher.jobs.set_served_game(0);
         launcher.games[0].asked_this_pass = true;
         const std::string log = run(Launcher::job_add_from_disc,
                                     sdlfe::ServedSetupJob{program, {"--add", "/disc"}, nullptr, false});
@@ -235,8 +235,8 @@ TEST_F(FinishWork, AnInstallByTheProgramKeepsWhereItPutTheFiles)
                  files + "\"}\n" + status_section("{\"state\": \"ready\", \"where\": \"" + files + "\"}"),
              "install", "v1.0.3");
     launcher.games[0].program = program;
-    launcher.served_pending = true;
-    launcher.served_game = 0;
+    launcher.jobs.set_served_pending(true);
+    launcher.jobs.set_served_game(0);
     run(Launcher::job_install_found, sdlfe::ServedSetupJob{program, {"--install", "/media/disc"}, nullptr, false});
     EXPECT_EQ(sdlfe::read_cfg_key(at("write"), "install"), files);
     EXPECT_EQ(launcher.options.install, files);
@@ -249,7 +249,7 @@ TEST_F(FinishWork, AnInstallByTheProgramKeepsWhereItPutTheFiles)
     const std::string failing =
         game("ask setup install\nsetup {\"done\": true, \"ok\": false, \"summary\": \"The disc is full.\"}\n",
              "failing");
-    launcher.served_pending = true;
+    launcher.jobs.set_served_pending(true);
     run(Launcher::job_install_found, sdlfe::ServedSetupJob{failing, {"--install", "/media/disc"}, nullptr, false});
     EXPECT_EQ(sdlfe::read_cfg_key(at("write"), "install"), files);
     EXPECT_EQ(launcher.status, "The disc is full.");
@@ -260,10 +260,10 @@ TEST_F(FinishWork, AnInstallByTheProgramKeepsWhereItPutTheFiles)
 TEST_F(FinishWork, TheMovieJobGoesOnWithItsContinuationOnce)
 {
     int calls = 0;
-    launcher.after_movies = [&calls] { ++calls; };
+    launcher.jobs.set_after_movies([&calls] { ++calls; });
     run(Launcher::job_first_run, [](const sdlfe::Work::Report&) { return result_of(true, "Converted."); });
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(launcher.after_movies);
+    EXPECT_FALSE(launcher.jobs.after_movies());
     run(Launcher::job_first_run, [](const sdlfe::Work::Report&) { return result_of(true, "Converted."); });
     EXPECT_EQ(calls, 1);
 }
@@ -290,8 +290,8 @@ TEST_F(FinishWork, TheFileCheckStates)
         launcher.confirm_kind = Confirm::none;
         launcher.confirm_text.clear();
         launcher.status = "before";
-        launcher.file_check = c.state ? std::make_shared<sdlfe::games::FileCheck>() : nullptr;
-        const std::shared_ptr<sdlfe::games::FileCheck> check = launcher.file_check;
+        launcher.jobs.set_file_check(c.state ? std::make_shared<sdlfe::games::FileCheck>() : nullptr);
+        const std::shared_ptr<sdlfe::games::FileCheck> check = launcher.jobs.file_check();
         const int state = c.state.value_or(1);
         run(Launcher::job_file_check, [check, state](const sdlfe::Work::Report&) {
             if (check) {
@@ -319,7 +319,7 @@ TEST_F(FinishWork, UninstallingTheMainGameEmptiesItsInstallOnlyWithItsFiles)
         ASSERT_TRUE(sdlfe::set_cfg_key(at("write"), "install", "/games/kv3/install"));
         launcher.page_game = 0;
         launcher.page_uninstall = true;
-        launcher.uninstall_with_files = with_files;
+        launcher.jobs.set_uninstall_with_files(with_files);
         run(Launcher::job_uninstall,
             [](const sdlfe::Work::Report&) { return result_of(true, "Korvath 3 is uninstalled."); });
         EXPECT_EQ(sdlfe::read_cfg_key(at("write"), "install"), with_files ? "" : "/games/kv3/install");
@@ -335,9 +335,9 @@ TEST_F(FinishWork, ACatalogGamesLookThatFindsNothingOffersThePicker)
     const std::string program = game("ask setup search\nsetup {\"done\": true, \"ok\": false}\n", "osr");
     launcher.files_game = 4;
     launcher.find_pick_words = "its disc or its download";
-    launcher.found_where.clear();
-    launcher.kit_found = std::make_shared<orvex::SetupMessage>();
-    run(Launcher::job_kit_look, sdlfe::LookJob{program, "", launcher.kit_found});
+    launcher.jobs.set_found_where({});
+    launcher.jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
+    run(Launcher::job_kit_look, sdlfe::LookJob{program, "", launcher.jobs.kit_found()});
     EXPECT_EQ(launcher.status, "Not found on this computer. Pick it: its disc or its download.");
     EXPECT_TRUE(launcher.status_good);
     EXPECT_EQ(launcher.screen, Screen::find);
@@ -403,7 +403,7 @@ TEST_F(FinishMove, EveryWriteDirPairNamesTheNewFolder)
     EXPECT_EQ(launcher.kv3_install.folder, to + "/install");
     EXPECT_EQ(launcher.kv1_game_folder, "/elsewhere/kv1");
     EXPECT_EQ(launcher.old_data_folder, usual);
-    EXPECT_FALSE(launcher.old_copy_files.empty());
+    EXPECT_FALSE(launcher.jobs.old_copy_files().empty());
     EXPECT_EQ(launcher.screen, Screen::confirm);
     EXPECT_EQ(launcher.confirm_kind, Confirm::old_copy);
     EXPECT_EQ(launcher.confirm_text, "Your data is now in " + to + ".\n\nThe old copy is still in " + usual +
@@ -427,14 +427,14 @@ TEST_F(FinishMove, TheOldCopyGoesOnlyForRemove)
         launcher.options.script.move_old = answer;
         move();
         if (std::string(answer) != "remove") {
-            EXPECT_EQ(launcher.work, nullptr);
+            EXPECT_EQ(launcher.jobs.work(), nullptr);
             EXPECT_EQ(launcher.status, "The old copy stays in " + usual + ".");
             EXPECT_EQ(launcher.screen, Screen::main);
             EXPECT_TRUE(fs::exists(usual + "/saves/one.sav"));
             continue;
         }
-        ASSERT_NE(launcher.work, nullptr);
-        EXPECT_EQ(launcher.work->kind, Launcher::job_remove_old_copy);
+        ASSERT_NE(launcher.jobs.work(), nullptr);
+        EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_remove_old_copy);
         EXPECT_EQ(launcher.screen, Screen::work);
         wait_for_job();
         testing::internal::CaptureStdout();
@@ -569,18 +569,18 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
         game("ask setup install\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not now.\"}\n", "osr");
     launcher.files_game = 4;
     launcher.games[4].program = program;
-    launcher.kit_found = std::make_shared<orvex::SetupMessage>();
-    launcher.kit_found->where = "/media/OSRIC";
+    launcher.jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
+    launcher.jobs.kit_found()->where = "/media/OSRIC";
     launcher.main_place_folder = at("games");
     testing::internal::CaptureStdout();
     launcher.kit_install();
     const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_kit_install);
-    EXPECT_EQ(launcher.work->title, "INSTALLING OSRIC");
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_install);
+    EXPECT_EQ(launcher.jobs.work()->title, "INSTALLING OSRIC");
     EXPECT_EQ(launcher.screen, Screen::work);
     EXPECT_NE(log.find("kv3: launcher: work: INSTALLING OSRIC\n"), std::string::npos) << log;
-    for (int i = 0; i < 2000 && !launcher.work->done.load(); ++i) {
+    for (int i = 0; i < 2000 && !launcher.jobs.work()->done.load(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     testing::internal::CaptureStdout();
@@ -599,8 +599,8 @@ TEST_F(DispatcherJobs, TheLaunchersUpdateNeedsAChosenUpdate)
     launcher.screen = Screen::update;
     launcher.chosen_update.reset();
     launcher.update_job();
-    EXPECT_EQ(launcher.work, nullptr);
-    EXPECT_EQ(launcher.meter, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.meter(), nullptr);
     EXPECT_EQ(launcher.screen, Screen::update);
 }
 

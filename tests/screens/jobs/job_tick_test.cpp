@@ -56,11 +56,11 @@ class JobTick : public screentest::ScreenTest {
 protected:
     JobTick()
     {
-        launcher.meter = std::make_unique<JobMeter>(
+        launcher.jobs.testing_meter() = std::make_unique<JobMeter>(
             "Korvath 3", std::vector<JobMeter::Item>{{"game:kv3", "the game", 40'000'000, false},
                                                      {"setup:kv3", "setting up", 0, true}});
     }
-    ~JobTick() override { launcher.work = nullptr; }
+    ~JobTick() override { launcher.jobs.testing_work() = nullptr; }
 
     std::string tick(std::uint64_t ms)
     {
@@ -105,34 +105,34 @@ TEST_F(JobTick, EachMeterModeFeedsItsPart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher.meter = std::make_unique<JobMeter>(
+        launcher.jobs.testing_meter() = std::make_unique<JobMeter>(
             "Korvath 3", std::vector<JobMeter::Item>{{"game:kv3", "the game", 40'000'000, false},
                                                      {"setup:kv3", "setting up", 0, true}});
-        launcher.work = job.work;
+        launcher.jobs.testing_work() = job.work;
         job.work->part = "game:kv3";
         job.work->setup_part = "setup:kv3";
         job.report("Unpacking", c.fraction, c.mode, c.bytes);
         tick(1000);
-        ASSERT_NE(launcher.meter, nullptr);
-        EXPECT_EQ(launcher.meter->parts[0].done, c.game_done);
-        EXPECT_DOUBLE_EQ(launcher.meter->parts[1].fraction, c.setup_fraction);
-        EXPECT_EQ(launcher.meter->stage_text, c.stage);
+        ASSERT_NE(launcher.jobs.meter(), nullptr);
+        EXPECT_EQ(launcher.jobs.meter()->parts[0].done, c.game_done);
+        EXPECT_DOUBLE_EQ(launcher.jobs.meter()->parts[1].fraction, c.setup_fraction);
+        EXPECT_EQ(launcher.jobs.meter()->stage_text, c.stage);
     }
 }
 
 TEST_F(JobTick, NoMeterNothingHappensEvenWhileAJobRuns)
 {
-    launcher.meter.reset();
-    launcher.work = job.work;
+    launcher.jobs.testing_meter().reset();
+    launcher.jobs.testing_work() = job.work;
     job.work->part = "game:kv3";
     job.report("Downloading", 0.5, 1, 1000);
     EXPECT_EQ(tick(5000), "");
-    EXPECT_EQ(launcher.meter, nullptr);
+    EXPECT_EQ(launcher.jobs.meter(), nullptr);
 }
 
 TEST_F(JobTick, ASteadyLineIsLoggedOncePerSettingAChangingOneEveryFrame)
 {
-    launcher.work = job.work;
+    launcher.jobs.testing_work() = job.work;
     job.work->part = "game:kv3";
     job.report("Unpacking", 0.1, 2);
     const std::string first = tick(1000);
@@ -153,31 +153,31 @@ TEST_F(JobTick, ASteadyLineIsLoggedOncePerSettingAChangingOneEveryFrame)
 
 TEST_F(JobTick, TheClosingLineWaitsForTheQueueAndUpdateAllThenComesOnce)
 {
-    launcher.work = job.work;
+    launcher.jobs.testing_work() = job.work;
     job.work->part = "game:kv3";
     job.report("Downloading", 0.1, 1, 9'500'000);
     tick(1000);
-    launcher.work = nullptr;
+    launcher.jobs.testing_work() = nullptr;
 
     launcher.install_queue = {4};
     EXPECT_EQ(tick(1100).find("ended at"), std::string::npos);
-    EXPECT_NE(launcher.meter, nullptr);
+    EXPECT_NE(launcher.jobs.meter(), nullptr);
     launcher.install_queue.clear();
     launcher.update_all_state = 2;
     EXPECT_EQ(tick(1200).find("ended at"), std::string::npos);
-    EXPECT_NE(launcher.meter, nullptr);
+    EXPECT_NE(launcher.jobs.meter(), nullptr);
 
     launcher.update_all_state = 3;
     const std::string log = tick(1300);
     EXPECT_EQ(count(log, "kv3: launcher: job: ended at 9.5 of 40 MB: Korvath 3 | "), 1) << log;
-    EXPECT_EQ(launcher.meter, nullptr);
+    EXPECT_EQ(launcher.jobs.meter(), nullptr);
     EXPECT_EQ(tick(1400), "");
 }
 
 TEST_F(JobTick, TheScriptedCancelPressesOnceOnTheNamedDownloadWithBytes)
 {
     launcher.options.script.cancel_at = "game:kv3";
-    launcher.work = job.work;
+    launcher.jobs.testing_work() = job.work;
     struct Step {
         const char* name;
         const char* part;
@@ -201,7 +201,7 @@ TEST_F(JobTick, TheScriptedCancelPressesOnceOnTheNamedDownloadWithBytes)
         EXPECT_EQ(job.work->cancel.load(), s.pressed);
         EXPECT_EQ(count(log, "kv3: launcher: CANCEL pressed during game:kv3\n"), s.pressed ? 1 : 0) << log;
     }
-    EXPECT_TRUE(launcher.cancel_at_pressed);
+    EXPECT_TRUE(launcher.jobs.cancel_at_pressed());
 }
 
 } // namespace

@@ -55,8 +55,8 @@ protected:
 
 TEST_F(MeterPlans, TheProgressLine)
 {
-    EXPECT_EQ(launcher.work_progress_text(), "Getting its game files");
-    launcher.work = sdlfe::new_work();
+    EXPECT_EQ(launcher.jobs.work_progress_text(), "Getting its game files");
+    launcher.jobs.testing_work() = sdlfe::new_work();
     const std::vector<std::pair<sdlfe::own::Progress, std::string>> cases = {
         {{"Unpacking", 0, "d"}, "Unpacking"},
         {{"Unpacking", 0.004, ""}, "Unpacking \u00b7 0%"},
@@ -65,11 +65,11 @@ TEST_F(MeterPlans, TheProgressLine)
         {{"", 0.5, ""}, "Getting its game files \u00b7 50%"},
     };
     for (const auto& [progress, text] : cases) {
-        launcher.work->last_progress = progress;
-        EXPECT_EQ(launcher.work_progress_text(), text) << progress.fraction;
+        launcher.jobs.work()->last_progress = progress;
+        EXPECT_EQ(launcher.jobs.work_progress_text(), text) << progress.fraction;
     }
-    sdlfe::delete_work(launcher.work);
-    launcher.work = nullptr;
+    sdlfe::delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = nullptr;
 }
 
 TEST_F(MeterPlans, TheOriginalPartsNameTheFirstSourcesHost)
@@ -149,38 +149,38 @@ TEST_F(MeterPlans, StartingAMeterAndLeavingTheOriginalsOut)
 {
     // Without a meter, nothing is logged.
     testing::internal::CaptureStdout();
-    launcher.leave_out_originals(0, "they are there");
+    launcher.jobs.leave_out_originals(0, "they are there");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    launcher.meter_line_logged = "an older line";
-    launcher.meter_logged_at = 99;
+    launcher.jobs.testing_meter_line_logged() = "an older line";
+    launcher.jobs.testing_meter_logged_at() = 99;
     launcher.games[0].check = screentest::checked(3, "v1.0.0", 0, 25000000);
     std::vector<Item> plan = {launcher.game_meter_item(0, "Korvath 3")};
     launcher.add_original_parts(0, plan);
     testing::internal::CaptureStdout();
-    launcher.start_job_meter("Korvath 3", std::move(plan));
+    launcher.jobs.start_job_meter("Korvath 3", std::move(plan));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "kv3: launcher: job: Korvath 3: game:kv3 25 MB, original:kv3 1.0 MB, setup:kv3 (26 MB in all)\n");
-    ASSERT_TRUE(launcher.meter);
-    EXPECT_EQ(launcher.meter->label, "Korvath 3");
-    EXPECT_EQ(launcher.meter_line_logged, "");
-    EXPECT_EQ(launcher.meter_logged_at, 0);
+    ASSERT_TRUE(launcher.jobs.meter());
+    EXPECT_EQ(launcher.jobs.meter()->label, "Korvath 3");
+    EXPECT_EQ(launcher.jobs.testing_meter_line_logged(), "");
+    EXPECT_EQ(launcher.jobs.testing_meter_logged_at(), 0);
 
     // A game whose originals are not in the meter: nothing.
     testing::internal::CaptureStdout();
-    launcher.leave_out_originals(1, "not needed");
+    launcher.jobs.leave_out_originals(1, "not needed");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     testing::internal::CaptureStdout();
-    launcher.leave_out_originals(0, "your own copy is used");
+    launcher.jobs.leave_out_originals(0, "your own copy is used");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "kv3: launcher: job: original:kv3 left out: your own copy is used (25 MB in all)\n");
-    EXPECT_FALSE(launcher.meter->counted("original:kv3"));
-    EXPECT_FALSE(launcher.meter->counted("setup:kv3"));
-    EXPECT_TRUE(launcher.meter->counted("game:kv3"));
+    EXPECT_FALSE(launcher.jobs.meter()->counted("original:kv3"));
+    EXPECT_FALSE(launcher.jobs.meter()->counted("setup:kv3"));
+    EXPECT_TRUE(launcher.jobs.meter()->counted("game:kv3"));
     // Once out, it is not left out again.
     testing::internal::CaptureStdout();
-    launcher.leave_out_originals(0, "again");
+    launcher.jobs.leave_out_originals(0, "again");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 

@@ -34,8 +34,8 @@ protected:
     }
     void TearDown() override
     {
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
         sdlfe::own::reset_settings();
     }
 
@@ -50,11 +50,11 @@ protected:
 
     void wait_for_job()
     {
-        for (int i = 0; i < 3000 && launcher.work != nullptr && !launcher.work->done.load(); ++i) {
+        for (int i = 0; i < 3000 && launcher.jobs.work() != nullptr && !launcher.jobs.work()->done.load(); ++i) {
             SDL_Delay(5);
         }
-        ASSERT_NE(launcher.work, nullptr);
-        ASSERT_TRUE(launcher.work->done.load());
+        ASSERT_NE(launcher.jobs.work(), nullptr);
+        ASSERT_TRUE(launcher.jobs.work()->done.load());
     }
 
     kv3test::TempFolder temp;
@@ -70,26 +70,26 @@ TEST_F(ServedWork, TheSelectedExpansionsProgramServesWithItsWriteFolderLast)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: qm: --setup --look\n"));
     EXPECT_EQ(launcher.screen, Screen::work);
-    EXPECT_TRUE(launcher.served_pending);
-    EXPECT_EQ(launcher.served_game, 1);
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_look);
+    EXPECT_TRUE(launcher.jobs.served_pending());
+    EXPECT_EQ(launcher.jobs.served_game(), 1);
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_look);
     wait_for_job();
     const std::vector<kv3test::GameCall> calls = kv3test::test_game_calls(qm);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args, (Strings{qm, "--setup", "--look", "/media/disc", "--write-dir", at("qm-write")}));
     EXPECT_TRUE(kv3test::test_game_calls(kv3).empty());
     {
-        std::lock_guard<std::mutex> hold(launcher.work->mutex);
-        EXPECT_TRUE(launcher.work->result.ok);
-        EXPECT_EQ(launcher.work->result.message, "Found.");  // a look shows the answer's words
+        std::lock_guard<std::mutex> hold(launcher.jobs.work()->mutex);
+        EXPECT_TRUE(launcher.jobs.work()->result.ok);
+        EXPECT_EQ(launcher.jobs.work()->result.message, "Found.");  // a look shows the answer's words
     }
 
     // Any other selector is the main game, whatever is selected.
-    sdlfe::delete_work(launcher.work);
-    launcher.work = nullptr;
+    sdlfe::delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = nullptr;
     launcher.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
-    EXPECT_EQ(launcher.served_game, 0);
+    EXPECT_EQ(launcher.jobs.served_game(), 0);
 }
 
 TEST_F(ServedWork, InstallOnTheFoundConfirmIsServedByTheSelectedGamesProgram)
@@ -97,21 +97,21 @@ TEST_F(ServedWork, InstallOnTheFoundConfirmIsServedByTheSelectedGamesProgram)
     const std::string kv3 = game(0, "bin/kv3", "ask setup install\nsetup {\"done\": true, \"ok\": true}\n");
     launcher.status_answered[0] = true;
     launcher.games[0].status.setup = 1;
-    launcher.found_where = "/media/disc";
+    launcher.jobs.set_found_where("/media/disc");
 
     // A place that cannot become the game's folder: nothing starts.
     kv3test::write_file(at("a-file"), "in the way\n");
     launcher.main_place_folder = at("a-file");
     launcher.activate(Launcher::id_install_found);
-    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_THAT(launcher.status, HasSubstr("Nothing was copied: "));
     EXPECT_FALSE(launcher.status_good);
 
     launcher.main_place_folder = at("place");
     launcher.activate(Launcher::id_install_found);
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_install_found);
-    EXPECT_EQ(launcher.work->title, "INSTALLING KORVATH 3");
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install_found);
+    EXPECT_EQ(launcher.jobs.work()->title, "INSTALLING KORVATH 3");
     wait_for_job();
     EXPECT_EQ(kv3test::test_game_calls(kv3).at(0).args,
               (Strings{kv3, "--setup", "--install", "/media/disc", "--folder", at("place"), "--write-dir",
@@ -122,17 +122,17 @@ TEST_F(ServedWork, NoServedWorkOrLookStartsWhileAJobExists)
 {
     game(0, "bin/kv3", "");
     game(4, "bin/osr", "");
-    sdlfe::Work& job = launcher.new_job(Launcher::job_uninstall);
+    sdlfe::Work& job = launcher.jobs.new_job(Launcher::job_uninstall);
     job.start("A JOB", [](const sdlfe::Work::Report&) { return sdlfe::own::Result{}; });
-    sdlfe::Work* const running = launcher.work;
+    sdlfe::Work* const running = launcher.jobs.work();
     launcher.files_game = 4;
     testing::internal::CaptureStdout();
     launcher.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
     launcher.kit_look("/media/disc");
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(launcher.work, running);
-    EXPECT_FALSE(launcher.served_pending);
-    EXPECT_EQ(launcher.kit_found, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), running);
+    EXPECT_FALSE(launcher.jobs.served_pending());
+    EXPECT_EQ(launcher.jobs.kit_found(), nullptr);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: job: CONVERTING THE MOVIES not started: a job runs\n"));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: job: LOOKING AT YOUR GAME not started: a job runs\n"));
 }
@@ -145,16 +145,16 @@ TEST_F(ServedWork, ALookWithoutAPathSearchesAndStopsWhenTheSearchFindsNothing)
     launcher.files_game = 4;
     launcher.kit_look("");
     EXPECT_EQ(launcher.screen, Screen::work);
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_kit_look);
-    EXPECT_EQ(launcher.work->title, "LOOKING AT YOUR GAME");
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_look);
+    EXPECT_EQ(launcher.jobs.work()->title, "LOOKING AT YOUR GAME");
     wait_for_job();
     const std::vector<kv3test::GameCall> calls = kv3test::test_game_calls(osr);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].ask, "setup search");
-    std::lock_guard<std::mutex> hold(launcher.work->mutex);
-    EXPECT_FALSE(launcher.work->result.ok);
-    EXPECT_EQ(launcher.work->result.message, "Not found.");
+    std::lock_guard<std::mutex> hold(launcher.jobs.work()->mutex);
+    EXPECT_FALSE(launcher.jobs.work()->result.ok);
+    EXPECT_EQ(launcher.jobs.work()->result.message, "Not found.");
 }
 
 TEST_F(ServedWork, TheGameFilesDescriptionOpensTheFindScreen)

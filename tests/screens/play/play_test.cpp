@@ -56,8 +56,8 @@ protected:
     }
     void TearDown() override
     {
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
         screentest::end_running_games(launcher);
     }
 
@@ -116,10 +116,10 @@ protected:
 
     void finish_job()
     {
-        for (int i = 0; i < 3000 && launcher.work != nullptr && !launcher.work->done.load(); ++i) {
+        for (int i = 0; i < 3000 && launcher.jobs.work() != nullptr && !launcher.jobs.work()->done.load(); ++i) {
             SDL_Delay(5);
         }
-        ASSERT_NE(launcher.work, nullptr);
+        ASSERT_NE(launcher.jobs.work(), nullptr);
         launcher.finish_work();
     }
 
@@ -199,9 +199,9 @@ TEST_F(Play, TheMoviesAreConvertedOnceARunThenTheGameStarts)
 {
     main_game({}, 0, {"movies"}, 1);
     launcher.activate(Launcher::id_play_main);
-    ASSERT_NE(launcher.work, nullptr);
-    EXPECT_EQ(launcher.work->kind, Launcher::job_first_run);
-    EXPECT_EQ(launcher.work->title, "CONVERTING THE MOVIES");
+    ASSERT_NE(launcher.jobs.work(), nullptr);
+    EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_first_run);
+    EXPECT_EQ(launcher.jobs.work()->title, "CONVERTING THE MOVIES");
     EXPECT_EQ(launcher.screen, Screen::work);
     EXPECT_TRUE(launcher.movies_offered);
     finish_job();
@@ -216,7 +216,7 @@ TEST_F(Play, TheMoviesAreConvertedOnceARunThenTheGameStarts)
 
     // The status still lists the movies: not offered again in this run.
     launcher.activate(Launcher::id_play_main);
-    EXPECT_EQ(launcher.work, nullptr);
+    EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_NE(launcher.running[0].process, nullptr);
 }
 
@@ -238,17 +238,17 @@ TEST_F(Play, MoviesThatCannotBeConvertedHereLetTheStartGoOn)
         launcher.movies_offered = false;
         sdlfe::Work* other = nullptr;
         if (c.job) {
-            sdlfe::Work& job = launcher.new_job(Launcher::job_uninstall);
+            sdlfe::Work& job = launcher.jobs.new_job(Launcher::job_uninstall);
             job.start("A JOB", [](const sdlfe::Work::Report&) { return sdlfe::own::Result{}; });
-            other = launcher.work;
+            other = launcher.jobs.work();
         }
         launcher.activate(Launcher::id_play_main);
         EXPECT_EQ(launcher.movies_offered, c.offered);
-        EXPECT_EQ(launcher.work, other);  // no job replaced, none started
+        EXPECT_EQ(launcher.jobs.work(), other);  // no job replaced, none started
         EXPECT_FALSE(fs::exists(at("bin/movies-converted")));
         end_game(0);
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
     }
 }
 

@@ -408,12 +408,12 @@ TEST_F(StartGame, NothingStartsWhileAJobRunsOrWithoutAProgram)
     launcher.start_catalog_game(4, true);
     EXPECT_EQ(launcher.running[4].process, nullptr);
     launcher.games[4].program = game_at("bin/game4");
-    sdlfe::Work& job = launcher.new_job(Launcher::job_uninstall);
+    sdlfe::Work& job = launcher.jobs.new_job(Launcher::job_uninstall);
     job.start("A JOB", [](const sdlfe::Work::Report&) { return sdlfe::own::Result{}; });
     launcher.start_catalog_game(4, true);
     EXPECT_EQ(launcher.running[4].process, nullptr);
-    sdlfe::delete_work(launcher.work);
-    launcher.work = nullptr;
+    sdlfe::delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = nullptr;
 }
 
 } // namespace

@@ -425,14 +425,14 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
         launcher.games[0].status.setup = 1;
         launcher.screen = c.screen;
         sdlfe::Work job;
-        launcher.work = c.job ? &job : nullptr;
+        launcher.jobs.testing_work() = c.job ? &job : nullptr;
         // The offer opens the find screen for the game's files.
         start(0, "exit 1\n");
         launcher.games[0].program = (temp.path() / "game0" / "program").string();
         kv3test::write_file(launcher.options.write_dir + "/kv3.log", "No game files found\n");
         wait_for_end(0);
         const std::string log = look(2000);
-        launcher.work = nullptr;
+        launcher.jobs.testing_work() = nullptr;
         const std::string text = "Korvath 3 stopped at its start: No game files found";
         EXPECT_EQ(launcher.status, text);
         EXPECT_FALSE(launcher.status_good);

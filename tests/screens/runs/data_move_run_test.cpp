@@ -87,11 +87,11 @@ protected:
     // Waits for the running job and finishes it as the main loop does.
     void finish_job()
     {
-        ASSERT_NE(launcher.work, nullptr);
-        for (int i = 0; i < 4000 && !launcher.work->done.load(); ++i) {
+        ASSERT_NE(launcher.jobs.work(), nullptr);
+        for (int i = 0; i < 4000 && !launcher.jobs.work()->done.load(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_TRUE(launcher.work->done.load());
+        ASSERT_TRUE(launcher.jobs.work()->done.load());
         testing::internal::CaptureStdout();
         launcher.finish_work();
         testing::internal::GetCapturedStdout();
@@ -154,10 +154,10 @@ TEST_F(DataMoveRun, AKillInTheMiddleOfTheCopyLeavesTheDataWholeInOneFolder)
         launcher.ask_move_data(moved.string());
         launcher.activate(Launcher::id_move);
         // Killed once the copy has reached its second file.
-        for (int i = 0; i < 20000 && launcher.work != nullptr && !launcher.work->done.load(); ++i) {
+        for (int i = 0; i < 20000 && launcher.jobs.work() != nullptr && !launcher.jobs.work()->done.load(); ++i) {
             {
-                std::lock_guard<std::mutex> hold(launcher.work->mutex);
-                if (launcher.work->last_progress.fraction > 0) {
+                std::lock_guard<std::mutex> hold(launcher.jobs.work()->mutex);
+                if (launcher.jobs.work()->last_progress.fraction > 0) {
                     ::kill(::getpid(), SIGKILL);
                 }
             }

@@ -61,8 +61,8 @@ protected:
         testing::internal::CaptureStdout();
         launcher_->activate(Launcher::id_update_go);
         std::uint64_t ticks = 1000;
-        for (int i = 0; i < 4000 && (launcher_->work != nullptr || launcher_->meter != nullptr); ++i) {
-            if (launcher_->work != nullptr && launcher_->work->done.load()) {
+        for (int i = 0; i < 4000 && (launcher_->jobs.work() != nullptr || launcher_->jobs.meter() != nullptr); ++i) {
+            if (launcher_->jobs.work() != nullptr && launcher_->jobs.work()->done.load()) {
                 launcher_->finish_work();
             }
             launcher_->job_tick_at(ticks += 16);

@@ -172,9 +172,9 @@ TEST_F(ScriptHooks, PressDuringAnAutomaticFetchNamesItsCard)
 {
     launcher.options.script.press = "quit";
     launcher.fetched_without_press = true;
-    launcher.work = sdlfe::new_work();
+    launcher.jobs.testing_work() = sdlfe::new_work();
     const std::string log = log_of([&] { sdlfe::run_pass_hooks(launcher); });
-    EXPECT_EQ(log.rfind("kv3: launcher: pressed quit (its card: " + launcher.work_progress_text() + ")\n", 0), 0u)
+    EXPECT_EQ(log.rfind("kv3: launcher: pressed quit (its card: " + launcher.jobs.work_progress_text() + ")\n", 0), 0u)
         << log;
 }
 
@@ -222,12 +222,12 @@ TEST_F(ScriptHooks, EndWhenIdleWaitsForPickerJobAndGames)
     for (const Case& c : cases) {
         launcher.quit = false;
         launcher.picker_notice = c.picker_notice;
-        launcher.work = c.job ? sdlfe::new_work() : nullptr;
+        launcher.jobs.testing_work() = c.job ? sdlfe::new_work() : nullptr;
         launcher.running[3].process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_pass_hooks(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.what;
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
     }
 }
 

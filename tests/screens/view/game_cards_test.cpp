@@ -248,7 +248,7 @@ TEST_F(GameCards, WhileAJobRunsOnlyTheMainGameAndItsExpansionStayPlayable)
     launcher.kv1_program_known = true;
     launcher.kv3_install = {true, "/c/kv3", "1.2"};
     launcher.expansion_folder = "/c/qm";
-    launcher.work = sdlfe::new_work();
+    launcher.jobs.testing_work() = sdlfe::new_work();
     const std::vector<Launcher::Card> made = cards();
     for (std::size_t i = 0; i < made.size(); ++i) {
         EXPECT_EQ(made[i].enabled, i < 2) << i;

@@ -191,7 +191,7 @@ TEST_F(GamePage, WhileAJobRunsOnlyBackAndTheTabsCanBePressed)
     launcher.games[kv1r].linked_program = make("Kv1r.AppImage");
     launcher.status_answered[kv1r] = true;
     launcher.games[kv1r].status.setup = 1;
-    launcher.work = sdlfe::new_work();
+    launcher.jobs.testing_work() = sdlfe::new_work();
     EXPECT_EQ(build(kv1r), (Texts{"183 r0 CHANGE (flat) off =GAME FILES", "182 r1 UNINSTALL (flat) off",
                                   "181 r2 UNLINK (flat) off", "185 r2 UNINSTALL (flat) off =UNINSTALL LINKED",
                                   "180 links LINK ANOTHER COPY (flat) off",

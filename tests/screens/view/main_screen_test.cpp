@@ -266,12 +266,12 @@ TEST_F(MainScreen, TheNeededGamesButtonCarriesItsNote)
 TEST_F(MainScreen, AGameFilesFetchFromItsCardShowsOnItsCard)
 {
     launcher.games[4].program = "/g/osr";
-    launcher.work = sdlfe::new_work();
-    launcher.work->kind = Launcher::job_original_files;
-    launcher.work->part = "original:osr";
-    launcher.job_card = true;
+    launcher.jobs.testing_work() = sdlfe::new_work();
+    launcher.jobs.work()->kind = Launcher::job_original_files;
+    launcher.jobs.work()->part = "original:osr";
+    launcher.jobs.set_job_card(true);
     build();
-    EXPECT_EQ(launcher.job_card_panel, 4);
+    EXPECT_EQ(launcher.jobs.job_card_panel(), 4);
     EXPECT_EQ(launcher.panels[4].lines[0], (UiLine{"Getting its game files...", "amber", 0}));
     const Launcher::Button* cancel = button(31);
     ASSERT_NE(cancel, nullptr);
@@ -285,9 +285,9 @@ TEST_F(MainScreen, AGameFilesFetchFromItsCardShowsOnItsCard)
     EXPECT_FALSE(button(49)->enabled);
 
     // A fetch for a game without a panel marks no card.
-    launcher.work->part = "original:nothing";
+    launcher.jobs.work()->part = "original:nothing";
     build();
-    EXPECT_EQ(launcher.job_card_panel, -1);
+    EXPECT_EQ(launcher.jobs.job_card_panel(), -1);
     EXPECT_NE(button(154), nullptr);
 }
 
@@ -379,7 +379,7 @@ TEST_F(MainScreen, UpdateRowCountsTheUpdatesAndWaitsForAJob)
     EXPECT_EQ(button(49)->label, "CHECKING...");
     EXPECT_FALSE(button(49)->enabled);
     launcher.updates_asked = false;
-    launcher.work = sdlfe::new_work();
+    launcher.jobs.testing_work() = sdlfe::new_work();
     build();
     EXPECT_FALSE(button(49)->enabled);
     EXPECT_TRUE(button(3)->enabled);

@@ -23,8 +23,8 @@ class OutOfRange : public ScreenTest {
 protected:
     ~OutOfRange() override
     {
-        sdlfe::delete_work(launcher.work);
-        launcher.work = nullptr;
+        sdlfe::delete_work(launcher.jobs.work());
+        launcher.jobs.testing_work() = nullptr;
     }
 
     void build_every_screen(const std::string& what)
@@ -63,10 +63,10 @@ TEST_F(OutOfRange, GameFieldsThatNameNoGameBuildEveryScreen)
     }
     const int count = static_cast<int>(upgrades::update::game_count());
     // An install job makes the work screen about the job's game.
-    launcher.work = sdlfe::new_work();
-    launcher.work->kind = Launcher::job_install;
+    launcher.jobs.testing_work() = sdlfe::new_work();
+    launcher.jobs.work()->kind = Launcher::job_install;
     for (const int index : {-1, count, 9, 10, 99}) {
-        launcher.job_game = index;
+        launcher.jobs.set_job_game(index);
         launcher.files_game = index;
         launcher.page_game = index;
         launcher.return_page = index;

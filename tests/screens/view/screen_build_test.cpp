@@ -145,11 +145,11 @@ TEST_F(ScreenBuild, PagePanelsNumberTheirRowButtons)
     EXPECT_EQ(launcher.buttons[1].name, "UNLINK OTHER");
 
     // Any job, or the page's game running, keeps row buttons off.
-    launcher.work = sdlfe::new_work();
+    launcher.jobs.testing_work() = sdlfe::new_work();
     launcher.add_row_button(183, "CHANGE", "GAME FILES");
     EXPECT_FALSE(launcher.buttons.back().enabled);
-    sdlfe::delete_work(launcher.work);
-    launcher.work = nullptr;
+    sdlfe::delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = nullptr;
     int marker = 0;
     launcher.running[4].process = reinterpret_cast<SDL_Process*>(&marker);
     launcher.add_row_button(183, "CHANGE", "GAME FILES");

@@ -121,8 +121,8 @@ TEST_F(ScreenModel, JobCardShowsProgressOnlyForAPanelThatExistsWithLines)
     sdlfe::UiPanel card;
     card.lines = {{"Getting its game files...", "amber", 0}};
     launcher.panels = {card, sdlfe::UiPanel{}};
-    launcher.work = sdlfe::new_work();
-    launcher.work->last_progress = {"Downloading", 0.25, ""};
+    launcher.jobs.testing_work() = sdlfe::new_work();
+    launcher.jobs.work()->last_progress = {"Downloading", 0.25, ""};
 
     struct Case {
         bool flag;
@@ -135,22 +135,22 @@ TEST_F(ScreenModel, JobCardShowsProgressOnlyForAPanelThatExistsWithLines)
         {true, true, 1, false},  {true, true, 2, false},  {true, true, 99, false},
     };
     for (const Case& c : cases) {
-        launcher.job_card = c.flag;
-        launcher.job_card_panel = c.panel;
-        sdlfe::Work* held = launcher.work;
+        launcher.jobs.set_job_card(c.flag);
+        launcher.jobs.set_job_card_panel(c.panel);
+        sdlfe::Work* held = launcher.jobs.work();
         if (!c.job) {
-            launcher.work = nullptr;
+            launcher.jobs.testing_work() = nullptr;
         }
         const UiModel model = launcher.model();
-        launcher.work = held;
+        launcher.jobs.testing_work() = held;
         EXPECT_EQ(model.panels[0].lines[0].text,
                   c.shown ? "Downloading \u00b7 25%" : "Getting its game files...")
             << "flag " << c.flag << ", job " << c.job << ", panel " << c.panel;
         EXPECT_TRUE(model.panels[1].lines.empty());
     }
     launcher.screen = S::find;
-    launcher.job_card = true;
-    launcher.job_card_panel = 0;
+    launcher.jobs.set_job_card(true);
+    launcher.jobs.set_job_card_panel(0);
     EXPECT_EQ(launcher.model().panels[0].lines[0].text, "Getting its game files...");
 }
 
@@ -454,8 +454,8 @@ TEST_F(ScreenModel, WorkScreenPercentRounding)
     EXPECT_EQ(model.percent, "0%");
     EXPECT_EQ(model.title, "");
 
-    launcher.work = sdlfe::new_work();
-    launcher.work->title = "INSTALLING";
+    launcher.jobs.testing_work() = sdlfe::new_work();
+    launcher.jobs.work()->title = "INSTALLING";
     struct Case {
         double fraction;
         float shown;
@@ -467,7 +467,7 @@ TEST_F(ScreenModel, WorkScreenPercentRounding)
         {-0.005, 0.0f, "-1%"},
     };
     for (const Case& c : cases) {
-        launcher.work->last_progress = {"Downloading", c.fraction, "kv3.zip"};
+        launcher.jobs.work()->last_progress = {"Downloading", c.fraction, "kv3.zip"};
         model = launcher.model();
         EXPECT_FLOAT_EQ(model.fraction, c.shown) << c.fraction;
         EXPECT_EQ(model.percent, c.percent) << c.fraction;
@@ -477,7 +477,7 @@ TEST_F(ScreenModel, WorkScreenPercentRounding)
     }
 
     // Title at 13: one line of 102 characters; at 10: five lines of 122.
-    launcher.work->last_progress = {words(10, "stagexx"), 0.5, words(70, "details")};
+    launcher.jobs.work()->last_progress = {words(10, "stagexx"), 0.5, words(70, "details")};
     model = launcher.model();
     EXPECT_EQ(lines_of(model.stage, 13, 640), 1);
     EXPECT_EQ(lines_of(model.message, 10, 640), 5);
@@ -777,8 +777,8 @@ TEST_F(ScreenModel, CutTextIsReportedOncePerPlaceAndText)
         launcher.model();
     }
     launcher.screen = S::work;  // the same text elsewhere is another report
-    launcher.work = sdlfe::new_work();
-    launcher.work->last_progress = {launcher.status, 0, ""};
+    launcher.jobs.testing_work() = sdlfe::new_work();
+    launcher.jobs.work()->last_progress = {launcher.status, 0, ""};
     launcher.model();
     launcher.model();
     const std::string out = testing::internal::GetCapturedStdout();
