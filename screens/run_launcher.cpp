@@ -301,6 +301,107 @@ void dropped_file(Launcher& launcher, const std::string& path)
     }
 }
 
+// On the work screen only a click counts, on the button under the pointer
+// in a layout made afresh.
+void work_screen_event(Launcher& launcher, const SDL_Event& event)
+{
+    if (event.type == SDL_EVENT_MOUSE_BUTTON_UP && event.button.button == SDL_BUTTON_LEFT) {
+        launcher.refresh();
+        launcher.ui.mouse_move(event.button.x, event.button.y);
+        const int index = launcher.ui.button_at_pointer();
+        if (index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size()) {
+            launcher.activate(launcher.buttons[static_cast<std::size_t>(index)].id);
+        }
+    }
+}
+
+void pointer_moved(Launcher& launcher, const SDL_Event& event)
+{
+    if (launcher.dirty) {
+        launcher.refresh();
+    }
+    launcher.ui.mouse_move(event.motion.x, event.motion.y);
+    const int index = launcher.ui.button_at_pointer();
+    if (index != launcher.hover) {
+        launcher.hover = index;
+        launcher.focus = -1;
+        if (takes_presses(launcher, index)) {
+            play_menu_sound(launcher.sounds, 0);
+        }
+    }
+}
+
+void left_button(Launcher& launcher, const SDL_Event& event, bool down)
+{
+    if (event.button.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    if (launcher.dirty) {
+        launcher.refresh();
+    }
+    if (down) {
+        launcher.ui.mouse_move(event.button.x, event.button.y);
+        launcher.ui.mouse_button(true);
+        launcher.hover_check = launcher.ui.button_at_pointer() < 0;
+        return;
+    }
+    launcher.ui.mouse_button(false);
+    if (!launcher.hover_check && takes_presses(launcher, launcher.hover)) {
+        launcher.activate(launcher.buttons[static_cast<std::size_t>(launcher.hover)].id);
+    }
+}
+
+// A key or pad button scrolls a game page's open notes, or moves the focus.
+void key_or_pad(Launcher& launcher, const SDL_Event& event)
+{
+    if (launcher.screen == Launcher::ScreenKind::game_page && launcher.page_whats_new && !launcher.page_uninstall) {
+        const float lines = notes_scroll_lines(event);
+        if (lines != 0) {
+            launcher.ui.scroll_notes(lines);
+            return;
+        }
+    }
+    launcher.navigate(event.type == SDL_EVENT_KEY_DOWN ? orvex::sdl::key_move(event.key.key)
+                                                       : orvex::sdl::gamepad_move(event.gbutton.button));
+}
+
+// The screens' own input, once nothing holds it back.
+void screen_event(Launcher& launcher, const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_EVENT_DROP_FILE:
+        if (event.drop.data != nullptr) {
+            dropped_file(launcher, event.drop.data);
+        }
+        break;
+    case SDL_EVENT_MOUSE_MOTION:
+        pointer_moved(launcher, event);
+        break;
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+        launcher.ui.mouse_leave();
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        left_button(launcher, event, event.type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+        break;
+    case SDL_EVENT_MOUSE_WHEEL:
+        launcher.ui.mouse_wheel(event.wheel.y);
+        // The list moved under the pointer: a release right after names
+        // another button than the one pressed.
+        launcher.hover_check = launcher.screen == Launcher::ScreenKind::main;
+        break;
+    case SDL_EVENT_GAMEPAD_ADDED:
+        SDL_OpenGamepad(event.gdevice.which);
+        break;
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+        key_or_pad(launcher, event);
+        break;
+    default:
+        break;
+    }
+}
+
 void handle_event(Launcher& launcher, SDL_Event& event)
 {
     using Screen = Launcher::ScreenKind;
@@ -325,86 +426,10 @@ void handle_event(Launcher& launcher, SDL_Event& event)
         return;
     }
     if (launcher.screen == Screen::work) {
-        if (event.type == SDL_EVENT_MOUSE_BUTTON_UP && event.button.button == SDL_BUTTON_LEFT) {
-            launcher.refresh();
-            launcher.ui.mouse_move(event.button.x, event.button.y);
-            const int index = launcher.ui.button_at_pointer();
-            if (index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size()) {
-                launcher.activate(launcher.buttons[static_cast<std::size_t>(index)].id);
-            }
-        }
+        work_screen_event(launcher, event);
         return;
     }
-    switch (event.type) {
-    case SDL_EVENT_DROP_FILE:
-        if (event.drop.data != nullptr) {
-            dropped_file(launcher, event.drop.data);
-        }
-        break;
-    case SDL_EVENT_MOUSE_MOTION: {
-        if (launcher.dirty) {
-            launcher.refresh();
-        }
-        launcher.ui.mouse_move(event.motion.x, event.motion.y);
-        const int index = launcher.ui.button_at_pointer();
-        if (index != launcher.hover) {
-            launcher.hover = index;
-            launcher.focus = -1;
-            if (takes_presses(launcher, index)) {
-                play_menu_sound(launcher.sounds, 0);
-            }
-        }
-        break;
-    }
-    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
-        launcher.ui.mouse_leave();
-        break;
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            if (launcher.dirty) {
-                launcher.refresh();
-            }
-            launcher.ui.mouse_move(event.button.x, event.button.y);
-            launcher.ui.mouse_button(true);
-            launcher.hover_check = launcher.ui.button_at_pointer() < 0;
-        }
-        break;
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            if (launcher.dirty) {
-                launcher.refresh();
-            }
-            launcher.ui.mouse_button(false);
-            if (!launcher.hover_check && takes_presses(launcher, launcher.hover)) {
-                launcher.activate(launcher.buttons[static_cast<std::size_t>(launcher.hover)].id);
-            }
-        }
-        break;
-    case SDL_EVENT_MOUSE_WHEEL:
-        launcher.ui.mouse_wheel(event.wheel.y);
-        // The list moved under the pointer: a release right after names
-        // another button than the one pressed.
-        launcher.hover_check = launcher.screen == Screen::main;
-        break;
-    case SDL_EVENT_GAMEPAD_ADDED:
-        SDL_OpenGamepad(event.gdevice.which);
-        break;
-    case SDL_EVENT_KEY_DOWN:
-    case SDL_EVENT_GAMEPAD_BUTTON_DOWN: {
-        if (launcher.screen == Screen::game_page && launcher.page_whats_new && !launcher.page_uninstall) {
-            const float lines = notes_scroll_lines(event);
-            if (lines != 0) {
-                launcher.ui.scroll_notes(lines);
-                break;
-            }
-        }
-        launcher.navigate(event.type == SDL_EVENT_KEY_DOWN ? orvex::sdl::key_move(event.key.key)
-                                                           : orvex::sdl::gamepad_move(event.gbutton.button));
-        break;
-    }
-    default:
-        break;
-    }
+    screen_event(launcher, event);
 }
 
 void take_self_check_result(Launcher& launcher)
