@@ -12,6 +12,7 @@
 #include "startup/launcher_options.h"
 #include "screens/checks/first_frame_gate.h"
 #include "screens/jobs/work.h"
+#include "screens/script/script_flags.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/text/notes_layout.h"
@@ -518,25 +519,8 @@ public:
     bool sounds_allowed = false;
     bool sounds_opened = false;
 
-    // scripted runs: the go-on flags that the start hooks leave for the
-    // actions, and the marks that make each per-pass hook act once a run
-    bool pick_other = options.script.pick_other;
-    bool found_accept = false;
-    bool notes_accept = false;
-    bool play_expansion_when_ready = false;
-    bool end_when_idle = false;
-    bool script_pressed = false;
-    bool nav_late_done = false;
-    bool install_file_done = false;
-    bool update_all_pressed = false;
-    // the scripted pointer's steps still to play, read once a run
-    std::string mouse_script;
-    bool mouse_script_read = false;
-    // PLAY was pressed for the player by a hook
-    bool play_pressed = false;
-    bool update_launcher_pressed = false;
-    // the automatic fetch of a game's missing original files is under way
-    bool fetched_without_press = false;
+    // scripted runs: what the hooks carry from one pass to the next
+    ScriptFlags script{.pick_other = options.script.pick_other};
 
     // background checks and asks that the hooks wait for
     bool games_check_taken = false;  // the first games check came back
@@ -684,10 +668,6 @@ public:
     // a picker is wanted and its answer not yet taken (a copy of the
     // picker's own flag, written by the picker calls above)
     bool picker_open = false;
-    // sample screens: where the find screen was opened from a hook, and
-    // whether the UPDATE ALL box opens once the checks are back
-    bool from_hook = false;
-    bool open_update_box = false;
     // the found copy: its game's name, the pick-other text and its
     // description, which found_texts turns into the confirm's texts
     std::string found_name;

@@ -115,8 +115,8 @@ bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::strin
     status.clear();
     screen = ScreenKind::notes;
     build_screen();
-    if (notes_accept || options.script.go) {
-        notes_accept = false;
+    if (script.notes_accept || options.script.go) {
+        script.notes_accept = false;
         activate(id_notes_ok);
     }
     return true;

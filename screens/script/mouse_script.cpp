@@ -46,14 +46,14 @@ MouseStep take_mouse_step(std::string& script)
 
 void Launcher::play_mouse_script()
 {
-    if (!mouse_script_read) {
-        mouse_script_read = true;
-        mouse_script = options.script.mouse.value_or("");
+    if (!script.mouse_script_read) {
+        script.mouse_script_read = true;
+        script.mouse_script = options.script.mouse.value_or("");
     }
-    if (mouse_script.empty() || frames_drawn % frames_per_step != frames_per_step - 1) {
+    if (script.mouse_script.empty() || frames_drawn % frames_per_step != frames_per_step - 1) {
         return;
     }
-    const MouseStep step = take_mouse_step(mouse_script);
+    const MouseStep step = take_mouse_step(script.mouse_script);
     if (!step.usable) {
         return;
     }

@@ -292,7 +292,7 @@ TEST(LauncherLife, ConstructorStartValues)
 
         EXPECT_FALSE(sdlfe::launcher_closing.load()) << "cleared as the constructor's last step";
         EXPECT_EQ(launcher.frame_limit, c.frame_limit);
-        EXPECT_EQ(launcher.pick_other, c.picks_other);
+        EXPECT_EQ(launcher.script.pick_other, c.picks_other);
         EXPECT_EQ(launcher.options.write_dir, "/data/kv3");
         EXPECT_TRUE(launcher.dirty);
         EXPECT_FALSE(launcher.hover_check);

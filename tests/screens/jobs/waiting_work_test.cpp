@@ -88,7 +88,7 @@ TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
         << log;
     EXPECT_TRUE(launcher.original_tried[4]);
     EXPECT_FALSE(launcher.original_tried[6]);
-    EXPECT_FALSE(launcher.fetched_without_press);
+    EXPECT_FALSE(launcher.script.fetched_without_press);
 }
 
 } // namespace

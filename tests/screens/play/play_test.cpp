@@ -188,9 +188,9 @@ TEST_F(Play, TheNotesPageComesFirstAndOkStartsTheGame)
 
 TEST_F(Play, AScriptedRunPressesOkOnTheNotesAtOnce)
 {
-    launcher.notes_accept = true;
+    launcher.script.notes_accept = true;
     launcher.activate(Launcher::id_play_main);
-    EXPECT_FALSE(launcher.notes_accept);
+    EXPECT_FALSE(launcher.script.notes_accept);
     EXPECT_EQ(launcher.options.kv3_notes, Launcher::notes_hash({"Read me first."}));
     EXPECT_NE(launcher.running[0].process, nullptr);
 }
