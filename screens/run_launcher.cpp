@@ -223,26 +223,6 @@ LauncherExit screenshot_run(Launcher& launcher)
     return LauncherExit{};
 }
 
-bool game_starting(const Launcher& launcher)
-{
-    for (const RunningGame& game : launcher.running) {
-        if (game.process != nullptr && !game.first_frame) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool game_running(const Launcher& launcher)
-{
-    for (const RunningGame& game : launcher.running) {
-        if (game.process != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool takes_presses(const Launcher& launcher, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size() &&
@@ -419,7 +399,7 @@ void handle_event(Launcher& launcher, SDL_Event& event)
         launcher.picker_focus_lost();
     }
     // Input meant for a game that is still starting is not kept for later.
-    if (game_starting(launcher)) {
+    if (launcher.running.any_starting()) {
         return;
     }
     if (launcher.picker_open && launcher.screen != Screen::work) {
@@ -524,13 +504,13 @@ void one_pass(Launcher& launcher, bool& first)
         std::printf("kv3: launcher: the picker's notice shown\n");
         launcher.open_picker();
     }
-    launcher.play_mouse_script();
+    play_mouse_script(launcher);
     ++launcher.frames_drawn;
     launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
     launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
     run_end_test(launcher);
     rest_menu_sounds(launcher.sounds, SDL_GetTicksNS());
-    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, game_running(launcher)},
+    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, launcher.running.any()},
              t0);
 }
 
@@ -549,19 +529,7 @@ void end_of_loop(Launcher& launcher)
     if (launcher.work != nullptr) {
         launcher.work->cancel.store(true);
     }
-    for (std::size_t slot = 0; slot < launcher.running.size(); ++slot) {
-        RunningGame& game = launcher.running[slot];
-        if (game.process == nullptr) {
-            continue;
-        }
-        if (game.watched) {
-            launcher.wait_for_game(static_cast<int>(slot));
-        } else {
-            // The game goes on running after the launcher ends.
-            SDL_DestroyProcess(game.process);
-            game = RunningGame{};
-        }
-    }
+    launcher.running.end_of_run(launcher.window);
     std::fflush(stdout);
 }
 

@@ -3,6 +3,7 @@
 // movies once a run), then the start.
 #include "screens/launcher.h"
 #include "screens/log_line.h"
+#include "screens/play/notes_hash.h"
 
 #include "games/kv3_cfg.h"
 #include "startup/vulkan_check.h"

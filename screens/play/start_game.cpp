@@ -199,7 +199,7 @@ void Launcher::start_game(bool expansion)
         status = "Starting " + game.name + "...";
         status_good = true;
         game.process = process;
-        running[g] = std::move(game);
+        running.put(g, std::move(game));
     } else {
         status = game.name + " did not start: " + SDL_GetError();
         status_good = false;
@@ -265,7 +265,7 @@ void Launcher::start_catalog_game(int game, bool direct)
         std::fflush(stdout);
         note_started(game, process, name);
         if (logged) {
-            running[g].output_log = log;
+            running.set_output_log(g, log);
         }
     } else {
         status = name + " did not start: " + error;

@@ -11,6 +11,9 @@ namespace sdlfe {
 // Plain flags that the hooks and the actions they press set and clear
 // between them, so the record has no behaviour of its own.
 struct ScriptFlags {
+    ScriptFlags() = default;
+    explicit ScriptFlags(bool pick_other) : pick_other(pick_other) {}
+
     // The found confirm picks another place (KV3_LAUNCHER_PICK_OTHER); the
     // launcher copies it from the run's record at start.
     bool pick_other = false;

@@ -29,16 +29,6 @@ void log_line(const std::string& line)
     std::fflush(stdout);
 }
 
-bool game_running(const Launcher& launcher)
-{
-    for (const RunningGame& game : launcher.running) {
-        if (game.process != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool picker_pending(const Launcher& launcher) { return launcher.picker_open || launcher.picker_notice; }
 
 std::string script_name(const Launcher::Button& button)
@@ -259,7 +249,7 @@ void run_pass_hooks(Launcher& launcher)
         launcher.activate(Launcher::id_install_from_file);
     }
     if (launcher.script.end_when_idle && !picker_pending(launcher) && launcher.work == nullptr &&
-        !game_running(launcher) && !launcher.later_asks_pending()) {
+        !launcher.running.any() && !launcher.later_asks_pending()) {
         launcher.quit = true;
     }
 }
@@ -292,7 +282,7 @@ void run_end_test(Launcher& launcher)
                picker_pending(launcher);
     }
     if (list_has_word(frames_hold, "running")) {
-        busy = busy || game_running(launcher);
+        busy = busy || launcher.running.any();
     }
     if (launcher.frame_limit > 0 && launcher.frames_drawn >= static_cast<std::uint64_t>(launcher.frame_limit) &&
         !launcher.later_asks_pending() && !hold && !busy) {

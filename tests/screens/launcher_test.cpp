@@ -146,7 +146,7 @@ TEST_F(LauncherQueries, WorkProgressTextOfAnyReportedFraction)
 
 TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 {
-    launcher.running[2].process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
+    launcher.running.testing_slot(2).process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
     launcher.game_checks[3] = screentest::checked(3, "v1.0.0", 3, 1000);
     launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     struct Case {
@@ -210,7 +210,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
     EXPECT_EQ(launcher.update_all_row_state(row), "downloading 25%");
     sdlfe::delete_work(launcher.work);
     launcher.work = nullptr;
-    launcher.running[2].process = nullptr;
+    launcher.running.testing_slot(2).process = nullptr;
 }
 
 TEST_F(LauncherQueries, ExpansionLineNamesWhatItLacks)

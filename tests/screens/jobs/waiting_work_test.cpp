@@ -18,11 +18,11 @@ TEST_F(WaitingWork, AnUpdateWaitsUntilItsGameHasClosed)
 {
     launcher.update_when_closed[3] = true;
     launcher.update_when_closed[5] = true;
-    launcher.running[5].process = started;
+    launcher.running.testing_slot(5).process = started;
     sdlfe::start_waiting_work(launcher);
     EXPECT_FALSE(launcher.update_when_closed[3]);
     EXPECT_TRUE(launcher.update_when_closed[5]) << "its game still runs";
-    launcher.running[5] = sdlfe::RunningGame{};
+    launcher.running.testing_slot(5) = sdlfe::RunningGame{};
 }
 
 TEST_F(WaitingWork, AnInstallWaitsUntilEveryGameItNeedsIsKnown)

@@ -35,7 +35,7 @@ protected:
     }
     ~ScriptHooks() override
     {
-        for (sdlfe::RunningGame& game : launcher.running) {
+        for (sdlfe::RunningGame& game : launcher.running.testing_slots()) {
             game = sdlfe::RunningGame{};
         }
         fs::remove_all(folder);
@@ -223,7 +223,7 @@ TEST_F(ScriptHooks, EndWhenIdleWaitsForPickerJobAndGames)
         launcher.quit = false;
         launcher.picker_notice = c.picker_notice;
         launcher.work = c.job ? sdlfe::new_work() : nullptr;
-        launcher.running[3].process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
+        launcher.running.testing_slot(3).process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_pass_hooks(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.what;
         sdlfe::delete_work(launcher.work);
@@ -263,7 +263,7 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
         launcher.frames_drawn = c.frames;
         launcher.games_check = c.checks ? std::make_unique<Launcher::GamesCheck>() : nullptr;
         launcher.launcher_update = c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
-        launcher.running[0].process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
+        launcher.running.testing_slot(0).process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_end_test(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.what;
     }
