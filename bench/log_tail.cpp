@@ -11,6 +11,7 @@
 
 #include "bench/support/bench_support.h"
 #include "screens/launcher.h"
+#include "screens/play/log_tail.h"
 
 #include <algorithm>
 #include <chrono>
@@ -88,7 +89,7 @@ bool run_peer(const fs::path& log)
 
 bool run_ours(const fs::path& log)
 {
-    return sdlfe::Launcher::log_tail(log.string(), kCount).size() == static_cast<std::size_t>(kCount);
+    return sdlfe::log_tail(log.string(), kCount).size() == static_cast<std::size_t>(kCount);
 }
 
 // Seconds of one run; negative on a failure.

@@ -118,13 +118,15 @@ int main(int argc, char** argv)
             const bool with_games = second == (round % 2 == 0);
             if (with_games) {
                 for (int i = 0; i < started_games; ++i) {
-                    launcher.running[static_cast<std::size_t>(i)] = std::move(games[static_cast<std::size_t>(i)]);
+                    launcher.running.testing_slot(static_cast<std::size_t>(i)) =
+                        std::move(games[static_cast<std::size_t>(i)]);
                 }
             }
             const Cost cost = run_frames(launcher, frames);
             if (with_games) {
                 for (int i = 0; i < started_games; ++i) {
-                    games[static_cast<std::size_t>(i)] = std::move(launcher.running[static_cast<std::size_t>(i)]);
+                    games[static_cast<std::size_t>(i)] =
+                        std::move(launcher.running.testing_slot(static_cast<std::size_t>(i)));
                     if (games[static_cast<std::size_t>(i)].process == nullptr) {
                         std::fprintf(stderr, "a started game ended during the run\n");
                         return 1;

@@ -14,6 +14,8 @@
 #include "screens/games/counts.h"
 #include "screens/games/game_table.h"
 #include "screens/jobs/jobs.h"
+#include "screens/play/running_games.h"
+#include "screens/script/script_flags.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/text/notes_layout.h"
@@ -50,37 +52,6 @@ namespace sdlfe {
 // this many lines, however many releases lie between two versions: as many
 // as one release body may hold.
 constexpr std::size_t most_notes_lines = 1000;
-
-// One game started from the launcher, in its game's slot. A slot is free
-// when `process` is null. Records are moved, never copied: a move hands the
-// process over and leaves the source without one, so one process never has
-// two owners. Nothing here destroys the process; its owner does that first.
-// Assigning a fresh record frees a slot without touching its process.
-struct RunningGame {
-    SDL_Process* process = nullptr;
-    std::string name;                   // as shown ("Korvath 1")
-    std::string ready_file;             // given with --ready-file; empty when not watched for a frame
-    std::uint64_t started = 0;          // SDL_GetTicksNS at the start
-    bool first_frame = false;           // seen, or set at once without a ready file
-    bool gave_up = false;               // the watcher stopped waiting for the first frame
-    bool watched = false;               // its crash gets a box, and the launcher's end waits for it
-    bool catalog = false;               // started from a catalog game's card
-    std::string said;                   // the last line of the ready file's ".status" companion
-    double status_polled = -1e9;        // ms of the last look at ".status"; -1e9 is never
-    std::string log_path;               // the game's own kv3.log
-    std::filesystem::file_time_type log_since{};  // the start on the file system's clock
-    std::string output_log;             // a catalog game's output, when its log could be opened
-
-    RunningGame() = default;
-    RunningGame(const RunningGame&) = delete;
-    RunningGame& operator=(const RunningGame&) = delete;
-    RunningGame(RunningGame&& other) noexcept;
-    RunningGame& operator=(RunningGame&& other) noexcept;
-    ~RunningGame() = default;
-};
-
-// An SDL error box with this title and text, without a parent window.
-void show_error_box(const std::string& title, const std::string& text);
 
 // A scripted run's frame limit (KV3_LAUNCHER_FRAMES) as a base-10 number; 0
 // (no limit) when it is not given.
@@ -430,7 +401,7 @@ public:
     // --- status asks (end) ---
 
     // running games
-    std::array<RunningGame, max_games> running{};
+    RunningGames running{options};
 
     // catalog
     // No player is at this run: --hidden, or --launcher-shot with a file.
@@ -479,25 +450,8 @@ public:
     bool sounds_allowed = false;
     bool sounds_opened = false;
 
-    // scripted runs: the go-on flags that the start hooks leave for the
-    // actions, and the marks that make each per-pass hook act once a run
-    bool pick_other = options.script.pick_other;
-    bool found_accept = false;
-    bool notes_accept = false;
-    bool play_expansion_when_ready = false;
-    bool end_when_idle = false;
-    bool script_pressed = false;
-    bool nav_late_done = false;
-    bool install_file_done = false;
-    bool update_all_pressed = false;
-    // the scripted pointer's steps still to play, read once a run
-    std::string mouse_script;
-    bool mouse_script_read = false;
-    // PLAY was pressed for the player by a hook
-    bool play_pressed = false;
-    bool update_launcher_pressed = false;
-    // the automatic fetch of a game's missing original files is under way
-    bool fetched_without_press = false;
+    // scripted runs: what the hooks carry from one pass to the next
+    ScriptFlags script{options.script.pick_other};
 
     // background checks and asks that the hooks wait for
     bool games_check_taken = false;  // the first games check came back
@@ -546,12 +500,6 @@ public:
     void finish_work();
     void job_tick();
     void watch_games();
-    // Blocks until the game in the slot ends, reports how it ended (a box
-    // for a crash unless nobody is at the pointer) and frees the slot.
-    void wait_for_game(int slot);
-    // The last `count` lines with text of a log file, in file order, from at
-    // most its last 64 KiB; empty for a missing, unreadable or empty file.
-    static std::vector<std::string> log_tail(const std::string& path, int count);
     // Starts Korvath 1 in its slot, unless it runs already; a failed start
     // is said in the status line.
     void start_kv1();
@@ -630,18 +578,12 @@ public:
     // One focus step (1 next, -1 previous, 2 press, 3 back) and a scripted
     // comma list of such steps; null does nothing.
     void navigate_words(const char* words);
-    // Plays the scripted pointer's next step on every sixth frame.
-    void play_mouse_script();
 
     // the result of the Vulkan check at start
     int vulkan_result = 0;
     // a picker is wanted and its answer not yet taken (a copy of the
     // picker's own flag, written by the picker calls above)
     bool picker_open = false;
-    // sample screens: where the find screen was opened from a hook, and
-    // whether the UPDATE ALL box opens once the checks are back
-    bool from_hook = false;
-    bool open_update_box = false;
     // the found copy: its game's name, the pick-other text and its
     // description, which found_texts turns into the confirm's texts
     std::string found_name;
@@ -1069,8 +1011,6 @@ public:
     // changed opens the notes page before the PLAY goes on. True when it
     // opened the page.
     bool show_notes_once(const std::vector<std::string>& lines, std::string& kept, const std::string& key);
-    // The CRC-32 of the lines, each followed by a line end, as 8 hex digits.
-    static std::string notes_hash(const std::vector<std::string>& lines);
     // The HEXFALL_UPDATE_AVAILABLE value for a start of the game: the tag
     // of the newer release its check chose, for a copy the launcher
     // installed and may update; else empty.
@@ -1085,20 +1025,11 @@ public:
 
     // watch_games at this SDL_GetTicksNS value (tests drive the clock).
     void watch_games_at(std::uint64_t now_ns);
-    // One slot whose process still runs: its first frame, what it says and
-    // the first-frame time-out.
-    void watch_start(RunningGame& game, std::uint64_t now_ns);
     // One slot whose process ended with this exit code: frees it and says
     // how the game ended.
     void game_ended(int slot, int code, std::uint64_t now_ns);
     // Offers the files of a game that failed at its start.
     void offer_game_files(int slot, const std::string& name, bool catalog, double seconds, const std::string& text);
-    // The game's own log, named in its crash box: its slot's, else the
-    // launcher's kv3.log.
-    std::string crash_log(const RunningGame& game) const;
-    // Shows an error box (title, text) without a parent window; tests put
-    // their own in its place.
-    std::function<void(const std::string&, const std::string&)> error_box = show_error_box;
     // The earlier copy in that write folder ("install", marked by
     // kv3-install.txt) is removed when the previous folder was it and the
     // new folder is neither it nor inside or around it; logs with `line`.

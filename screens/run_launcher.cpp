@@ -223,26 +223,6 @@ LauncherExit screenshot_run(Launcher& launcher)
     return LauncherExit{};
 }
 
-bool game_starting(const Launcher& launcher)
-{
-    for (const RunningGame& game : launcher.running) {
-        if (game.process != nullptr && !game.first_frame) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool game_running(const Launcher& launcher)
-{
-    for (const RunningGame& game : launcher.running) {
-        if (game.process != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool takes_presses(const Launcher& launcher, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size() &&
@@ -301,6 +281,107 @@ void dropped_file(Launcher& launcher, const std::string& path)
     }
 }
 
+// On the work screen only a click counts, on the button under the pointer
+// in a layout made afresh.
+void work_screen_event(Launcher& launcher, const SDL_Event& event)
+{
+    if (event.type == SDL_EVENT_MOUSE_BUTTON_UP && event.button.button == SDL_BUTTON_LEFT) {
+        launcher.refresh();
+        launcher.ui.mouse_move(event.button.x, event.button.y);
+        const int index = launcher.ui.button_at_pointer();
+        if (index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size()) {
+            launcher.activate(launcher.buttons[static_cast<std::size_t>(index)].id);
+        }
+    }
+}
+
+void pointer_moved(Launcher& launcher, const SDL_Event& event)
+{
+    if (launcher.dirty) {
+        launcher.refresh();
+    }
+    launcher.ui.mouse_move(event.motion.x, event.motion.y);
+    const int index = launcher.ui.button_at_pointer();
+    if (index != launcher.hover) {
+        launcher.hover = index;
+        launcher.focus = -1;
+        if (takes_presses(launcher, index)) {
+            play_menu_sound(launcher.sounds, 0);
+        }
+    }
+}
+
+void left_button(Launcher& launcher, const SDL_Event& event, bool down)
+{
+    if (event.button.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    if (launcher.dirty) {
+        launcher.refresh();
+    }
+    if (down) {
+        launcher.ui.mouse_move(event.button.x, event.button.y);
+        launcher.ui.mouse_button(true);
+        launcher.hover_check = launcher.ui.button_at_pointer() < 0;
+        return;
+    }
+    launcher.ui.mouse_button(false);
+    if (!launcher.hover_check && takes_presses(launcher, launcher.hover)) {
+        launcher.activate(launcher.buttons[static_cast<std::size_t>(launcher.hover)].id);
+    }
+}
+
+// A key or pad button scrolls a game page's open notes, or moves the focus.
+void key_or_pad(Launcher& launcher, const SDL_Event& event)
+{
+    if (launcher.screen == Launcher::ScreenKind::game_page && launcher.page_whats_new && !launcher.page_uninstall) {
+        const float lines = notes_scroll_lines(event);
+        if (lines != 0) {
+            launcher.ui.scroll_notes(lines);
+            return;
+        }
+    }
+    launcher.navigate(event.type == SDL_EVENT_KEY_DOWN ? orvex::sdl::key_move(event.key.key)
+                                                       : orvex::sdl::gamepad_move(event.gbutton.button));
+}
+
+// The screens' own input, once nothing holds it back.
+void screen_event(Launcher& launcher, const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_EVENT_DROP_FILE:
+        if (event.drop.data != nullptr) {
+            dropped_file(launcher, event.drop.data);
+        }
+        break;
+    case SDL_EVENT_MOUSE_MOTION:
+        pointer_moved(launcher, event);
+        break;
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+        launcher.ui.mouse_leave();
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        left_button(launcher, event, event.type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+        break;
+    case SDL_EVENT_MOUSE_WHEEL:
+        launcher.ui.mouse_wheel(event.wheel.y);
+        // The list moved under the pointer: a release right after names
+        // another button than the one pressed.
+        launcher.hover_check = launcher.screen == Launcher::ScreenKind::main;
+        break;
+    case SDL_EVENT_GAMEPAD_ADDED:
+        SDL_OpenGamepad(event.gdevice.which);
+        break;
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+        key_or_pad(launcher, event);
+        break;
+    default:
+        break;
+    }
+}
+
 void handle_event(Launcher& launcher, SDL_Event& event)
 {
     using Screen = Launcher::ScreenKind;
@@ -318,93 +399,17 @@ void handle_event(Launcher& launcher, SDL_Event& event)
         launcher.picker_focus_lost();
     }
     // Input meant for a game that is still starting is not kept for later.
-    if (game_starting(launcher)) {
+    if (launcher.running.any_starting()) {
         return;
     }
     if (launcher.picker_open && launcher.screen != Screen::work) {
         return;
     }
     if (launcher.screen == Screen::work) {
-        if (event.type == SDL_EVENT_MOUSE_BUTTON_UP && event.button.button == SDL_BUTTON_LEFT) {
-            launcher.refresh();
-            launcher.ui.mouse_move(event.button.x, event.button.y);
-            const int index = launcher.ui.button_at_pointer();
-            if (index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size()) {
-                launcher.activate(launcher.buttons[static_cast<std::size_t>(index)].id);
-            }
-        }
+        work_screen_event(launcher, event);
         return;
     }
-    switch (event.type) {
-    case SDL_EVENT_DROP_FILE:
-        if (event.drop.data != nullptr) {
-            dropped_file(launcher, event.drop.data);
-        }
-        break;
-    case SDL_EVENT_MOUSE_MOTION: {
-        if (launcher.dirty) {
-            launcher.refresh();
-        }
-        launcher.ui.mouse_move(event.motion.x, event.motion.y);
-        const int index = launcher.ui.button_at_pointer();
-        if (index != launcher.hover) {
-            launcher.hover = index;
-            launcher.focus = -1;
-            if (takes_presses(launcher, index)) {
-                play_menu_sound(launcher.sounds, 0);
-            }
-        }
-        break;
-    }
-    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
-        launcher.ui.mouse_leave();
-        break;
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            if (launcher.dirty) {
-                launcher.refresh();
-            }
-            launcher.ui.mouse_move(event.button.x, event.button.y);
-            launcher.ui.mouse_button(true);
-            launcher.hover_check = launcher.ui.button_at_pointer() < 0;
-        }
-        break;
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            if (launcher.dirty) {
-                launcher.refresh();
-            }
-            launcher.ui.mouse_button(false);
-            if (!launcher.hover_check && takes_presses(launcher, launcher.hover)) {
-                launcher.activate(launcher.buttons[static_cast<std::size_t>(launcher.hover)].id);
-            }
-        }
-        break;
-    case SDL_EVENT_MOUSE_WHEEL:
-        launcher.ui.mouse_wheel(event.wheel.y);
-        // The list moved under the pointer: a release right after names
-        // another button than the one pressed.
-        launcher.hover_check = launcher.screen == Screen::main;
-        break;
-    case SDL_EVENT_GAMEPAD_ADDED:
-        SDL_OpenGamepad(event.gdevice.which);
-        break;
-    case SDL_EVENT_KEY_DOWN:
-    case SDL_EVENT_GAMEPAD_BUTTON_DOWN: {
-        if (launcher.screen == Screen::game_page && launcher.page_whats_new && !launcher.page_uninstall) {
-            const float lines = notes_scroll_lines(event);
-            if (lines != 0) {
-                launcher.ui.scroll_notes(lines);
-                break;
-            }
-        }
-        launcher.navigate(event.type == SDL_EVENT_KEY_DOWN ? orvex::sdl::key_move(event.key.key)
-                                                           : orvex::sdl::gamepad_move(event.gbutton.button));
-        break;
-    }
-    default:
-        break;
-    }
+    screen_event(launcher, event);
 }
 
 void take_self_check_result(Launcher& launcher)
@@ -501,13 +506,13 @@ void one_pass(Launcher& launcher, bool& first)
         std::printf("kv3: launcher: the picker's notice shown\n");
         launcher.open_picker();
     }
-    launcher.play_mouse_script();
+    play_mouse_script(launcher);
     ++launcher.frames_drawn;
     launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
     launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
     run_end_test(launcher);
     rest_menu_sounds(launcher.sounds, SDL_GetTicksNS());
-    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, game_running(launcher)},
+    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, launcher.running.any()},
              t0);
 }
 
@@ -526,19 +531,7 @@ void end_of_loop(Launcher& launcher)
     if (launcher.jobs.work() != nullptr) {
         launcher.jobs.work()->cancel.store(true);
     }
-    for (std::size_t slot = 0; slot < launcher.running.size(); ++slot) {
-        RunningGame& game = launcher.running[slot];
-        if (game.process == nullptr) {
-            continue;
-        }
-        if (game.watched) {
-            launcher.wait_for_game(static_cast<int>(slot));
-        } else {
-            // The game goes on running after the launcher ends.
-            SDL_DestroyProcess(game.process);
-            game = RunningGame{};
-        }
-    }
+    launcher.running.end_of_run(launcher.window);
     std::fflush(stdout);
 }
 

@@ -364,7 +364,7 @@ void Launcher::dispatch_fixed(int id)
                 play();
             } else {
                 if (options.script.go) {
-                    found_accept = notes_accept = true;
+                    script.found_accept = script.notes_accept = true;
                 }
                 files_from_button = false;
                 status.clear();
@@ -388,7 +388,7 @@ void Launcher::dispatch_fixed(int id)
         } else if (!expansion_offered.empty()) {
             selected_game = 1;
             if (options.script.go) {
-                found_accept = notes_accept = true;
+                script.found_accept = script.notes_accept = true;
             }
             files_from_button = false;
             status.clear();

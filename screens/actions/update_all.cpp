@@ -72,7 +72,7 @@ void Launcher::open_update_all()
     if (update_all_rows.empty()) {
         // Nothing is known to be newer: ask, and let the answer open the box.
         if (!updates_asked && jobs.work() == nullptr) {
-            open_update_box = true;
+            script.open_update_box = true;
             check_for_updates();
         }
         return;

@@ -88,13 +88,13 @@ void Launcher::use_install_copy(const std::string& folder, const std::string& ve
         notes = main_notes_once;
         screen = ScreenKind::notes;
         build_screen();
-        if (notes_accept) {
-            notes_accept = false;
+        if (script.notes_accept) {
+            script.notes_accept = false;
             activate(id_notes_ok);
         }
     }
-    if (play_expansion_when_ready) {
-        play_expansion_when_ready = false;
+    if (script.play_expansion_when_ready) {
+        script.play_expansion_when_ready = false;
         activate(id_play_main);
     }
 }
@@ -114,8 +114,8 @@ void Launcher::use_expansion_copy(const std::string& folder, const std::string& 
     files_from_button = false;
     screen = ScreenKind::main;
     build_screen();
-    if (play_expansion_when_ready) {
-        play_expansion_when_ready = false;
+    if (script.play_expansion_when_ready) {
+        script.play_expansion_when_ready = false;
         activate(id_play_expansion);
     }
 }

@@ -332,8 +332,8 @@ void Launcher::updates_summary()
     std::printf("kv3: launcher: updates: %s\n", summary.c_str());
     if (screen == ScreenKind::main && jobs.work() == nullptr && update_all_state == 0) {
         build_screen();
-        if (open_update_box) {
-            open_update_box = false;
+        if (script.open_update_box) {
+            script.open_update_box = false;
             if (update_all_count() > 0) {
                 open_update_all();
             }

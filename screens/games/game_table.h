@@ -7,16 +7,14 @@
 
 #include <array>
 #include <cstddef>
+#include "screens/max_games.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace sdlfe {
-
-// At most this many games take part in a run; each has its record at its
-// place in the run's games table.
-constexpr std::size_t max_games = 10;
 
 // The index names a game of this run's games table.
 bool game_of_run(int game);

@@ -151,13 +151,13 @@ void Launcher::show_found(const std::string& path, const std::string& message, i
         picked(id_place_picker, *files_to);
     }
     screen = ScreenKind::confirm;
-    if (may_pick_other && pick_other) {
+    if (may_pick_other && script.pick_other) {
         // Once: the next found confirm waits for the player.
-        pick_other = false;
+        script.pick_other = false;
         build_screen();
         activate(id_pick_file_or_disc);
-    } else if (found_accept) {
-        found_accept = false;
+    } else if (script.found_accept) {
+        script.found_accept = false;
         activate(id_install_found);
     } else {
         build_screen();

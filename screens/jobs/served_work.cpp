@@ -109,7 +109,7 @@ void Launcher::open_kit_files(int game, bool play_after)
     selected_game = 0;
     status.clear();
     if (options.script.go) {
-        found_accept = true;
+        script.found_accept = true;
     }
     log_line("kv3: launcher: games: %s: its game files, on the launcher's screens\n", row.key);
     screen = ScreenKind::find;

@@ -38,13 +38,13 @@ void fetch_missing_originals(Launcher& launcher)
             !launcher.has_original_sources(index)) {
             continue;
         }
-        launcher.fetched_without_press = true;
+        launcher.script.fetched_without_press = true;
         std::printf("kv3: launcher: original: %s: its game files are missing: fetched without a press\n",
                     upgrades::update::game_row(index).key);
         if (launcher.get_original(index)) {
             return;
         }
-        launcher.fetched_without_press = false;
+        launcher.script.fetched_without_press = false;
         launcher.games[game].original_tried = true;
     }
 }

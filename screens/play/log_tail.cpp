@@ -1,5 +1,5 @@
 // The last lines of a game's log, for the run log after a crash.
-#include "screens/launcher.h"
+#include "screens/play/log_tail.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -60,7 +60,7 @@ std::string read_end(const std::string& path, bool& cut)
 
 } // namespace
 
-std::vector<std::string> Launcher::log_tail(const std::string& path, int count)
+std::vector<std::string> log_tail(const std::string& path, int count)
 {
     if (count <= 0) {
         return {};

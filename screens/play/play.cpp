@@ -3,6 +3,7 @@
 // movies once a run), then the start.
 #include "screens/launcher.h"
 #include "screens/log_line.h"
+#include "screens/play/notes_hash.h"
 
 #include "games/kv3_cfg.h"
 #include "startup/vulkan_check.h"
@@ -115,8 +116,8 @@ bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::strin
     status.clear();
     screen = ScreenKind::notes;
     build_screen();
-    if (notes_accept || options.script.go) {
-        notes_accept = false;
+    if (script.notes_accept || options.script.go) {
+        script.notes_accept = false;
         activate(id_notes_ok);
     }
     return true;

@@ -1,6 +1,7 @@
 // The notes shown once per release are remembered by their checksum in
 // kv3.cfg, so the same notes do not open the window again.
 #include "screens/launcher.h"
+#include "screens/play/notes_hash.h"
 
 #include "games/crc32.h"
 #include "games/kv3_cfg.h"
@@ -9,7 +10,7 @@
 
 namespace sdlfe {
 
-std::string Launcher::notes_hash(const std::vector<std::string>& lines)
+std::string notes_hash(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines) {

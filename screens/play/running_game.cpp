@@ -1,5 +1,5 @@
-// Games started from the launcher: their slots, Korvath 1's start, and the
-// wait for a watched game when the launcher ends.
+// A started game's record as it moves between slots, a game started from
+// its card, and Korvath 1's start.
 #include "screens/launcher.h"
 
 #include "net/process/child_process.h"
@@ -7,10 +7,7 @@
 #include "startup/program_paths.h"
 
 #include <SDL3/SDL_error.h>
-#include <SDL3/SDL_messagebox.h>
 #include <SDL3/SDL_process.h>
-#include <SDL3/SDL_timer.h>
-#include <SDL3/SDL_video.h>
 
 #include <cstdio>
 #include <utility>
@@ -21,21 +18,7 @@ namespace {
 
 constexpr int kv1_slot = 2;
 
-bool valid_slot(int slot) { return slot >= 0 && static_cast<std::size_t>(slot) < max_games; }
-
 } // namespace
-
-void show_error_box(const std::string& title, const std::string& text)
-{
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
-}
-
-std::string Launcher::crash_log(const RunningGame& game) const
-{
-    // The expansion keeps its log in its own write folder, not in the
-    // launcher's.
-    return game.log_path.empty() ? options.write_dir + "/kv3.log" : game.log_path;
-}
 
 RunningGame::RunningGame(RunningGame&& other) noexcept
     : process(std::exchange(other.process, nullptr)),
@@ -76,55 +59,10 @@ RunningGame& RunningGame::operator=(RunningGame&& other) noexcept
 
 void Launcher::note_started(int slot, SDL_Process* process, const std::string& name)
 {
-    if (!valid_slot(slot)) {
-        return;
+    if (running.note_started(slot, process, name)) {
+        status = name + " is running.";
+        status_good = true;
     }
-    RunningGame& game = running[static_cast<std::size_t>(slot)];
-    game = RunningGame{};
-    game.process = process;
-    game.name = name;
-    // No ready file to wait for: such a game counts as shown at once.
-    game.first_frame = true;
-    game.catalog = true;
-    game.started = SDL_GetTicksNS();
-    may_take_foreground(process);
-    status = name + " is running.";
-    status_good = true;
-}
-
-void Launcher::wait_for_game(int slot)
-{
-    if (!valid_slot(slot) || running[static_cast<std::size_t>(slot)].process == nullptr) {
-        return;
-    }
-    RunningGame& game = running[static_cast<std::size_t>(slot)];
-    if (window != nullptr) {
-        SDL_HideWindow(window);
-    }
-    std::fflush(stdout);
-    int code = 0;
-    if (!wait_process(game.process, true, &code)) {
-        // Without its exit code nothing can be said of how it ended; a
-        // guess would report a crash that did not happen.
-        std::printf("kv3launcher: %s: its end could not be seen (%s)\n", game.name.c_str(), SDL_GetError());
-    } else {
-        const double seconds = static_cast<double>(SDL_GetTicksNS() - game.started) / 1e9;
-        std::printf("kv3launcher: %s exited (%d) after %.1f s\n", game.name.c_str(), code, seconds);
-        std::fflush(stdout);
-        if (code < 0) {
-            const std::string message = game.name + " crashed (signal " + std::to_string(-code) +
-                                        ").\n\nThe log is " + crash_log(game) +
-                                        "\nPlease include it if you report this.";
-            std::printf("kv3launcher: %s\n", message.c_str());
-            std::fflush(stdout);
-            if (!options.hidden && !hands_off() && error_box) {
-                error_box(game.name, message);
-            }
-        }
-    }
-    std::fflush(stdout);
-    SDL_DestroyProcess(game.process);
-    game = RunningGame{};
 }
 
 void Launcher::start_kv1()

@@ -86,6 +86,61 @@ SDL_IOStream* open_output_log(const std::string& path, std::string& why)
     return stream;
 }
 
+// The ready file lies in the launcher's private work folder: a name
+// another user can guess in the shared one could be made first by them.
+// Empty, and logged, when there is no such folder.
+std::string fresh_ready_file(std::uint64_t begun)
+{
+    std::string why;
+    const std::string base = orvex::private_temp_base(true, &why);
+    if (base.empty()) {
+        log_line("kv3: launcher: no ready file for the start: %s\n", why.empty() ? "no private folder" : why);
+        return {};
+    }
+    std::string ready_file = base + "/kv3-ready-" + std::to_string(begun);
+    std::error_code ignored;
+    std::filesystem::remove(ready_file, ignored);
+    return ready_file;
+}
+
+// The command line of the main game or the expansion: its files' folder
+// unless its status covers them, the player's options, the ready file and
+// the other game's write folder and files.
+std::vector<std::string> main_game_arguments(const Launcher& launcher, bool expansion, bool covers,
+                                             const std::string& program, const std::string& qm_write,
+                                             const std::string& ready_file)
+{
+    const LauncherOptions& options = launcher.options;
+    const Launcher::OriginalInstall& kv3_install = launcher.kv3_install;
+    const std::string& expansion_folder = launcher.expansion_folder;
+    std::vector<std::string> args{program};
+    if (!expansion) {
+        if (!covers && !kv3_install.folder.empty()) {
+            args.push_back(kv3_install.folder);
+        }
+        args.insert(args.end(), options.launch_args.begin(), options.launch_args.end());
+    } else {
+        if (!covers) {
+            args.insert(args.end(), {"--install", expansion_folder});
+        }
+        args.emplace_back("--no-launcher");
+        if (!qm_write.empty()) {
+            args.insert(args.end(), {"--write-dir", qm_write});
+        }
+        args.insert(args.end(), options.game_args.begin(), options.game_args.end());
+    }
+    if (!ready_file.empty()) {
+        args.insert(args.end(), {"--ready-file", ready_file});
+    }
+    if (!expansion && !qm_write.empty() && !expansion_folder.empty()) {
+        args.insert(args.end(), {"--other-write-dir", qm_write, "--other-install", expansion_folder});
+    }
+    if (expansion && !options.write_dir.empty() && kv3_install.found && !kv3_install.folder.empty()) {
+        args.insert(args.end(), {"--other-write-dir", options.write_dir, "--other-install", kv3_install.folder});
+    }
+    return args;
+}
+
 } // namespace
 
 std::string Launcher::update_for_start(int game) const
@@ -113,45 +168,12 @@ void Launcher::start_game(bool expansion)
     RunningGame game;
     game.name = expansion ? "Quillmoor" : "Korvath 3";
     const std::uint64_t begun = SDL_GetTicksNS();
-    // The ready file lies in the launcher's private work folder: a name
-    // another user can guess in the shared one could be made first by them.
-    std::string why;
-    const std::string base = orvex::private_temp_base(true, &why);
-    if (!base.empty()) {
-        game.ready_file = base + "/kv3-ready-" + std::to_string(begun);
-        std::error_code ignored;
-        std::filesystem::remove(game.ready_file, ignored);
-    } else {
-        log_line("kv3: launcher: no ready file for the start: %s\n", why.empty() ? "no private folder" : why);
-    }
+    game.ready_file = fresh_ready_file(begun);
     const bool covers = status_covers(static_cast<int>(g), "");
     const std::string program = games[g].program;
     const std::string qm_write = expansion_write_folder();
-    std::vector<std::string> args{program};
-    if (!expansion) {
-        if (!covers && !kv3_install.folder.empty()) {
-            args.push_back(kv3_install.folder);
-        }
-        args.insert(args.end(), options.launch_args.begin(), options.launch_args.end());
-    } else {
-        if (!covers) {
-            args.insert(args.end(), {"--install", expansion_folder});
-        }
-        args.emplace_back("--no-launcher");
-        if (!qm_write.empty()) {
-            args.insert(args.end(), {"--write-dir", qm_write});
-        }
-        args.insert(args.end(), options.game_args.begin(), options.game_args.end());
-    }
-    if (!game.ready_file.empty()) {
-        args.insert(args.end(), {"--ready-file", game.ready_file});
-    }
-    if (!expansion && !qm_write.empty() && !expansion_folder.empty()) {
-        args.insert(args.end(), {"--other-write-dir", qm_write, "--other-install", expansion_folder});
-    }
-    if (expansion && !options.write_dir.empty() && kv3_install.found && !kv3_install.folder.empty()) {
-        args.insert(args.end(), {"--other-write-dir", options.write_dir, "--other-install", kv3_install.folder});
-    }
+    const std::vector<std::string> args =
+        main_game_arguments(*this, expansion, covers, program, qm_write, game.ready_file);
     const std::string command = joined(args);
     if (!expansion && !covers && !kv3_install.folder.empty()) {
         set_cfg_install(options.write_dir, kv3_install.folder);
@@ -177,7 +199,7 @@ void Launcher::start_game(bool expansion)
         status = "Starting " + game.name + "...";
         status_good = true;
         game.process = process;
-        running[g] = std::move(game);
+        running.put(g, std::move(game));
     } else {
         status = game.name + " did not start: " + SDL_GetError();
         status_good = false;
@@ -243,7 +265,7 @@ void Launcher::start_catalog_game(int game, bool direct)
         std::fflush(stdout);
         note_started(game, process, name);
         if (logged) {
-            running[g].output_log = log;
+            running.set_output_log(g, log);
         }
     } else {
         status = name + " did not start: " + error;

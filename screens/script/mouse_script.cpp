@@ -44,34 +44,34 @@ MouseStep take_mouse_step(std::string& script)
     return step;
 }
 
-void Launcher::play_mouse_script()
+void play_mouse_script(Launcher& launcher)
 {
-    if (!mouse_script_read) {
-        mouse_script_read = true;
-        mouse_script = options.script.mouse.value_or("");
+    if (!launcher.script.mouse_script_read) {
+        launcher.script.mouse_script_read = true;
+        launcher.script.mouse_script = launcher.options.script.mouse.value_or("");
     }
-    if (mouse_script.empty() || frames_drawn % frames_per_step != frames_per_step - 1) {
+    if (launcher.script.mouse_script.empty() || launcher.frames_drawn % frames_per_step != frames_per_step - 1) {
         return;
     }
-    const MouseStep step = take_mouse_step(mouse_script);
+    const MouseStep step = take_mouse_step(launcher.script.mouse_script);
     if (!step.usable) {
         return;
     }
     int width = 854;
     int height = 480;
-    if (window == nullptr || !SDL_GetWindowSize(window, &width, &height)) {
+    if (launcher.window == nullptr || !SDL_GetWindowSize(launcher.window, &width, &height)) {
         width = 854;
         height = 480;
     }
     const float scale = std::min(static_cast<float>(height) / 480.0f, static_cast<float>(width) / 854.0f);
     std::string over = "nothing";
-    if (hover >= 0 && static_cast<std::size_t>(hover) < buttons.size()) {
-        const Button& button = buttons[static_cast<std::size_t>(hover)];
+    if (launcher.hover >= 0 && static_cast<std::size_t>(launcher.hover) < launcher.buttons.size()) {
+        const Launcher::Button& button = launcher.buttons[static_cast<std::size_t>(launcher.hover)];
         over = button.name.empty() ? button.label : button.name;
     }
     std::printf("kv3: launcher: mouse: %s, over %s\n", step.text.c_str(), over.c_str());
     std::fflush(stdout);
-    const SDL_WindowID id = window != nullptr ? SDL_GetWindowID(window) : 0;
+    const SDL_WindowID id = launcher.window != nullptr ? SDL_GetWindowID(launcher.window) : 0;
     const float x = step.x * scale;
     const float y = step.y * scale;
     if (step.word == "wheel") {

@@ -29,16 +29,6 @@ void log_line(const std::string& line)
     std::fflush(stdout);
 }
 
-bool game_running(const Launcher& launcher)
-{
-    for (const RunningGame& game : launcher.running) {
-        if (game.process != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool picker_pending(const Launcher& launcher) { return launcher.picker_open || launcher.picker_notice; }
 
 std::string script_name(const Launcher::Button& button)
@@ -62,7 +52,7 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
         !(status.files_state == files_ready && status.note != "found by the search, not set up yet")) {
         // A set-up copy that cannot be played as it is (files not ready, or
         // only found by the search) is accepted without a player.
-        launcher.found_accept = true;
+        launcher.script.found_accept = true;
     }
     launcher.activate(Launcher::id_play_kv1);
     if (pick && launcher.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
@@ -70,24 +60,24 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
     }
     // The run goes on only while there is something to wait for.
     if (picker_pending(launcher) || launcher.jobs.work() != nullptr || launcher.later_asks_pending()) {
-        launcher.end_when_idle = true;
+        launcher.script.end_when_idle = true;
         launcher.quit = false;
     } else {
         launcher.quit = true;
-        launcher.end_when_idle = false;
+        launcher.script.end_when_idle = false;
     }
 }
 
 void play_expansion_on_start(Launcher& launcher)
 {
     if (!launcher.expansion_folder.empty()) {
-        launcher.notes_accept = true;
+        launcher.script.notes_accept = true;
         launcher.activate(Launcher::id_play_expansion);
-        launcher.play_pressed = true;
+        launcher.script.play_pressed = true;
         launcher.quit = launcher.running[expansion_game].process == nullptr;
     } else if (!launcher.expansion_offered.empty() && launcher.options.script.go) {
-        launcher.play_expansion_when_ready = true;
-        launcher.play_pressed = true;
+        launcher.script.play_expansion_when_ready = true;
+        launcher.script.play_pressed = true;
         launcher.activate(Launcher::id_play_expansion);
     } else {
         launcher.quit = true;
@@ -100,16 +90,16 @@ void pick_and_play(Launcher& launcher)
     bool expansion_pressed = false;
     if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() && launcher.expansion_folder.empty() &&
         pick) {
-        launcher.play_expansion_when_ready = true;
+        launcher.script.play_expansion_when_ready = true;
         launcher.activate(Launcher::id_play_expansion);
-        launcher.play_pressed = true;
+        launcher.script.play_pressed = true;
         expansion_pressed = true;
     }
     if (pick && (launcher.screen == Launcher::ScreenKind::find || !launcher.kv3_install.found)) {
-        launcher.found_accept = true;
-        launcher.notes_accept = true;
+        launcher.script.found_accept = true;
+        launcher.script.notes_accept = true;
         if (!launcher.options.script.no_play) {
-            launcher.play_expansion_when_ready = true;
+            launcher.script.play_expansion_when_ready = true;
         }
         launcher.look_at(*pick);
     }
@@ -135,7 +125,7 @@ bool list_has_word(const char* list, std::string_view word)
 void run_start_hooks(Launcher& launcher)
 {
     if (launcher.options.launcher_play) {
-        launcher.notes_accept = true;
+        launcher.script.notes_accept = true;
         launcher.activate(Launcher::id_play_main);
     }
     const ScriptedRun& script = launcher.options.script;
@@ -148,7 +138,7 @@ void run_start_hooks(Launcher& launcher)
         launcher.open_game_files(kv1_game);
     }
     if (script.move_to) {
-        launcher.from_hook = true;
+        launcher.script.from_hook = true;
         launcher.picked(pick_data_folder, *script.move_to);
         if (launcher.screen == Launcher::ScreenKind::confirm &&
             launcher.confirm_kind == Launcher::ConfirmKind::move_data) {
@@ -170,9 +160,9 @@ void run_update_all_hooks(Launcher& launcher)
     const bool all = script.update_all;
     const bool go = script.update_go && launcher.launcher_update;
     if ((all || go) && launcher.update_all_state == 0 && launcher.update_all_count() > 0 &&
-        !launcher.update_all_pressed) {
+        !launcher.script.update_all_pressed) {
         if (!script.update_when || path_exists(*script.update_when)) {
-            launcher.update_all_pressed = true;
+            launcher.script.update_all_pressed = true;
             log_line("kv3: launcher: pressed UPDATE ALL (" + std::to_string(launcher.update_all_count()) + ")\n");
             launcher.open_update_all();
             for (Launcher::UpdateAllRow& row : launcher.update_all_rows) {
@@ -189,10 +179,10 @@ void run_update_all_hooks(Launcher& launcher)
         }
     }
     if (script.update_launcher && launcher.update_all_state == 3 &&
-        !launcher.update_launcher_pressed) {
+        !launcher.script.update_launcher_pressed) {
         for (const Launcher::Button& button : launcher.buttons) {
             if (button.id == Launcher::id_update_launcher && button.enabled) {
-                launcher.update_launcher_pressed = true;
+                launcher.script.update_launcher_pressed = true;
                 log_line("kv3: launcher: pressed UPDATE LAUNCHER\n");
                 launcher.activate(Launcher::id_update_launcher);
                 break;
@@ -206,7 +196,7 @@ namespace {
 void press_hook(Launcher& launcher)
 {
     const ScriptedRun& script = launcher.options.script;
-    if (!script.press || launcher.script_pressed || launcher.screen != Launcher::ScreenKind::main) {
+    if (!script.press || launcher.script.script_pressed || launcher.screen != Launcher::ScreenKind::main) {
         return;
     }
     const std::string& name = *script.press;
@@ -222,8 +212,8 @@ void press_hook(Launcher& launcher)
     if (script.press_when && !path_exists(*script.press_when)) {
         return;
     }
-    launcher.script_pressed = true;
-    if (launcher.fetched_without_press && launcher.jobs.work() != nullptr) {
+    launcher.script.script_pressed = true;
+    if (launcher.script.fetched_without_press && launcher.jobs.work() != nullptr) {
         log_line("kv3: launcher: pressed " + name + " (its card: " + launcher.jobs.work_progress_text() + ")\n");
     } else {
         log_line("kv3: launcher: pressed " + name + "\n");
@@ -235,7 +225,7 @@ void nav_late_hook(Launcher& launcher)
 {
     const ScriptedRun& script = launcher.options.script;
     if (!script.nav_late || launcher.games_check != nullptr || launcher.self_check != nullptr ||
-        launcher.nav_late_done) {
+        launcher.script.nav_late_done) {
         return;
     }
     std::fflush(stdout);
@@ -243,7 +233,7 @@ void nav_late_hook(Launcher& launcher)
     if (late.starts_with('/') && !path_exists(late)) {
         return;
     }
-    launcher.nav_late_done = true;
+    launcher.script.nav_late_done = true;
     launcher.navigate_words(text_or_null(script.nav));
 }
 
@@ -253,13 +243,13 @@ void run_pass_hooks(Launcher& launcher)
 {
     press_hook(launcher);
     nav_late_hook(launcher);
-    if (launcher.options.script.install_file && !launcher.install_file_done &&
+    if (launcher.options.script.install_file && !launcher.script.install_file_done &&
         launcher.screen == Launcher::ScreenKind::main && launcher.jobs.work() == nullptr) {
-        launcher.install_file_done = true;
+        launcher.script.install_file_done = true;
         launcher.activate(Launcher::id_install_from_file);
     }
-    if (launcher.end_when_idle && !picker_pending(launcher) && launcher.jobs.work() == nullptr && !game_running(launcher) &&
-        !launcher.later_asks_pending()) {
+    if (launcher.script.end_when_idle && !picker_pending(launcher) && launcher.jobs.work() == nullptr &&
+        !launcher.running.any() && !launcher.later_asks_pending()) {
         launcher.quit = true;
     }
 }
@@ -277,12 +267,13 @@ void run_end_test(Launcher& launcher)
     }
     if (!hold && script.install_file) {
         // From the press through the picker, the check and the install to its count.
-        hold = !launcher.install_file_done || picker_pending(launcher) || job || meter || launcher.counts.counts_sending() > 0;
+        hold = !launcher.script.install_file_done || picker_pending(launcher) || job || meter ||
+               launcher.counts.counts_sending() > 0;
     }
     if (!hold && script.update_all) {
         // The last update's count is sent as its job ends: the run waits for it too.
         hold = job || launcher.update_all_state == 2 ||
-               (!launcher.update_all_pressed && launcher.update_all_count() > 0) || launcher.counts.counts_sending() > 0;
+               (!launcher.script.update_all_pressed && launcher.update_all_count() > 0) || launcher.counts.counts_sending() > 0;
     }
     const char* frames_hold = text_or_null(script.frames_hold);
     bool busy = false;
@@ -291,7 +282,7 @@ void run_end_test(Launcher& launcher)
                picker_pending(launcher);
     }
     if (list_has_word(frames_hold, "running")) {
-        busy = busy || game_running(launcher);
+        busy = busy || launcher.running.any();
     }
     if (launcher.frame_limit > 0 && launcher.frames_drawn >= static_cast<std::uint64_t>(launcher.frame_limit) &&
         !launcher.later_asks_pending() && !hold && !busy) {

@@ -29,6 +29,9 @@ void run_pass_hooks(Launcher& launcher);
 void run_end_test(Launcher& launcher);
 // After the loop: the last screen as a picture, when one was asked for.
 void save_frame_shot(Launcher& launcher);
+// Every pass, after the frame: plays the scripted pointer's next step on
+// every sixth frame.
+void play_mouse_script(Launcher& launcher);
 
 // One step of the scripted pointer: its whole text, its word and where it
 // points on the 854 by 480 design screen.

@@ -64,7 +64,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
     if (any_of(name, {"setup", "pick", "files"})) {
         launcher.screen = Screen::find;
         if (name == "files") {
-            launcher.from_hook = true;
+            launcher.script.from_hook = true;
         }
         if (name == "pick") {
             launcher.status =
@@ -127,7 +127,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         }
     }
     if (name == "updatebox") {
-        launcher.open_update_box = true;
+        launcher.script.open_update_box = true;
         if (launcher.update_all_state == 0 && launcher.jobs.work() == nullptr) {
             launcher.check_for_updates();
         }
@@ -145,7 +145,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         if (name == "qmcopies") {
             launcher.selected_game = 1;
         }
-        launcher.from_hook = true;
+        launcher.script.from_hook = true;
         launcher.find_copies();
         launcher.screen = Screen::copies;
     }

@@ -146,7 +146,7 @@ TEST_F(LauncherQueries, WorkProgressTextOfAnyReportedFraction)
 
 TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 {
-    launcher.running[2].process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
+    launcher.running.testing_slot(2).process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
     launcher.games[3].check = screentest::checked(3, "v1.0.0", 3, 1000);
     launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
     struct Case {
@@ -210,7 +210,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
     EXPECT_EQ(launcher.update_all_row_state(row), "downloading 25%");
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;
-    launcher.running[2].process = nullptr;
+    launcher.running.testing_slot(2).process = nullptr;
 }
 
 TEST_F(LauncherQueries, ExpansionLineNamesWhatItLacks)
@@ -292,7 +292,7 @@ TEST(LauncherLife, ConstructorStartValues)
 
         EXPECT_FALSE(sdlfe::launcher_closing.load()) << "cleared as the constructor's last step";
         EXPECT_EQ(launcher.frame_limit, c.frame_limit);
-        EXPECT_EQ(launcher.pick_other, c.picks_other);
+        EXPECT_EQ(launcher.script.pick_other, c.picks_other);
         EXPECT_EQ(launcher.options.write_dir, "/data/kv3");
         EXPECT_TRUE(launcher.dirty);
         EXPECT_FALSE(launcher.hover_check);

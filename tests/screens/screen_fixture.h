@@ -145,7 +145,7 @@ inline std::string own_main_game_files(sdlfe::Launcher& launcher, const std::fil
 // a test that started real processes must before it ends.
 inline void end_running_games(sdlfe::Launcher& launcher)
 {
-    for (sdlfe::RunningGame& game : launcher.running) {
+    for (sdlfe::RunningGame& game : launcher.running.testing_slots()) {
         if (game.process != nullptr) {
             SDL_KillProcess(game.process, true);
             SDL_WaitProcess(game.process, true, nullptr);

@@ -85,7 +85,7 @@ protected:
     void TearDown() override
     {
         if (launcher_) {
-            for (sdlfe::RunningGame& slot : launcher_->running) {
+            for (sdlfe::RunningGame& slot : launcher_->running.testing_slots()) {
                 slot.process = nullptr;
             }
             sdlfe::delete_work(launcher_->jobs.work());
@@ -263,8 +263,8 @@ TEST_F(InstallGame, AnUpdateWaitsForTheRunningGameToClose)
     installed_first(release("osr-v1.0.0", game_script("/nowhere")));
     offered(release("osr-v1.1.0", game_script("/nowhere")));
     int somewhere = 0;
-    launcher().running[osr].process = reinterpret_cast<SDL_Process*>(&somewhere);  // only tested for null
-    launcher().running[osr].name = "Ostrand";
+    launcher().running.testing_slot(osr).process = reinterpret_cast<SDL_Process*>(&somewhere);  // only tested for null
+    launcher().running.testing_slot(osr).name = "Ostrand";
     std::string log = logged([&] { launcher().activate(Launcher::id_update_base + osr); });
     EXPECT_EQ(launcher().jobs.work(), nullptr);
     EXPECT_EQ(launcher().status, "Ostrand updates when it closes.");
@@ -275,7 +275,7 @@ TEST_F(InstallGame, AnUpdateWaitsForTheRunningGameToClose)
     EXPECT_EQ(launcher().jobs.work(), nullptr);
 
     // The game exited: the next pass starts the update.
-    launcher().running[osr].process = nullptr;
+    launcher().running.testing_slot(osr).process = nullptr;
     log = logged([&] { sdlfe::start_waiting_work(launcher()); });
     ASSERT_NE(launcher().jobs.work(), nullptr) << log;
     EXPECT_FALSE(launcher().games[osr].update_when_closed);

@@ -195,7 +195,7 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
     const std::string program = foreign ? foreign_copy(c.copy) : launcher.games[kv3].program;
     int stand_in = 0;
     if (c.running) {
-        launcher.running[static_cast<std::size_t>(game)].process = reinterpret_cast<SDL_Process*>(&stand_in);
+        launcher.running.testing_slot(static_cast<std::size_t>(game)).process = reinterpret_cast<SDL_Process*>(&stand_in);
     }
     launcher.screen = Launcher::ScreenKind::game_page;
     launcher.page_game = game;
@@ -206,7 +206,7 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
     testing::internal::CaptureStdout();
     launcher.activate(c.with_files ? Launcher::id_uninstall_remove : Launcher::id_uninstall);
     testing::internal::GetCapturedStdout();
-    launcher.running[static_cast<std::size_t>(game)].process = nullptr;
+    launcher.running.testing_slot(static_cast<std::size_t>(game)).process = nullptr;
     ASSERT_EQ(launcher.jobs.work() != nullptr, c.job);
     if (c.job) {
         EXPECT_EQ(launcher.screen, Launcher::ScreenKind::work);

@@ -57,7 +57,7 @@ public:
     }
     void TearDown() override
     {
-        for (sdlfe::RunningGame& slot : launcher.running) {
+        for (sdlfe::RunningGame& slot : launcher.running.testing_slots()) {
             slot.process = nullptr;
         }
     }
@@ -76,7 +76,7 @@ public:
         verdict->release.tag = "v2.5.0";
         launcher.launcher_update = verdict;
     }
-    void run_game(int game) { launcher.running[static_cast<std::size_t>(game)].process = fake_process(); }
+    void run_game(int game) { launcher.running.testing_slot(static_cast<std::size_t>(game)).process = fake_process(); }
     static SDL_Process* fake_process()
     {
         static int stand_in = 0;

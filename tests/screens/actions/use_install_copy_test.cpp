@@ -223,10 +223,10 @@ TEST_F(NextScreen, KeptNotesAreShownAndRememberedFirst)
 
 TEST_F(NextScreen, AScriptedRunPressesOkOnTheNotes)
 {
-    launcher.notes_accept = true;
+    launcher.script.notes_accept = true;
     const std::uint64_t sounds = launcher.select_sounds;
     launcher.use_install_copy(chosen, "1.2", "Found it.");
-    EXPECT_FALSE(launcher.notes_accept);
+    EXPECT_FALSE(launcher.script.notes_accept);
     EXPECT_EQ(launcher.select_sounds, sounds + 1);
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
 }
@@ -246,7 +246,7 @@ TEST_F(NextScreen, InstallAllAndTheGameFilesFormGoBackToTheMainScreen)
         launcher.install_queue = queue ? std::vector<int>{4, 5} : std::vector<int>{};
         launcher.files_from_button = !queue;
         launcher.screen = Launcher::ScreenKind::find;
-        launcher.play_expansion_when_ready = true;
+        launcher.script.play_expansion_when_ready = true;
         const std::uint64_t sounds = launcher.select_sounds;
         launcher.use_install_copy(chosen, "1.2", "Found it.");
         EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
@@ -254,7 +254,7 @@ TEST_F(NextScreen, InstallAllAndTheGameFilesFormGoBackToTheMainScreen)
         EXPECT_FALSE(launcher.files_from_button);
         EXPECT_EQ(launcher.install_queue.size(), queue ? 2u : 0u);
         // Nothing more happens: the waiting PLAY stays waiting.
-        EXPECT_TRUE(launcher.play_expansion_when_ready);
+        EXPECT_TRUE(launcher.script.play_expansion_when_ready);
         EXPECT_EQ(launcher.select_sounds, sounds);
     }
 }
@@ -262,18 +262,18 @@ TEST_F(NextScreen, InstallAllAndTheGameFilesFormGoBackToTheMainScreen)
 TEST_F(NextScreen, AWaitingPlayIsPressed)
 {
     launcher.games[0].status.notes_once = 0;
-    launcher.play_expansion_when_ready = true;
+    launcher.script.play_expansion_when_ready = true;
     const std::uint64_t sounds = launcher.select_sounds;
     launcher.use_install_copy(chosen, "1.2", "Found it.");
-    EXPECT_FALSE(launcher.play_expansion_when_ready);
+    EXPECT_FALSE(launcher.script.play_expansion_when_ready);
     EXPECT_EQ(launcher.select_sounds, sounds + 1);
     // PLAY of a main game whose program is not known yet says so.
     EXPECT_EQ(launcher.status, "Korvath 3 isn't installed yet: press INSTALL on its card.");
 
-    launcher.play_expansion_when_ready = true;
+    launcher.script.play_expansion_when_ready = true;
     launcher.files_from_button = true;
     launcher.use_expansion_copy(folder("Quillmoor").string(), "Found Quillmoor.");
-    EXPECT_FALSE(launcher.play_expansion_when_ready);
+    EXPECT_FALSE(launcher.script.play_expansion_when_ready);
     EXPECT_FALSE(launcher.files_from_button);
     EXPECT_EQ(launcher.select_sounds, sounds + 2);
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);

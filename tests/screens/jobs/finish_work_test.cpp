@@ -139,11 +139,11 @@ TEST_F(FinishWork, ALookInPlaceUsesTheCopyWithoutAFoundConfirm)
 
 TEST_F(FinishWork, PickOtherPressesPickAFileOnceThenTheFoundConfirmWaits)
 {
-    launcher.pick_other = true;
+    launcher.script.pick_other = true;
     launcher.jobs.set_found_where("/media/disc/");  // as the look at the picked place left it
     const std::string done_line = R"({"done": true, "ok": true, "words": "Korvath 3 1.2 is there."})";
     served_look(done_line, "first");
-    EXPECT_FALSE(launcher.pick_other);
+    EXPECT_FALSE(launcher.script.pick_other);
     EXPECT_EQ(launcher.screen, Screen::find);
     EXPECT_EQ(launcher.status, "Pick the copy to use: " + find_words + ".");
     EXPECT_EQ(wanted_purpose(), Launcher::id_game_files_picked);
@@ -162,13 +162,13 @@ TEST_F(FinishWork, PickOtherPressesPickAFileOnceThenTheFoundConfirmWaits)
 TEST_F(FinishWork, TheFoundConfirmTakesItsFolderAndThePickedPlace)
 {
     launcher.games[0].picked_folder = at("games");
-    launcher.found_accept = true;
+    launcher.script.found_accept = true;
     served_look(R"({"done": true, "ok": true, "path": "/media/KORV3.ISO", "words": "Found."})", "go_on");
     EXPECT_EQ(launcher.found_name, "KORV3.ISO");
     EXPECT_EQ(launcher.main_place_folder, at("games"));
     EXPECT_EQ(launcher.found_folder, at("games") + "/install");
     // go_on answers this confirm with INSTALL once.
-    EXPECT_FALSE(launcher.found_accept);
+    EXPECT_FALSE(launcher.script.found_accept);
 }
 
 TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)

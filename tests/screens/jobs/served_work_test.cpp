@@ -178,7 +178,7 @@ TEST_F(ServedWork, TheGameFilesDescriptionOpensTheFindScreen)
     EXPECT_EQ(launcher.selected_game, 0);
     EXPECT_FALSE(launcher.files_from_button);
     EXPECT_EQ(launcher.status, "");
-    EXPECT_TRUE(launcher.found_accept);
+    EXPECT_TRUE(launcher.script.found_accept);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: its game files, on the launcher's screens\n"));
     EXPECT_EQ(kv3test::test_game_calls(osr).at(0).args, (Strings{osr, "--setup", "--describe"}));
 }

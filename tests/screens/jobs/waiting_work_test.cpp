@@ -18,11 +18,11 @@ TEST_F(WaitingWork, AnUpdateWaitsUntilItsGameHasClosed)
 {
     launcher.games[3].update_when_closed = true;
     launcher.games[5].update_when_closed = true;
-    launcher.running[5].process = started;
+    launcher.running.testing_slot(5).process = started;
     sdlfe::start_waiting_work(launcher);
     EXPECT_FALSE(launcher.games[3].update_when_closed);
     EXPECT_TRUE(launcher.games[5].update_when_closed) << "its game still runs";
-    launcher.running[5] = sdlfe::RunningGame{};
+    launcher.running.testing_slot(5) = sdlfe::RunningGame{};
 }
 
 TEST_F(WaitingWork, AnInstallWaitsUntilEveryGameItNeedsIsKnown)
@@ -88,7 +88,7 @@ TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
         << log;
     EXPECT_TRUE(launcher.games[4].original_tried);
     EXPECT_FALSE(launcher.games[6].original_tried);
-    EXPECT_FALSE(launcher.fetched_without_press);
+    EXPECT_FALSE(launcher.script.fetched_without_press);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ protected:
     // frees the slot.
     void end_slot(std::size_t slot)
     {
-        sdlfe::RunningGame& game = launcher.running[slot];
+        sdlfe::RunningGame& game = launcher.running.testing_slot(slot);
         ASSERT_NE(game.process, nullptr) << launcher.status;
         SDL_WaitProcess(game.process, true, nullptr);
         SDL_DestroyProcess(game.process);

@@ -1,4 +1,5 @@
 #include "screens/launcher.h"
+#include "screens/play/log_tail.h"
 
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
@@ -91,7 +92,7 @@ TEST(LogTail, LastLinesWithTextFromTheFilesEnd)
         SCOPED_TRACE(c.name);
         const fs::path log = temp.path() / "kv3.log";
         kv3test::write_file(log, c.text);
-        EXPECT_EQ(sdlfe::Launcher::log_tail(log.string(), c.count), c.tail);
+        EXPECT_EQ(sdlfe::log_tail(log.string(), c.count), c.tail);
     }
 }
 
@@ -99,9 +100,9 @@ TEST(LogTail, NothingToReadGivesNothing)
 {
     kv3test::TempFolder temp;
     fs::create_directories(temp.path() / "folder");
-    EXPECT_EQ(sdlfe::Launcher::log_tail((temp.path() / "missing.log").string(), 40), Lines{});
-    EXPECT_EQ(sdlfe::Launcher::log_tail((temp.path() / "folder").string(), 40), Lines{});
-    EXPECT_EQ(sdlfe::Launcher::log_tail("", 40), Lines{});
+    EXPECT_EQ(sdlfe::log_tail((temp.path() / "missing.log").string(), 40), Lines{});
+    EXPECT_EQ(sdlfe::log_tail((temp.path() / "folder").string(), 40), Lines{});
+    EXPECT_EQ(sdlfe::log_tail("", 40), Lines{});
 }
 
 } // namespace

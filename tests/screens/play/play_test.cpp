@@ -1,4 +1,5 @@
 #include "tests/screens/screen_fixture.h"
+#include "screens/play/notes_hash.h"
 
 #include "startup/vulkan_check.h"
 #include "tests/support/env_var.h"
@@ -29,9 +30,9 @@ using ::testing::Not;
 
 TEST(NotesHash, IsTheCrcOfTheLinesEachWithALineEnd)
 {
-    EXPECT_EQ(Launcher::notes_hash({"abc"}), "959c7752");
-    EXPECT_EQ(Launcher::notes_hash({}), "00000000");
-    EXPECT_NE(Launcher::notes_hash({"ab", "c"}), Launcher::notes_hash({"abc"}));
+    EXPECT_EQ(sdlfe::notes_hash({"abc"}), "959c7752");
+    EXPECT_EQ(sdlfe::notes_hash({}), "00000000");
+    EXPECT_NE(sdlfe::notes_hash({"ab", "c"}), sdlfe::notes_hash({"abc"}));
 }
 
 class Play : public screentest::ScreenTest {
@@ -107,7 +108,7 @@ protected:
 
     void end_game(std::size_t slot)
     {
-        RunningGame& game = launcher.running[slot];
+        RunningGame& game = launcher.running.testing_slot(slot);
         ASSERT_NE(game.process, nullptr);
         SDL_WaitProcess(game.process, true, nullptr);
         SDL_DestroyProcess(game.process);
@@ -139,8 +140,8 @@ TEST_F(Play, NotesShowOncePerDistinctText)
     const std::vector<Step> steps = {
         {"new notes", {"abc"}, true, "959c7752"},
         {"the same twice", {"abc"}, false, "959c7752"},
-        {"one changed character", {"abd"}, true, Launcher::notes_hash({"abd"})},
-        {"no notes", {}, false, Launcher::notes_hash({"abd"})},
+        {"one changed character", {"abd"}, true, sdlfe::notes_hash({"abd"})},
+        {"no notes", {}, false, sdlfe::notes_hash({"abd"})},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -188,10 +189,10 @@ TEST_F(Play, TheNotesPageComesFirstAndOkStartsTheGame)
 
 TEST_F(Play, AScriptedRunPressesOkOnTheNotesAtOnce)
 {
-    launcher.notes_accept = true;
+    launcher.script.notes_accept = true;
     launcher.activate(Launcher::id_play_main);
-    EXPECT_FALSE(launcher.notes_accept);
-    EXPECT_EQ(launcher.options.kv3_notes, Launcher::notes_hash({"Read me first."}));
+    EXPECT_FALSE(launcher.script.notes_accept);
+    EXPECT_EQ(launcher.options.kv3_notes, sdlfe::notes_hash({"Read me first."}));
     EXPECT_NE(launcher.running[0].process, nullptr);
 }
 
@@ -255,7 +256,7 @@ TEST_F(Play, MoviesThatCannotBeConvertedHereLetTheStartGoOn)
 TEST_F(Play, VulkanIsCheckedAgainOnlyWhileItFails)
 {
     kv3test::EnvVar missing("KV3_VULKAN_CHECK", "noloader");
-    launcher.options.kv3_notes = Launcher::notes_hash({"Read me first."});
+    launcher.options.kv3_notes = sdlfe::notes_hash({"Read me first."});
     launcher.vulkan_result = 2;
     testing::internal::CaptureStdout();
     launcher.activate(Launcher::id_play_main);
@@ -297,7 +298,7 @@ TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
     EXPECT_EQ(launcher.screen, Screen::notes);
     EXPECT_TRUE(launcher.notes_for_expansion);
     EXPECT_EQ(launcher.selected_game, 1);
-    EXPECT_EQ(launcher.options.qm_notes, Launcher::notes_hash({"The expansion's note."}));
+    EXPECT_EQ(launcher.options.qm_notes, sdlfe::notes_hash({"The expansion's note."}));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Quillmoor's notes shown\n"));
     EXPECT_THAT(kv3test::read_file(at("write/kv3.cfg")), HasSubstr("qm_notes=" + launcher.options.qm_notes + "\n"));
     launcher.activate(Launcher::id_notes_ok);
@@ -307,7 +308,7 @@ TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
 
 TEST_F(Play, PlayOnARunningGameDoesNothingMore)
 {
-    launcher.options.kv3_notes = Launcher::notes_hash({"Read me first."});
+    launcher.options.kv3_notes = sdlfe::notes_hash({"Read me first."});
     launcher.activate(Launcher::id_play_main);
     SDL_Process* const first = launcher.running[0].process;
     ASSERT_NE(first, nullptr);

@@ -118,7 +118,7 @@ protected:
             argv.push_back(step.c_str());
         }
         argv.push_back(nullptr);
-        RunningGame& game = launcher.running[static_cast<std::size_t>(slot)];
+        RunningGame& game = launcher.running.testing_slot(static_cast<std::size_t>(slot));
         game.started = SDL_GetTicksNS();
         game.process = SDL_CreateProcess(argv.data(), false);
         ASSERT_NE(game.process, nullptr) << SDL_GetError();
@@ -131,7 +131,7 @@ protected:
     std::string wait_for(int slot)
     {
         ::testing::internal::CaptureStdout();
-        launcher.wait_for_game(slot);
+        launcher.running.wait_for_game(slot, launcher.window);
         return ::testing::internal::GetCapturedStdout();
     }
 
@@ -206,7 +206,7 @@ TEST_F(RunningGames, AFreeOrUnknownSlotIsLeftAlone)
 TEST_F(RunningGames, NoteStartedFillsAFreshSlotAndSaysItRuns)
 {
     int somewhere = 0;
-    RunningGame& slot = launcher.running[6];
+    RunningGame& slot = launcher.running.testing_slot(6);
     slot.said = "an earlier game's words";
     slot.ready_file = "/old/ready";
     slot.watched = true;
@@ -251,7 +251,7 @@ protected:
         ::testing::internal::CaptureStdout();
         launcher.start_kv1();
         log = ::testing::internal::GetCapturedStdout();
-        RunningGame& slot = launcher.running[2];
+        RunningGame& slot = launcher.running.testing_slot(2);
         EXPECT_NE(slot.process, nullptr) << log;
         if (slot.process == nullptr) {
             return {};
@@ -360,14 +360,14 @@ TEST_F(Kv1Start, OnlyANewerReleaseOfAnUpdatableCopyIsToldAndOnlyToTheChild)
 TEST_F(Kv1Start, NothingStartsWhileItsSlotHoldsAProcess)
 {
     int somewhere = 0;
-    launcher.running[2].process = fake_process(&somewhere);
-    launcher.running[2].name = "Korvath 1";
+    launcher.running.testing_slot(2).process = fake_process(&somewhere);
+    launcher.running.testing_slot(2).name = "Korvath 1";
     launcher.status = "as it was";
     launcher.start_kv1();
     EXPECT_EQ(launcher.running[2].process, fake_process(&somewhere));
     EXPECT_EQ(launcher.status, "as it was");
     EXPECT_TRUE(kv3test::test_game_calls(program).empty());
-    launcher.running[2].process = nullptr;
+    launcher.running.testing_slot(2).process = nullptr;
 }
 
 TEST_F(Kv1Start, AProgramThatCannotStartIsSaidAndLeavesTheSlotFree)

@@ -65,7 +65,7 @@ protected:
     // recorded (its own path first).
     kv3test::GameCall ended(std::size_t slot)
     {
-        RunningGame& game = launcher.running[slot];
+        RunningGame& game = launcher.running.testing_slot(slot);
         EXPECT_NE(game.process, nullptr);
         if (game.process == nullptr) {
             return {};
@@ -295,7 +295,7 @@ TEST_F(StartGame, ABusySlotChangesNothing)
     SDL_Process* const busy = reinterpret_cast<SDL_Process*>(&somewhere);
     for (const int g : {0, 1, 4}) {
         SCOPED_TRACE(g);
-        launcher.running[static_cast<std::size_t>(g)].process = busy;
+        launcher.running.testing_slot(static_cast<std::size_t>(g)).process = busy;
         launcher.status = "as it was";
         launcher.dirty = false;
         answer_status(static_cast<std::size_t>(g), 0);
@@ -309,7 +309,7 @@ TEST_F(StartGame, ABusySlotChangesNothing)
         EXPECT_EQ(launcher.status, "as it was");
         EXPECT_FALSE(launcher.dirty);
         EXPECT_EQ(launcher.running[static_cast<std::size_t>(g)].process, busy);
-        launcher.running[static_cast<std::size_t>(g)].process = nullptr;
+        launcher.running.testing_slot(static_cast<std::size_t>(g)).process = nullptr;
     }
 }
 

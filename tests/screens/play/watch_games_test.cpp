@@ -60,9 +60,9 @@ protected:
         sdlfe::hands_off() = false;
         launcher.options.write_dir = (temp.path() / "write").string();
         fs::create_directories(launcher.options.write_dir);
-        launcher.error_box = [this](const std::string& title, const std::string& text) {
+        launcher.running.testing_error_box([this](const std::string& title, const std::string& text) {
             boxes.emplace_back(title, text);
-        };
+        });
     }
     void TearDown() override
     {
@@ -85,7 +85,7 @@ protected:
             child.output = SDL_PROCESS_STDIO_REDIRECT;
             child.output_stream = output;
         }
-        RunningGame& game = launcher.running[static_cast<std::size_t>(slot)];
+        RunningGame& game = launcher.running.testing_slot(static_cast<std::size_t>(slot));
         game = RunningGame{};
         game.process = orvex::start_child(child);
         if (output != nullptr) {

@@ -35,7 +35,7 @@ protected:
     }
     ~ScriptHooks() override
     {
-        for (sdlfe::RunningGame& game : launcher.running) {
+        for (sdlfe::RunningGame& game : launcher.running.testing_slots()) {
             game = sdlfe::RunningGame{};
         }
         fs::remove_all(folder);
@@ -145,7 +145,7 @@ TEST_F(ScriptHooks, PressHookPressesTheLastButtonOfThatNameThatTakesPresses)
 {
     launcher.options.script.press = "play";
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "kv3: launcher: pressed play\n");
-    EXPECT_TRUE(launcher.script_pressed);
+    EXPECT_TRUE(launcher.script.script_pressed);
     // Once a run.
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
 }
@@ -156,7 +156,7 @@ TEST_F(ScriptHooks, PressHookWaitsForItsButtonItsScreenAndItsFile)
     launcher.options.script.press = "data";
     // data takes no presses: never pressed.
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
-    EXPECT_FALSE(launcher.script_pressed);
+    EXPECT_FALSE(launcher.script.script_pressed);
 
     launcher.options.script.press = "HELP";
     launcher.options.script.press_when = when.string();
@@ -171,7 +171,7 @@ TEST_F(ScriptHooks, PressHookWaitsForItsButtonItsScreenAndItsFile)
 TEST_F(ScriptHooks, PressDuringAnAutomaticFetchNamesItsCard)
 {
     launcher.options.script.press = "quit";
-    launcher.fetched_without_press = true;
+    launcher.script.fetched_without_press = true;
     launcher.jobs.testing_work() = sdlfe::new_work();
     const std::string log = log_of([&] { sdlfe::run_pass_hooks(launcher); });
     EXPECT_EQ(log.rfind("kv3: launcher: pressed quit (its card: " + launcher.jobs.work_progress_text() + ")\n", 0), 0u)
@@ -205,7 +205,7 @@ TEST_F(ScriptHooks, StartHooksStepTheNavListAtOnceWithoutNavLate)
 TEST_F(ScriptHooks, EndWhenIdleWaitsForPickerJobAndGames)
 {
     int stand_in = 0;
-    launcher.end_when_idle = true;
+    launcher.script.end_when_idle = true;
     struct Case {
         const char* what;
         bool picker_notice;
@@ -223,7 +223,7 @@ TEST_F(ScriptHooks, EndWhenIdleWaitsForPickerJobAndGames)
         launcher.quit = false;
         launcher.picker_notice = c.picker_notice;
         launcher.jobs.testing_work() = c.job ? sdlfe::new_work() : nullptr;
-        launcher.running[3].process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
+        launcher.running.testing_slot(3).process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_pass_hooks(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.what;
         sdlfe::delete_work(launcher.jobs.work());
@@ -263,7 +263,7 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
         launcher.frames_drawn = c.frames;
         launcher.games_check = c.checks ? std::make_unique<Launcher::GamesCheck>() : nullptr;
         launcher.launcher_update = c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
-        launcher.running[0].process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
+        launcher.running.testing_slot(0).process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_end_test(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.what;
     }
@@ -298,13 +298,13 @@ TEST_F(ScriptHooks, Kv1StartGoesOnOnlyWhileSomethingIsLeftToWaitFor)
     launcher.options.launcher_kv1 = true;
     sdlfe::run_start_hooks(launcher);
     EXPECT_TRUE(launcher.quit);
-    EXPECT_FALSE(launcher.end_when_idle);
+    EXPECT_FALSE(launcher.script.end_when_idle);
 
     launcher.quit = false;
     launcher.picker_notice = true;
     sdlfe::run_start_hooks(launcher);
     EXPECT_FALSE(launcher.quit);
-    EXPECT_TRUE(launcher.end_when_idle);
+    EXPECT_TRUE(launcher.script.end_when_idle);
 }
 
 TEST_F(ScriptHooks, Kv1PickAcceptsAFoundCopyThatIsNotReady)
@@ -327,13 +327,13 @@ TEST_F(ScriptHooks, Kv1PickAcceptsAFoundCopyThatIsNotReady)
     for (const Case& c : cases) {
         launcher.options.launcher_kv1 = true;
         launcher.kv3_install.found = true;
-        launcher.found_accept = false;
+        launcher.script.found_accept = false;
         launcher.status_answered[2] = c.answered;
         launcher.games[2].status.setup = c.setup;
         launcher.games[2].status.files_state = c.files_state;
         launcher.games[2].status.note = c.note;
         sdlfe::run_start_hooks(launcher);
-        EXPECT_EQ(launcher.found_accept, c.accepts) << c.setup << " " << c.files_state << " " << c.note;
+        EXPECT_EQ(launcher.script.found_accept, c.accepts) << c.setup << " " << c.files_state << " " << c.note;
     }
 }
 
@@ -341,9 +341,9 @@ TEST_F(ScriptHooks, PickWithoutTheMainGameLeavesGoOnFlags)
 {
     launcher.options.script.pick = (folder / "game").string();
     sdlfe::run_start_hooks(launcher);
-    EXPECT_TRUE(launcher.found_accept);
-    EXPECT_TRUE(launcher.notes_accept);
-    EXPECT_TRUE(launcher.play_expansion_when_ready);
+    EXPECT_TRUE(launcher.script.found_accept);
+    EXPECT_TRUE(launcher.script.notes_accept);
+    EXPECT_TRUE(launcher.script.play_expansion_when_ready);
     EXPECT_FALSE(launcher.quit);
 }
 
@@ -360,11 +360,11 @@ TEST_F(ScriptHooks, QmStartEndsWithNothingToPlay)
         launcher.options.script.go = c.go;
         launcher.options.launcher_qm = true;
         launcher.quit = false;
-        launcher.play_expansion_when_ready = false;
+        launcher.script.play_expansion_when_ready = false;
         launcher.expansion_offered = c.copy_found ? "/found/qm" : "";
         sdlfe::run_start_hooks(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.copy_found << c.go;
-        EXPECT_EQ(launcher.play_expansion_when_ready, c.when_ready) << c.copy_found << c.go;
+        EXPECT_EQ(launcher.script.play_expansion_when_ready, c.when_ready) << c.copy_found << c.go;
     }
 }
 

@@ -18,7 +18,7 @@ class GameCards : public ScreenTest {
 protected:
     ~GameCards() override
     {
-        for (sdlfe::RunningGame& slot : launcher.running) {
+        for (sdlfe::RunningGame& slot : launcher.running.testing_slots()) {
             slot = sdlfe::RunningGame{};
         }
     }

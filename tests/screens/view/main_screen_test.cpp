@@ -22,7 +22,7 @@ class MainScreen : public ScreenTest {
 protected:
     ~MainScreen() override
     {
-        for (sdlfe::RunningGame& slot : launcher.running) {
+        for (sdlfe::RunningGame& slot : launcher.running.testing_slots()) {
             slot = sdlfe::RunningGame{};
         }
     }
@@ -57,7 +57,7 @@ protected:
     // Marks the game's slot as running; the process is never touched.
     void mark_running(int game)
     {
-        launcher.running[static_cast<std::size_t>(game)].process = reinterpret_cast<SDL_Process*>(&logged);
+        launcher.running.testing_slot(static_cast<std::size_t>(game)).process = reinterpret_cast<SDL_Process*>(&logged);
     }
 
     std::string logged;

@@ -18,7 +18,7 @@ class ScreenBuild : public ScreenTest {
 protected:
     ~ScreenBuild() override
     {
-        for (sdlfe::RunningGame& slot : launcher.running) {
+        for (sdlfe::RunningGame& slot : launcher.running.testing_slots()) {
             slot = sdlfe::RunningGame{};
         }
     }
@@ -151,7 +151,7 @@ TEST_F(ScreenBuild, PagePanelsNumberTheirRowButtons)
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;
     int marker = 0;
-    launcher.running[4].process = reinterpret_cast<SDL_Process*>(&marker);
+    launcher.running.testing_slot(4).process = reinterpret_cast<SDL_Process*>(&marker);
     launcher.add_row_button(183, "CHANGE", "GAME FILES");
     EXPECT_FALSE(launcher.buttons.back().enabled);
     launcher.page_game = 3;
