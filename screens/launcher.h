@@ -10,7 +10,8 @@
 #include "net/job_meter.h"
 #include "net/homes/release_records.h"
 #include "startup/launcher_options.h"
-#include "screens/checks/first_frame_gate.h"
+#include "screens/checks/background_checks.h"
+#include "screens/game_limit.h"
 #include "screens/jobs/work.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
@@ -43,10 +44,6 @@ struct SDL_Process;
 union SDL_Event;
 
 namespace sdlfe {
-
-// At most this many games take part in a run; per-game state is kept in
-// arrays indexed by the game's place in the run's games table.
-constexpr std::size_t max_games = 10;
 
 // The notes pages (a game's WHAT'S NEW, the launcher's update) show at most
 // this many lines, however many releases lie between two versions: as many
@@ -241,34 +238,6 @@ public:
     // copy.
     enum InstallKind : int { install_none = 0, install_beside = 1, install_record = 2, install_linked = 3 };
 
-    // --- threads the end of a run waits for (begin) ---
-    // A status ask on a detached thread. The thread and the launcher share
-    // the record, so it outlives whichever lets go first; `done` is written
-    // last and must stay the first member.
-    struct LaterAsk {
-        std::atomic<bool> done{false};
-        std::string program;
-        std::string reason;
-        orvex::GameStatus answer;
-        bool ok = false;
-    };
-
-    // The games' release check under way; freed on the main thread only,
-    // after its thread was joined.
-    struct GamesCheck {
-        std::thread thread;
-        std::atomic<bool> done{false};
-        std::array<upgrades::update::GameVerdict, max_games> slots{};
-    };
-
-    // The launcher's own release check under way; freed like GamesCheck.
-    struct SelfCheck {
-        std::thread thread;
-        std::atomic<bool> done{false};
-        upgrades::update::Verdict verdict;
-    };
-    // --- threads the end of a run waits for (end) ---
-
     // The block a picker's dialog answers into (ui/pickers/pickers.h): never freed,
     // so a dialog that answers after the launcher is gone writes into
     // memory that still exists.
@@ -442,26 +411,9 @@ public:
     CatalogStore catalog_store;
     // --- catalog store (end) ---
 
-    // --- status asks (begin) ---
-    // Each game's status thread of the start-up batch and what only that
-    // thread writes; the main thread reads them after joining it.
-    std::array<std::thread, max_games> status_thread{};
-    std::array<orvex::GameStatus, max_games> thread_status{};
-    std::array<bool, max_games> thread_status_ok{};
-    std::array<std::string, max_games> thread_reason{};
-    // Each game's pending ask on a detached thread; empty when none. The
-    // press to go on with once it answered (0 none), and whether to offer
-    // the game's setup when it fails.
-    std::array<std::shared_ptr<LaterAsk>, max_games> later_ask{};
-    std::array<int, max_games> pending_press{};
-    std::array<bool, max_games> offer_setup{};
-    // The start-up batch: every refresh starts its game's status thread.
-    bool asks_in_parallel = false;
-    // How long the end of a run gives unfinished later asks: this many
-    // looks, this far apart.
-    int later_ask_looks = 100;
-    std::uint32_t later_ask_look_ms = 10;
-    // --- status asks (end) ---
+    // The background checks, the catalog fetch and the status asks, with
+    // their threads; the end of a run joins them.
+    BackgroundChecks checks;
 
     // running games
     std::array<RunningGame, max_games> running{};
@@ -469,25 +421,6 @@ public:
     // catalog
     // No player is at this run: --hidden, or --launcher-shot with a file.
     bool check_run = false;
-    // A fetch thread was started and not yet joined.
-    bool catalog_fetch_running = false;
-    // Written by the fetch thread: its result, then, as its last step, done.
-    std::atomic<bool> catalog_fetch_done{false};
-    std::atomic<bool> catalog_fetch_newer{false};
-    // A newer cached catalog waits to be put in use.
-    bool catalog_waits = false;
-    std::uint64_t next_catalog_fetch = 0;
-    // --- catalog fetch thread (begin) ---
-    std::thread catalog_fetch_thread;
-    // --- catalog fetch thread (end) ---
-    // --- background checks (begin) ---
-    // The checks, the catalog fetch and the counts wait here before they
-    // start their programs.
-    FirstFrameGate first_frame_gate;
-    // The checks under way or finished and not yet taken; null when none.
-    std::unique_ptr<GamesCheck> games_check;
-    std::unique_ptr<SelfCheck> self_check;
-    // --- background checks (end) ---
 
     // job
     Work* work = nullptr;
@@ -538,9 +471,6 @@ public:
     // the automatic fetch of a game's missing original files is under way
     bool fetched_without_press = false;
 
-    // background checks and asks that the hooks wait for
-    bool games_check_taken = false;  // the first games check came back
-    std::array<bool, max_games> status_answered{};
 
 private:
     std::string fit_text(const std::string& text, int size, int width, int lines, const char* place) const;
@@ -611,7 +541,6 @@ public:
     void start_games_check();
     void start_self_check();
     void take_games_check();
-    void start_catalog_fetch(const char* reason);
     // Sends the pending counts, unless none is pending or, without `force`,
     // the catalog in use names no counting address yet.
     void send_counts(bool force);
@@ -824,7 +753,7 @@ public:
     bool seen_unreadable = false;
 
     // ---- per-game state beside statuses, install_kinds, records and
-    // linked_versions (status_answered says that a game's status holds an
+    // linked_versions (checks.status_answered says that a game's status holds an
     // answer; kv3_install and expansion_folder are the found original
     // installs). Discovery (find_games.cpp) fills these; until it runs they
     // say "nothing installed, not answered". ----
@@ -858,8 +787,6 @@ public:
     // Fills programs and programs_given of the six fixed games from the
     // program paths given at start.
     void take_given_programs();
-    // A later status ask of the game is pending.
-    bool later_ask_pending(int game) const;
 
     // ---- small queries of the screens (game_queries.cpp) ----
 
@@ -984,9 +911,6 @@ public:
         bool ask = false;
     };
     NeedsWaiting needs_waiting;
-    // Why a newer fetched catalog is not taken yet; each reason is logged
-    // once while it lasts.
-    std::string catalog_wait_reason;
     // The version to show for a program: 0 the main game, 1 the expansion,
     // 2 Korvath 1; empty when there is none.
     std::string program_version(int which) const;

@@ -50,7 +50,7 @@ void Launcher::install_game_now(int game)
     }
     const bool update = !programs[i].empty();
     const bool self_update =
-        update && install_kinds[i] == install_linked && status_answered[i] && statuses[i].update > 0;
+        update && install_kinds[i] == install_linked && checks.status_answered(i) && statuses[i].update > 0;
     linked_self_update = self_update;
 
     Work& job = new_job(job_install);

@@ -126,42 +126,25 @@ void Launcher::start_games_check()
             return;
         }
     }
-    if (games_check != nullptr && games_check->thread.joinable()) {
-        games_check->thread.join();
-    }
-    games_check = std::make_unique<GamesCheck>();
     std::array<std::string, max_games> installed{};
     for (std::size_t i = 0; i < table_count(); ++i) {
         installed[i] = installed_version(static_cast<int>(i));
     }
-    // The thread writes only into its own record, which lives until the
-    // main thread has joined it.
-    GamesCheck* record = games_check.get();
-    record->thread = std::thread([record, installed, wanted = wanted_games(*this), gate = &first_frame_gate] {
-        gate->wait();
-        for (std::size_t i = 0; i < table_count(); ++i) {
-            if (wanted[i]) {
-                record->slots[i] = games::check_releases(static_cast<int>(i), installed[i]);
-            }
-        }
-        record->done.store(true);
-    });
+    checks.start_games_check(installed, wanted_games(*this));
 }
 
 void Launcher::take_games_check()
 {
-    if (games_check == nullptr || !games_check->done.load()) {
+    const std::unique_ptr<BackgroundChecks::GamesCheck> taken = checks.take_games_check();
+    if (taken == nullptr) {
         return;
-    }
-    if (games_check->thread.joinable()) {
-        games_check->thread.join();
     }
     for (std::size_t i = 0; i < table_count(); ++i) {
         const int game = static_cast<int>(i);
         if (beside_launcher(game)) {
             continue;
         }
-        const upgrades::update::GameVerdict& result = games_check->slots[i];
+        const upgrades::update::GameVerdict& result = taken->slots[i];
         upgrades::update::GameVerdict& check = game_checks[i];
         // An answer that failed this time does not take back what an
         // earlier check of this run could tell.
@@ -188,8 +171,6 @@ void Launcher::take_games_check()
         std::printf("kv3: launcher: %s\n",
                     offline ? "offline: only the installed games listed" : "online again: every game listed");
     }
-    games_check.reset();
-    games_check_taken = true;
     no_internet_text();
     if (screen == ScreenKind::main) {
         build_screen();
@@ -218,16 +199,7 @@ void Launcher::start_self_check()
             return;
         }
     }
-    if (self_check != nullptr && self_check->thread.joinable()) {
-        self_check->thread.join();
-    }
-    self_check = std::make_unique<SelfCheck>();
-    SelfCheck* record = self_check.get();
-    record->thread = std::thread([record, gate = &first_frame_gate] {
-        gate->wait();
-        record->verdict = check_launcher_update(launcher_version_text);
-        record->done.store(true);
-    });
+    checks.start_self_check();
 }
 
 void Launcher::take_self_check(const upgrades::update::Verdict& verdict)
@@ -276,13 +248,13 @@ void Launcher::check_download_folder()
 void Launcher::check_for_updates()
 {
     updates_asked = true;
-    start_catalog_fetch("CHECK FOR UPDATES");
+    checks.start_catalog_fetch("CHECK FOR UPDATES", catalog_store, check_run);
     status = "Checking for updates...";
     status_good = true;
-    if (games_check == nullptr) {
+    if (checks.games_check() == nullptr) {
         start_games_check();
     }
-    if (self_check == nullptr) {
+    if (checks.self_check() == nullptr) {
         start_self_check();
     }
     build_screen();
@@ -291,7 +263,7 @@ void Launcher::check_for_updates()
 
 void Launcher::updates_summary()
 {
-    if (!updates_asked || games_check != nullptr || self_check != nullptr) {
+    if (!updates_asked || checks.games_check() != nullptr || checks.self_check() != nullptr) {
         return;
     }
     updates_asked = false;

@@ -37,7 +37,7 @@ void Launcher::count_update(const std::string& kind, const std::string& game, co
     }
     counts_sending += 1;
     count_threads.emplace_back([this, request = counts_url(address, kind, game, from, to, via, src)]() mutable {
-        first_frame_gate.wait();
+        checks.first_frame_gate().wait();
         send_count(std::move(request));
         counts_sending -= 1;
     });

@@ -25,7 +25,7 @@ void Launcher::finish_install(const own::Result& result)
     status_good = result.ok || result.canceled;
     screen = ScreenKind::main;
     if (result.ok) {
-        start_catalog_fetch("an install or update");
+        checks.start_catalog_fetch("an install or update", catalog_store, check_run);
     }
     const std::shared_ptr<games::Done> done = install_done;
     // Only a job that ended well is counted: a refused or canceled one

@@ -44,7 +44,7 @@ bool Launcher::get_original(int game)
         leave_out_originals(game, note);
         return false;
     };
-    if (!originals_on_card || !status_answered[i]) {
+    if (!originals_on_card || !checks.status_answered(i)) {
         orvex::GameStatus answer;
         std::string reason;
         if (!games::ask_status(programs[i], answer, program_arguments(game), status_seconds, &reason)) {
@@ -52,7 +52,7 @@ bool Launcher::get_original(int game)
                           row.name + " did not say whether it has its game files: GAME FILES on its page finds them");
         }
         statuses[i] = answer;
-        status_answered[i] = true;
+        checks.set_status_answered(i, true);
         asked_this_pass[i] = true;
         status_reasons[i].clear();
     }

@@ -313,7 +313,7 @@ void Launcher::offer_game_files(int slot, const std::string& name, bool catalog,
                                 const std::string& text)
 {
     const auto g = static_cast<std::size_t>(slot);
-    const bool sets_up = catalog ? slot > 1 && status_answered[g] && statuses[g].setup > 0
+    const bool sets_up = catalog ? slot > 1 && checks.status_answered(g) && statuses[g].setup > 0
                                  : !programs[g].empty() && status_covers(slot, "");
     if (sets_up && (screen == ScreenKind::main || screen == ScreenKind::game_page) && work == nullptr) {
         std::printf("kv3: launcher: %s failed %.1f s after its start: its game files offered\n", name.c_str(),

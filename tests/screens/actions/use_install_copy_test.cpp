@@ -198,7 +198,7 @@ protected:
         UseInstallCopy::SetUp();
         chosen = folder("Korvath 3").string();
         // The game's program set its files up there and has notes for them.
-        launcher.status_answered[0] = true;
+        launcher.checks.set_status_answered(0, true);
         launcher.statuses[0].setup = 1;
         launcher.statuses[0].files_state = 1;
         launcher.statuses[0].files_where = chosen;

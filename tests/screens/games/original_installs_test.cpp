@@ -39,7 +39,7 @@ protected:
         launcher.statuses[i].setup = setup;
         launcher.statuses[i].files_state = state;
         launcher.statuses[i].files_where = where;
-        launcher.status_answered[i] = true;
+        launcher.checks.set_status_answered(i, true);
         launcher.asked_this_pass[i] = true;
         launcher.status_reasons[i].clear();
         return launcher.statuses[i];
@@ -49,7 +49,7 @@ protected:
     {
         const auto i = static_cast<std::size_t>(game);
         launcher.statuses[i] = {};
-        launcher.status_answered[i] = false;
+        launcher.checks.set_status_answered(i, false);
         launcher.asked_this_pass[i] = true;
         launcher.status_reasons[i] = "no status";
     }

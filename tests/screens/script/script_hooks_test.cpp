@@ -5,6 +5,7 @@
 #include "screens/launcher.h"
 #include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 
 class ScriptHooks : public screentest::ScreenTest {
@@ -187,9 +189,9 @@ TEST_F(ScriptHooks, NavLateWaitsForItsFileThenStepsOnce)
     EXPECT_EQ(launcher.focus, -1);
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
     std::ofstream(late).put('x');
-    launcher.games_check = std::make_unique<Launcher::GamesCheck>();
+    BackgroundChecks::TestSeam::games_check(launcher.checks) = std::make_unique<BackgroundChecks::GamesCheck>();
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
-    launcher.games_check.reset();
+    BackgroundChecks::TestSeam::games_check(launcher.checks).reset();
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }),
               "kv3: launcher: focus play\nkv3: launcher: focus HELP\n");
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
@@ -261,7 +263,8 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
         launcher.quit = false;
         launcher.frame_limit = c.limit;
         launcher.frames_drawn = c.frames;
-        launcher.games_check = c.checks ? std::make_unique<Launcher::GamesCheck>() : nullptr;
+        BackgroundChecks::TestSeam::games_check(launcher.checks) =
+            c.checks ? std::make_unique<BackgroundChecks::GamesCheck>() : nullptr;
         launcher.launcher_update = c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
         launcher.running[0].process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_end_test(launcher);
@@ -328,7 +331,7 @@ TEST_F(ScriptHooks, Kv1PickAcceptsAFoundCopyThatIsNotReady)
         launcher.options.launcher_kv1 = true;
         launcher.kv3_install.found = true;
         launcher.found_accept = false;
-        launcher.status_answered[2] = c.answered;
+        launcher.checks.set_status_answered(2, c.answered);
         launcher.statuses[2].setup = c.setup;
         launcher.statuses[2].files_state = c.files_state;
         launcher.statuses[2].note = c.note;

@@ -170,13 +170,13 @@ TEST_F(MainScreen, ShortCardLinesShareALineAndTheDescriptionFillsWhatIsLeft)
     // 4: two short lines and a third; 5: one line; 6: a second line too long to join.
     launcher.programs[4] = "/g/osr";
     launcher.statuses[4] = screentest::status_of(1, "/d", fits_with_the_first);
-    launcher.status_answered[4] = true;
+    launcher.checks.set_status_answered(4, true);
     launcher.programs[5] = "/g/osrm";
     launcher.statuses[5] = screentest::status_of(2, "", "x");
-    launcher.status_answered[5] = true;
+    launcher.checks.set_status_answered(5, true);
     launcher.programs[6] = "/g/vdr";
     launcher.statuses[6] = screentest::status_of(2, "", too_long_to_join);
-    launcher.status_answered[6] = true;
+    launcher.checks.set_status_answered(6, true);
     build();
     ASSERT_EQ(launcher.panels.size(), 7u);
 
@@ -213,7 +213,7 @@ TEST_F(MainScreen, AtMostThreeCardLinesAndNoDescriptionThatWouldOverflow)
     launcher.programs[4] = "/g/osr";
     launcher.statuses[4] =
         screentest::status_of(1, too_long_to_join, too_long_to_join);
-    launcher.status_answered[4] = true;
+    launcher.checks.set_status_answered(4, true);
     launcher.game_checks[4] = screentest::checked(3, "osr-v2.0.0");
     build();
     // Ready, the folder, the note and the update line: the fourth is left out.
