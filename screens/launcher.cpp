@@ -158,7 +158,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         }
         std::uint64_t size = 0;
         if (row.game < 0) {
-            size = launcher_package_size();
+            size = checks.launcher_package_size();
         } else if (in_run(row.game)) {
             size = package_size(row.game);
         }
@@ -179,14 +179,6 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
     default:
         return "";
     }
-}
-
-std::uint64_t Launcher::launcher_package_size() const
-{
-    const upgrades::update::Asset* package =
-        launcher_update ? upgrades::update::launcher_asset(launcher_update->release, upgrades::update::this_platform())
-                         : nullptr;
-    return package != nullptr ? package->size : 0;
 }
 
 std::string Launcher::expansion_line() const

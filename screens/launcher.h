@@ -332,20 +332,8 @@ public:
     double present_sum = 0;
     long frame_limit = frame_limit_of(options.script);
 
-    // the launcher's own update
-    // The last self-check verdict taken: its state (0 an update is out, 1
-    // the newest, 2 could not check) and its message.
-    int self_state = 2;
-    std::string self_message;
-    // The latest verdict that offered a newer launcher; a later verdict of
-    // another state leaves it. Null while none did (one more UPDATE ALL row
-    // when set).
-    std::shared_ptr<upgrades::update::Verdict> launcher_update;
-    // The lines of the launcher update screen's notes.
+    // the launcher's own update: the lines of its update screen's notes
     std::vector<std::string> launcher_notes_lines;
-    // The size of the launcher package the known update offers for this
-    // computer; 0 when none is offered.
-    std::uint64_t launcher_package_size() const;
 
     // per game
     // The last release check taken for each game: 0 not judged yet, 1 could
@@ -732,8 +720,6 @@ public:
     bool pointer_mode = false;
     // The game whose page a find screen goes back to, -1 for none.
     int return_page = -1;
-    // CHECK FOR UPDATES is under way: its summary is still due.
-    bool updates_asked = false;
     // No checked game's release list could be asked.
     bool offline = false;
     // The notice shown while offline with no game's program known.
@@ -1089,12 +1075,6 @@ public:
     // ---- the background checks (background_checks.cpp) and the
     // whats-new files (whats_new.cpp) ----
 
-    // The game's program was found at start, beside the launcher or through
-    // its variable: its releases are never checked.
-    bool beside_launcher(int game) const;
-    // Takes the self check's verdict: its state and message, and a newer
-    // launcher when it offers one.
-    void take_self_check(const upgrades::update::Verdict& verdict);
     // After CHECK FOR UPDATES, once every check is back: the summary line.
     void updates_summary();
     // Keeps no_internet_notice true to the offline state.

@@ -408,11 +408,11 @@ void handle_event(Launcher& launcher, SDL_Event& event)
 
 void take_self_check_result(Launcher& launcher)
 {
-    const std::optional<upgrades::update::Verdict> verdict = launcher.checks.take_self_check();
+    const std::optional<upgrades::update::Verdict> verdict = launcher.checks.take_finished_self_check();
     if (!verdict) {
         return;
     }
-    launcher.take_self_check(*verdict);
+    launcher.checks.take_self_check(*verdict);
     if (launcher.screen == Launcher::ScreenKind::main) {
         launcher.build_screen();
     }

@@ -95,7 +95,7 @@ public:
     void start_games_check(const std::array<std::string, max_games>& installed,
                            const std::array<bool, max_games>& wanted);
     // The finished check, its thread joined; null while none has finished.
-    std::unique_ptr<GamesCheck> take_games_check();
+    std::unique_ptr<GamesCheck> take_finished_games_check();
     // The first games check came back.
     bool games_check_taken() const { return games_check_taken_; }
     // Takes the check record out, waits for its thread and frees it.
@@ -109,8 +109,26 @@ public:
     void start_self_check();
     // The finished check's verdict, its thread joined; none while none has
     // finished.
-    std::optional<upgrades::update::Verdict> take_self_check();
+    std::optional<upgrades::update::Verdict> take_finished_self_check();
     void end_self_check();
+    // Takes the self check's verdict: its state and message, and a newer
+    // launcher when it offers one.
+    void take_self_check(const upgrades::update::Verdict& verdict);
+    // The last self-check verdict taken: its state (0 an update is out, 1
+    // the newest, 2 could not check) and its message.
+    int self_state() const { return self_state_; }
+    const std::string& self_message() const { return self_message_; }
+    // The latest verdict that offered a newer launcher; a later verdict of
+    // another state leaves it. Null while none did (one more UPDATE ALL row
+    // when set).
+    const std::shared_ptr<upgrades::update::Verdict>& launcher_update() const { return launcher_update_; }
+    // The size of the launcher package the known update offers for this
+    // computer; 0 when none is offered.
+    std::uint64_t launcher_package_size() const;
+
+    // CHECK FOR UPDATES is under way: its summary is still due.
+    bool updates_asked() const { return updates_asked_; }
+    void set_updates_asked(bool asked) { updates_asked_ = asked; }
 
     // ---- the catalog fetch ----
 
@@ -196,6 +214,10 @@ private:
     std::unique_ptr<GamesCheck> games_check_;
     bool games_check_taken_ = false;
     std::unique_ptr<SelfCheck> self_check_;
+    int self_state_ = 2;
+    std::string self_message_;
+    std::shared_ptr<upgrades::update::Verdict> launcher_update_;
+    bool updates_asked_ = false;
 
     bool catalog_fetch_running_ = false;
     // Written by the fetch thread: its result, then, as its last step, done.

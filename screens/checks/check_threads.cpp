@@ -66,7 +66,7 @@ void BackgroundChecks::start_games_check(const std::array<std::string, max_games
     });
 }
 
-std::unique_ptr<BackgroundChecks::GamesCheck> BackgroundChecks::take_games_check()
+std::unique_ptr<BackgroundChecks::GamesCheck> BackgroundChecks::take_finished_games_check()
 {
     std::unique_ptr<GamesCheck> taken = take_done(games_check_);
     if (taken != nullptr) {
@@ -91,7 +91,7 @@ void BackgroundChecks::start_self_check()
     });
 }
 
-std::optional<upgrades::update::Verdict> BackgroundChecks::take_self_check()
+std::optional<upgrades::update::Verdict> BackgroundChecks::take_finished_self_check()
 {
     const std::unique_ptr<SelfCheck> taken = take_done(self_check_);
     if (taken == nullptr) {

@@ -168,7 +168,7 @@ void run_update_all_hooks(Launcher& launcher)
     }
     const ScriptedRun& script = launcher.options.script;
     const bool all = script.update_all;
-    const bool go = script.update_go && launcher.launcher_update;
+    const bool go = script.update_go && launcher.checks.launcher_update();
     if ((all || go) && launcher.update_all_state == 0 && launcher.update_all_count() > 0 &&
         !launcher.update_all_pressed) {
         if (!script.update_when || path_exists(*script.update_when)) {

@@ -150,7 +150,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 {
     launcher.running[2].process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
     launcher.game_checks[3] = screentest::checked(3, "v1.0.0", 3, 1000);
-    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
+    BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
     struct Case {
         int game;
         int state;
@@ -197,8 +197,8 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
     }
     // The launcher's row reads the size of its package for this computer,
     // not of any other file of the release.
-    launcher.launcher_update->release.tag = "v2.5.0";
-    launcher.launcher_update->release.assets = {
+    launcher.checks.launcher_update()->release.tag = "v2.5.0";
+    launcher.checks.launcher_update()->release.assets = {
         {"Hexfall-Launcher-2.5.0-win64.zip", "https://example.test/w", 100},
         {"Hexfall-Launcher-2.5.0-x86_64.AppImage", "https://example.test/l", 2000},
     };
@@ -308,8 +308,8 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_EQ(launcher.body_text.ui, &launcher.ui);
         EXPECT_FALSE(launcher.title_text.body);
         EXPECT_TRUE(launcher.body_text.body);
-        EXPECT_EQ(launcher.launcher_update, nullptr);
-        EXPECT_EQ(launcher.self_state, 2);
+        EXPECT_EQ(launcher.checks.launcher_update(), nullptr);
+        EXPECT_EQ(launcher.checks.self_state(), 2);
         for (const upgrades::update::GameVerdict& check : launcher.game_checks) {
             EXPECT_EQ(check.state, 0);
             EXPECT_EQ(check.platform, upgrades::update::Platform::Linux);

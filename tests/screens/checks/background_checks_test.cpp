@@ -238,15 +238,16 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
         launcher.game_checks[6] = screentest::checked(c.vdr_state, "vdr-v1.2.0");
         // A game with nothing installed is never named.
         launcher.game_checks[5] = screentest::checked(1, "");
-        launcher.self_state = c.self_state;
-        launcher.launcher_update = nullptr;
+        BackgroundChecks::TestSeam::self_state(launcher.checks) = c.self_state;
+        BackgroundChecks::TestSeam::launcher_update(launcher.checks) = nullptr;
         if (c.launcher_update) {
-            launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
-            launcher.launcher_update->release.tag = "v2.5.0";
+            BackgroundChecks::TestSeam::launcher_update(launcher.checks) =
+                std::make_shared<upgrades::update::Verdict>();
+            launcher.checks.launcher_update()->release.tag = "v2.5.0";
         }
-        launcher.updates_asked = true;
+        launcher.checks.set_updates_asked(true);
         const std::string log = log_of([&] { launcher.updates_summary(); });
-        EXPECT_FALSE(launcher.updates_asked);
+        EXPECT_FALSE(launcher.checks.updates_asked());
         EXPECT_EQ(launcher.status, c.status) << c.what;
         EXPECT_EQ(launcher.status_good, c.good) << c.what;
         EXPECT_EQ(log, std::string("kv3: launcher: updates: ") + c.status + "\n") << c.what;
@@ -263,10 +264,10 @@ TEST_F(Checks, ARefusedPrivateFolderIsTheReasonTheSummaryGives)
     launcher.install_kinds[4] = Launcher::install_record;
     launcher.programs[4] = "/games/osr/osr";
     launcher.game_checks[4] = screentest::checked(1, "");
-    launcher.self_state = 1;
+    BackgroundChecks::TestSeam::self_state(launcher.checks) = 1;
     launcher.download_block = "Nothing can be downloaded: the folder /tmp/kv3launcher-7, where the launcher keeps "
                               "its downloads, belongs to another user.";
-    launcher.updates_asked = true;
+    launcher.checks.set_updates_asked(true);
     log_of([&] { launcher.updates_summary(); });
     EXPECT_EQ(launcher.status, "Couldn't check Osric. " + launcher.download_block);
     EXPECT_FALSE(launcher.status_good);
@@ -288,14 +289,14 @@ TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
     EXPECT_EQ(launcher.status, "Checking for updates...");
     EXPECT_TRUE(launcher.status_good);
     EXPECT_EQ(log.find("updates:"), std::string::npos) << log;
-    EXPECT_TRUE(launcher.updates_asked);
+    EXPECT_TRUE(launcher.checks.updates_asked());
 
     record->slots[4] = screentest::checked(4, "osr-v1.0.0");
     record->done = true;
-    launcher.self_state = 1;
+    BackgroundChecks::TestSeam::self_state(launcher.checks) = 1;
     log = log_of([&] { launcher.take_games_check(); });
     EXPECT_EQ(launcher.checks.games_check(), nullptr);
-    EXPECT_FALSE(launcher.updates_asked);
+    EXPECT_FALSE(launcher.checks.updates_asked());
     EXPECT_EQ(launcher.status, "Everything is up to date.");
     std::size_t summaries = 0;
     for (std::size_t at = log.find("kv3: launcher: updates: "); at != std::string::npos;
@@ -311,22 +312,22 @@ TEST_F(Checks, TheSelfCheckKeepsAnOfferedUpdateThroughALaterFailure)
     offered.state = 0;
     offered.message = "Launcher 2.5.0 is out";
     offered.release.tag = "v2.5.0";
-    std::string log = log_of([&] { launcher.take_self_check(offered); });
+    std::string log = log_of([&] { launcher.checks.take_self_check(offered); });
     EXPECT_EQ(log, "kv3: launcher: update check at the start: Launcher 2.5.0 is out\n"
                    "kv3: launcher: UPDATE AVAILABLE 2.5.0 (in UPDATE ALL, bottom left)\n");
-    ASSERT_NE(launcher.launcher_update, nullptr);
-    EXPECT_EQ(launcher.self_state, 0);
+    ASSERT_NE(launcher.checks.launcher_update(), nullptr);
+    EXPECT_EQ(launcher.checks.self_state(), 0);
 
     upgrades::update::Verdict failure;
     failure.state = 2;
     failure.message = "Could not check for updates";
-    launcher.updates_asked = true;
-    log = log_of([&] { launcher.take_self_check(failure); });
+    launcher.checks.set_updates_asked(true);
+    log = log_of([&] { launcher.checks.take_self_check(failure); });
     EXPECT_EQ(log, "kv3: launcher: update: Could not check for updates\n");
-    EXPECT_EQ(launcher.self_state, 2);
-    EXPECT_EQ(launcher.self_message, "Could not check for updates");
-    ASSERT_NE(launcher.launcher_update, nullptr);
-    EXPECT_EQ(launcher.launcher_update->release.tag, "v2.5.0");
+    EXPECT_EQ(launcher.checks.self_state(), 2);
+    EXPECT_EQ(launcher.checks.self_message(), "Could not check for updates");
+    ASSERT_NE(launcher.checks.launcher_update(), nullptr);
+    EXPECT_EQ(launcher.checks.launcher_update()->release.tag, "v2.5.0");
 }
 
 TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)

@@ -14,6 +14,11 @@ struct BackgroundChecks::TestSeam {
     static bool& catalog_fetch_running(BackgroundChecks& checks) { return checks.catalog_fetch_running_; }
     static std::atomic<bool>& catalog_fetch_done(BackgroundChecks& checks) { return checks.catalog_fetch_done_; }
     static std::atomic<bool>& catalog_fetch_newer(BackgroundChecks& checks) { return checks.catalog_fetch_newer_; }
+    static int& self_state(BackgroundChecks& checks) { return checks.self_state_; }
+    static std::shared_ptr<upgrades::update::Verdict>& launcher_update(BackgroundChecks& checks)
+    {
+        return checks.launcher_update_;
+    }
     static int& later_ask_looks(BackgroundChecks& checks) { return checks.later_ask_looks_; }
     static std::uint32_t& later_ask_look_ms(BackgroundChecks& checks) { return checks.later_ask_look_ms_; }
     static std::shared_ptr<LaterAsk>& later_ask(BackgroundChecks& checks, std::size_t game)

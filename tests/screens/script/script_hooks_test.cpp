@@ -265,7 +265,8 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
         launcher.frames_drawn = c.frames;
         BackgroundChecks::TestSeam::games_check(launcher.checks) =
             c.checks ? std::make_unique<BackgroundChecks::GamesCheck>() : nullptr;
-        launcher.launcher_update = c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
+        BackgroundChecks::TestSeam::launcher_update(launcher.checks) =
+            c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
         launcher.running[0].process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_end_test(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.what;
@@ -275,7 +276,7 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
 TEST_F(ScriptHooks, UpdateGoRunsTheBoxWithTheLauncherRowAlone)
 {
     launcher.options.script.update_go = true;
-    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
+    BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
     const std::string log = presses_of(log_of([&] { sdlfe::run_update_all_hooks(launcher); }));
     EXPECT_EQ(log, "kv3: launcher: pressed UPDATE ALL (1)\nkv3: launcher: pressed UPDATE ALL (the box's)\n");
     for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {

@@ -1,4 +1,5 @@
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include "screens/jobs/work.h"
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using sdlfe::UiLine;
 using screentest::catalog_row;
@@ -369,16 +371,16 @@ TEST_F(MainScreen, UpdateRowCountsTheUpdatesAndWaitsForAJob)
     launcher.programs[4] = "/g/osr";
     launcher.install_kinds[4] = Launcher::install_record;
     launcher.game_checks[4] = screentest::checked(3, "osr-v1.2.0");
-    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
+    BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
     build();
     EXPECT_EQ(button(49)->label, "UPDATE ALL (2)");
     EXPECT_EQ(button(49)->style, "amber updates pulse");
     EXPECT_TRUE(button(49)->enabled);
-    launcher.updates_asked = true;
+    launcher.checks.set_updates_asked(true);
     build();
     EXPECT_EQ(button(49)->label, "CHECKING...");
     EXPECT_FALSE(button(49)->enabled);
-    launcher.updates_asked = false;
+    launcher.checks.set_updates_asked(false);
     launcher.work = sdlfe::new_work();
     build();
     EXPECT_FALSE(button(49)->enabled);
