@@ -64,10 +64,10 @@ int main(int argc, char** argv)
         rounds, [&] { return bench::run_silently(cat); },
         [&] {
             sdlfe::Launcher launcher(options);
-            launcher.asks_in_parallel = true;
+            launcher.checks.set_asks_in_parallel(true);
             launcher.find_games();
-            launcher.asks_in_parallel = false;
-            for (std::thread& thread : launcher.status_thread) {
+            launcher.checks.set_asks_in_parallel(false);
+            for (std::thread& thread : launcher.checks.status_threads()) {
                 if (thread.joinable()) {
                     thread.join();
                 }

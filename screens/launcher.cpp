@@ -32,34 +32,20 @@ Launcher::Launcher(const LauncherOptions& launcher_options)
     set_closing(false);
 }
 
-namespace {
-
-// Takes a check record out of the launcher, waits for its thread and frees it.
-template <typename Check>
-void end_check(std::unique_ptr<Check>& slot)
-{
-    std::unique_ptr<Check> check = std::move(slot);
-    if (check != nullptr && check->thread.joinable()) {
-        check->thread.join();
-    }
-}
-
-} // namespace
-
 Launcher::~Launcher()
 {
     // The threads below are joined: none of them waits for a frame now.
-    first_frame_gate.open();
+    checks.first_frame_gate().open();
     LauncherEnd end;
-    end.catalog_fetch = &catalog_fetch_thread;
+    end.catalog_fetch = checks.catalog_fetch_thread();
     end.asks_unfinished = [this] { return later_asks_pending(); };
-    end.tries = later_ask_looks;
-    end.step_ms = later_ask_look_ms;
-    end.end_games_check = [this] { end_check(games_check); };
-    end.end_self_check = [this] { end_check(self_check); };
+    end.tries = checks.later_ask_looks();
+    end.step_ms = checks.later_ask_look_ms();
+    end.end_games_check = [this] { checks.end_games_check(); };
+    end.end_self_check = [this] { checks.end_self_check(); };
     end.renderer = &renderer;
     end.window = &window;
-    end.status_threads = status_thread;
+    end.status_threads = checks.status_threads();
     end.count_threads = &counts.count_threads();
     end.sounds = &sounds;
     end.remove_event_watch = [this] { SDL_RemoveEventWatch(&Launcher::on_window_event, this); };
@@ -71,12 +57,7 @@ Launcher::~Launcher()
 
 bool Launcher::later_asks_pending() const
 {
-    for (const std::shared_ptr<LaterAsk>& ask : later_ask) {
-        if (ask != nullptr && !ask->done.load()) {
-            return true;
-        }
-    }
-    return copies_ask != nullptr && !copies_ask->done.load();
+    return checks.later_asks_pending() || (copies_ask != nullptr && !copies_ask->done.load());
 }
 
 int Launcher::selected_button() const
@@ -156,7 +137,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         }
         std::uint64_t size = 0;
         if (row.game < 0) {
-            size = launcher_package_size();
+            size = checks.launcher_package_size();
         } else if (in_run(row.game)) {
             size = package_size(row.game);
         }
@@ -177,14 +158,6 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
     default:
         return "";
     }
-}
-
-std::uint64_t Launcher::launcher_package_size() const
-{
-    const upgrades::update::Asset* package =
-        launcher_update ? upgrades::update::launcher_asset(launcher_update->release, upgrades::update::this_platform())
-                         : nullptr;
-    return package != nullptr ? package->size : 0;
 }
 
 std::string Launcher::expansion_line() const

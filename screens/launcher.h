@@ -10,7 +10,7 @@
 #include "net/job_meter.h"
 #include "net/homes/release_records.h"
 #include "startup/launcher_options.h"
-#include "screens/checks/first_frame_gate.h"
+#include "screens/checks/background_checks.h"
 #include "screens/games/counts.h"
 #include "screens/games/game_table.h"
 #include "screens/jobs/jobs.h"
@@ -200,34 +200,6 @@ public:
     using InstallKind = sdlfe::InstallKind;
     using enum sdlfe::InstallKind;
 
-    // --- threads the end of a run waits for (begin) ---
-    // A status ask on a detached thread. The thread and the launcher share
-    // the record, so it outlives whichever lets go first; `done` is written
-    // last and must stay the first member.
-    struct LaterAsk {
-        std::atomic<bool> done{false};
-        std::string program;
-        std::string reason;
-        orvex::GameStatus answer;
-        bool ok = false;
-    };
-
-    // The games' release check under way; freed on the main thread only,
-    // after its thread was joined.
-    struct GamesCheck {
-        std::thread thread;
-        std::atomic<bool> done{false};
-        std::array<upgrades::update::GameVerdict, max_games> slots{};
-    };
-
-    // The launcher's own release check under way; freed like GamesCheck.
-    struct SelfCheck {
-        std::thread thread;
-        std::atomic<bool> done{false};
-        upgrades::update::Verdict verdict;
-    };
-    // --- threads the end of a run waits for (end) ---
-
     // The block a picker's dialog answers into (ui/pickers/pickers.h): never freed,
     // so a dialog that answers after the launcher is gone writes into
     // memory that still exists.
@@ -314,20 +286,8 @@ public:
     double present_sum = 0;
     long frame_limit = frame_limit_of(options.script);
 
-    // the launcher's own update
-    // The last self-check verdict taken: its state (0 an update is out, 1
-    // the newest, 2 could not check) and its message.
-    int self_state = 2;
-    std::string self_message;
-    // The latest verdict that offered a newer launcher; a later verdict of
-    // another state leaves it. Null while none did (one more UPDATE ALL row
-    // when set).
-    std::shared_ptr<upgrades::update::Verdict> launcher_update;
-    // The lines of the launcher update screen's notes.
+    // the launcher's own update: the lines of its update screen's notes
     std::vector<std::string> launcher_notes_lines;
-    // The size of the launcher package the known update offers for this
-    // computer; 0 when none is offered.
-    std::uint64_t launcher_package_size() const;
 
     // per game: one record each, at the game's place in the run's games table
     GameTable games;
@@ -379,26 +339,9 @@ public:
     CatalogStore catalog_store;
     // --- catalog store (end) ---
 
-    // --- status asks (begin) ---
-    // Each game's status thread of the start-up batch and what only that
-    // thread writes; the main thread reads them after joining it.
-    std::array<std::thread, max_games> status_thread{};
-    std::array<orvex::GameStatus, max_games> thread_status{};
-    std::array<bool, max_games> thread_status_ok{};
-    std::array<std::string, max_games> thread_reason{};
-    // Each game's pending ask on a detached thread; empty when none. The
-    // press to go on with once it answered (0 none), and whether to offer
-    // the game's setup when it fails.
-    std::array<std::shared_ptr<LaterAsk>, max_games> later_ask{};
-    std::array<int, max_games> pending_press{};
-    std::array<bool, max_games> offer_setup{};
-    // The start-up batch: every refresh starts its game's status thread.
-    bool asks_in_parallel = false;
-    // How long the end of a run gives unfinished later asks: this many
-    // looks, this far apart.
-    int later_ask_looks = 100;
-    std::uint32_t later_ask_look_ms = 10;
-    // --- status asks (end) ---
+    // The background checks, the catalog fetch and the status asks, with
+    // their threads; the end of a run joins them.
+    BackgroundChecks checks;
 
     // running games
     RunningGames running{options};
@@ -406,28 +349,9 @@ public:
     // catalog
     // No player is at this run: --hidden, or --launcher-shot with a file.
     bool check_run = false;
-    // A fetch thread was started and not yet joined.
-    bool catalog_fetch_running = false;
-    // Written by the fetch thread: its result, then, as its last step, done.
-    std::atomic<bool> catalog_fetch_done{false};
-    std::atomic<bool> catalog_fetch_newer{false};
-    // A newer cached catalog waits to be put in use.
-    bool catalog_waits = false;
-    std::uint64_t next_catalog_fetch = 0;
-    // --- catalog fetch thread (begin) ---
-    std::thread catalog_fetch_thread;
-    // --- catalog fetch thread (end) ---
-    // --- background checks (begin) ---
-    // The checks, the catalog fetch and the counts wait here before they
-    // start their programs.
-    FirstFrameGate first_frame_gate;
-    // The checks under way or finished and not yet taken; null when none.
-    std::unique_ptr<GamesCheck> games_check;
-    std::unique_ptr<SelfCheck> self_check;
-    // --- background checks (end) ---
 
     // the counts still to send; their threads wait at the gate
-    PendingCounts counts{first_frame_gate, check_run};
+    PendingCounts counts{checks.first_frame_gate(), check_run};
 
     // the background job, its meter and what its end reads
     Jobs jobs{options};
@@ -453,9 +377,6 @@ public:
     // scripted runs: what the hooks carry from one pass to the next
     ScriptFlags script{options.script.pick_other};
 
-    // background checks and asks that the hooks wait for
-    bool games_check_taken = false;  // the first games check came back
-    std::array<bool, max_games> status_answered{};
 
 private:
     std::string fit_text(const std::string& text, int size, int width, int lines, const char* place) const;
@@ -520,7 +441,6 @@ public:
     void start_games_check();
     void start_self_check();
     void take_games_check();
-    void start_catalog_fetch(const char* reason);
     void open_game_page(int game);
     // A file picker for `purpose` with these filters (null for none); the
     // run loop shows its notice frame and then opens it.
@@ -689,8 +609,6 @@ public:
     bool pointer_mode = false;
     // The game whose page a find screen goes back to, -1 for none.
     int return_page = -1;
-    // CHECK FOR UPDATES is under way: its summary is still due.
-    bool updates_asked = false;
     // No checked game's release list could be asked.
     bool offline = false;
     // The notice shown while offline with no game's program known.
@@ -710,7 +628,7 @@ public:
     bool seen_unreadable = false;
 
     // ---- what discovery (find_games.cpp) finds beside the games' records
-    // (status_answered says that a game's status holds an answer;
+    // (checks.status_answered says that a game's status holds an answer;
     // kv3_install and expansion_folder are the found original installs) ----
 
     // The version stamps of the programs of kv3, qm and kv1.
@@ -723,8 +641,6 @@ public:
     // Fills the program and program_given of the six fixed games from the
     // program paths given at start.
     void take_given_programs();
-    // A later status ask of the game is pending.
-    bool later_ask_pending(int game) const;
 
     // ---- small queries of the screens (game_queries.cpp) ----
 
@@ -835,9 +751,6 @@ public:
         bool ask = false;
     };
     NeedsWaiting needs_waiting;
-    // Why a newer fetched catalog is not taken yet; each reason is logged
-    // once while it lasts.
-    std::string catalog_wait_reason;
     // Starts the game's install or update, or first asks for its needs or
     // a place.
     void install_or_update(int game);
@@ -975,12 +888,6 @@ public:
     // ---- the background checks (background_checks.cpp) and the
     // whats-new files (whats_new.cpp) ----
 
-    // The game's program was found at start, beside the launcher or through
-    // its variable: its releases are never checked.
-    bool beside_launcher(int game) const;
-    // Takes the self check's verdict: its state and message, and a newer
-    // launcher when it offers one.
-    void take_self_check(const upgrades::update::Verdict& verdict);
     // After CHECK FOR UPDATES, once every check is back: the summary line.
     void updates_summary();
     // Keeps no_internet_notice true to the offline state.

@@ -59,19 +59,18 @@ void take_status_threads(Launcher& launcher)
 {
     const char* const not_ours = "not asked: its program file carries no version of ours";
     for (std::size_t game = 0; in_table(game); ++game) {
-        std::thread& thread = launcher.status_thread[game];
-        if (!thread.joinable()) {
+        const std::optional<BackgroundChecks::StatusAnswer> answer = launcher.checks.take_status_thread(game);
+        if (!answer) {
             continue;
         }
-        thread.join();
-        launcher.games[game].status = launcher.thread_status[game];
-        launcher.status_answered[game] = launcher.thread_status_ok[game];
+        launcher.games[game].status = answer->status;
+        launcher.checks.set_status_answered(game, answer->ok);
         launcher.games[game].asked_this_pass = true;
-        const std::string& reason = launcher.thread_reason[game];
+        const std::string& reason = answer->reason;
         launcher.games[game].status_reason =
-            launcher.thread_status_ok[game] ? std::string() : reason.empty() ? std::string("no status") : reason;
+            answer->ok ? std::string() : reason.empty() ? std::string("no status") : reason;
         launcher.log_status(static_cast<int>(game));
-        if (game <= 1 && !launcher.status_answered[game] && launcher.games[game].status_reason != not_ours) {
+        if (game <= 1 && !launcher.checks.status_answered(game) && launcher.games[game].status_reason != not_ours) {
             launcher.ask_later(static_cast<int>(game));
         }
     }
@@ -130,9 +129,9 @@ void queue_start_counts(Launcher& launcher)
 bool set_up(Launcher& launcher, const std::string& assets)
 {
     const LauncherOptions& options = launcher.options;
-    launcher.asks_in_parallel = true;
+    launcher.checks.set_asks_in_parallel(true);
     launcher.find_games();
-    launcher.asks_in_parallel = false;
+    launcher.checks.set_asks_in_parallel(false);
     const std::uint64_t font_start = SDL_GetTicksNS();
     const double art_ms = ms_since(launcher.start_ns);
     const LauncherFonts fonts = choose_launcher_fonts(assets);
@@ -165,11 +164,11 @@ bool set_up(Launcher& launcher, const std::string& assets)
     const char* catalog_start = std::getenv("KV3_CATALOG_START");
     if ((!launcher.check_run && setting(SettingId::catalog_at_start) != 0) ||
         (catalog_start != nullptr && std::string(catalog_start) == "late")) {
-        launcher.start_catalog_fetch("the start");
+        launcher.checks.start_catalog_fetch("the start", launcher.catalog_store, launcher.check_run);
     } else {
-        launcher.next_catalog_fetch = next_catalog_fetch_time();
+        launcher.checks.set_next_catalog_fetch(next_catalog_fetch_time());
     }
-    launcher.counts.send_counts(!launcher.catalog_fetch_running);
+    launcher.counts.send_counts(!launcher.checks.catalog_fetch_running());
     std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
                 font_ms, statuses_ms);
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
@@ -414,15 +413,11 @@ void handle_event(Launcher& launcher, SDL_Event& event)
 
 void take_self_check_result(Launcher& launcher)
 {
-    if (launcher.self_check == nullptr || !launcher.self_check->done.load()) {
+    const std::optional<upgrades::update::Verdict> verdict = launcher.checks.take_finished_self_check();
+    if (!verdict) {
         return;
     }
-    if (launcher.self_check->thread.joinable()) {
-        launcher.self_check->thread.join();
-    }
-    const upgrades::update::Verdict verdict = launcher.self_check->verdict;
-    launcher.self_check.reset();
-    launcher.take_self_check(verdict);
+    launcher.checks.take_self_check(*verdict);
     if (launcher.screen == Launcher::ScreenKind::main) {
         launcher.build_screen();
     }
@@ -451,7 +446,7 @@ bool take_picker_answer(Launcher& launcher)
 // the run ends without one.
 void first_frame_passed(Launcher& launcher)
 {
-    launcher.first_frame_gate.open();
+    launcher.checks.first_frame_gate().open();
 }
 
 void one_pass(Launcher& launcher, bool& first)
@@ -633,7 +628,7 @@ LauncherExit run_launcher(const LauncherOptions& given)
     launcher->default_games = default_games;
     launcher->start_ns = SDL_GetTicksNS();
     if (options.shot_file.empty()) {
-        launcher->first_frame_gate.close();
+        launcher->checks.first_frame_gate().close();
     }
     const bool notes_wait = set_up(*launcher, assets);
     const LauncherExit exit =

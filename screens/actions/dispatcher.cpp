@@ -599,24 +599,25 @@ void Launcher::dispatch_fixed(int id)
         }
         if (update_all_count() > 0) {
             open_update_all();
-        } else if (!updates_asked) {
+        } else if (!checks.updates_asked()) {
             check_for_updates();
         }
         break;
     case id_launcher_update_line:
-        if (launcher_update && jobs.work() == nullptr) {
-            chosen_update = launcher_update;
+        if (checks.launcher_update() && jobs.work() == nullptr) {
+            chosen_update = checks.launcher_update();
             open_launcher_update();
         }
         break;
     case id_update_launcher:
-        if (update_all_state != 3 || jobs.work() != nullptr || !launcher_update) {
+        if (update_all_state != 3 || jobs.work() != nullptr || !checks.launcher_update()) {
             break;
         }
         launcher_anyway = true;
         update_all_state = 2;
         if (jobs.meter() == nullptr) {
-            jobs.start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", launcher_package_size()}});
+            jobs.start_job_meter("The Hexfall launcher",
+                            {{"launcher", "the launcher's update", checks.launcher_package_size()}});
         }
         update_all_next();
         break;

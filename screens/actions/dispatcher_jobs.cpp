@@ -161,7 +161,7 @@ void Launcher::update_job()
     jobs.set_update_from_first_home(std::make_shared<bool>(false));
     // A row of UPDATE ALL may have started the meter with this part already.
     if (!jobs.meter() || !jobs.meter()->counted("launcher")) {
-        jobs.start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", launcher_package_size()}});
+        jobs.start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", checks.launcher_package_size()}});
     }
     job.part = "launcher";
     job.start("DOWNLOADING THE UPDATE",

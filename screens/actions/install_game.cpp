@@ -50,7 +50,7 @@ void Launcher::install_game_now(int game)
     }
     const bool update = !games[i].program.empty();
     const bool self_update =
-        update && games[i].install_kind == install_linked && status_answered[i] && games[i].status.update > 0;
+        update && games[i].install_kind == install_linked && checks.status_answered(i) && games[i].status.update > 0;
     jobs.set_linked_self_update(self_update);
 
     Work& job = jobs.new_job(job_install);

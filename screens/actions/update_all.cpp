@@ -61,17 +61,17 @@ void Launcher::open_update_all()
         row.ticked = !row.running;
         update_all_rows.push_back(row);
     }
-    if (launcher_update) {
+    if (checks.launcher_update()) {
         UpdateAllRow row;
         row.game = -1;
         row.name = "Hexfall launcher";
         row.from = own_version();
-        row.to = upgrades::update::strip_v(launcher_update->release.tag);
+        row.to = upgrades::update::strip_v(checks.launcher_update()->release.tag);
         update_all_rows.push_back(row);
     }
     if (update_all_rows.empty()) {
         // Nothing is known to be newer: ask, and let the answer open the box.
-        if (!updates_asked && jobs.work() == nullptr) {
+        if (!checks.updates_asked() && jobs.work() == nullptr) {
             script.open_update_box = true;
             check_for_updates();
         }
@@ -102,7 +102,7 @@ void Launcher::start_update_all()
         }
         row.state = 1;
         if (row.game < 0) {
-            plan.push_back(MeterItem{"launcher", "the launcher", launcher_package_size(), false});
+            plan.push_back(MeterItem{"launcher", "the launcher", checks.launcher_package_size(), false});
         } else {
             plan.push_back(game_meter_item(row.game, row.name));
         }
@@ -157,7 +157,7 @@ void Launcher::update_all_next()
             // game and, after a failed one, waits for the player's word.
             const bool any_failed = std::any_of(update_all_rows.begin(), update_all_rows.end(),
                                                 [](const UpdateAllRow& other) { return other.state == 5; });
-            if ((any_failed && !launcher_anyway) || !launcher_update) {
+            if ((any_failed && !launcher_anyway) || !checks.launcher_update()) {
                 break;
             }
         } else if (game_running(row.game)) {
@@ -177,7 +177,7 @@ void Launcher::update_all_next()
         std::printf("kv3: launcher: update all: %s %s: at work\n", row.name.c_str(), row.to.c_str());
         std::fflush(stdout);
         if (row.game < 0) {
-            chosen_update = launcher_update;
+            chosen_update = checks.launcher_update();
             update_notes();
         }
         start_row_job(row);

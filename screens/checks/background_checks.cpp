@@ -49,6 +49,14 @@ void read_whats_new(Launcher& launcher)
     }
 }
 
+// The game's program was found at start, beside the launcher or through
+// its variable: its releases are never checked.
+bool beside_launcher(const Launcher& launcher, int game)
+{
+    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
+           launcher.games[static_cast<std::size_t>(game)].program_given;
+}
+
 // The games the check asks: none beside the launcher, and a removed game
 // only while its program is known.
 std::array<bool, max_games> wanted_games(const Launcher& launcher)
@@ -56,7 +64,7 @@ std::array<bool, max_games> wanted_games(const Launcher& launcher)
     std::array<bool, max_games> wanted{};
     for (std::size_t i = 0; i < table_count(); ++i) {
         const int game = static_cast<int>(i);
-        wanted[i] = !launcher.beside_launcher(game) &&
+        wanted[i] = !beside_launcher(launcher, game) &&
                     (upgrades::update::catalog_game(game).state != 2 || !launcher.games[i].program.empty());
     }
     return wanted;
@@ -69,11 +77,6 @@ bool any_program_known(const Launcher& launcher)
 }
 
 } // namespace
-
-bool Launcher::beside_launcher(int game) const
-{
-    return game >= 0 && static_cast<std::size_t>(game) < max_games && games[static_cast<std::size_t>(game)].program_given;
-}
 
 std::uint64_t Launcher::package_size(int game) const
 {
@@ -127,42 +130,25 @@ void Launcher::start_games_check()
             return;
         }
     }
-    if (games_check != nullptr && games_check->thread.joinable()) {
-        games_check->thread.join();
-    }
-    games_check = std::make_unique<GamesCheck>();
     std::array<std::string, max_games> installed{};
     for (std::size_t i = 0; i < table_count(); ++i) {
         installed[i] = games.installed_version(static_cast<int>(i));
     }
-    // The thread writes only into its own record, which lives until the
-    // main thread has joined it.
-    GamesCheck* record = games_check.get();
-    record->thread = std::thread([record, installed, wanted = wanted_games(*this), gate = &first_frame_gate] {
-        gate->wait();
-        for (std::size_t i = 0; i < table_count(); ++i) {
-            if (wanted[i]) {
-                record->slots[i] = games::check_releases(static_cast<int>(i), installed[i]);
-            }
-        }
-        record->done.store(true);
-    });
+    checks.start_games_check(installed, wanted_games(*this));
 }
 
 void Launcher::take_games_check()
 {
-    if (games_check == nullptr || !games_check->done.load()) {
+    const std::unique_ptr<BackgroundChecks::GamesCheck> taken = checks.take_finished_games_check();
+    if (taken == nullptr) {
         return;
-    }
-    if (games_check->thread.joinable()) {
-        games_check->thread.join();
     }
     for (std::size_t i = 0; i < table_count(); ++i) {
         const int game = static_cast<int>(i);
-        if (beside_launcher(game)) {
+        if (beside_launcher(*this, game)) {
             continue;
         }
-        const upgrades::update::GameVerdict& result = games_check->slots[i];
+        const upgrades::update::GameVerdict& result = taken->slots[i];
         upgrades::update::GameVerdict& check = games[i].check;
         // An answer that failed this time does not take back what an
         // earlier check of this run could tell.
@@ -178,7 +164,7 @@ void Launcher::take_games_check()
     bool any_checked = false;
     bool all_failed = true;
     for (std::size_t i = 0; i < table_count(); ++i) {
-        if (!beside_launcher(static_cast<int>(i))) {
+        if (!beside_launcher(*this, static_cast<int>(i))) {
             any_checked = true;
             all_failed = all_failed && games[i].check.state == 1;
         }
@@ -189,8 +175,6 @@ void Launcher::take_games_check()
         std::printf("kv3: launcher: %s\n",
                     offline ? "offline: only the installed games listed" : "online again: every game listed");
     }
-    games_check.reset();
-    games_check_taken = true;
     no_internet_text();
     if (screen == ScreenKind::main) {
         build_screen();
@@ -215,32 +199,11 @@ void Launcher::start_self_check()
             return;
         }
         if (!options.shot_file.empty()) {
-            take_self_check(check_launcher_update(launcher_version_text));
+            checks.take_self_check(check_launcher_update(launcher_version_text));
             return;
         }
     }
-    if (self_check != nullptr && self_check->thread.joinable()) {
-        self_check->thread.join();
-    }
-    self_check = std::make_unique<SelfCheck>();
-    SelfCheck* record = self_check.get();
-    record->thread = std::thread([record, gate = &first_frame_gate] {
-        gate->wait();
-        record->verdict = check_launcher_update(launcher_version_text);
-        record->done.store(true);
-    });
-}
-
-void Launcher::take_self_check(const upgrades::update::Verdict& verdict)
-{
-    self_state = verdict.state;
-    self_message = verdict.message;
-    std::printf("kv3: launcher: update%s: %s\n", updates_asked ? "" : " check at the start", verdict.message.c_str());
-    if (verdict.state == 0) {
-        launcher_update = std::make_shared<upgrades::update::Verdict>(verdict);
-        std::printf("kv3: launcher: UPDATE AVAILABLE %s (in UPDATE ALL, bottom left)\n",
-                    upgrades::update::strip_v(verdict.release.tag).c_str());
-    }
+    checks.start_self_check();
 }
 
 void Launcher::no_internet_text()
@@ -276,14 +239,14 @@ void Launcher::check_download_folder()
 
 void Launcher::check_for_updates()
 {
-    updates_asked = true;
-    start_catalog_fetch("CHECK FOR UPDATES");
+    checks.set_updates_asked(true);
+    checks.start_catalog_fetch("CHECK FOR UPDATES", catalog_store, check_run);
     status = "Checking for updates...";
     status_good = true;
-    if (games_check == nullptr) {
+    if (checks.games_check() == nullptr) {
         start_games_check();
     }
-    if (self_check == nullptr) {
+    if (checks.self_check() == nullptr) {
         start_self_check();
     }
     build_screen();
@@ -292,10 +255,10 @@ void Launcher::check_for_updates()
 
 void Launcher::updates_summary()
 {
-    if (!updates_asked || games_check != nullptr || self_check != nullptr) {
+    if (!checks.updates_asked() || checks.games_check() != nullptr || checks.self_check() != nullptr) {
         return;
     }
-    updates_asked = false;
+    checks.set_updates_asked(false);
     std::string ready;
     for (const int game : updatable_games()) {
         ready += (ready.empty() ? "" : ", ") + std::string(upgrades::update::game_row(game).name) + " " +
@@ -303,17 +266,18 @@ void Launcher::updates_summary()
     }
     std::string unchecked;
     for (std::size_t i = 0; i < table_count(); ++i) {
-        if (!beside_launcher(static_cast<int>(i)) && games[i].install_kind != install_none && games[i].check.state == 1) {
+        if (!beside_launcher(*this, static_cast<int>(i)) && games[i].install_kind != install_none &&
+            games[i].check.state == 1) {
             const std::string name = upgrades::update::game_row(static_cast<int>(i)).name;
             unchecked += (unchecked.empty() ? "" : ", ") + name;
         }
     }
-    if (self_state == 2) {
+    if (checks.self_state() == 2) {
         unchecked = unchecked.empty() ? "the launcher" : "the launcher, " + unchecked;
     }
-    if (launcher_update != nullptr) {
+    if (checks.launcher_update() != nullptr) {
         ready += (ready.empty() ? "the Hexfall launcher " : ", the Hexfall launcher ") +
-                 upgrades::update::strip_v(launcher_update->release.tag);
+                 upgrades::update::strip_v(checks.launcher_update()->release.tag);
     }
     if (!ready.empty()) {
         status = "Ready to update: " + ready + ".";

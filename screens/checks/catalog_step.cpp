@@ -21,8 +21,7 @@ bool in_table(std::size_t game) { return game < max_games && game < upgrades::up
 // A newer catalog is put in use; the games it brings are looked for.
 void take_newer_catalog(Launcher& launcher)
 {
-    launcher.catalog_waits = false;
-    launcher.catalog_wait_reason.clear();
+    launcher.checks.catalog_taken();
     const std::size_t old_count = upgrades::update::game_count();
     const bool taken = launcher.catalog_store.take_fetched();
     launcher.counts.send_counts(true);
@@ -71,7 +70,7 @@ std::string catalog_waits_for(const Launcher& launcher)
     if (launcher.jobs.work() != nullptr || update_all_queued || launcher.update_all_state == 2) {
         return "an install, an update or a setup is running";
     }
-    if (launcher.games_check != nullptr) {
+    if (launcher.checks.games_check() != nullptr) {
         return "the games' releases are being asked";
     }
     if (launcher.screen != Launcher::ScreenKind::main) {
@@ -82,35 +81,26 @@ std::string catalog_waits_for(const Launcher& launcher)
 
 void catalog_step(Launcher& launcher)
 {
-    if (launcher.catalog_fetch_running && launcher.catalog_fetch_done.load()) {
-        if (launcher.catalog_fetch_thread.joinable()) {
-            launcher.catalog_fetch_thread.join();
-        }
-        launcher.catalog_fetch_running = false;
-        if (!launcher.catalog_waits) {
-            launcher.catalog_waits = launcher.catalog_fetch_newer.load();
-        }
-    }
-    if (!launcher.catalog_fetch_running && launcher.next_catalog_fetch != 0 &&
-        SDL_GetTicks() >= launcher.next_catalog_fetch) {
-        launcher.start_catalog_fetch("every few hours");
-        if (!launcher.catalog_fetch_running) {
+    launcher.checks.take_catalog_fetch();
+    if (!launcher.checks.catalog_fetch_running() && launcher.checks.next_catalog_fetch() != 0 &&
+        SDL_GetTicks() >= launcher.checks.next_catalog_fetch()) {
+        launcher.checks.start_catalog_fetch("every few hours", launcher.catalog_store, launcher.check_run);
+        if (!launcher.checks.catalog_fetch_running()) {
             // A fetch that cannot start now is tried again a period later,
             // not on every pass.
-            launcher.next_catalog_fetch = next_catalog_fetch_time();
+            launcher.checks.set_next_catalog_fetch(next_catalog_fetch_time());
         }
     }
-    if (!launcher.catalog_fetch_running && !launcher.catalog_waits) {
+    if (!launcher.checks.catalog_fetch_running() && !launcher.checks.catalog_waits()) {
         launcher.counts.send_counts(true);
     }
-    if (!launcher.catalog_waits) {
+    if (!launcher.checks.catalog_waits()) {
         return;
     }
     const std::string reason = catalog_waits_for(launcher);
     if (reason.empty()) {
         take_newer_catalog(launcher);
-    } else if (reason != launcher.catalog_wait_reason) {
-        launcher.catalog_wait_reason = reason;
+    } else if (launcher.checks.catalog_wait_reason_changed(reason)) {
         std::printf("kv3: launcher: catalog: a newer one waits: %s\n", reason.c_str());
     }
 }

@@ -21,18 +21,10 @@ void Launcher::take_given_programs()
     kv1_program_known = !games[2].program.empty();
 }
 
-bool Launcher::later_ask_pending(int game) const
-{
-    if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
-        return false;
-    }
-    const std::shared_ptr<LaterAsk>& ask = later_ask[static_cast<std::size_t>(game)];
-    return ask != nullptr && !ask->done.load();
-}
-
 bool Launcher::status_read(int game) const
 {
-    return game >= 0 && static_cast<std::size_t>(game) < max_games && status_answered[static_cast<std::size_t>(game)];
+    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
+           checks.status_answered(static_cast<std::size_t>(game));
 }
 
 bool Launcher::has_original_sources(int game) const

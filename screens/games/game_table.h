@@ -4,11 +4,10 @@
 #define SCREENS_GAMES_GAME_TABLE_H
 
 #include "screens/games/game_record.h"
+#include "screens/max_games.h"
 
 #include <array>
 #include <cstddef>
-#include "screens/max_games.h"
-
 #include <cstdint>
 #include <map>
 #include <string>

@@ -49,7 +49,7 @@ void Launcher::find_kv3_install()
     refresh_when_needed(0);
     kv3_install = {};
     const orvex::GameStatus& status = games[0].status;
-    if (status_answered[0] && status.setup > 0) {
+    if (checks.status_answered(0) && status.setup > 0) {
         if (status.files_state != 1 || status.files_where.empty()) {
             std::printf("kv3: launcher: no Korvath 3 install found\n");
             return;
@@ -67,7 +67,7 @@ void Launcher::find_kv3_install()
     }
     // An older program that does not set its files up: its word, or the
     // folder kv3.cfg names, is taken as it is.
-    std::string folder = status_answered[0] && status.files_state == 1 ? status.files_where : std::string();
+    std::string folder = checks.status_answered(0) && status.files_state == 1 ? status.files_where : std::string();
     if (folder.empty() && is_folder(options.install)) {
         folder = options.install;
     }
@@ -89,7 +89,7 @@ void Launcher::find_expansion_install()
     }
     refresh_when_needed(1);
     const orvex::GameStatus& status = games[1].status;
-    const bool answered = status_answered[1];
+    const bool answered = checks.status_answered(1);
     const std::string where = status.files_where;
     const std::string& kept = options.qm_install;
     if (answered && status.setup > 0 && status.files_state == 1 && !where.empty()) {

@@ -30,7 +30,7 @@ std::string name_of(int game)
 std::string Launcher::kv1_folder_by_status() const
 {
     const orvex::GameStatus& status = games[2].status;
-    if (!status_answered[2] || status.setup <= 0) {
+    if (!checks.status_answered(2) || status.setup <= 0) {
         return options.kv1_game;
     }
     if (status.files_state != 1 || status.note == orvex::found_not_set_up) {
@@ -45,10 +45,10 @@ void Launcher::kit_refresh(int game)
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (later_ask[i] != nullptr) {
+    if (checks.later_ask(i) != nullptr) {
         return;
     }
-    status_answered[i] = false;
+    checks.set_status_answered(i, false);
     games[i].asked_this_pass = false;
     games[i].status_reason.clear();
     if (games[i].program.empty()) {
@@ -61,30 +61,27 @@ void Launcher::kit_refresh(int game)
         kv1_game_folder.clear();
         // kv1's answer depends on the main game's and the expansion's: it is
         // asked after the batch.
-        if (asks_in_parallel) {
+        if (checks.asks_in_parallel()) {
             return;
         }
-    } else if (asks_in_parallel) {
-        if (status_thread[i].joinable()) {
-            status_thread[i].join();
-        }
-        status_thread[i] = std::thread([this, i, may_ask, seconds, program = games[i].program,
-                                        arguments = program_arguments(game)] {
-            thread_status[i] = {};
-            thread_reason[i] = may_ask ? "" : not_ours;
-            thread_status_ok[i] =
-                may_ask && games::ask_status(program, thread_status[i], arguments, seconds, &thread_reason[i]);
+    } else if (checks.asks_in_parallel()) {
+        checks.start_status_thread(i, [may_ask, seconds, program = games[i].program, arguments = program_arguments(game)](
+                                          BackgroundChecks::StatusAnswer& answer) {
+            answer.status = {};
+            answer.reason = may_ask ? "" : not_ours;
+            answer.ok = may_ask && games::ask_status(program, answer.status, arguments, seconds, &answer.reason);
         });
         return;
     }
     std::string reason;
     if (may_ask) {
-        status_answered[i] = games::ask_status(games[i].program, games[i].status, program_arguments(game), seconds, &reason);
+        checks.set_status_answered(
+            i, games::ask_status(games[i].program, games[i].status, program_arguments(game), seconds, &reason));
     } else {
         reason = not_ours;
     }
     games[i].asked_this_pass = true;
-    if (!status_answered[i]) {
+    if (!checks.status_answered(i)) {
         games[i].status_reason = reason.empty() ? "no status" : reason;
     }
     if (game == 2) {
@@ -99,7 +96,7 @@ void Launcher::refresh_when_needed(int game)
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!games[i].asked_this_pass && later_ask[i] == nullptr && games[i].status_reason.empty()) {
+    if (!games[i].asked_this_pass && checks.later_ask(i) == nullptr && games[i].status_reason.empty()) {
         kit_refresh(game);
     }
 }
@@ -113,16 +110,11 @@ bool Launcher::ask_later(int game, int press, bool offer)
     if (games[i].program.empty()) {
         return false;
     }
-    if (press != 0) {
-        pending_press[i] = press;
-    }
-    if (offer) {
-        offer_setup[i] = true;
-    }
-    if (later_ask[i] != nullptr) {
+    checks.keep_press(i, press, offer);
+    if (checks.later_ask(i) != nullptr) {
         return true;
     }
-    status_answered[i] = false;
+    checks.set_status_answered(i, false);
     games[i].status = {};
     games[i].status_reason.clear();
     games[i].asked_this_pass = false;
@@ -130,40 +122,32 @@ bool Launcher::ask_later(int game, int press, bool offer)
         kv1_game_folder = options.kv1_game;
     }
     const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_press_seconds));
-    auto ask = std::make_shared<LaterAsk>();
-    ask->program = games[i].program;
     const bool may_ask = may_ask_status(game);
-    later_ask[i] = ask;
     std::printf("kv3: launcher: games: %s: status asked on its own thread (%d s)\n", key_of(game), seconds);
-    // The thread holds its own reference: the record outlives a launcher
-    // that lets go of it first.
-    std::thread([ask, may_ask, seconds, arguments = program_arguments(game)] {
+    checks.start_later_ask(i, games[i].program, [may_ask, seconds, arguments = program_arguments(game)](
+                                               BackgroundChecks::LaterAsk& ask) {
         if (may_ask) {
-            ask->ok = games::ask_status(ask->program, ask->answer, arguments, seconds, &ask->reason);
+            ask.ok = games::ask_status(ask.program, ask.answer, arguments, seconds, &ask.reason);
         } else {
-            ask->reason = not_ours;
+            ask.reason = not_ours;
         }
-        if (!ask->ok && ask->reason.empty()) {
-            ask->reason = "no status";
+        if (!ask.ok && ask.reason.empty()) {
+            ask.reason = "no status";
         }
-        ask->done.exchange(true);
-    }).detach();
+    });
     return true;
 }
 
 void Launcher::take_later_asks(bool act)
 {
     for (std::size_t i = 0; i < max_games && i < upgrades::update::game_count(); ++i) {
-        const std::shared_ptr<LaterAsk> ask = later_ask[i];
-        if (ask == nullptr || !ask->done.load()) {
+        const std::optional<BackgroundChecks::TakenAsk> ask = checks.take_later_ask(i);
+        if (!ask) {
             continue;
         }
         const int game = static_cast<int>(i);
-        later_ask[i].reset();
-        const int press = pending_press[i];
-        const bool offer = offer_setup[i];
-        pending_press[i] = 0;
-        offer_setup[i] = false;
+        const int press = ask->press;
+        const bool offer = ask->offer;
         if (ask->program != games[i].program) {
             // Another copy was chosen meanwhile: its answer is the one wanted.
             ask_later(game, press, offer);
@@ -172,7 +156,7 @@ void Launcher::take_later_asks(bool act)
         games[i].status = ask->answer;
         games[i].asked_this_pass = true;
         const bool ok = ask->ok;
-        status_answered[i] = ok;
+        checks.set_status_answered(i, ok);
         games[i].status_reason = ok ? std::string() : ask->reason;
         if (game == 2) {
             kv1_game_folder = kv1_folder_by_status();

@@ -14,7 +14,7 @@ void Launcher::log_status(int game) const
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    const std::string state = status_answered[i] ? std::string(orvex::state_name(games[i].status.files_state))
+    const std::string state = checks.status_answered(i) ? std::string(orvex::state_name(games[i].status.files_state))
                                                  : "no answer (" + games[i].status_reason + ")";
     std::printf("kv3: launcher: games: %s: status %s\n", upgrades::update::game_row(game).key, state.c_str());
 }

@@ -95,7 +95,7 @@ bool Launcher::status_covers(int game, const std::string& folder) const
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!status_answered[i] || games[i].status.setup <= 0) {
+    if (!checks.status_answered(i) || games[i].status.setup <= 0) {
         return false;
     }
     if (folder.empty()) {

@@ -150,7 +150,7 @@ void Launcher::finish_install(const own::Result& result)
     status_good = result.ok || result.canceled;
     screen = ScreenKind::main;
     if (result.ok) {
-        start_catalog_fetch("an install or update");
+        checks.start_catalog_fetch("an install or update", catalog_store, check_run);
     }
     const std::shared_ptr<games::Done> done = jobs.install_done();
     const std::string kept_kind = send_install_count(*this, result, done.get());

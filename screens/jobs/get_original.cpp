@@ -38,7 +38,7 @@ bool refuse_originals(Launcher& launcher, int game, const std::string& key, cons
 bool ask_status_again(Launcher& launcher, int game, const CatalogGame& row)
 {
     const auto i = static_cast<std::size_t>(game);
-    if (launcher.originals_on_card && launcher.status_answered[i]) {
+    if (launcher.originals_on_card && launcher.checks.status_answered(i)) {
         return true;
     }
     orvex::GameStatus answer;
@@ -50,7 +50,7 @@ bool ask_status_again(Launcher& launcher, int game, const CatalogGame& row)
             row.name + " did not say whether it has its game files: GAME FILES on its page finds them");
     }
     launcher.games[i].status = answer;
-    launcher.status_answered[i] = true;
+    launcher.checks.set_status_answered(i, true);
     launcher.games[i].asked_this_pass = true;
     launcher.games[i].status_reason.clear();
     return true;

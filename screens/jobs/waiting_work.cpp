@@ -33,7 +33,7 @@ void fetch_missing_originals(Launcher& launcher)
     for (std::size_t game = 0; in_table(game); ++game) {
         const int index = static_cast<int>(game);
         if (launcher.games[game].original_tried || launcher.games[game].program.empty() || launcher.game_running(index) ||
-            launcher.later_ask_pending(index) || !launcher.status_answered[game] ||
+            launcher.checks.later_ask_pending(index) || !launcher.checks.status_answered(game) ||
             launcher.games[game].status.files_state == 1 || launcher.games[game].status.files_state == 2 ||
             !launcher.has_original_sources(index)) {
             continue;
@@ -106,7 +106,7 @@ void start_waiting_work(Launcher& launcher)
     if (!launcher.picker_open && !launcher.picker_notice && update_all_idle) {
         fetch_missing_originals(launcher);
     }
-    if (launcher.jobs.work() == nullptr && launcher.screen == Screen::main && launcher.games_check == nullptr) {
+    if (launcher.jobs.work() == nullptr && launcher.screen == Screen::main && launcher.checks.games_check() == nullptr) {
         run_update_all_hooks(launcher);
     }
 }

@@ -29,7 +29,7 @@ void log_notes(const std::vector<std::string>& lines)
 void Launcher::play()
 {
     if (kv3_install.found) {
-        if (!games[0].asked_this_pass && !status_thread[0].joinable() && later_ask[0] == nullptr) {
+        if (!games[0].asked_this_pass && !checks.status_thread_joinable(0) && checks.later_ask(0) == nullptr) {
             kit_refresh(0);
         }
         if (status_covers(0, kv3_install.folder)) {

@@ -222,7 +222,7 @@ void Launcher::start_catalog_game(int game, bool direct)
         return;
     }
     if (!direct) {
-        if (!status_answered[g]) {
+        if (!checks.status_answered(g)) {
             check_program(game, id_play_catalog_base + game);
             return;
         }

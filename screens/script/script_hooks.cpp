@@ -46,7 +46,7 @@ std::string game_key(int game)
 
 void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
 {
-    const bool answered = launcher.status_answered[kv1_game];
+    const bool answered = launcher.checks.status_answered(kv1_game);
     const orvex::GameStatus& status = launcher.games[kv1_game].status;
     if (pick && answered && status.setup > 0 &&
         !(status.files_state == files_ready && status.note != "found by the search, not set up yet")) {
@@ -153,12 +153,12 @@ void run_start_hooks(Launcher& launcher)
 
 void run_update_all_hooks(Launcher& launcher)
 {
-    if (launcher.self_check != nullptr) {
+    if (launcher.checks.self_check() != nullptr) {
         return;
     }
     const ScriptedRun& script = launcher.options.script;
     const bool all = script.update_all;
-    const bool go = script.update_go && launcher.launcher_update;
+    const bool go = script.update_go && launcher.checks.launcher_update();
     if ((all || go) && launcher.update_all_state == 0 && launcher.update_all_count() > 0 &&
         !launcher.script.update_all_pressed) {
         if (!script.update_when || path_exists(*script.update_when)) {
@@ -224,7 +224,7 @@ void press_hook(Launcher& launcher)
 void nav_late_hook(Launcher& launcher)
 {
     const ScriptedRun& script = launcher.options.script;
-    if (!script.nav_late || launcher.games_check != nullptr || launcher.self_check != nullptr ||
+    if (!script.nav_late || launcher.checks.games_check() != nullptr || launcher.checks.self_check() != nullptr ||
         launcher.script.nav_late_done) {
         return;
     }
@@ -262,7 +262,7 @@ void run_end_test(Launcher& launcher)
     bool hold = false;
     if (script.game_install) {
         // The run also waits for the install's count, which is sent as the job ends.
-        hold = (!launcher.games_check_taken && launcher.games_check != nullptr) || job || meter ||
+        hold = (!launcher.checks.games_check_taken() && launcher.checks.games_check() != nullptr) || job || meter ||
                launcher.counts.counts_sending() > 0;
     }
     if (!hold && script.install_file) {
@@ -278,7 +278,7 @@ void run_end_test(Launcher& launcher)
     const char* frames_hold = text_or_null(script.frames_hold);
     bool busy = false;
     if (list_has_word(frames_hold, "checks")) {
-        busy = launcher.self_check != nullptr || launcher.games_check != nullptr || job || meter ||
+        busy = launcher.checks.self_check() != nullptr || launcher.checks.games_check() != nullptr || job || meter ||
                picker_pending(launcher);
     }
     if (list_has_word(frames_hold, "running")) {

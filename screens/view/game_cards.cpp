@@ -205,7 +205,7 @@ void Launcher::fill_kv1_card(Card& card, int game)
         second = games[static_cast<std::size_t>(game)].status.setup < 1 ? "Update it to find the 1989 game"
                                                                     : "PLAY finds your Korvath (1989)";
     } else {
-        second = later_ask_pending(game) ? "Checking the Rewoven..." : "It did not answer: PLAY asks again";
+        second = checks.later_ask_pending(game) ? "Checking the Rewoven..." : "It did not answer: PLAY asks again";
     }
     set_lines(card, {first, second});
     add_update_line(card, game);
@@ -304,7 +304,7 @@ std::vector<Launcher::Card> Launcher::fill_cards()
         }
     }
 
-    if (!kv1_entries_logged && !later_ask_pending(2)) {
+    if (!kv1_entries_logged && !checks.later_ask_pending(2)) {
         kv1_entries_logged = true;
         std::string kv1;
         if (!kv1_program_known) {

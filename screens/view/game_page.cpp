@@ -44,7 +44,8 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
         if (status_read(game)) {
             return games[i].status.setup > 0 ? pick_here : "Update it to set up its game files";
         }
-        return later_ask_pending(game) ? "Checking its program..." : "Its program did not answer: PLAY asks again";
+        return checks.later_ask_pending(game) ? "Checking its program..."
+                                              : "Its program did not answer: PLAY asks again";
     };
 
     if (game == 0) {
@@ -72,7 +73,7 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
         }
         if (!status_read(game)) {
             return {true, not_found_yet,
-                    later_ask_pending(game) ? "Checking Korvath 1 Rewoven..."
+                    checks.later_ask_pending(game) ? "Checking Korvath 1 Rewoven..."
                                             : "Korvath 1 Rewoven did not answer: PLAY asks again"};
         }
         return {true, not_found_yet,

@@ -52,7 +52,7 @@ void Launcher::build_main_screen()
     }
 
     const bool busy = jobs.job_running() || update_all_state != 0;
-    const UpdateButton update = update_button_label(updates_asked, update_all_count(), busy);
+    const UpdateButton update = update_button_label(checks.updates_asked(), update_all_count(), busy);
     add_button(id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
     add_button(id_quit, "row", "QUIT", "", true).style = "flat";
 

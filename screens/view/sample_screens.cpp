@@ -120,9 +120,9 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
     }
     if (name == "update") {
         const upgrades::update::Verdict verdict = check_launcher_update(launcher_version_text);
-        launcher.take_self_check(verdict);
+        launcher.checks.take_self_check(verdict);
         if (verdict.state == 0) {
-            launcher.chosen_update = launcher.launcher_update;
+            launcher.chosen_update = launcher.checks.launcher_update();
             launcher.open_launcher_update();
         }
     }

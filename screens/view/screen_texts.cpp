@@ -166,7 +166,7 @@ std::vector<int> Launcher::updatable_games() const
 
 int Launcher::update_all_count() const
 {
-    return static_cast<int>(updatable_games().size()) + (launcher_update ? 1 : 0);
+    return static_cast<int>(updatable_games().size()) + (checks.launcher_update() ? 1 : 0);
 }
 
 } // namespace sdlfe

@@ -1,4 +1,5 @@
 #include "screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include "net/closing.h"
 #include "tests/support/env_var.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using screentest::ScreenTest;
 
@@ -148,7 +150,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 {
     launcher.running.testing_slot(2).process = reinterpret_cast<SDL_Process*>(&launcher);  // only tested for null
     launcher.games[3].check = screentest::checked(3, "v1.0.0", 3, 1000);
-    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
+    BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
     struct Case {
         int game;
         int state;
@@ -195,8 +197,8 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
     }
     // The launcher's row reads the size of its package for this computer,
     // not of any other file of the release.
-    launcher.launcher_update->release.tag = "v2.5.0";
-    launcher.launcher_update->release.assets = {
+    launcher.checks.launcher_update()->release.tag = "v2.5.0";
+    launcher.checks.launcher_update()->release.assets = {
         {"Hexfall-Launcher-2.5.0-win64.zip", "https://example.test/w", 100},
         {"Hexfall-Launcher-2.5.0-x86_64.AppImage", "https://example.test/l", 2000},
     };
@@ -306,21 +308,21 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_EQ(launcher.body_text.ui, &launcher.ui);
         EXPECT_FALSE(launcher.title_text.body);
         EXPECT_TRUE(launcher.body_text.body);
-        EXPECT_EQ(launcher.launcher_update, nullptr);
-        EXPECT_EQ(launcher.self_state, 2);
+        EXPECT_EQ(launcher.checks.launcher_update(), nullptr);
+        EXPECT_EQ(launcher.checks.self_state(), 2);
         for (const auto& game_record : launcher.games) {
             const upgrades::update::GameVerdict& check = game_record.check;
             EXPECT_EQ(check.state, 0);
             EXPECT_EQ(check.platform, upgrades::update::Platform::Linux);
         }
         EXPECT_EQ(launcher.jobs.work(), nullptr);
-        for (const upgrades::update::GameVerdict& slot : Launcher::GamesCheck{}.slots) {
+        for (const upgrades::update::GameVerdict& slot : BackgroundChecks::GamesCheck{}.slots) {
             EXPECT_EQ(slot.state, 0);
             EXPECT_EQ(slot.platform, upgrades::update::Platform::Linux);
         }
-        EXPECT_EQ(Launcher::SelfCheck{}.verdict.state, 2);
-        EXPECT_EQ(launcher.games_check, nullptr);
-        EXPECT_EQ(launcher.self_check, nullptr);
+        EXPECT_EQ(BackgroundChecks::SelfCheck{}.verdict.state, 2);
+        EXPECT_EQ(launcher.checks.games_check(), nullptr);
+        EXPECT_EQ(launcher.checks.self_check(), nullptr);
         EXPECT_FALSE(launcher.picker_open);
         EXPECT_FALSE(launcher.picker_notice);
         EXPECT_FALSE(launcher.picker.wanted());
@@ -360,23 +362,23 @@ struct UntilClosing {
 TEST(LauncherLife, EndJoinsEveryThreadAfterRaisingTheClosingFlag)
 {
     UntilClosing threads;
-    auto ask = std::make_shared<Launcher::LaterAsk>();
+    auto ask = std::make_shared<BackgroundChecks::LaterAsk>();
     std::thread answering;
     {
         Launcher launcher{sdlfe::LauncherOptions{}};
-        launcher.catalog_fetch_thread = threads.start();
+        BackgroundChecks::TestSeam::catalog_fetch_thread(launcher.checks) = threads.start();
         for (std::size_t i : {0u, 3u, 9u}) {
-            launcher.status_thread[i] = threads.start();
+            BackgroundChecks::TestSeam::status_thread(launcher.checks, i) = threads.start();
         }
-        launcher.games_check = std::make_unique<Launcher::GamesCheck>();
-        launcher.games_check->thread = threads.start();
-        launcher.self_check = std::make_unique<Launcher::SelfCheck>();
-        launcher.self_check->thread = threads.start();
+        BackgroundChecks::TestSeam::games_check(launcher.checks) = std::make_unique<BackgroundChecks::GamesCheck>();
+        BackgroundChecks::TestSeam::games_check(launcher.checks)->thread = threads.start();
+        BackgroundChecks::TestSeam::self_check(launcher.checks) = std::make_unique<BackgroundChecks::SelfCheck>();
+        BackgroundChecks::TestSeam::self_check(launcher.checks)->thread = threads.start();
         launcher.counts.count_threads().push_back(threads.start());
         // A later ask that answers once the launcher closes is waited for.
-        launcher.later_ask[1] = ask;
-        launcher.later_ask_look_ms = 1;
-        launcher.later_ask_looks = 1000000;
+        BackgroundChecks::TestSeam::later_ask(launcher.checks, 1) = ask;
+        BackgroundChecks::TestSeam::later_ask_look_ms(launcher.checks) = 1;
+        BackgroundChecks::TestSeam::later_ask_looks(launcher.checks) = 1000000;
         answering = std::thread([ask] {
             while (!sdlfe::launcher_closing.load()) {
                 std::this_thread::yield();
@@ -397,18 +399,18 @@ TEST(LauncherLife, EndJoinsEveryThreadAfterRaisingTheClosingFlag)
 // looks only; its record stays valid for the thread that still holds it.
 TEST(LauncherLife, EndLeavesAHangingLaterAskBehind)
 {
-    auto hanging = std::make_shared<Launcher::LaterAsk>();
-    auto answered = std::make_shared<Launcher::LaterAsk>();
+    auto hanging = std::make_shared<BackgroundChecks::LaterAsk>();
+    auto answered = std::make_shared<BackgroundChecks::LaterAsk>();
     answered->done = true;
     {
         Launcher launcher{sdlfe::LauncherOptions{}};
-        launcher.later_ask[0] = answered;
+        BackgroundChecks::TestSeam::later_ask(launcher.checks, 0) = answered;
         EXPECT_FALSE(launcher.later_asks_pending()) << "a done ask is not waited for";
-        launcher.later_ask[4] = hanging;
+        BackgroundChecks::TestSeam::later_ask(launcher.checks, 4) = hanging;
         EXPECT_TRUE(launcher.later_asks_pending());
-        EXPECT_EQ(launcher.later_ask_looks, 100);
-        EXPECT_EQ(launcher.later_ask_look_ms, 10u);
-        launcher.later_ask_look_ms = 0;
+        EXPECT_EQ(launcher.checks.later_ask_looks(), 100);
+        EXPECT_EQ(launcher.checks.later_ask_look_ms(), 10u);
+        BackgroundChecks::TestSeam::later_ask_look_ms(launcher.checks) = 0;
     }
     EXPECT_FALSE(hanging->done.load());
     hanging->program = "still writable";

@@ -233,7 +233,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
              l.kv1_program_known = true;
              l.kv3_install = {true, "/kv3", "1.2", "", false};
              l.expansion_folder = "/qm";
-             l.status_answered[2] = true;
+             l.checks.set_status_answered(2, true);
              l.program_versions[2] = "v0.9";
          },
          Launcher::id_play_kv1, Screen::main,
@@ -351,7 +351,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
     upgrades::update::Catalog catalog = upgrades::update::this_run_catalog();
     catalog.games[4].original.push_back({"http://127.0.0.1/osr.zip", std::string(64, 'a'), "osr.zip", "", 1, ""});
     upgrades::update::publish_run_games(catalog);
-    launcher.status_answered[4] = true;
+    launcher.checks.set_status_answered(4, true);
     launcher.games[4].status.setup = 1;
     ASSERT_TRUE(launcher.has_original_sources(4));
 

@@ -289,7 +289,7 @@ TEST_F(InstallGame, ALinkedCopyUpdatesItselfWithoutACount)
     kv3test::make_test_game(linked, "ask update\nupdate {\"done\": true, \"ok\": true, \"version\": \"1.1.0\"}\n");
     launcher().games[osr].program = linked.string();
     launcher().games[osr].install_kind = Launcher::install_linked;
-    launcher().status_answered[osr] = true;
+    launcher().checks.set_status_answered(osr, true);
     launcher().games[osr].status.update = 1;
     offered(release("osr-v1.1.0", game_script("/nowhere")));
     std::string log = logged([&] { launcher().install_or_update(osr); });
@@ -571,7 +571,7 @@ TEST_F(InstallGame, ASetupOfLevelOneIsNotAskedToShareAndTheCardUsesItsKeptStatus
     kv3test::make_test_game(program, "ask status\nstatus {\"files\": {\"state\": \"ready\"}, \"setup\": 1}\n" +
                                          game_script("/x").substr(game_script("/x").find("ask setup search")));
     launcher().games[osr].program = program.string();
-    launcher().status_answered[osr] = true;
+    launcher().checks.set_status_answered(osr, true);
     launcher().games[osr].status = screentest::status_of(0);
     launcher().games[osr].status.setup = 1;
     launcher().originals_on_card = true;

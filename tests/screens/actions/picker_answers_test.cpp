@@ -3,6 +3,7 @@
 // downloaded package), and what is said when a game's program does not
 // serve its setup here.
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include "games/games_folder.h"
 #include "games/kv3_cfg.h"
@@ -33,6 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using Screen = Launcher::ScreenKind;
 using Confirm = Launcher::ConfirmKind;
@@ -91,7 +93,7 @@ protected:
     // The game's status as answered.
     void answered(int game, int setup, int play = 0)
     {
-        launcher.status_answered[static_cast<std::size_t>(game)] = true;
+        launcher.checks.set_status_answered(static_cast<std::size_t>(game), true);
         launcher.games[static_cast<std::size_t>(game)].status.setup = setup;
         launcher.games[static_cast<std::size_t>(game)].status.play = play;
     }
@@ -226,8 +228,8 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
         SCOPED_TRACE(c.name);
         sdlfe::delete_work(launcher.jobs.work());
         launcher.jobs.testing_work() = nullptr;
-        launcher.later_ask[0].reset();
-        launcher.status_answered[0] = c.setup.has_value();
+        BackgroundChecks::TestSeam::later_ask(launcher.checks, 0).reset();
+        launcher.checks.set_status_answered(0, c.setup.has_value());
         launcher.games[0].status.setup = c.setup.value_or(0);
         launcher.games[0].status.play = c.play;
         launcher.screen = Screen::find;
@@ -254,12 +256,12 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
             EXPECT_THAT(log, HasSubstr("kv3: launcher: Korvath 3 does not set up its game files here: said\n"));
         } else {
             EXPECT_TRUE(launcher.status_good);
-            EXPECT_NE(launcher.later_ask[0], nullptr);
+            EXPECT_NE(launcher.checks.later_ask(0), nullptr);
         }
     }
     // The add remembers what the game lacked before it; a disc added from
     // the no-music question goes back where that question came from.
-    launcher.later_ask[0].reset();
+    BackgroundChecks::TestSeam::later_ask(launcher.checks, 0).reset();
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;
     answered(0, 1, 1);
@@ -282,9 +284,9 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
     std::string log = logged([&] { launcher.not_served_here(osr, Launcher::id_play_catalog_base + osr); });
     EXPECT_EQ(launcher.status, "Checking Osric...");
     EXPECT_TRUE(launcher.status_good);
-    ASSERT_NE(launcher.later_ask[osr], nullptr);
-    EXPECT_EQ(launcher.pending_press[osr], Launcher::id_play_catalog_base + osr);
-    launcher.later_ask[osr].reset();
+    ASSERT_NE(launcher.checks.later_ask(osr), nullptr);
+    EXPECT_EQ(launcher.checks.pending_press(osr), Launcher::id_play_catalog_base + osr);
+    BackgroundChecks::TestSeam::later_ask(launcher.checks, osr).reset();
     launcher.games[osr].program.clear();
     logged([&] { launcher.not_served_here(osr, 0); });
     EXPECT_EQ(launcher.status, "Osric is not installed here.");

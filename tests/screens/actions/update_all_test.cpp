@@ -3,6 +3,7 @@
 #include "screens/launcher.h"
 #include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 namespace {
 
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 
 // What a started job ends with.
@@ -74,7 +76,7 @@ public:
     {
         auto verdict = std::make_shared<upgrades::update::Verdict>();
         verdict->release.tag = "v2.5.0";
-        launcher.launcher_update = verdict;
+        BackgroundChecks::TestSeam::launcher_update(launcher.checks) = verdict;
     }
     void run_game(int game) { launcher.running.testing_slot(static_cast<std::size_t>(game)).process = fake_process(); }
     static SDL_Process* fake_process()
@@ -328,11 +330,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, UpdateAllRuns, testing::ValuesIn(cases),
 TEST_F(UpdateAll, TheLauncherRowPressesUpdateWithItsVerdictAndNotes)
 {
     launcher_update_out();
-    launcher.launcher_update->release.body = "Faster starts.";
+    launcher.checks.launcher_update()->release.body = "Faster starts.";
     launcher.open_update_all();
     launcher.activate(Launcher::id_update_all);
     ASSERT_EQ(started, (std::vector<int>{-1}));
-    EXPECT_EQ(launcher.chosen_update, launcher.launcher_update);
+    EXPECT_EQ(launcher.chosen_update, launcher.checks.launcher_update());
     EXPECT_FALSE(launcher.launcher_notes_lines.empty());
     EXPECT_EQ(launcher.update_all_current, 0);
     EXPECT_EQ(launcher.update_all_state, 2);

@@ -200,7 +200,7 @@ protected:
         UseInstallCopy::SetUp();
         chosen = folder("Korvath 3").string();
         // The game's program set its files up there and has notes for them.
-        launcher.status_answered[0] = true;
+        launcher.checks.set_status_answered(0, true);
         launcher.games[0].status.setup = 1;
         launcher.games[0].status.files_state = 1;
         launcher.games[0].status.files_where = chosen;

@@ -1,4 +1,5 @@
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include "net/closing.h"
 #include "startup/settings.h"
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kv3test::EnvVar;
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using upgrades::update::GameVerdict;
 using Checks = screentest::ScreenTest;
@@ -38,9 +40,9 @@ struct QuietEnvironment {
 };
 
 // A finished games check whose slot of each game holds `slots[game]`.
-std::unique_ptr<Launcher::GamesCheck> finished(const std::vector<GameVerdict>& slots)
+std::unique_ptr<BackgroundChecks::GamesCheck> finished(const std::vector<GameVerdict>& slots)
 {
-    auto check = std::make_unique<Launcher::GamesCheck>();
+    auto check = std::make_unique<BackgroundChecks::GamesCheck>();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         check->slots[i] = slots[i];
     }
@@ -74,11 +76,11 @@ TEST_F(Checks, ACouldNotCheckResultNeverTakesBackAnInstallableOrNewestOne)
     const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {4, 4}};
     for (const Case& c : cases) {
         launcher.games[4].check = screentest::checked(c.before, c.before >= 3 ? "osr-v1.0.0" : "");
-        launcher.games_check = finished({{}, {}, {}, {}, failed()});
+        BackgroundChecks::TestSeam::games_check(launcher.checks) = finished({{}, {}, {}, {}, failed()});
         const std::string log = log_of([&] { launcher.take_games_check(); });
         EXPECT_EQ(launcher.games[4].check.state, c.after) << c.before;
         EXPECT_EQ(log.find("games: osr:") == std::string::npos, c.after != 1) << log;
-        EXPECT_EQ(launcher.games_check, nullptr);
+        EXPECT_EQ(launcher.checks.games_check(), nullptr);
     }
 }
 
@@ -105,7 +107,7 @@ TEST_F(Checks, StatesAreJudgedAgainAgainstTheVersionInstalledAtTheTake)
         launcher.games[4].linked_version = c.installed;
         GameVerdict result = screentest::checked(c.result, "osr-v1.2.0");
         result.message = "said";
-        launcher.games_check = finished({{}, {}, {}, {}, result});
+        BackgroundChecks::TestSeam::games_check(launcher.checks) = finished({{}, {}, {}, {}, result});
         const std::string log = log_of([&] { launcher.take_games_check(); });
         EXPECT_EQ(launcher.games[4].check.state, c.state) << c.what;
         EXPECT_NE(log.find("kv3: launcher: games: osr: said\n"), std::string::npos) << log;
@@ -117,7 +119,7 @@ TEST_F(Checks, TheOfflineRuleCountsEveryGameNotBesideTheLauncher)
     QuietEnvironment quiet;
     const std::size_t count = upgrades::update::game_count();
     const auto take = [&](const std::vector<GameVerdict>& slots) {
-        launcher.games_check = finished(slots);
+        BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(slots);
         return log_of([&] { launcher.take_games_check(); });
     };
     const std::vector<GameVerdict> all_failed(count, failed());
@@ -164,7 +166,7 @@ TEST_F(Checks, ACheckRunAsksNothingAndGoesOfflineOnlyWhenTold)
         EXPECT_EQ(check.message, "not asked in a check run");
     }
     EXPECT_FALSE(launcher.offline);
-    EXPECT_EQ(launcher.games_check, nullptr);
+    EXPECT_EQ(launcher.checks.games_check(), nullptr);
 
     launcher.options.script.offline = true;
     for (const bool program : {true, false}) {
@@ -181,7 +183,7 @@ TEST_F(Checks, ACheckRunAsksNothingAndGoesOfflineOnlyWhenTold)
     // The self check of a check run is not asked either.
     log = log_of([&] { launcher.start_self_check(); });
     EXPECT_EQ(log, "kv3: launcher: update check at the start: not asked in a check run\n");
-    EXPECT_EQ(launcher.self_check, nullptr);
+    EXPECT_EQ(launcher.checks.self_check(), nullptr);
 }
 
 TEST_F(Checks, TheNoticeStandsAloneInPlaceOfACouldNotCheckLine)
@@ -237,15 +239,16 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
         launcher.games[6].check = screentest::checked(c.vdr_state, "vdr-v1.2.0");
         // A game with nothing installed is never named.
         launcher.games[5].check = screentest::checked(1, "");
-        launcher.self_state = c.self_state;
-        launcher.launcher_update = nullptr;
+        BackgroundChecks::TestSeam::self_state(launcher.checks) = c.self_state;
+        BackgroundChecks::TestSeam::launcher_update(launcher.checks) = nullptr;
         if (c.launcher_update) {
-            launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
-            launcher.launcher_update->release.tag = "v2.5.0";
+            BackgroundChecks::TestSeam::launcher_update(launcher.checks) =
+                std::make_shared<upgrades::update::Verdict>();
+            launcher.checks.launcher_update()->release.tag = "v2.5.0";
         }
-        launcher.updates_asked = true;
+        launcher.checks.set_updates_asked(true);
         const std::string log = log_of([&] { launcher.updates_summary(); });
-        EXPECT_FALSE(launcher.updates_asked);
+        EXPECT_FALSE(launcher.checks.updates_asked());
         EXPECT_EQ(launcher.status, c.status) << c.what;
         EXPECT_EQ(launcher.status_good, c.good) << c.what;
         EXPECT_EQ(log, std::string("kv3: launcher: updates: ") + c.status + "\n") << c.what;
@@ -262,10 +265,10 @@ TEST_F(Checks, ARefusedPrivateFolderIsTheReasonTheSummaryGives)
     launcher.games[4].install_kind = Launcher::install_record;
     launcher.games[4].program = "/games/osr/osr";
     launcher.games[4].check = screentest::checked(1, "");
-    launcher.self_state = 1;
+    BackgroundChecks::TestSeam::self_state(launcher.checks) = 1;
     launcher.download_block = "Nothing can be downloaded: the folder /tmp/kv3launcher-7, where the launcher keeps "
                               "its downloads, belongs to another user.";
-    launcher.updates_asked = true;
+    launcher.checks.set_updates_asked(true);
     log_of([&] { launcher.updates_summary(); });
     EXPECT_EQ(launcher.status, "Couldn't check Osric. " + launcher.download_block);
     EXPECT_FALSE(launcher.status_good);
@@ -275,26 +278,26 @@ TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
 {
     QuietEnvironment quiet;
     launcher.check_run = true;  // the self check is not asked
-    auto running = std::make_unique<Launcher::GamesCheck>();
-    Launcher::GamesCheck* record = running.get();
-    launcher.games_check = std::move(running);
+    auto running = std::make_unique<BackgroundChecks::GamesCheck>();
+    BackgroundChecks::GamesCheck* record = running.get();
+    BackgroundChecks::TestSeam::games_check(launcher.checks) = std::move(running);
     std::string log = log_of([&] {
         launcher.check_for_updates();
         launcher.check_for_updates();
         launcher.take_games_check();  // not done yet: nothing happens
     });
-    EXPECT_EQ(launcher.games_check.get(), record) << "no second games check";
+    EXPECT_EQ(launcher.checks.games_check(), record) << "no second games check";
     EXPECT_EQ(launcher.status, "Checking for updates...");
     EXPECT_TRUE(launcher.status_good);
     EXPECT_EQ(log.find("updates:"), std::string::npos) << log;
-    EXPECT_TRUE(launcher.updates_asked);
+    EXPECT_TRUE(launcher.checks.updates_asked());
 
     record->slots[4] = screentest::checked(4, "osr-v1.0.0");
     record->done = true;
-    launcher.self_state = 1;
+    BackgroundChecks::TestSeam::self_state(launcher.checks) = 1;
     log = log_of([&] { launcher.take_games_check(); });
-    EXPECT_EQ(launcher.games_check, nullptr);
-    EXPECT_FALSE(launcher.updates_asked);
+    EXPECT_EQ(launcher.checks.games_check(), nullptr);
+    EXPECT_FALSE(launcher.checks.updates_asked());
     EXPECT_EQ(launcher.status, "Everything is up to date.");
     std::size_t summaries = 0;
     for (std::size_t at = log.find("kv3: launcher: updates: "); at != std::string::npos;
@@ -310,22 +313,22 @@ TEST_F(Checks, TheSelfCheckKeepsAnOfferedUpdateThroughALaterFailure)
     offered.state = 0;
     offered.message = "Launcher 2.5.0 is out";
     offered.release.tag = "v2.5.0";
-    std::string log = log_of([&] { launcher.take_self_check(offered); });
+    std::string log = log_of([&] { launcher.checks.take_self_check(offered); });
     EXPECT_EQ(log, "kv3: launcher: update check at the start: Launcher 2.5.0 is out\n"
                    "kv3: launcher: UPDATE AVAILABLE 2.5.0 (in UPDATE ALL, bottom left)\n");
-    ASSERT_NE(launcher.launcher_update, nullptr);
-    EXPECT_EQ(launcher.self_state, 0);
+    ASSERT_NE(launcher.checks.launcher_update(), nullptr);
+    EXPECT_EQ(launcher.checks.self_state(), 0);
 
     upgrades::update::Verdict failure;
     failure.state = 2;
     failure.message = "Could not check for updates";
-    launcher.updates_asked = true;
-    log = log_of([&] { launcher.take_self_check(failure); });
+    launcher.checks.set_updates_asked(true);
+    log = log_of([&] { launcher.checks.take_self_check(failure); });
     EXPECT_EQ(log, "kv3: launcher: update: Could not check for updates\n");
-    EXPECT_EQ(launcher.self_state, 2);
-    EXPECT_EQ(launcher.self_message, "Could not check for updates");
-    ASSERT_NE(launcher.launcher_update, nullptr);
-    EXPECT_EQ(launcher.launcher_update->release.tag, "v2.5.0");
+    EXPECT_EQ(launcher.checks.self_state(), 2);
+    EXPECT_EQ(launcher.checks.self_message(), "Could not check for updates");
+    ASSERT_NE(launcher.checks.launcher_update(), nullptr);
+    EXPECT_EQ(launcher.checks.launcher_update()->release.tag, "v2.5.0");
 }
 
 TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
@@ -336,10 +339,10 @@ TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
     // on the variable asks whether to install all three.
     const std::vector<GameVerdict> installable = {screentest::checked(3, "1.0.0", 0), screentest::checked(3, "1.0.0", 1),
                                                   screentest::checked(3, "kv1-1.0.0", 2)};
-    launcher.games_check = finished(installable);
+    BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(installable);
     const std::string first = log_of([&] { launcher.take_games_check(); });
     EXPECT_TRUE(launcher.game_install_done);
-    EXPECT_TRUE(launcher.games_check_taken);
+    EXPECT_TRUE(launcher.checks.games_check_taken());
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::confirm) << first;
     EXPECT_EQ(launcher.confirm_kind, Launcher::ConfirmKind::needs);
     EXPECT_EQ(launcher.needs_game, 2);
@@ -349,7 +352,7 @@ TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
     launcher.screen = Launcher::ScreenKind::main;
     launcher.confirm_kind = Launcher::ConfirmKind::none;
     launcher.needs_game = -1;
-    launcher.games_check = finished(installable);
+    BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(installable);
     const std::string later = log_of([&] { launcher.take_games_check(); });
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main) << later;
     EXPECT_EQ(launcher.needs_game, -1);
@@ -398,8 +401,8 @@ TEST_F(LiveChecks, OnlyWantedGamesAreAskedAndTheirNotesKept)
 
     testing::internal::CaptureStdout();
     launcher.start_games_check();
-    ASSERT_NE(launcher.games_check, nullptr);
-    while (!launcher.games_check->done.load()) {
+    ASSERT_NE(launcher.checks.games_check(), nullptr);
+    while (!launcher.checks.games_check()->done.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     launcher.take_games_check();
@@ -490,8 +493,8 @@ TEST_F(LiveChecks, ARefusedPrivateFolderIsSaidOnceNamingIt)
         const std::string said = fresh.status;
         const bool good = fresh.status_good;
         fresh.start_games_check();
-        ASSERT_NE(fresh.games_check, nullptr);
-        while (!fresh.games_check->done.load()) {
+        ASSERT_NE(fresh.checks.games_check(), nullptr);
+        while (!fresh.checks.games_check()->done.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         fresh.take_games_check();

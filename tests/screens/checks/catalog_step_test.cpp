@@ -1,6 +1,7 @@
 #include "screens/checks/catalog_step.h"
 
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 #include "screens/jobs/work.h"
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using CatalogStep = screentest::ScreenTest;
 
@@ -46,7 +48,8 @@ TEST_F(CatalogStep, ANewerCatalogWaitsForTheFirstReasonThatHolds)
             launcher.update_all_rows.push_back(Launcher::UpdateAllRow{});
             launcher.update_all_rows.back().state = c.row_state;
         }
-        launcher.games_check = c.games_check ? std::make_unique<Launcher::GamesCheck>() : nullptr;
+        BackgroundChecks::TestSeam::games_check(launcher.checks) =
+            c.games_check ? std::make_unique<BackgroundChecks::GamesCheck>() : nullptr;
         launcher.screen = c.screen;
         EXPECT_EQ(sdlfe::catalog_waits_for(launcher), c.reason) << c.what;
         sdlfe::delete_work(launcher.jobs.work());
@@ -56,45 +59,45 @@ TEST_F(CatalogStep, ANewerCatalogWaitsForTheFirstReasonThatHolds)
 
 TEST_F(CatalogStep, AWaitingCatalogIsLoggedOnceAndTakenBackOnTheMainScreen)
 {
-    launcher.catalog_fetch_running = true;
-    launcher.catalog_fetch_done = true;
-    launcher.catalog_fetch_newer = true;
+    BackgroundChecks::TestSeam::catalog_fetch_running(launcher.checks) = true;
+    BackgroundChecks::TestSeam::catalog_fetch_done(launcher.checks) = true;
+    BackgroundChecks::TestSeam::catalog_fetch_newer(launcher.checks) = true;
     launcher.screen = Launcher::ScreenKind::data;
     ::testing::internal::CaptureStdout();
     sdlfe::catalog_step(launcher);
     sdlfe::catalog_step(launcher);
     const std::string while_open = ::testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(launcher.catalog_fetch_running);
-    EXPECT_TRUE(launcher.catalog_waits);
+    EXPECT_FALSE(launcher.checks.catalog_fetch_running());
+    EXPECT_TRUE(launcher.checks.catalog_waits());
     EXPECT_EQ(while_open, "kv3: launcher: catalog: a newer one waits: another screen is open\n");
 
     launcher.screen = Launcher::ScreenKind::main;
     ::testing::internal::CaptureStdout();
     sdlfe::catalog_step(launcher);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(launcher.catalog_waits);
-    EXPECT_EQ(launcher.catalog_wait_reason, "");
+    EXPECT_FALSE(launcher.checks.catalog_waits());
+    EXPECT_EQ(launcher.checks.catalog_wait_reason(), "");
 }
 
 TEST_F(CatalogStep, AFetchThatFoundNothingNewerLeavesNothingWaiting)
 {
-    launcher.catalog_fetch_running = true;
-    launcher.catalog_fetch_done = true;
-    launcher.catalog_fetch_newer = false;
+    BackgroundChecks::TestSeam::catalog_fetch_running(launcher.checks) = true;
+    BackgroundChecks::TestSeam::catalog_fetch_done(launcher.checks) = true;
+    BackgroundChecks::TestSeam::catalog_fetch_newer(launcher.checks) = false;
     sdlfe::catalog_step(launcher);
-    EXPECT_FALSE(launcher.catalog_fetch_running);
-    EXPECT_FALSE(launcher.catalog_waits);
+    EXPECT_FALSE(launcher.checks.catalog_fetch_running());
+    EXPECT_FALSE(launcher.checks.catalog_waits());
 }
 
 TEST_F(CatalogStep, ADueFetchThatCannotStartIsArmedAgainNotRetriedEveryPass)
 {
     kv3test::EnvVar every("KV3_CATALOG_EVERY_S", std::string("5"));
     SDL_Delay(2);
-    launcher.next_catalog_fetch = 1;  // due: the clock is past it
+    launcher.checks.set_next_catalog_fetch(1);  // due: the clock is past it
     ASSERT_GE(SDL_GetTicks(), 1u);
     sdlfe::catalog_step(launcher);
-    EXPECT_FALSE(launcher.catalog_fetch_running);
-    EXPECT_GE(launcher.next_catalog_fetch, SDL_GetTicks() + 4000);
+    EXPECT_FALSE(launcher.checks.catalog_fetch_running());
+    EXPECT_GE(launcher.checks.next_catalog_fetch(), SDL_GetTicks() + 4000);
 }
 
 TEST_F(CatalogStep, NextFetchTimeFromTheVariableElseTheSetting)
@@ -122,22 +125,23 @@ TEST_F(CatalogStep, AFetchRunsOnItsOwnThreadOnlyWithACacheAndIsJoinedByTheStep)
 {
     kv3test::TempFolder temp;
     kv3test::EnvVar url("KV3_CATALOG_URL", "file://" + (temp.path() / "none/games.json").string());
-    launcher.start_catalog_fetch("the start");
-    EXPECT_FALSE(launcher.catalog_fetch_running);  // no write folder, no cache
+    launcher.checks.start_catalog_fetch("the start", launcher.catalog_store, launcher.check_run);
+    EXPECT_FALSE(launcher.checks.catalog_fetch_running());  // no write folder, no cache
 
     launcher.catalog_store.write_dir = temp.path().string();
-    launcher.start_catalog_fetch("the start");
-    ASSERT_TRUE(launcher.catalog_fetch_running);
-    EXPECT_GE(launcher.next_catalog_fetch, SDL_GetTicks() + 4000);
-    launcher.start_catalog_fetch("CHECK FOR UPDATES");  // one at a time: nothing happens
-    for (int i = 0; i < 500 && !launcher.catalog_fetch_done.load(); ++i) {
+    launcher.checks.start_catalog_fetch("the start", launcher.catalog_store, launcher.check_run);
+    ASSERT_TRUE(launcher.checks.catalog_fetch_running());
+    EXPECT_GE(launcher.checks.next_catalog_fetch(), SDL_GetTicks() + 4000);
+    // one at a time: nothing happens
+    launcher.checks.start_catalog_fetch("CHECK FOR UPDATES", launcher.catalog_store, launcher.check_run);
+    for (int i = 0; i < 500 && !BackgroundChecks::TestSeam::catalog_fetch_done(launcher.checks).load(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(launcher.catalog_fetch_done.load());
+    ASSERT_TRUE(BackgroundChecks::TestSeam::catalog_fetch_done(launcher.checks).load());
     sdlfe::catalog_step(launcher);
-    EXPECT_FALSE(launcher.catalog_fetch_running);
-    EXPECT_FALSE(launcher.catalog_fetch_thread.joinable());
-    EXPECT_FALSE(launcher.catalog_waits);
+    EXPECT_FALSE(launcher.checks.catalog_fetch_running());
+    EXPECT_FALSE(BackgroundChecks::TestSeam::catalog_fetch_thread(launcher.checks).joinable());
+    EXPECT_FALSE(launcher.checks.catalog_waits());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
         kv3test::make_test_game(program, "ask setup copies\n" + steps);
         const auto i = static_cast<std::size_t>(game);
         launcher.games[i].program = program.string();
-        launcher.status_answered[i] = true;
+        launcher.checks.set_status_answered(i, true);
         launcher.games[i].status.setup = setup;
         launcher.games[i].status.play = play;
         launcher.selected_game = game;
@@ -146,7 +146,7 @@ TEST_F(Copies, NothingIsAskedUnlessTheStatusServesSetupAndPlay)
     };
     for (const Case& c : cases) {
         const fs::path program = serve(0, copy_line(R"("copy": "/c/one", "missing": [])"), c.setup, c.play);
-        launcher.status_answered[0] = c.answered;
+        launcher.checks.set_status_answered(0, c.answered);
         launcher.copies.resize(2);
         find_copies();
         EXPECT_TRUE(launcher.copies.empty()) << c.name;
@@ -232,7 +232,9 @@ TEST_F(Copies, TheCopiesScreenShowsFourOfSixCopies)
     for (std::size_t game = 0; game < sdlfe::max_games; ++game) {
         shown.games[game].program = launcher.games[game].program;
     }
-    shown.status_answered = launcher.status_answered;
+    for (std::size_t i = 0; i < sdlfe::max_games; ++i) {
+        shown.checks.set_status_answered(i, launcher.checks.status_answered(i));
+    }
     for (std::size_t game = 0; game < sdlfe::max_games; ++game) {
         shown.games[game].status = launcher.games[game].status;
     }

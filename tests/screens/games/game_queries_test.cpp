@@ -38,7 +38,7 @@ TEST_F(GameQueries, ItemAvailableNeedsAProgramOrAProgramThatSetsUp)
     EXPECT_TRUE(launcher.item_available(0));
     launcher.games[4].program = "/p/osr";
     EXPECT_FALSE(launcher.item_available(4));
-    launcher.status_answered[4] = true;
+    launcher.checks.set_status_answered(4, true);
     EXPECT_FALSE(launcher.item_available(4));
     launcher.games[4].status.setup = 1;
     EXPECT_TRUE(launcher.item_available(4));
@@ -65,7 +65,7 @@ TEST_F(GameQueries, FindScreenGameAndGameFilesFolder)
     EXPECT_EQ(launcher.game_files_folder(1), "/c/qm");
     launcher.games[4].status = screentest::status_of(1, "/c/osr");
     EXPECT_EQ(launcher.game_files_folder(4), "");
-    launcher.status_answered[4] = true;
+    launcher.checks.set_status_answered(4, true);
     EXPECT_EQ(launcher.game_files_folder(4), "/c/osr");
     launcher.games[4].status.note = "found by the search, not set up yet";
     EXPECT_EQ(launcher.game_files_folder(4), "");
@@ -76,7 +76,7 @@ TEST_F(GameQueries, SelectedSetsUpOnlyWithAnAnswerThatSaysSo)
 {
     launcher.selected_game = 1;
     EXPECT_FALSE(launcher.selected_sets_up());
-    launcher.status_answered[1] = true;
+    launcher.checks.set_status_answered(1, true);
     launcher.games[1].status.setup = 2;
     EXPECT_TRUE(launcher.selected_sets_up());
     launcher.selected_game = 0;

@@ -39,7 +39,7 @@ protected:
         launcher.games[i].status.setup = setup;
         launcher.games[i].status.files_state = state;
         launcher.games[i].status.files_where = where;
-        launcher.status_answered[i] = true;
+        launcher.checks.set_status_answered(i, true);
         launcher.games[i].asked_this_pass = true;
         launcher.games[i].status_reason.clear();
         return launcher.games[i].status;
@@ -49,7 +49,7 @@ protected:
     {
         const auto i = static_cast<std::size_t>(game);
         launcher.games[i].status = {};
-        launcher.status_answered[i] = false;
+        launcher.checks.set_status_answered(i, false);
         launcher.games[i].asked_this_pass = true;
         launcher.games[i].status_reason = "no status";
     }

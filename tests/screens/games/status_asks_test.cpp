@@ -2,6 +2,7 @@
 // the start-up batch, later asks on their own threads and what a pass does
 // with their answers.
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include "games/programs/status_seconds.h"
 #include "tests/support/env_var.h"
@@ -21,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using Clock = std::chrono::steady_clock;
 
@@ -78,11 +80,11 @@ TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
     const auto batch_started = [&] {
         return started(0) && started(1) && started(3) && started(4) && started(5);
     };
-    launcher.asks_in_parallel = true;
+    launcher.checks.set_asks_in_parallel(true);
     for (int game = 0; game < 6; ++game) {
         launcher.kit_refresh(game);
     }
-    launcher.asks_in_parallel = false;
+    launcher.checks.set_asks_in_parallel(false);
     const auto end = Clock::now() + std::chrono::seconds(30);
     while (!batch_started() && Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -90,21 +92,23 @@ TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
     EXPECT_TRUE(batch_started());
     EXPECT_FALSE(started(2)) << "kv1 is asked after the batch";
     kv3test::write_file(temp.path() / "go", "go\n");
-    for (std::thread& thread : launcher.status_thread) {
+    for (std::thread& thread : launcher.checks.status_threads()) {
         if (thread.joinable()) {
             thread.join();
         }
     }
     for (int game = 0; game < 6; ++game) {
         const auto i = static_cast<std::size_t>(game);
-        EXPECT_EQ(launcher.thread_status_ok[i], game != 2) << game;
-        EXPECT_EQ(launcher.thread_status[i].files_where, game != 2 ? "/orig" : "") << game;
+        EXPECT_EQ(BackgroundChecks::TestSeam::thread_answer(launcher.checks, i).ok, game != 2) << game;
+        EXPECT_EQ(BackgroundChecks::TestSeam::thread_answer(launcher.checks, i).status.files_where,
+                  game != 2 ? "/orig" : "")
+            << game;
         EXPECT_EQ(kv3test::test_game_calls(programs[game]).size(), game != 2 ? 1u : 0u) << game;
     }
     EXPECT_TRUE(launcher.ask_later(2));
     wait_for_later_asks();
     launcher.take_later_asks(false);
-    EXPECT_TRUE(launcher.status_answered[2]);
+    EXPECT_TRUE(launcher.checks.status_answered(2));
     EXPECT_EQ(kv3test::test_game_calls(programs[2]).size(), 1u);
     // kv1 uses the folder its status names.
     EXPECT_EQ(launcher.kv1_game_folder, "/orig");
@@ -113,10 +117,10 @@ TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
 TEST_F(StatusAsks, ARefreshWithoutAProgramKeepsTheOldStatus)
 {
     launcher.games[3].status.files_where = "/old";
-    launcher.status_answered[3] = true;
+    launcher.checks.set_status_answered(3, true);
     launcher.games[3].status_reason = "old reason";
     launcher.kit_refresh(3);
-    EXPECT_FALSE(launcher.status_answered[3]);
+    EXPECT_FALSE(launcher.checks.status_answered(3));
     EXPECT_EQ(launcher.games[3].status_reason, "");
     EXPECT_EQ(launcher.games[3].status.files_where, "/old");
 }
@@ -127,7 +131,7 @@ TEST_F(StatusAsks, AProgramWithoutOurStampIsNotAsked)
     kv3test::make_test_game(program, "ask status\n" + ready);
     launcher.games[0].program = program.string();
     launcher.kit_refresh(0);
-    EXPECT_FALSE(launcher.status_answered[0]);
+    EXPECT_FALSE(launcher.checks.status_answered(0));
     EXPECT_EQ(launcher.games[0].status_reason, "not asked: its program file carries no version of ours");
     EXPECT_TRUE(kv3test::test_game_calls(program).empty());
 }
@@ -136,15 +140,15 @@ TEST_F(StatusAsks, ARefreshDuringALaterAskChangesNothing)
 {
     const std::string program = game_program(3, "kv1r", "sleep 300\n" + ready);
     EXPECT_TRUE(launcher.ask_later(3));
-    launcher.status_answered[3] = true;
+    launcher.checks.set_status_answered(3, true);
     launcher.kit_refresh(3);
-    EXPECT_TRUE(launcher.status_answered[3]);
+    EXPECT_TRUE(launcher.checks.status_answered(3));
     wait_for_later_asks();
     EXPECT_EQ(kv3test::test_game_calls(program).size(), 1u);
     launcher.take_later_asks(false);
-    EXPECT_TRUE(launcher.status_answered[3]);
+    EXPECT_TRUE(launcher.checks.status_answered(3));
     EXPECT_EQ(launcher.games[3].status.files_where, "/orig");
-    EXPECT_EQ(launcher.later_ask[3], nullptr);
+    EXPECT_EQ(launcher.checks.later_ask(3), nullptr);
 }
 
 TEST_F(StatusAsks, AProgramChangedDuringItsLaterAskIsAskedAgain)
@@ -157,13 +161,13 @@ TEST_F(StatusAsks, AProgramChangedDuringItsLaterAskIsAskedAgain)
     launcher.take_later_asks(false);
     // The first answer is dropped; the second program is asked, keeping the
     // press and the offer.
-    EXPECT_NE(launcher.later_ask[4], nullptr);
-    EXPECT_EQ(launcher.pending_press[4], 77);
-    EXPECT_TRUE(launcher.offer_setup[4]);
-    EXPECT_FALSE(launcher.status_answered[4]);
+    EXPECT_NE(launcher.checks.later_ask(4), nullptr);
+    EXPECT_EQ(launcher.checks.pending_press(4), 77);
+    EXPECT_TRUE(launcher.checks.offer_setup(4));
+    EXPECT_FALSE(launcher.checks.status_answered(4));
     wait_for_later_asks();
     launcher.take_later_asks(false);
-    EXPECT_TRUE(launcher.status_answered[4]);
+    EXPECT_TRUE(launcher.checks.status_answered(4));
     EXPECT_EQ(launcher.games[4].status.files_where, "/second");
     EXPECT_EQ(kv3test::test_game_calls(first).size(), 1u);
     EXPECT_EQ(kv3test::test_game_calls(second).size(), 1u);
@@ -191,9 +195,9 @@ TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
         EXPECT_TRUE(launcher.ask_later(4, c.press, true));
         wait_for_later_asks();
         launcher.take_later_asks(true);
-        EXPECT_FALSE(launcher.status_answered[4]);
-        EXPECT_EQ(launcher.pending_press[4], 0);
-        EXPECT_FALSE(launcher.offer_setup[4]);
+        EXPECT_FALSE(launcher.checks.status_answered(4));
+        EXPECT_EQ(launcher.checks.pending_press(4), 0);
+        EXPECT_FALSE(launcher.checks.offer_setup(4));
         EXPECT_EQ(launcher.files_game, c.offered ? 4 : -1) << c.press;
         EXPECT_EQ(launcher.screen, c.offered ? Launcher::ScreenKind::find : c.screen) << c.press;
         // The find screen that opens says nothing of the failed ask.

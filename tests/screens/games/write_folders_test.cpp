@@ -171,7 +171,7 @@ TEST_F(WriteFolders, StatusCoversAFolderThroughALink)
 {
     fs::create_directories(temp.path() / "orig");
     fs::create_directory_symlink(temp.path() / "orig", temp.path() / "link");
-    launcher.status_answered[0] = true;
+    launcher.checks.set_status_answered(0, true);
     launcher.games[0].status.setup = 1;
     launcher.games[0].status.files_where = (temp.path() / "orig").string();
     EXPECT_TRUE(launcher.status_covers(0, ""));
@@ -184,7 +184,7 @@ TEST_F(WriteFolders, StatusCoversAFolderThroughALink)
     launcher.games[0].status.setup = 1;
     launcher.games[0].status.files_where.clear();
     EXPECT_FALSE(launcher.status_covers(0, (temp.path() / "orig").string()));
-    launcher.status_answered[0] = false;
+    launcher.checks.set_status_answered(0, false);
     EXPECT_FALSE(launcher.status_covers(0, ""));
 }
 

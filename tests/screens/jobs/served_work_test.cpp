@@ -95,7 +95,7 @@ TEST_F(ServedWork, TheSelectedExpansionsProgramServesWithItsWriteFolderLast)
 TEST_F(ServedWork, InstallOnTheFoundConfirmIsServedByTheSelectedGamesProgram)
 {
     const std::string kv3 = game(0, "bin/kv3", "ask setup install\nsetup {\"done\": true, \"ok\": true}\n");
-    launcher.status_answered[0] = true;
+    launcher.checks.set_status_answered(0, true);
     launcher.games[0].status.setup = 1;
     launcher.jobs.set_found_where("/media/disc");
 
@@ -211,7 +211,7 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
     EXPECT_EQ(launcher.status, "Checking Osric...");
     EXPECT_TRUE(launcher.status_good);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Checking Osric...\n"));
-    EXPECT_NE(launcher.later_ask[4], nullptr);
+    EXPECT_NE(launcher.checks.later_ask(4), nullptr);
     for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
         SDL_Delay(5);
     }
@@ -220,7 +220,7 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
     launcher.check_program(5, Launcher::id_play_catalog_base + 5);
     EXPECT_EQ(launcher.status, "Osric Mod is not installed here.");
     EXPECT_FALSE(launcher.status_good);
-    EXPECT_EQ(launcher.later_ask[5], nullptr);
+    EXPECT_EQ(launcher.checks.later_ask(5), nullptr);
 
     launcher.games[2].program = launcher.games[4].program;
     launcher.check_program(2, Launcher::id_play_kv1);

@@ -61,7 +61,7 @@ TEST_F(WaitingWork, MissingOriginalFilesAreFetchedWithoutAPressOnceARun)
     upgrades::update::publish_run_games(catalog);
     for (const std::size_t game : {4u, 6u}) {
         launcher.games[game].program = "/games/program";
-        launcher.status_answered[game] = true;
+        launcher.checks.set_status_answered(game, true);
         launcher.games[game].status = screentest::status_of(0);
         launcher.games[game].status.setup = 1;
     }

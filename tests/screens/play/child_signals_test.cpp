@@ -139,7 +139,7 @@ TEST_F(ChildSignals, EveryRoadStartsAProgramWithTheUsualSignals)
         {"start_catalog_game",
          [this](const std::string& program) {
              launcher.games[4].program = program;
-             launcher.status_answered[4] = true;
+             launcher.checks.set_status_answered(4, true);
              launcher.start_catalog_game(4, false);
              end_slot(4);
          }},

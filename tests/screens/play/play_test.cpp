@@ -77,7 +77,7 @@ protected:
         status.notes_once = notes_once;
         status.first_run_pending = pending;
         status.play = play;
-        launcher.status_answered[0] = true;
+        launcher.checks.set_status_answered(0, true);
         launcher.games[0].asked_this_pass = true;
         std::string json = R"({"kit": 1, "files": {"state": "ready", "where": ")" + at("originals/kv3") +
                            R"("}, "setup": 1, "play": )" + std::to_string(play) + R"(, "notes": [)";
@@ -283,7 +283,7 @@ TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
     status.files_state = 2;
     status.files_missing = {"Quillmoor lacks its maps."};
     status.notes = {"The expansion's note."};
-    launcher.status_answered[1] = true;
+    launcher.checks.set_status_answered(1, true);
     launcher.games[1].asked_this_pass = true;
     launcher.activate(Launcher::id_play_expansion);
     EXPECT_EQ(launcher.status, "Quillmoor lacks its maps.");

@@ -306,7 +306,7 @@ TEST_F(Kv1Start, ItsArgumentsFollowWhatItsStatusSays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher.status_answered[2] = c.answered;
+        launcher.checks.set_status_answered(2, c.answered);
         launcher.games[2].status.setup = c.setup;
         launcher.kv3_install.found = c.main_found;
         Strings expected = {program.string()};

@@ -81,7 +81,7 @@ protected:
 
     void answer_status(std::size_t game, int setup, const std::string& where = "")
     {
-        launcher.status_answered[game] = true;
+        launcher.checks.set_status_answered(game, true);
         launcher.games[game].status.setup = setup;
         launcher.games[game].status.files_where = where;
     }
@@ -149,7 +149,9 @@ TEST_F(StartGame, TheArgumentListsOfTheMainGameAndTheExpansion)
         launcher.kv3_install.folder = c.kv3_known ? kv3 : "";
         launcher.expansion_folder = c.qm_known ? qm : "";
         const std::size_t g = c.expansion ? 1 : 0;
-        launcher.status_answered = {};
+        for (std::size_t i = 0; i < sdlfe::max_games; ++i) {
+            launcher.checks.set_status_answered(i, false);
+        }
         if (c.covers) {
             answer_status(g, 1);
         }

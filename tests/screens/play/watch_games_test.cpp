@@ -421,7 +421,7 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher.status_answered[0] = true;
+        launcher.checks.set_status_answered(0, true);
         launcher.games[0].status.setup = 1;
         launcher.screen = c.screen;
         sdlfe::Work job;
@@ -506,7 +506,7 @@ TEST_F(WatchGames, ACatalogGameThatSetsItsFilesUpIsOfferedThemAfterAFailedStart)
     const std::string text = "Osric stopped at its start: Missing data files";
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric failed 1.5 s after its start: its game files offered\n"));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: status line: " + text + "\n"));
-    EXPECT_TRUE(launcher.status_answered[4]);
+    EXPECT_TRUE(launcher.checks.status_answered(4));
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::find);
     EXPECT_EQ(launcher.files_game, 4);
     EXPECT_EQ(launcher.status, text);

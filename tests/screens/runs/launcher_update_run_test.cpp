@@ -3,6 +3,7 @@
 #include "screens/launcher.h"
 #include "tests/net/signed_release.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 #include "tests/support/env_var.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kv3test::EnvVar;
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 
 const std::string package_name = "KV3-Rewrought-9.0.0-x86_64.AppImage";
@@ -43,7 +45,7 @@ protected:
         auto verdict = std::make_shared<upgrades::update::Verdict>();
         verdict->state = 0;
         verdict->release = signed_release("v9.0.0", package_name, "new program", "new program");
-        launcher_->launcher_update = verdict;
+        BackgroundChecks::TestSeam::launcher_update(launcher_->checks) = verdict;
         launcher_->chosen_update = verdict;
         launcher_->screen = Launcher::ScreenKind::update;
     }

@@ -5,6 +5,7 @@
 #include "screens/launcher.h"
 #include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 
 class ScriptHooks : public screentest::ScreenTest {
@@ -187,9 +189,9 @@ TEST_F(ScriptHooks, NavLateWaitsForItsFileThenStepsOnce)
     EXPECT_EQ(launcher.focus, -1);
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
     std::ofstream(late).put('x');
-    launcher.games_check = std::make_unique<Launcher::GamesCheck>();
+    BackgroundChecks::TestSeam::games_check(launcher.checks) = std::make_unique<BackgroundChecks::GamesCheck>();
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
-    launcher.games_check.reset();
+    BackgroundChecks::TestSeam::games_check(launcher.checks).reset();
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }),
               "kv3: launcher: focus play\nkv3: launcher: focus HELP\n");
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
@@ -261,8 +263,10 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
         launcher.quit = false;
         launcher.frame_limit = c.limit;
         launcher.frames_drawn = c.frames;
-        launcher.games_check = c.checks ? std::make_unique<Launcher::GamesCheck>() : nullptr;
-        launcher.launcher_update = c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
+        BackgroundChecks::TestSeam::games_check(launcher.checks) =
+            c.checks ? std::make_unique<BackgroundChecks::GamesCheck>() : nullptr;
+        BackgroundChecks::TestSeam::launcher_update(launcher.checks) =
+            c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
         launcher.running.testing_slot(0).process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_end_test(launcher);
         EXPECT_EQ(launcher.quit, c.quits) << c.what;
@@ -272,7 +276,7 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
 TEST_F(ScriptHooks, UpdateGoRunsTheBoxWithTheLauncherRowAlone)
 {
     launcher.options.script.update_go = true;
-    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
+    BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
     const std::string log = presses_of(log_of([&] { sdlfe::run_update_all_hooks(launcher); }));
     EXPECT_EQ(log, "kv3: launcher: pressed UPDATE ALL (1)\nkv3: launcher: pressed UPDATE ALL (the box's)\n");
     for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
@@ -328,7 +332,7 @@ TEST_F(ScriptHooks, Kv1PickAcceptsAFoundCopyThatIsNotReady)
         launcher.options.launcher_kv1 = true;
         launcher.kv3_install.found = true;
         launcher.script.found_accept = false;
-        launcher.status_answered[2] = c.answered;
+        launcher.checks.set_status_answered(2, c.answered);
         launcher.games[2].status.setup = c.setup;
         launcher.games[2].status.files_state = c.files_state;
         launcher.games[2].status.note = c.note;

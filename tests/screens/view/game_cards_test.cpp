@@ -1,4 +1,5 @@
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include "screens/jobs/work.h"
 
@@ -10,6 +11,7 @@
 
 namespace {
 
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using screentest::ScreenTest;
 using Lines = std::vector<std::string>;
@@ -36,7 +38,7 @@ protected:
     void answered(int game, const orvex::GameStatus& status)
     {
         launcher.games[static_cast<std::size_t>(game)].status = status;
-        launcher.status_answered[static_cast<std::size_t>(game)] = true;
+        launcher.checks.set_status_answered(static_cast<std::size_t>(game), true);
     }
 
     void give_program(int game)
@@ -130,7 +132,7 @@ TEST_F(GameCards, InstalledGameLinesFollowItsFilesState)
     };
     for (const Case& c : cases) {
         launcher.games[3].status = c.status;
-        launcher.status_answered[3] = c.answered;
+        launcher.checks.set_status_answered(3, c.answered);
         EXPECT_EQ(cards()[3].lines, c.lines) << c.status.files_state << " " << c.status.note;
     }
 }
@@ -282,8 +284,8 @@ TEST_F(GameCards, Kv1WaitsForItsPendingStatusAskBeforeItsEntryIsLogged)
     launcher.kv3_install = {true, "/c/kv3", "1.2"};
     launcher.games[1].program = "/games/qm/run";
     launcher.expansion_folder = "/c/qm";
-    auto ask = std::make_shared<Launcher::LaterAsk>();
-    launcher.later_ask[2] = ask;
+    auto ask = std::make_shared<BackgroundChecks::LaterAsk>();
+    BackgroundChecks::TestSeam::later_ask(launcher.checks, 2) = ask;
     EXPECT_EQ(cards()[2].lines[1], "Checking the Rewoven...");
     EXPECT_EQ(logged.find("entry KORVATH 1"), std::string::npos);
 

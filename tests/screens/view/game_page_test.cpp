@@ -189,7 +189,7 @@ TEST_F(GamePage, WhileAJobRunsOnlyBackAndTheTabsCanBePressed)
     launcher.games[kv1r].install_kind = Launcher::install_record;
     launcher.games[kv1r].record_found = true;
     launcher.games[kv1r].linked_program = make("Kv1r.AppImage");
-    launcher.status_answered[kv1r] = true;
+    launcher.checks.set_status_answered(kv1r, true);
     launcher.games[kv1r].status.setup = 1;
     launcher.jobs.testing_work() = sdlfe::new_work();
     EXPECT_EQ(build(kv1r), (Texts{"183 r0 CHANGE (flat) off =GAME FILES", "182 r1 UNINSTALL (flat) off",
@@ -226,14 +226,14 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
         {"main game's program sets up", 0,
          [](Launcher& l) {
              l.games[0].program = "/p/kv3";
-             l.status_answered[0] = true;
+             l.checks.set_status_answered(0, true);
              l.games[0].status.setup = 1;
          },
          true, a, b},
         {"main game's program too old", 0,
          [](Launcher& l) {
              l.games[0].program = "/p/kv3";
-             l.status_answered[0] = true;
+             l.checks.set_status_answered(0, true);
          },
          true, a, "Update it to set up its game files"},
         {"expansion found, no music", 1,
@@ -261,13 +261,13 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
         {"kv1 too old", 2,
          [](Launcher& l) {
              l.kv1_program_known = true;
-             l.status_answered[2] = true;
+             l.checks.set_status_answered(2, true);
          },
          true, a, "Update Korvath 1 Rewoven to set up your Korvath (1989)"},
         {"kv1 sets up", 2,
          [](Launcher& l) {
              l.kv1_program_known = true;
-             l.status_answered[2] = true;
+             l.checks.set_status_answered(2, true);
              l.games[2].status.setup = 2;
          },
          true, a, "Your Korvath (1989): PLAY finds it, or pick it here"},
@@ -275,7 +275,7 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
         {"catalog game ready", 5,
          [](Launcher& l) {
              l.games[5].program = "/p/osrm";
-             l.status_answered[5] = true;
+             l.checks.set_status_answered(5, true);
              l.games[5].status.files_state = 1;
              l.games[5].status.files_where = "/cd/OSR";
          },
@@ -283,7 +283,7 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
         {"catalog game found by the search", 5,
          [](Launcher& l) {
              l.games[5].program = "/p/osrm";
-             l.status_answered[5] = true;
+             l.checks.set_status_answered(5, true);
              l.games[5].status.setup = 1;
              l.games[5].status.files_state = 1;
              l.games[5].status.files_data = "Osric 1.1";

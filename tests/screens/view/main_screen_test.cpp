@@ -1,4 +1,5 @@
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include "screens/jobs/work.h"
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using sdlfe::UiLine;
 using screentest::catalog_row;
@@ -170,13 +172,13 @@ TEST_F(MainScreen, ShortCardLinesShareALineAndTheDescriptionFillsWhatIsLeft)
     // 4: two short lines and a third; 5: one line; 6: a second line too long to join.
     launcher.games[4].program = "/g/osr";
     launcher.games[4].status = screentest::status_of(1, "/d", fits_with_the_first);
-    launcher.status_answered[4] = true;
+    launcher.checks.set_status_answered(4, true);
     launcher.games[5].program = "/g/osrm";
     launcher.games[5].status = screentest::status_of(2, "", "x");
-    launcher.status_answered[5] = true;
+    launcher.checks.set_status_answered(5, true);
     launcher.games[6].program = "/g/vdr";
     launcher.games[6].status = screentest::status_of(2, "", too_long_to_join);
-    launcher.status_answered[6] = true;
+    launcher.checks.set_status_answered(6, true);
     build();
     ASSERT_EQ(launcher.panels.size(), 7u);
 
@@ -213,7 +215,7 @@ TEST_F(MainScreen, AtMostThreeCardLinesAndNoDescriptionThatWouldOverflow)
     launcher.games[4].program = "/g/osr";
     launcher.games[4].status =
         screentest::status_of(1, too_long_to_join, too_long_to_join);
-    launcher.status_answered[4] = true;
+    launcher.checks.set_status_answered(4, true);
     launcher.games[4].check = screentest::checked(3, "osr-v2.0.0");
     build();
     // Ready, the folder, the note and the update line: the fourth is left out.
@@ -369,16 +371,16 @@ TEST_F(MainScreen, UpdateRowCountsTheUpdatesAndWaitsForAJob)
     launcher.games[4].program = "/g/osr";
     launcher.games[4].install_kind = Launcher::install_record;
     launcher.games[4].check = screentest::checked(3, "osr-v1.2.0");
-    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
+    BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
     build();
     EXPECT_EQ(button(49)->label, "UPDATE ALL (2)");
     EXPECT_EQ(button(49)->style, "amber updates pulse");
     EXPECT_TRUE(button(49)->enabled);
-    launcher.updates_asked = true;
+    launcher.checks.set_updates_asked(true);
     build();
     EXPECT_EQ(button(49)->label, "CHECKING...");
     EXPECT_FALSE(button(49)->enabled);
-    launcher.updates_asked = false;
+    launcher.checks.set_updates_asked(false);
     launcher.jobs.testing_work() = sdlfe::new_work();
     build();
     EXPECT_FALSE(button(49)->enabled);

@@ -40,7 +40,7 @@ protected:
     void osric_lacks_files(const std::string& version = "1.5")
     {
         launcher.files_game = 4;
-        launcher.status_answered[4] = true;
+        launcher.checks.set_status_answered(4, true);
         launcher.games[4].status.files_state = 0;
         launcher.games[4].status.setup = 1;
         launcher.games[4].status.version = version;
@@ -179,7 +179,7 @@ TEST_F(OtherScreens, DownloadOffersTheSourceThatFitsTheInstalledVersion)
     osric_lacks_files("0.9");
     EXPECT_EQ(build(S::find)[0], "10 find FIND THE GAME");
     osric_lacks_files("1.5");
-    launcher.status_answered[4] = false;
+    launcher.checks.set_status_answered(4, false);
     EXPECT_EQ(build(S::find)[0], "10 find FIND THE GAME");
     osric_lacks_files("1.5");
     launcher.games[4].status.files_state = 2;

@@ -4,6 +4,7 @@
 // frames that change nothing, a hovered button, the update button's pulse
 // and the pointer leaving.
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include "screens/view/sample_screens.h"
 #include "ui/doc/context.h"
@@ -26,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 
 const fs::path built_assets = fs::path(kv3test::binary_dir()) / "assets" / "launcher";
@@ -145,7 +147,8 @@ Frames draw_frames(const Shot& shot, int width, int height, bool kept)
     Launcher launcher{sdlfe::LauncherOptions{}};
     const sdlfe::LauncherFonts fonts = sdlfe::choose_launcher_fonts(built_assets.string());
     EXPECT_TRUE(launcher.ui.init(built_assets.string(), fonts.title, fonts.body));
-    launcher.launcher_update = shot.updates_waiting ? std::make_shared<upgrades::update::Verdict>() : nullptr;
+    BackgroundChecks::TestSeam::launcher_update(launcher.checks) =
+        shot.updates_waiting ? std::make_shared<upgrades::update::Verdict>() : nullptr;
     sdlfe::set_up_sample_screen(launcher, shot.screen);
     Drawing drawing(width, height);
     EXPECT_TRUE(drawing.renderer != nullptr && launcher.ui.attach_renderer(drawing.renderer)) << SDL_GetError();

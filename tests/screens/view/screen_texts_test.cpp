@@ -1,4 +1,5 @@
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/checks/checks_test_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 namespace {
 
+using sdlfe::BackgroundChecks;
 using sdlfe::Launcher;
 using screentest::ScreenTest;
 
@@ -153,7 +155,7 @@ TEST_F(ScreenTexts, OnlyGamesTheLauncherMayReplaceAreUpdatable)
     launcher.games[3].check = screentest::checked(4, "v9.0.0");
     EXPECT_EQ(launcher.updatable_games(), (std::vector<int>{2, 5}));
     EXPECT_EQ(launcher.update_all_count(), 2);
-    launcher.launcher_update = std::make_shared<upgrades::update::Verdict>();
+    BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
     EXPECT_EQ(launcher.update_all_count(), 3);
 }
 
