@@ -10,6 +10,7 @@
 #include "net/job_meter.h"
 #include "net/homes/release_records.h"
 #include "startup/launcher_options.h"
+#include "screens/actions/actions.h"
 #include "screens/checks/first_frame_gate.h"
 #include "screens/jobs/work.h"
 #include "ui/run/gamepad_polling.h"
@@ -1045,22 +1046,14 @@ public:
     // of its status's notes.
     std::vector<std::string> main_notes_once;
 
-    // ---- the action dispatcher (dispatcher.cpp) ----
+    // ---- the presses and what they share (screens/actions/) ----
 
     // Why a job-starting press is refused while a job exists; logs "what"
     // as the job that was not started.
     bool job_refused(const char* what) const;
-    // The Korvath 1 program cannot set up its 1989 game: offers its update
-    // or says so.
-    void kv1r_too_old();
-    // The press's own work, after its sound; `activate` dispatches here.
-    void dispatch(int id);
-    bool dispatch_game_ids(int id);
-    void dispatch_page(int id);
-    void dispatch_fixed(int id);
-    void back_by_screen();
-    void close_update_all();
-    void unlink_page_game();
+    // What each press does (screens/actions/); `activate` hands presses to
+    // it.
+    Actions actions{*this};
     void notice(const std::string& text);
     void problem(const std::string& text);
 

@@ -33,6 +33,134 @@ void Launcher::install_or_update(int game)
     }
 }
 
+namespace {
+
+// Where an install or update puts the game: the folder, whether it is the
+// game's own folder (not the games folder), and the older copy that goes
+// once the update is in place there.
+struct InstallTarget {
+    std::string folder;
+    bool own_folder = false;
+    std::string older;
+};
+
+// The game runs: its update waits until it has closed. False when it does
+// not run.
+bool wait_until_closed(Launcher& launcher, int game, const std::string& name)
+{
+    const auto i = static_cast<std::size_t>(game);
+    const RunningGame& running = launcher.running[i];
+    if (running.process == nullptr) {
+        return false;
+    }
+    launcher.update_when_closed[i] = true;
+    launcher.notice((running.name.empty() ? name : running.name) + " updates when it closes.");
+    log_line("kv3: launcher: %s\n", launcher.status);
+    launcher.build_screen();
+    return true;
+}
+
+// The count the install's end sends; none for a linked copy updating itself.
+void set_install_count(Launcher& launcher, int game, bool update, bool self_update, const std::string& tag)
+{
+    if (self_update) {
+        launcher.count_kind.clear();
+        launcher.count_from.clear();
+        launcher.count_to.clear();
+        return;
+    }
+    launcher.count_kind = update ? "update" : "install";
+    launcher.count_from = update ? launcher.installed_version(game) : std::string();
+    launcher.count_to = tag;
+}
+
+// WHAT'S NEW then shows the notes from the version installed now on.
+void keep_seen_before_update(Launcher& launcher, int game, const std::string& key)
+{
+    std::string& seen = launcher.seen_version(key);
+    const std::string installed = launcher.installed_version(game);
+    if (seen.empty() && !installed.empty()) {
+        seen = installed;
+        launcher.write_seen();
+    }
+}
+
+// The folder the player chose for the game, else the family's record; an
+// update of a recorded copy goes there only when the folder fits the game,
+// and the copy it replaces then goes.
+InstallTarget install_target(const Launcher& launcher, int game, bool self_update, const std::string& key)
+{
+    const auto i = static_cast<std::size_t>(game);
+    const std::string& recorded = launcher.family_folders[i];
+    const std::string& chosen_folder = game == launcher.place_game ? launcher.picked_place : launcher.picked_folders[i];
+    const std::string chosen = chosen_folder.empty() ? recorded : chosen_folder;
+    InstallTarget target{chosen, !chosen.empty(), {}};
+    if (launcher.records_found[i] && !self_update) {
+        const std::string here = games::copy_folder_of(launcher.games_folder_for(game), game);
+        if (here != chosen) {
+            std::string reason = "no game's folder";
+            bool fits = false;
+            if (!chosen.empty()) {
+                fits = games::folder_fits(chosen, game, reason);
+            }
+            if (fits) {
+                target.own_folder = true;
+                target.older = here;
+                log_line("kv3: launcher: games: %s: the update goes into %s; the copy at %s then goes\n", key, chosen,
+                         here);
+            } else {
+                log_line("kv3: launcher: games: %s: %s, so the update stays in %s\n", key, reason, here);
+                target.folder = launcher.games_folder_for(game);
+                target.own_folder = games::copy_folder_of(target.folder, game) == target.folder;
+            }
+        }
+    }
+    if (target.folder.empty()) {
+        target.folder = launcher.games_folder;
+        target.own_folder = false;
+    }
+    return target;
+}
+
+// A meter for the install unless the running one (of UPDATE ALL or the
+// needs' installs) counts it already.
+void plan_install_meter(Launcher& launcher, int game, bool update, const std::string& part, const std::string& name)
+{
+    if (launcher.meter && launcher.meter->counted(part)) {
+        return;
+    }
+    std::vector<Launcher::MeterItem> plan = {launcher.game_meter_item(game, update ? "the update" : "the game")};
+    if (!update && !launcher.records_found[static_cast<std::size_t>(game)]) {
+        // The original game files follow a first install.
+        launcher.add_original_parts(game, plan);
+    }
+    launcher.start_job_meter(name, std::move(plan));
+}
+
+InstallJob install_body(const Launcher& launcher, int game, Work& job, const InstallTarget& target,
+                        bool self_update, const std::string& key)
+{
+    InstallJob body;
+    body.done = launcher.install_done;
+    body.game = upgrades::update::to_game(game);
+    body.release = launcher.game_checks[static_cast<std::size_t>(game)].release;
+    body.folder = target.folder;
+    body.work = &job;
+    body.linked_updates_itself = self_update;
+    body.own_folder = target.own_folder;
+    body.older_copy = target.older;
+    if (self_update) {
+        body.linked_program = launcher.programs[static_cast<std::size_t>(game)];
+        body.arguments = launcher.program_arguments(game);
+        body.wait_seconds = update_wait_seconds(text_or_null(launcher.options.script.update_wait));
+        log_line("kv3: launcher: games: %s: the linked copy updates itself (its status serves --update)\n", key);
+    }
+    body.repoint = launcher.repoint(game);
+    return body;
+}
+
+} // namespace
+
 void Launcher::install_game_now(int game)
 {
     if (!game_of_run(game) || work != nullptr || game_checks[static_cast<std::size_t>(game)].state != 3) {
@@ -41,11 +169,7 @@ void Launcher::install_game_now(int game)
     const auto i = static_cast<std::size_t>(game);
     const upgrades::update::CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));
     const std::string& key = row.key;
-    if (running[i].process != nullptr) {
-        update_when_closed[i] = true;
-        notice((running[i].name.empty() ? row.name : running[i].name) + " updates when it closes.");
-        log_line("kv3: launcher: %s\n", status);
-        build_screen();
+    if (wait_until_closed(*this, game, row.name)) {
         return;
     }
     const bool update = !programs[i].empty();
@@ -55,89 +179,20 @@ void Launcher::install_game_now(int game)
 
     Work& job = new_job(job_install);
     install_done = std::make_shared<games::Done>();
-    const upgrades::update::Release release = game_checks[i].release;
-    if (self_update) {
-        count_kind.clear();
-        count_from.clear();
-        count_to.clear();
-    } else {
-        count_kind = update ? "update" : "install";
-        count_from = update ? installed_version(game) : std::string();
-        count_to = release.tag;
-    }
+    set_install_count(*this, game, update, self_update, game_checks[i].release.tag);
     if (update) {
-        // WHAT'S NEW then shows the notes from the version installed now on.
-        std::string& seen = seen_version(key);
-        const std::string installed = installed_version(game);
-        if (seen.empty() && !installed.empty()) {
-            seen = installed;
-            write_seen();
-        }
+        keep_seen_before_update(*this, game, key);
     }
-
-    const std::string& recorded = family_folders[i];
-    const std::string& chosen_folder = game == place_game ? picked_place : picked_folders[i];
-    const std::string chosen = chosen_folder.empty() ? recorded : chosen_folder;
-    std::string target = chosen;
-    bool in_place = !chosen.empty();
-    std::string older;
-    if (records_found[i] && !self_update) {
-        const std::string here = games::copy_folder_of(games_folder_for(game), game);
-        if (here != chosen) {
-            std::string reason = "no game's folder";
-            bool fits = false;
-            if (!chosen.empty()) {
-                fits = games::folder_fits(chosen, game, reason);
-            }
-            if (fits) {
-                in_place = true;
-                older = here;
-                log_line("kv3: launcher: games: %s: the update goes into %s; the copy at %s then goes\n", key, chosen,
-                         here);
-            } else {
-                log_line("kv3: launcher: games: %s: %s, so the update stays in %s\n", key, reason, here);
-                target = games_folder_for(game);
-                in_place = games::copy_folder_of(target, game) == target;
-            }
-        }
-    }
-    if (target.empty()) {
-        target = games_folder;
-        in_place = false;
-    }
+    const InstallTarget target = install_target(*this, game, self_update, key);
     job_game = game;
     update_started[i] = true;
     const std::string title =
         in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") + upgrades::update::game_row(game).name);
 
     const std::string part = "game:" + key;
-    if (!meter || !meter->counted(part)) {
-        std::vector<MeterItem> plan = {game_meter_item(game, update ? "the update" : "the game")};
-        if (!update && !records_found[i]) {
-            // The original game files follow a first install.
-            add_original_parts(game, plan);
-        }
-        start_job_meter(row.name, std::move(plan));
-    }
+    plan_install_meter(*this, game, update, part, row.name);
     job.part = part;
-
-    InstallJob body;
-    body.done = install_done;
-    body.game = upgrades::update::to_game(game);
-    body.release = release;
-    body.folder = target;
-    body.work = &job;
-    body.linked_updates_itself = self_update;
-    body.own_folder = in_place;
-    body.older_copy = older;
-    if (self_update) {
-        body.linked_program = programs[i];
-        body.arguments = program_arguments(game);
-        body.wait_seconds = update_wait_seconds(text_or_null(options.script.update_wait));
-        log_line("kv3: launcher: games: %s: the linked copy updates itself (its status serves --update)\n", key);
-    }
-    body.repoint = repoint(game);
-    job.start(title, std::move(body));
+    job.start(title, install_body(*this, game, job, target, self_update, key));
     screen = update_all_state == 2 ? ScreenKind::main : ScreenKind::work;
     build_screen();
 }
