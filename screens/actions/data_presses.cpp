@@ -26,21 +26,7 @@ void Actions::move_elsewhere()
 
 void Actions::move_back()
 {
-    launcher.ask_move_data(launcher.selected_usual_folder());
-}
-
-void Actions::move()
-{
-    if (!launcher.job_refused("MOVE")) {
-        launcher.start_move();
-    }
-}
-
-void Actions::remove_old_copy()
-{
-    if (!launcher.job_refused("REMOVE THE OLD COPY")) {
-        launcher.remove_old_copy();
-    }
+    ask_move_data(launcher.selected_usual_folder());
 }
 
 void Actions::keep_old_copy()

@@ -32,16 +32,16 @@ void Actions::get_game(int game)
     const auto n = upgrades::update::game_count();
     for (std::size_t j = 0; j < n; ++j) {
         if (launcher.files_card(static_cast<int>(j)).id == id) {
-            launcher.check_needs(static_cast<int>(j), true);
+            check_needs(static_cast<int>(j), true);
             return;
         }
     }
-    launcher.install_or_update(game);
+    install_or_update(game);
 }
 
 void Actions::set_up_game(int game)
 {
-    launcher.open_game_files(game);
+    open_game_files(game);
 }
 
 void Actions::game_files(int game)
@@ -49,7 +49,7 @@ void Actions::game_files(int game)
     const auto slot = static_cast<std::size_t>(game);
     const bool noted = slot < max_games && !launcher.originals_problems[slot].empty();
     if (noted || !launcher.has_original_sources(game)) {
-        launcher.open_game_files(game);
+        open_game_files(game);
         return;
     }
     if (launcher.job_refused("GET GAME FILES")) {
@@ -88,11 +88,6 @@ void Actions::tick_row(int row_index)
     launcher.focus_id = id_tick_base + row_index;
     log_line("kv3: launcher: update all: %s %s\n", row.name, row.ticked ? "ticked" : "unticked");
     launcher.build_screen();
-}
-
-void Actions::install_or_update(int game)
-{
-    launcher.install_or_update(game);
 }
 
 void Actions::play_catalog(int game)

@@ -27,14 +27,14 @@ void Actions::use_copy(int row)
     const Launcher::CopyEntry& copy = launcher.copies[static_cast<std::size_t>(row)];
     // The copy in use is shown disabled.
     if (!copy.in_use) {
-        launcher.look_at(copy.path);
+        look_at(copy.path);
     }
 }
 
 void Actions::find_game()
 {
     if (launcher.files_game < 0) {
-        launcher.search();
+        search();
     } else if (!launcher.job_refused("FIND THE GAME")) {
         launcher.kit_look("");
     }
@@ -112,20 +112,20 @@ void Actions::patch_picker()
     want_file(launcher, id_patch_picker, patch_filters());
 }
 
-void Actions::add_from_disc()
+void Actions::pick_disc()
 {
     launcher.notice("No disc in a drive. Pick its image (.cue .iso), a download (.zip) or any file of the disc.");
     launcher.build_screen();
     want_file(launcher, id_add_from_disc, disc_filters());
 }
 
-void Actions::install_found()
+void Actions::install_found_files()
 {
     if (launcher.job_refused("INSTALL")) {
         return;
     }
     if (launcher.files_game >= 0) {
-        launcher.kit_install();
+        kit_install();
     } else {
         launcher.install_found();
     }
@@ -171,7 +171,7 @@ void Actions::install_from_file()
 
 void Actions::add_anyway()
 {
-    launcher.install_file_go();
+    install_file_go();
 }
 
 } // namespace sdlfe

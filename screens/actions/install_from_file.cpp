@@ -10,42 +10,42 @@
 
 namespace sdlfe {
 
-void Launcher::check_picked_release(const std::string& path)
+void Actions::check_picked_release(const std::string& path)
 {
     // A job that runs (an update that waited for its game to close, say)
     // keeps running: replacing it would cancel it and lose its result.
-    if (job_refused("CHECKING THE FILE")) {
+    if (launcher.job_refused("CHECKING THE FILE")) {
         return;
     }
-    picked_file = path;
-    Work& job = new_job(job_file_check);
-    file_check = std::make_shared<games::FileCheck>();
-    job.start("CHECKING THE FILE", FileCheckJob{path, file_check});
-    screen = ScreenKind::work;
-    build_screen();
+    launcher.picked_file = path;
+    Work& job = launcher.new_job(Launcher::job_file_check);
+    launcher.file_check = std::make_shared<games::FileCheck>();
+    job.start("CHECKING THE FILE", FileCheckJob{path, launcher.file_check});
+    launcher.screen = Launcher::ScreenKind::work;
+    launcher.build_screen();
 }
 
-void Launcher::install_file_go()
+void Actions::install_file_go()
 {
-    if (picked_file.empty() || job_refused("INSTALLING FROM A FILE")) {
+    if (launcher.picked_file.empty() || launcher.job_refused("INSTALLING FROM A FILE")) {
         return;
     }
-    count_kind = "file";
-    count_from.clear();
-    count_to.clear();
-    confirm_kind = ConfirmKind::none;
-    job_game = -1;
-    Work& job = new_job(job_install);
-    install_done = std::make_shared<games::Done>();
+    launcher.count_kind = "file";
+    launcher.count_from.clear();
+    launcher.count_to.clear();
+    launcher.confirm_kind = Launcher::ConfirmKind::none;
+    launcher.job_game = -1;
+    Work& job = launcher.new_job(Launcher::job_install);
+    launcher.install_done = std::make_shared<games::Done>();
     FileInstallJob body;
-    body.done = install_done;
-    body.games_folder = games_folder;
-    body.file = picked_file;
-    body.sha256 = file_check ? file_check->sha256 : std::string();
-    body.family_folders.assign(family_folders.begin(), family_folders.end());
+    body.done = launcher.install_done;
+    body.games_folder = launcher.games_folder;
+    body.file = launcher.picked_file;
+    body.sha256 = launcher.file_check ? launcher.file_check->sha256 : std::string();
+    body.family_folders.assign(launcher.family_folders.begin(), launcher.family_folders.end());
     job.start("INSTALLING FROM A FILE", std::move(body));
-    screen = ScreenKind::work;
-    build_screen();
+    launcher.screen = Launcher::ScreenKind::work;
+    launcher.build_screen();
 }
 
 } // namespace sdlfe

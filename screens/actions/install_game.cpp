@@ -13,20 +13,21 @@
 
 namespace sdlfe {
 
-void Launcher::install_or_update(int game)
+void Actions::install_or_update(int game)
 {
-    if (!game_of_run(game) || work != nullptr || game_checks[static_cast<std::size_t>(game)].state != 3) {
+    if (!Launcher::game_of_run(game) || launcher.work != nullptr ||
+        launcher.game_checks[static_cast<std::size_t>(game)].state != 3) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!programs[i].empty()) {
+    if (!launcher.programs[i].empty()) {
         install_game_now(game);
         return;
     }
     if (check_needs(game, false)) {
         return;
     }
-    if (programs[i].empty()) {
+    if (launcher.programs[i].empty()) {
         ask_install_place(game);
     } else {
         install_game_now(game);
@@ -161,74 +162,77 @@ InstallJob install_body(const Launcher& launcher, int game, Work& job, const Ins
 
 } // namespace
 
-void Launcher::install_game_now(int game)
+void Actions::install_game_now(int game)
 {
-    if (!game_of_run(game) || work != nullptr || game_checks[static_cast<std::size_t>(game)].state != 3) {
+    if (!Launcher::game_of_run(game) || launcher.work != nullptr ||
+        launcher.game_checks[static_cast<std::size_t>(game)].state != 3) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
     const upgrades::update::CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));
     const std::string& key = row.key;
-    if (wait_until_closed(*this, game, row.name)) {
+    if (wait_until_closed(launcher, game, row.name)) {
         return;
     }
-    const bool update = !programs[i].empty();
-    const bool self_update =
-        update && install_kinds[i] == install_linked && status_answered[i] && statuses[i].update > 0;
-    linked_self_update = self_update;
+    const bool update = !launcher.programs[i].empty();
+    const bool self_update = update && launcher.install_kinds[i] == Launcher::install_linked &&
+                             launcher.status_answered[i] && launcher.statuses[i].update > 0;
+    launcher.linked_self_update = self_update;
 
-    Work& job = new_job(job_install);
-    install_done = std::make_shared<games::Done>();
-    set_install_count(*this, game, update, self_update, game_checks[i].release.tag);
+    Work& job = launcher.new_job(Launcher::job_install);
+    launcher.install_done = std::make_shared<games::Done>();
+    set_install_count(launcher, game, update, self_update, launcher.game_checks[i].release.tag);
     if (update) {
-        keep_seen_before_update(*this, game, key);
+        keep_seen_before_update(launcher, game, key);
     }
-    const InstallTarget target = install_target(*this, game, self_update, key);
-    job_game = game;
-    update_started[i] = true;
-    const std::string title =
-        in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") + upgrades::update::game_row(game).name);
+    const InstallTarget target = install_target(launcher, game, self_update, key);
+    launcher.job_game = game;
+    launcher.update_started[i] = true;
+    const std::string title = Launcher::in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") +
+                                                    upgrades::update::game_row(game).name);
 
     const std::string part = "game:" + key;
-    plan_install_meter(*this, game, update, part, row.name);
+    plan_install_meter(launcher, game, update, part, row.name);
     job.part = part;
-    job.start(title, install_body(*this, game, job, target, self_update, key));
-    screen = update_all_state == 2 ? ScreenKind::main : ScreenKind::work;
-    build_screen();
+    job.start(title, install_body(launcher, game, job, target, self_update, key));
+    launcher.screen = launcher.update_all_state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
+    launcher.build_screen();
 }
 
-void Launcher::install_next_queued()
+void Actions::install_next_queued()
 {
-    while (!install_queue.empty() && work == nullptr) {
-        const int game = install_queue.front();
-        install_queue.erase(install_queue.begin());
+    while (!launcher.install_queue.empty() && launcher.work == nullptr) {
+        const int game = launcher.install_queue.front();
+        launcher.install_queue.erase(launcher.install_queue.begin());
         install_game_now(game);
     }
 }
 
-void Launcher::ask_install_place(int game)
+void Actions::ask_install_place(int game)
 {
-    if (!game_of_run(game)) {
+    if (!Launcher::game_of_run(game)) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    place_game = game;
-    picked_place = picked_folders[i];
+    launcher.place_game = game;
+    launcher.picked_place = launcher.picked_folders[i];
     // Without a chosen folder the game goes where the family keeps its games.
-    default_places[i] = family_folders[i].empty()
-                            ? (games_folder.empty() ? std::string() : games_folder + "/" + upgrades::update::game_row(game).key)
-                            : family_folders[i];
-    place_notes[i] = family_notes[i];
-    confirm_kind = ConfirmKind::place;
-    screen = ScreenKind::confirm;
-    status.clear();
-    build_screen();
-    if (options.script.game_install) {
-        const std::optional<std::string>& to = options.script.install_to;
+    launcher.default_places[i] =
+        launcher.family_folders[i].empty()
+            ? (launcher.games_folder.empty() ? std::string()
+                                             : launcher.games_folder + "/" + upgrades::update::game_row(game).key)
+            : launcher.family_folders[i];
+    launcher.place_notes[i] = launcher.family_notes[i];
+    launcher.confirm_kind = Launcher::ConfirmKind::place;
+    launcher.screen = Launcher::ScreenKind::confirm;
+    launcher.status.clear();
+    launcher.build_screen();
+    if (launcher.options.script.game_install) {
+        const std::optional<std::string>& to = launcher.options.script.install_to;
         if (to && !to->empty()) {
-            picked(id_place_picker, *to);
+            picked(Launcher::id_place_picker, *to);
         }
-        activate(id_download_here);
+        activate(Launcher::id_download_here);
     }
 }
 

@@ -24,7 +24,8 @@ void needs_answered(Launcher& launcher)
 
 void Actions::place_picker()
 {
-    launcher.notice("Pick where the game goes. A folder that holds other files gets a folder of the game's own inside it.");
+    launcher.notice(
+        "Pick where the game goes. A folder that holds other files gets a folder of the game's own inside it.");
     launcher.want_folder_picker(id_place_picker);
 }
 
@@ -43,7 +44,7 @@ void Actions::download_here()
             return;
         }
     }
-    launcher.install_game_now(g);
+    install_game_now(g);
 }
 
 void Actions::install_needs()
@@ -56,7 +57,7 @@ void Actions::install_needs()
         needs_answered(launcher);
         launcher.screen = Launcher::ScreenKind::main;
         if (!launcher.needs_only) {
-            launcher.ask_install_place(h);
+            ask_install_place(h);
         } else {
             launcher.build_screen();
         }
@@ -70,7 +71,7 @@ void Actions::install_needs()
     launcher.needs.clear();
     needs_answered(launcher);
     launcher.place_game = -1;
-    launcher.install_next_queued();
+    install_next_queued();
 }
 
 } // namespace sdlfe

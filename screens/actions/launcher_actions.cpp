@@ -1,17 +1,12 @@
-// The launcher's door to its actions, and what the actions share with the
-// jobs: the status line's notice or problem, the refusal of a second job,
-// and the launcher update screen.
-#include "screens/actions/actions.h"
-
+// What the actions share with the jobs: the status line's notice or
+// problem, a new job record and the refusal of a second job, and the data
+// folder of the selected game.
 #include "screens/launcher.h"
+#include "games/write_folders.h"
 #include "screens/log_line.h"
+#include "startup/write_folder.h"
 
 namespace sdlfe {
-
-void Launcher::activate(int id)
-{
-    actions.activate(id);
-}
 
 void Launcher::notice(const std::string& text)
 {
@@ -36,15 +31,17 @@ bool Launcher::job_refused(const char* what) const
     return true;
 }
 
-void Launcher::open_launcher_update()
+std::string Launcher::selected_usual_folder() const
 {
-    update_notes();
-    status.clear();
-    screen = ScreenKind::update;
-    build_screen();
-    if (options.script.update_go) {
-        activate(id_update_go);
-    }
+    return selected_game == 1 ? expansion_usual_folder() : own::usual_folder("Korvath 3").string();
+}
+
+Work& Launcher::new_job(JobKind kind)
+{
+    delete_work(work);
+    work = new_work();
+    work->kind = kind;
+    return *work;
 }
 
 } // namespace sdlfe

@@ -41,7 +41,7 @@ void Actions::page_back()
     launcher.build_screen();
 }
 
-void Actions::link_copy()
+void Actions::pick_copy_to_link()
 {
     launcher.want_picker(id_link_copy, nullptr, 0);
 }
@@ -85,7 +85,7 @@ void Actions::open_uninstall_linked()
 
 void Actions::change_files()
 {
-    launcher.open_game_files(launcher.page_game);
+    open_game_files(launcher.page_game);
 }
 
 void Actions::page_settings()
@@ -100,12 +100,12 @@ void Actions::page_whats_new()
 
 void Actions::uninstall()
 {
-    launcher.uninstall_go(false);
+    uninstall_go(false);
 }
 
 void Actions::uninstall_remove()
 {
-    launcher.uninstall_go(true);
+    uninstall_go(true);
 }
 
 void Actions::close_panel()

@@ -23,7 +23,7 @@ void look_before_play(Launcher& launcher, const std::string& folder)
     }
     launcher.files_from_button = false;
     launcher.status.clear();
-    launcher.look_at(folder);
+    launcher.actions.look_at(folder);
 }
 
 void open_find_screen(Launcher& launcher)
@@ -53,7 +53,7 @@ void Actions::play_main()
     } else if (launcher.status_read(0) && launcher.statuses[0].setup > 0) {
         open_find_screen(launcher);
     } else {
-        launcher.not_served_here(0, id_play_main);
+        not_served_here(0, id_play_main);
     }
 }
 
@@ -71,7 +71,7 @@ void Actions::play_expansion()
         launcher.selected_game = 1;
         open_find_screen(launcher);
     } else {
-        launcher.not_served_here(1, id_play_expansion);
+        not_served_here(1, id_play_expansion);
     }
 }
 
@@ -110,7 +110,7 @@ void Actions::kv1r_too_old()
     log_line("kv3: launcher: Korvath 1 Rewoven %s cannot be given its Korvath (1989): %s\n", stamp,
              offered ? "its update offered" : "said");
     if (offered && launcher.work == nullptr) {
-        launcher.install_or_update(2);
+        install_or_update(2);
         return;
     }
     launcher.problem("This Korvath 1 Rewoven is older than the launcher: update it to set up your Korvath (1989).");

@@ -37,7 +37,7 @@ void Actions::bottom_row()
         return;
     }
     if (launcher.update_all_count() > 0) {
-        launcher.open_update_all();
+        open_update_all();
     } else if (!launcher.updates_asked) {
         launcher.check_for_updates();
     }
@@ -47,7 +47,7 @@ void Actions::launcher_update_line()
 {
     if (launcher.launcher_update && launcher.work == nullptr) {
         launcher.chosen_update = launcher.launcher_update;
-        launcher.open_launcher_update();
+        open_launcher_update();
     }
 }
 
@@ -62,18 +62,13 @@ void Actions::update_launcher()
         launcher.start_job_meter("The Hexfall launcher",
                                  {{"launcher", "the launcher's update", launcher.launcher_package_size()}});
     }
-    launcher.update_all_next();
-}
-
-void Actions::update_all()
-{
-    launcher.start_update_all();
+    update_all_next();
 }
 
 void Actions::update_go()
 {
     if (!launcher.job_refused("UPDATE")) {
-        launcher.update_job();
+        update_job();
     }
 }
 
@@ -108,6 +103,17 @@ void Actions::close_update_all()
         log_line("kv3: launcher: %s\n", launcher.status);
     }
     close_box(launcher);
+}
+
+void Actions::open_launcher_update()
+{
+    launcher.update_notes();
+    launcher.status.clear();
+    launcher.screen = Launcher::ScreenKind::update;
+    launcher.build_screen();
+    if (launcher.options.script.update_go) {
+        activate(Launcher::id_update_go);
+    }
 }
 
 } // namespace sdlfe

@@ -71,7 +71,7 @@ void Launcher::job_tick_at(std::uint64_t ticks)
             cancel_at_pressed = true;
             std::printf("kv3: launcher: CANCEL pressed during %s\n", cancel_at->c_str());
             std::fflush(stdout);
-            activate(id_cancel);
+            actions.activate(id_cancel);
         }
         return;
     }
