@@ -10,6 +10,7 @@
 #include "net/job_meter.h"
 #include "net/homes/release_records.h"
 #include "startup/launcher_options.h"
+#include "screens/actions/actions.h"
 #include "screens/checks/background_checks.h"
 #include "screens/games/counts.h"
 #include "screens/games/game_table.h"
@@ -414,10 +415,9 @@ public:
     // Builds the current screen's buttons, focus and panels anew from the
     // launcher's state.
     void build_screen();
-    // The actions, games and checks that the run loop drives.
-    void activate(int id);
+    // The games and checks that the run loop drives; presses and picks go
+    // to `actions`.
     void navigate(int direction);
-    void picked(int purpose, const std::string& path);
     void finish_work();
     void job_tick();
     void watch_games();
@@ -461,7 +461,6 @@ public:
     std::vector<std::string> expansion_lines(own::Result* result = nullptr);
     // The note with the first mention of the folder cut to 440 pixels.
     std::string with_short_folder(const std::string& note, const std::string& folder) const;
-    void open_launcher_update();
     void check_for_updates();
     void open_kit_files(int game, bool ask);
     // The copies list anew: asked of the selected main game's program when
@@ -488,11 +487,7 @@ public:
     // expansion, that of its write folder when known. It holds the paths, so
     // it may run on the job thread.
     Repoint repoint(int game) const;
-    void open_game_files(int game);
-    void add_from_disc(const std::string& path);
-    void look_at(const std::string& path);
     void kit_look(const std::string& path);
-    void open_update_all();
     // The rows the UPDATE ALL box would hold.
     int update_all_count() const;
     // One focus step (1 next, -1 previous, 2 press, 3 back) and a scripted
@@ -751,13 +746,6 @@ public:
         bool ask = false;
     };
     NeedsWaiting needs_waiting;
-    // Starts the game's install or update, or first asks for its needs or
-    // a place.
-    void install_or_update(int game);
-    // Asks whether to install the games it needs that are missing, with
-    // it or (only) alone. True when the question is shown, or waits for the
-    // release check of a need: the caller then goes no further.
-    bool check_needs(int game, bool only);
     // Starts the job that fetches the game's original files; true when it
     // started.
     bool get_original(int game);
@@ -795,22 +783,14 @@ public:
     // of its status's notes.
     std::vector<std::string> main_notes_once;
 
-    // ---- the action dispatcher (dispatcher.cpp) ----
+    // ---- the presses and what they share (screens/actions/) ----
 
     // Why a job-starting press is refused while a job exists; logs "what"
     // as the job that was not started.
     bool job_refused(const char* what) const;
-    // The Korvath 1 program cannot set up its 1989 game: offers its update
-    // or says so.
-    void kv1r_too_old();
-    // The press's own work, after its sound; `activate` dispatches here.
-    void dispatch(int id);
-    bool dispatch_game_ids(int id);
-    void dispatch_page(int id);
-    void dispatch_fixed(int id);
-    void back_by_screen();
-    void close_update_all();
-    void unlink_page_game();
+    // What each press does (screens/actions/); `activate` hands presses to
+    // it.
+    Actions actions{*this};
     void notice(const std::string& text);
     void problem(const std::string& text);
 
@@ -848,19 +828,11 @@ public:
     void play_expansion();
     void start_game(bool expansion);
     void check_program(int game, int press);
-    void not_served_here(int game, int press);
-    void search();
-    void kit_install();
     void install_found();
-    void start_move();
-    void remove_old_copy();
-    void update_job();
-    void install_file_go();
-    void ask_move_data(const std::string& usual);
     void update_notes();
 
     // ---- the job's progress (job_tick.cpp), its end (finish_work.cpp)
-    // and the jobs the dispatcher starts (dispatcher_jobs.cpp) ----
+    // and the jobs the actions start (dispatcher_jobs.cpp) ----
 
     // job_tick at this SDL tick count (milliseconds).
     void job_tick_at(std::uint64_t ticks);
@@ -879,9 +851,6 @@ public:
     void finish_kit_look(const own::Result& result);
     // The found confirm for the found path p; after a kit look too.
     void show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other);
-    // The steps that follow a finished look or install.
-    void use_install_copy(const std::string& folder, const std::string& version, const std::string& text);
-    void use_expansion_copy(const std::string& folder, const std::string& text);
     void play_after_setup(const std::string& message);
     void convert_movies(std::function<void()> then);
 
@@ -927,8 +896,7 @@ public:
     // PLAY goes on once the find screen's game has its files set up.
     bool play_after_files = false;
 
-    // ---- watching started games (watch_games.cpp) and using an installed
-    // copy (use_install_copy.cpp) ----
+    // ---- watching started games (watch_games.cpp) ----
 
     // watch_games at this SDL_GetTicksNS value (tests drive the clock).
     void watch_games_at(std::uint64_t now_ns);
@@ -937,62 +905,25 @@ public:
     void game_ended(int slot, int code, std::uint64_t now_ns);
     // Offers the files of a game that failed at its start.
     void offer_game_files(int slot, const std::string& name, bool catalog, double seconds, const std::string& text);
-    // The earlier copy in that write folder ("install", marked by
-    // kv3-install.txt) is removed when the previous folder was it and the
-    // new folder is neither it nor inside or around it; logs with `line`.
-    void drop_earlier_copy(const std::string& write_folder, const std::string& previous,
-                           const std::string& folder, const char* line);
-    // ---- installing and updating a game, its needs and its original
-    // files (install_game.cpp, game_needs.cpp, get_original.cpp,
-    // finish_install.cpp) ----
+    // ---- the ends of a game's install and of getting its original files
+    // (finish_install.cpp, get_original.cpp), and what the install's
+    // actions (screens/actions/) leave for them ----
 
-    // The place question before the game's first install: its games_
-    // folder, or where it goes by default.
-    void ask_install_place(int game);
-    // Starts the job that installs or updates the game, or lets its update
-    // wait until the running game has closed.
-    void install_game_now(int game);
-    // Starts the next game of the install queue that can start.
-    void install_next_queued();
     // The ends of the install and the original files' jobs.
     void finish_install(const own::Result& result);
     void finish_originals(const own::Result& result);
     // The bytes behind the needs question's "Up to".
     std::uint64_t needs_bytes = 0;
-    // ---- UPDATE ALL (update_all.cpp) and uninstalling (uninstall_go.cpp) ----
+    // ---- the UPDATE ALL run that the actions drive (update_all.cpp) ----
 
-    // The run: starts it over the ticked rows, starts the next waiting row's
-    // job or ends the run, and books a finished job on the row at work.
-    void start_update_all();
-    void update_all_next();
-    void update_all_row_done(bool ok, bool canceled, const std::string& message);
     // The UPDATE ALL row whose job runs; -1 for none.
     int update_all_current = -1;
     // Starts the job of a row instead of install_game_now (or UPDATE for
     // the launcher's row) when set: tests put a stand-in here.
     std::function<void(const UpdateAllRow& row)> update_all_starter;
-    void start_row_job(const UpdateAllRow& row);
-    // The row's part stops counting in the run's meter, with its reason.
-    void leave_row_out(const UpdateAllRow& row);
-    void log_row(const UpdateAllRow& row) const;
-    // Removes the game page's game (its linked copy when that panel is open)
-    // in a job; with_files also removes the original game files its copy was
-    // made from. Refused while the game runs.
-    void uninstall_go(bool with_files);
 
-    // ---- picker answers (picker_answers.cpp), installing from a picked
-    // file (install_from_file.cpp) and the game-files actions
-    // (game_files.cpp) ----
+    // ---- installing from a picked file (install_from_file.cpp) ----
 
-    // The picked place of a game: the place question's, else where the
-    // found copy's game files go.
-    void pick_place(const std::string& path);
-    // Checks the picked package against the SHA256SUMS beside it in a job;
-    // refused while a job exists.
-    void check_picked_release(const std::string& path);
-    // Links the game page's game to the copy picked, or treats the pick as
-    // the original game for a catalog game that sets up its files.
-    void link_copy(const std::string& path);
     // The package picked to install from a file.
     std::string picked_file;
 };

@@ -276,7 +276,7 @@ void dropped_file(Launcher& launcher, const std::string& path)
     }
     std::printf("kv3: launcher: dropped: %s%s\n", path.c_str(), purpose < 0 ? " (nothing asked for here)" : "");
     if (purpose >= 0) {
-        launcher.picked(purpose, path);
+        launcher.actions.picked(purpose, path);
     }
 }
 
@@ -289,7 +289,7 @@ void work_screen_event(Launcher& launcher, const SDL_Event& event)
         launcher.ui.mouse_move(event.button.x, event.button.y);
         const int index = launcher.ui.button_at_pointer();
         if (index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size()) {
-            launcher.activate(launcher.buttons[static_cast<std::size_t>(index)].id);
+            launcher.actions.activate(launcher.buttons[static_cast<std::size_t>(index)].id);
         }
     }
 }
@@ -326,7 +326,7 @@ void left_button(Launcher& launcher, const SDL_Event& event, bool down)
     }
     launcher.ui.mouse_button(false);
     if (!launcher.hover_check && takes_presses(launcher, launcher.hover)) {
-        launcher.activate(launcher.buttons[static_cast<std::size_t>(launcher.hover)].id);
+        launcher.actions.activate(launcher.buttons[static_cast<std::size_t>(launcher.hover)].id);
     }
 }
 
@@ -437,7 +437,7 @@ bool take_picker_answer(Launcher& launcher)
         return false;
     }
     if (!taken->cancelled) {
-        launcher.picked(taken->purpose, taken->path);
+        launcher.actions.picked(taken->purpose, taken->path);
     }
     return true;
 }

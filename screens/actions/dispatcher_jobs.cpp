@@ -31,143 +31,141 @@ void start_on_work_screen(Launcher& launcher, Launcher::JobKind kind, const std:
 
 } // namespace
 
-std::string Launcher::selected_usual_folder() const
+void Actions::ask_move_data(const std::string& destination)
 {
-    return selected_game == 1 ? expansion_usual_folder() : own::usual_folder("Korvath 3").string();
-}
-
-void Launcher::ask_move_data(const std::string& destination)
-{
-    const orvex::DataDestinationCheck check =
-        orvex::check_data_destination(selected_write_folder(), destination, selected_usual_folder(), own::data_game());
+    const orvex::DataDestinationCheck check = orvex::check_data_destination(
+        launcher.selected_write_folder(), destination, launcher.selected_usual_folder(), own::data_game());
     if (!check.problem.empty()) {
-        status = check.problem;
-        status_good = false;
-        screen = ScreenKind::data;
-        build_screen();
+        launcher.status = check.problem;
+        launcher.status_good = false;
+        launcher.screen = Launcher::ScreenKind::data;
+        launcher.build_screen();
         return;
     }
     char sizes[96];
     std::snprintf(sizes, sizeof sizes, "%.2f GB, %.1f GB free there", static_cast<double>(check.data_bytes) / 1e9,
                   static_cast<double>(check.free_bytes) / 1e9);
-    move_to = destination;
-    confirm_text = "Move your data to " + destination + "?\n\n" + std::to_string(check.files) + " files, " + sizes +
-                   ". The old copy stays until you choose.";
-    confirm_kind = ConfirmKind::move_data;
-    screen = ScreenKind::confirm;
-    build_screen();
+    launcher.move_to = destination;
+    launcher.confirm_text = "Move your data to " + destination + "?\n\n" + std::to_string(check.files) + " files, " +
+                            sizes + ". The old copy stays until you choose.";
+    launcher.confirm_kind = Launcher::ConfirmKind::move_data;
+    launcher.screen = Launcher::ScreenKind::confirm;
+    launcher.build_screen();
 }
 
-void Launcher::start_move()
+void Actions::start_move()
 {
-    if (job_refused("MOVE")) {
+    if (launcher.job_refused("MOVE")) {
         return;
     }
-    old_data_folder = selected_write_folder();
-    jobs.set_move_leftovers(std::make_shared<std::vector<std::string>>());
-    start_on_work_screen(*this, job_move_data, "MOVING YOUR DATA",
-                         MoveJob{old_data_folder, move_to, selected_usual_folder(), jobs.move_leftovers()});
-}
-
-void Launcher::remove_old_copy()
-{
-    if (job_refused("REMOVE THE OLD COPY")) {
-        return;
-    }
+    launcher.old_data_folder = launcher.selected_write_folder();
+    launcher.jobs.set_move_leftovers(std::make_shared<std::vector<std::string>>());
     start_on_work_screen(
-        *this, job_remove_old_copy, "REMOVING THE OLD COPY",
-        OldCopyRemovalJob{old_data_folder, selected_write_folder(), selected_usual_folder(), jobs.old_copy_files()});
+        launcher, Launcher::job_move_data, "MOVING YOUR DATA",
+        MoveJob{launcher.old_data_folder, launcher.move_to, launcher.selected_usual_folder(), launcher.jobs.move_leftovers()});
 }
 
-void Launcher::kit_install()
+void Actions::remove_old_copy()
 {
-    const int g = files_game;
-    if (!game_of_run(g) || static_cast<std::size_t>(g) >= max_games || job_refused("INSTALL")) {
+    if (launcher.job_refused("REMOVE THE OLD COPY")) {
         return;
     }
-    std::vector<std::string> words = {"--install", jobs.kit_found() ? jobs.kit_found()->where : std::string()};
-    if (!main_place_folder.empty()) {
+    start_on_work_screen(launcher, Launcher::job_remove_old_copy, "REMOVING THE OLD COPY",
+                         OldCopyRemovalJob{launcher.old_data_folder, launcher.selected_write_folder(),
+                                           launcher.selected_usual_folder(), launcher.jobs.old_copy_files()});
+}
+
+void Actions::kit_install()
+{
+    const int g = launcher.files_game;
+    if (!game_of_run(g) || static_cast<std::size_t>(g) >= max_games || launcher.job_refused("INSTALL")) {
+        return;
+    }
+    std::vector<std::string> words = {"--install", launcher.jobs.kit_found() ? launcher.jobs.kit_found()->where : std::string()};
+    if (!launcher.main_place_folder.empty()) {
         words.push_back("--folder");
-        words.push_back(main_place_folder);
+        words.push_back(launcher.main_place_folder);
     }
     const std::string title =
-        "INSTALLING " + in_capitals(upgrades::update::catalog_game(upgrades::update::to_game(g)).name);
-    start_on_work_screen(*this, job_kit_install, title,
-                         KitInstallJob{games[static_cast<std::size_t>(g)].program, std::move(words),
+        "INSTALLING " + Launcher::in_capitals(upgrades::update::catalog_game(upgrades::update::to_game(g)).name);
+    start_on_work_screen(launcher, Launcher::job_kit_install, title,
+                         KitInstallJob{launcher.games[static_cast<std::size_t>(g)].program, std::move(words),
                                        std::make_shared<orvex::SetupMessage>()});
 }
 
-void Launcher::search()
+void Actions::search()
 {
-    const bool expansion = selected_game == 1;
+    const bool expansion = launcher.selected_game == 1;
     if (expansion) {
-        options.qm_install = std::exchange(expansion_folder, std::string());
-        find_expansion_install();
-        if (!expansion_folder.empty() && !files_from_button) {
-            const std::string folder = expansion_folder;
+        launcher.options.qm_install = std::exchange(launcher.expansion_folder, std::string());
+        launcher.find_expansion_install();
+        if (!launcher.expansion_folder.empty() && !launcher.files_from_button) {
+            const std::string folder = launcher.expansion_folder;
             use_expansion_copy(folder, "Found Quillmoor at " + folder + ".");
             return;
         }
-        if (expansion_folder.empty() && !expansion_offered.empty()) {
-            look_at(expansion_offered);
+        if (launcher.expansion_folder.empty() && !launcher.expansion_offered.empty()) {
+            look_at(launcher.expansion_offered);
             return;
         }
     } else {
-        find_kv3_install();
+        launcher.find_kv3_install();
     }
-    std::string candidate = expansion ? expansion_folder : std::string();
-    if (!expansion && kv3_install.found) {
-        if (kv3_install.offer) {
-            look_at(kv3_install.folder);
+    std::string candidate = expansion ? launcher.expansion_folder : std::string();
+    if (!expansion && launcher.kv3_install.found) {
+        if (launcher.kv3_install.offer) {
+            look_at(launcher.kv3_install.folder);
             return;
         }
-        if (!files_from_button) {
-            use_install_copy(kv3_install.folder, kv3_install.version, kv3_install.found_text);
+        if (!launcher.files_from_button) {
+            use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version,
+                             launcher.kv3_install.found_text);
             return;
         }
-        candidate = kv3_install.folder;
+        candidate = launcher.kv3_install.folder;
     }
-    if (files_from_button && !candidate.empty()) {
-        open_copies_when_asked();
+    if (launcher.files_from_button && !candidate.empty()) {
+        launcher.open_copies_when_asked();
         return;
     }
-    if (selected_sets_up()) {
+    if (launcher.selected_sets_up()) {
         std::vector<std::string> words = {"--search"};
-        words = add_program_arguments(words, -1);
+        words = launcher.add_program_arguments(words, -1);
         const int seconds = static_cast<int>(own::setting(own::SettingId::game_setup_search_seconds));
         orvex::SetupMessage answer;
-        const bool answered = games::kit_setup(games[expansion ? 1 : 0].program, words, seconds,
+        const bool answered = games::kit_setup(launcher.games[expansion ? 1 : 0].program, words, seconds,
                                                [](const orvex::SetupMessage&) { return true; }, answer, {});
         if (answered && answer.ok && !answer.path.empty()) {
             look_at(answer.path);
             return;
         }
     }
-    notice(std::string(expansion ? "Quillmoor was not" : "Not") +
+    launcher.notice(std::string(expansion ? "Quillmoor was not" : "Not") +
            " found on this computer or in a disc drive. Pick it: a disc image, a download, or Korv3.exe.");
-    screen = ScreenKind::find;
-    build_screen();
+    launcher.screen = Launcher::ScreenKind::find;
+    launcher.build_screen();
     const PickerFilters table = find_filters();
-    want_picker(id_game_files_picked, table.filters, table.count);
+    launcher.want_picker(Launcher::id_game_files_picked, table.filters, table.count);
 }
 
-void Launcher::update_job()
+void Actions::update_job()
 {
-    if (!chosen_update || job_refused("UPDATE")) {
+    if (!launcher.chosen_update || launcher.job_refused("UPDATE")) {
         return;
     }
-    Work& job = jobs.new_job(job_launcher_update);
-    jobs.set_update_file(std::make_shared<std::string>());
-    jobs.set_update_from_first_home(std::make_shared<bool>(false));
+    Work& job = launcher.jobs.new_job(Launcher::job_launcher_update);
+    launcher.jobs.set_update_file(std::make_shared<std::string>());
+    launcher.jobs.set_update_from_first_home(std::make_shared<bool>(false));
     // A row of UPDATE ALL may have started the meter with this part already.
-    if (!jobs.meter() || !jobs.meter()->counted("launcher")) {
-        jobs.start_job_meter("The Hexfall launcher", {{"launcher", "the launcher's update", checks.launcher_package_size()}});
+    if (!launcher.jobs.meter() || !launcher.jobs.meter()->counted("launcher")) {
+        launcher.jobs.start_job_meter("The Hexfall launcher",
+                                 {{"launcher", "the launcher's update", launcher.checks.launcher_package_size()}});
     }
     job.part = "launcher";
-    job.start("DOWNLOADING THE UPDATE",
-              LauncherUpdateJob{chosen_update->release, jobs.update_file(), jobs.update_from_first_home(), &job});
-    screen = update_all_state == 2 ? ScreenKind::main : ScreenKind::work;
-    build_screen();
+    job.start("DOWNLOADING THE UPDATE", LauncherUpdateJob{launcher.chosen_update->release, launcher.jobs.update_file(),
+                                                          launcher.jobs.update_from_first_home(), &job});
+    launcher.screen = launcher.update_all_state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
+    launcher.build_screen();
 }
 
 } // namespace sdlfe

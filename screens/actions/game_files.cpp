@@ -16,89 +16,89 @@ std::string name_of(int game) { return upgrades::update::game_row(upgrades::upda
 
 } // namespace
 
-void Launcher::look_at(const std::string& path)
+void Actions::look_at(const std::string& path)
 {
-    jobs.set_found_where(path);
-    const int g = selected_game == 1 ? 1 : 0;
-    if (!status_read(g) || games[static_cast<std::size_t>(g)].status.setup < 1) {
+    launcher.jobs.set_found_where(path);
+    const int g = launcher.selected_game == 1 ? 1 : 0;
+    if (!launcher.status_read(g) || launcher.games[static_cast<std::size_t>(g)].status.setup < 1) {
         not_served_here(g, 0);
         return;
     }
-    served_work(job_look, "LOOKING AT YOUR GAME", {"--look", path}, -1);
+    launcher.served_work(Launcher::job_look, "LOOKING AT YOUR GAME", {"--look", path}, -1);
 }
 
-void Launcher::add_from_disc(const std::string& path)
+void Actions::add_from_disc(const std::string& path)
 {
-    if (screen != ScreenKind::confirm) {
-        confirm_from = static_cast<int>(screen);
+    if (launcher.screen != Launcher::ScreenKind::confirm) {
+        launcher.confirm_from = static_cast<int>(launcher.screen);
     }
-    const int g = selected_game == 1 ? 1 : 0;
-    jobs.set_lacked_music_before(g == 1 ? expansion_no_music : kv3_no_music);
-    const orvex::GameStatus& said = games[static_cast<std::size_t>(g)].status;
-    if (!status_read(g) || said.setup <= 0 || said.play <= 0) {
+    const int g = launcher.selected_game == 1 ? 1 : 0;
+    launcher.jobs.set_lacked_music_before(g == 1 ? launcher.expansion_no_music : launcher.kv3_no_music);
+    const orvex::GameStatus& said = launcher.games[static_cast<std::size_t>(g)].status;
+    if (!launcher.status_read(g) || said.setup <= 0 || said.play <= 0) {
         not_served_here(g, 0);
         return;
     }
-    served_work(job_add_from_disc, "ADDING FROM YOUR DISC", {"--add", path}, -1);
+    launcher.served_work(Launcher::job_add_from_disc, "ADDING FROM YOUR DISC", {"--add", path}, -1);
 }
 
-void Launcher::open_game_files(int game)
+void Actions::open_game_files(int game)
 {
     if (!game_of_run(game)) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    const bool from_page = screen == ScreenKind::game_page;
+    const bool from_page = launcher.screen == Launcher::ScreenKind::game_page;
     if (game >= 2) {
-        if (!status_read(game) || games[i].status.setup < 1) {
+        if (!launcher.status_read(game) || launcher.games[i].status.setup < 1) {
             return;
         }
-        open_kit_files(game, false);
-        return_page = from_page ? game : -1;
-        build_screen();
+        launcher.open_kit_files(game, false);
+        launcher.return_page = from_page ? game : -1;
+        launcher.build_screen();
         return;
     }
-    if (games[i].program.empty()) {
+    if (launcher.games[i].program.empty()) {
         return;
     }
-    if (!status_covers(game, "")) {
+    if (!launcher.status_covers(game, "")) {
         // Once its status is in, the same press opens the screen.
-        not_served_here(game, id_set_up_base + game);
+        not_served_here(game, Launcher::id_set_up_base + game);
         return;
     }
-    selected_game = game;
-    files_game = -1;
+    launcher.selected_game = game;
+    launcher.files_game = -1;
     if (game == 1) {
-        check_expansion_contents();
+        launcher.check_expansion_contents();
     }
-    status.clear();
-    files_from_button = true;
-    screen = ScreenKind::find;
-    return_page = from_page ? game : -1;
-    build_screen();
+    launcher.status.clear();
+    launcher.files_from_button = true;
+    launcher.screen = Launcher::ScreenKind::find;
+    launcher.return_page = from_page ? game : -1;
+    launcher.build_screen();
 }
 
-void Launcher::not_served_here(int game, int press)
+void Actions::not_served_here(int game, int press)
 {
     if (!game_of_run(game)) {
         return;
     }
-    if (!status_read(game)) {
-        check_program(game, press);
+    if (!launcher.status_read(game)) {
+        launcher.check_program(game, press);
         return;
     }
-    const bool offered = games[static_cast<std::size_t>(game)].check.state == 3;
+    const bool offered = launcher.games[static_cast<std::size_t>(game)].check.state == 3;
     std::printf("kv3: launcher: %s does not set up its game files here: %s\n", name_of(game).c_str(),
                 offered ? "its update offered" : "said");
     std::fflush(stdout);
-    if (offered && jobs.work() == nullptr) {
+    if (offered && launcher.jobs.work() == nullptr) {
         // A newer program serves the setup.
         install_or_update(game);
         return;
     }
-    problem("This " + name_of(game) + " is older than the launcher: update it to set up its game files.");
-    screen = ScreenKind::main;
-    build_screen();
+    launcher.problem("This " + name_of(game) + " is older than the launcher: update it to set up its game files.");
+    launcher.screen = Launcher::ScreenKind::main;
+    launcher.build_screen();
 }
 
 } // namespace sdlfe

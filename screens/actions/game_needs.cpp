@@ -46,13 +46,13 @@ std::string install_word(std::size_t n, bool only)
 
 } // namespace
 
-bool Launcher::check_needs(int game, bool only)
+bool Actions::check_needs(int game, bool only)
 {
-    needs.clear();
-    needs_bytes = 0;
-    needs_game = -1;
-    needs_only = only;
-    needs_from_press = only;
+    launcher.needs.clear();
+    launcher.needs_bytes = 0;
+    launcher.needs_game = -1;
+    launcher.needs_only = only;
+    launcher.needs_from_press = only;
     if (!game_of_run(game)) {
         return false;
     }
@@ -66,16 +66,16 @@ bool Launcher::check_needs(int game, bool only)
             continue;
         }
         const auto i = static_cast<std::size_t>(found);
-        if (games[i].program_given || !games[i].program.empty()) {
+        if (launcher.games[i].program_given || !launcher.games[i].program.empty()) {
             continue;
         }
-        const int state = games[i].check.state;
+        const int state = launcher.games[i].check.state;
         if (state == 0) {
             waiting.push_back(found);
         } else if (state == 3) {
-            needs.push_back(found);
+            launcher.needs.push_back(found);
         } else {
-            const std::string why = cannot_reason(*this, found, state);
+            const std::string why = cannot_reason(launcher, found, state);
             if (cannot.empty()) {
                 reason = why;
             }
@@ -85,42 +85,42 @@ bool Launcher::check_needs(int game, bool only)
         }
     }
     if (!waiting.empty()) {
-        needs.clear();
-        needs_waiting = NeedsWaiting{game, only};
-        const std::string names = game_names_text(waiting);
-        notice("Checking " + names + "...");
+        launcher.needs.clear();
+        launcher.needs_waiting = Launcher::NeedsWaiting{game, only};
+        const std::string names = launcher.game_names_text(waiting);
+        launcher.notice("Checking " + names + "...");
         std::printf("kv3: launcher: needs: %s waits for %s's check\n", entry.key.c_str(), names.c_str());
         std::fflush(stdout);
-        build_screen();
+        launcher.build_screen();
         return true;
     }
-    needs_waiting = NeedsWaiting{};
-    if (needs.empty() && cannot.empty()) {
+    launcher.needs_waiting = Launcher::NeedsWaiting{};
+    if (launcher.needs.empty() && cannot.empty()) {
         return false;
     }
-    for (const MeterItem& item : needs_plan(game)) {
-        needs_bytes += item.size;
+    for (const Launcher::MeterItem& item : launcher.needs_plan(game)) {
+        launcher.needs_bytes += item.size;
     }
     std::string text;
-    if (!needs.empty()) {
-        text = entry.name + " needs " + game_names_text(needs) + ". Install " + install_word(needs.size(), only) +
-               "? Up to " + megabytes_text(needs_bytes) + ".";
+    if (!launcher.needs.empty()) {
+        text = entry.name + " needs " + launcher.game_names_text(launcher.needs) + ". Install " +
+               install_word(launcher.needs.size(), only) + "? Up to " + megabytes_text(launcher.needs_bytes) + ".";
     }
     if (!cannot.empty()) {
         text += text.empty() ? entry.name + " needs " : " It also needs ";
-        text += game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
-        text += !needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
+        text += launcher.game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
+        text += !launcher.needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
     }
-    confirm_text = text;
-    needs_game = game;
-    confirm_kind = ConfirmKind::needs;
-    screen = ScreenKind::confirm;
-    status.clear();
+    launcher.confirm_text = text;
+    launcher.needs_game = game;
+    launcher.confirm_kind = Launcher::ConfirmKind::needs;
+    launcher.screen = Launcher::ScreenKind::confirm;
+    launcher.status.clear();
     std::printf("kv3: launcher: needs: %s\n", text.c_str());
     std::fflush(stdout);
-    build_screen();
-    if (options.script.needs_go) {
-        activate(id_install_needs);
+    launcher.build_screen();
+    if (launcher.options.script.needs_go) {
+        activate(Launcher::id_install_needs);
     }
     return true;
 }

@@ -34,7 +34,7 @@ public:
     }
     void activate(int id) override
     {
-        launcher_.activate(id);
+        launcher_.actions.activate(id);
         // A press may build another screen with a focus of its own.
         focus = launcher_.focus;
         hovered = launcher_.hover;

@@ -1,6 +1,8 @@
 // UPDATE ALL: the box's rows, the run that updates every ticked game one job
 // after another and the launcher itself last, and each row's result. The
 // run's jobs keep the main screen, so the box shows every row's progress.
+#include "screens/actions/actions.h"
+
 #include "screens/launcher.h"
 
 #include <algorithm>
@@ -46,55 +48,84 @@ std::string own_version()
     return version.substr(0, version.find('-'));
 }
 
+// The row's part stops counting in the run's meter, with its reason.
+void leave_row_out(Launcher& launcher, const Launcher::UpdateAllRow& row)
+{
+    const std::string part = meter_part(row);
+    if (launcher.jobs.meter() && launcher.jobs.meter()->counted(part)) {
+        launcher.jobs.meter()->leave_out(part, row.reason);
+    }
+}
+
+void log_row(const Launcher& launcher, const Launcher::UpdateAllRow& row)
+{
+    std::printf("kv3: launcher: update all: %s %s: %s\n", row.name.c_str(), row.to.c_str(),
+                launcher.update_all_row_state(row).c_str());
+    std::fflush(stdout);
+}
+
+// The row's job: the game's install, or UPDATE for the launcher's row, or
+// the tests' stand-in.
+void start_row_job(Launcher& launcher, const Launcher::UpdateAllRow& row)
+{
+    if (launcher.update_all_starter) {
+        launcher.update_all_starter(row);
+    } else if (row.game < 0) {
+        launcher.actions.activate(Launcher::id_update_go);
+    } else {
+        launcher.actions.install_game_now(row.game);
+    }
+}
+
 } // namespace
 
-void Launcher::open_update_all()
+void Actions::open_update_all()
 {
-    update_all_rows.clear();
-    for (const int game : updatable_games()) {
-        UpdateAllRow row;
+    launcher.update_all_rows.clear();
+    for (const int game : launcher.updatable_games()) {
+        Launcher::UpdateAllRow row;
         row.game = game;
         row.name = upgrades::update::game_row(upgrades::update::to_game(game)).name;
-        row.from = upgrades::update::version_of_tag(games.installed_version(game));
-        row.to = upgrades::update::version_of_tag(games[static_cast<std::size_t>(game)].check.release.tag);
-        row.running = game_running(game);
+        row.from = upgrades::update::version_of_tag(launcher.games.installed_version(game));
+        row.to = upgrades::update::version_of_tag(launcher.games[static_cast<std::size_t>(game)].check.release.tag);
+        row.running = launcher.game_running(game);
         row.ticked = !row.running;
-        update_all_rows.push_back(row);
+        launcher.update_all_rows.push_back(row);
     }
-    if (checks.launcher_update()) {
-        UpdateAllRow row;
+    if (launcher.checks.launcher_update()) {
+        Launcher::UpdateAllRow row;
         row.game = -1;
         row.name = "Hexfall launcher";
         row.from = own_version();
-        row.to = upgrades::update::strip_v(checks.launcher_update()->release.tag);
-        update_all_rows.push_back(row);
+        row.to = upgrades::update::strip_v(launcher.checks.launcher_update()->release.tag);
+        launcher.update_all_rows.push_back(row);
     }
-    if (update_all_rows.empty()) {
+    if (launcher.update_all_rows.empty()) {
         // Nothing is known to be newer: ask, and let the answer open the box.
-        if (!checks.updates_asked() && jobs.work() == nullptr) {
-            script.open_update_box = true;
-            check_for_updates();
+        if (!launcher.checks.updates_asked() && launcher.jobs.work() == nullptr) {
+            launcher.script.open_update_box = true;
+            launcher.check_for_updates();
         }
         return;
     }
-    launcher_anyway = false;
-    update_all_state = 1;
-    update_all_current = -1;
-    for (const UpdateAllRow& row : update_all_rows) {
+    launcher.launcher_anyway = false;
+    launcher.update_all_state = 1;
+    launcher.update_all_current = -1;
+    for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
         std::printf("kv3: launcher: update all: %s %s%s\n", row.name.c_str(), row.to.c_str(),
                     row.running ? " (running: can't be ticked)" : "");
     }
     std::fflush(stdout);
-    build_screen();
+    launcher.build_screen();
 }
 
-void Launcher::start_update_all()
+void Actions::start_update_all()
 {
-    if (update_all_state != 1 || jobs.work() != nullptr) {
+    if (launcher.update_all_state != 1 || launcher.jobs.work() != nullptr) {
         return;
     }
-    std::vector<MeterItem> plan;
-    for (UpdateAllRow& row : update_all_rows) {
+    std::vector<Launcher::MeterItem> plan;
+    for (Launcher::UpdateAllRow& row : launcher.update_all_rows) {
         row.reason.clear();
         if (!row.ticked || row.running) {
             row.state = 6;
@@ -102,114 +133,90 @@ void Launcher::start_update_all()
         }
         row.state = 1;
         if (row.game < 0) {
-            plan.push_back(MeterItem{"launcher", "the launcher", checks.launcher_package_size(), false});
+            plan.push_back(Launcher::MeterItem{"launcher", "the launcher", launcher.checks.launcher_package_size(), false});
         } else {
-            plan.push_back(game_meter_item(row.game, row.name));
+            plan.push_back(launcher.game_meter_item(row.game, row.name));
         }
     }
     if (plan.empty()) {
-        build_screen();
+        launcher.build_screen();
         return;
     }
-    update_all_state = 2;
+    launcher.update_all_state = 2;
     // The launcher's own update alone keeps the meter its job starts.
     if (plan.size() > 1 || plan.front().name != "launcher") {
-        jobs.start_job_meter("Updates", std::move(plan));
+        launcher.jobs.start_job_meter("Updates", std::move(plan));
     }
     update_all_next();
 }
 
-void Launcher::leave_row_out(const UpdateAllRow& row)
+void Actions::update_all_next()
 {
-    const std::string part = meter_part(row);
-    if (jobs.meter() && jobs.meter()->counted(part)) {
-        jobs.meter()->leave_out(part, row.reason);
-    }
-}
-
-void Launcher::log_row(const UpdateAllRow& row) const
-{
-    std::printf("kv3: launcher: update all: %s %s: %s\n", row.name.c_str(), row.to.c_str(),
-                update_all_row_state(row).c_str());
-    std::fflush(stdout);
-}
-
-void Launcher::start_row_job(const UpdateAllRow& row)
-{
-    if (update_all_starter) {
-        update_all_starter(row);
-    } else if (row.game < 0) {
-        activate(id_update_go);
-    } else {
-        install_game_now(row.game);
-    }
-}
-
-void Launcher::update_all_next()
-{
-    for (std::size_t r = 0; r < update_all_rows.size(); ++r) {
-        UpdateAllRow& row = update_all_rows[r];
+    for (std::size_t r = 0; r < launcher.update_all_rows.size(); ++r) {
+        Launcher::UpdateAllRow& row = launcher.update_all_rows[r];
         if (row.state != 1) {
             continue;
         }
         if (row.game < 0) {
             // The launcher's update restarts it, so it comes after every
             // game and, after a failed one, waits for the player's word.
-            const bool any_failed = std::any_of(update_all_rows.begin(), update_all_rows.end(),
-                                                [](const UpdateAllRow& other) { return other.state == 5; });
-            if ((any_failed && !launcher_anyway) || !checks.launcher_update()) {
+            const bool any_failed = std::any_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
+                                                [](const Launcher::UpdateAllRow& other) { return other.state == 5; });
+            if ((any_failed && !launcher.launcher_anyway) || !launcher.checks.launcher_update()) {
                 break;
             }
-        } else if (game_running(row.game)) {
+        } else if (launcher.game_running(row.game)) {
             row.state = 4;
             row.reason = "it's running";
-        } else if (!game_of_run(row.game) || games[static_cast<std::size_t>(row.game)].check.state != 3) {
+        } else if (!game_of_run(row.game) ||
+                   launcher.games[static_cast<std::size_t>(row.game)].check.state != 3) {
             row.state = 4;
             row.reason = "it's up to date already";
         }
         if (row.state == 4) {
-            leave_row_out(row);
-            log_row(row);
+            leave_row_out(launcher, row);
+            log_row(launcher, row);
             continue;
         }
         row.state = 2;
-        update_all_current = static_cast<int>(r);
+        launcher.update_all_current = static_cast<int>(r);
         std::printf("kv3: launcher: update all: %s %s: at work\n", row.name.c_str(), row.to.c_str());
         std::fflush(stdout);
         if (row.game < 0) {
-            chosen_update = checks.launcher_update();
-            update_notes();
+            launcher.chosen_update = launcher.checks.launcher_update();
+            launcher.update_notes();
         }
-        start_row_job(row);
-        if (jobs.work() != nullptr) {
-            build_screen();
+        start_row_job(launcher, row);
+        if (launcher.jobs.work() != nullptr) {
+            launcher.build_screen();
             return;
         }
-        UpdateAllRow& failed = update_all_rows[r];
+        Launcher::UpdateAllRow& failed = launcher.update_all_rows[r];
         failed.state = 5;
         failed.reason = "it could not start";
-        update_all_current = -1;
-        leave_row_out(failed);
-        log_row(failed);
+        launcher.update_all_current = -1;
+        leave_row_out(launcher, failed);
+        log_row(launcher, failed);
     }
-    update_all_state = 3;
-    update_all_current = -1;
+    launcher.update_all_state = 3;
+    launcher.update_all_current = -1;
     std::string line;
-    for (const UpdateAllRow& row : update_all_rows) {
-        line += (line.empty() ? "" : "; ") + row.name + " " + row.to + ": " + update_all_row_state(row);
+    for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+        line += (line.empty() ? "" : "; ") + row.name + " " + row.to + ": " + launcher.update_all_row_state(row);
     }
     std::printf("kv3: launcher: update all: ended: %s\n", line.c_str());
     std::fflush(stdout);
-    build_screen();
+    launcher.build_screen();
 }
 
-void Launcher::update_all_row_done(bool ok, bool canceled, const std::string& message)
+void Actions::update_all_row_done(bool ok, bool canceled, const std::string& message)
 {
-    if (update_all_current < 0 || static_cast<std::size_t>(update_all_current) >= update_all_rows.size()) {
+    if (launcher.update_all_current < 0 ||
+        static_cast<std::size_t>(launcher.update_all_current) >= launcher.update_all_rows.size()) {
         return;
     }
-    UpdateAllRow& row = update_all_rows[static_cast<std::size_t>(update_all_current)];
-    update_all_current = -1;
+    Launcher::UpdateAllRow& row = launcher.update_all_rows[static_cast<std::size_t>(launcher.update_all_current)];
+    launcher.update_all_current = -1;
     if (ok) {
         row.state = 3;
         row.reason.clear();
@@ -223,12 +230,12 @@ void Launcher::update_all_row_done(bool ok, bool canceled, const std::string& me
             row.reason = "it did not finish";
         }
     }
-    log_row(row);
+    log_row(launcher, row);
     if (!ok) {
-        leave_row_out(row);
+        leave_row_out(launcher, row);
     }
     if (canceled) {
-        for (UpdateAllRow& waiting : update_all_rows) {
+        for (Launcher::UpdateAllRow& waiting : launcher.update_all_rows) {
             if (waiting.state == 1) {
                 waiting.state = 4;
                 waiting.reason = "canceled";

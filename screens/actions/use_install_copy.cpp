@@ -21,7 +21,7 @@ const char* const copy_marker = "kv3-install.txt";
 
 } // namespace
 
-void Launcher::drop_earlier_copy(const std::string& write_folder, const std::string& previous,
+void Actions::drop_earlier_copy(const std::string& write_folder, const std::string& previous,
                                  const std::string& folder, const char* line)
 {
     if (write_folder.empty() || previous.empty()) {
@@ -55,68 +55,68 @@ void Launcher::drop_earlier_copy(const std::string& write_folder, const std::str
     fs::remove_all(earlier, ignored);
 }
 
-void Launcher::use_install_copy(const std::string& folder, const std::string& version, const std::string& text)
+void Actions::use_install_copy(const std::string& folder, const std::string& version, const std::string& text)
 {
-    const std::string previous = kv3_install.found ? kv3_install.folder : std::string();
-    kv3_install = OriginalInstall{true, folder, version, text, false};
+    const std::string previous = launcher.kv3_install.found ? launcher.kv3_install.folder : std::string();
+    launcher.kv3_install = Launcher::OriginalInstall{true, folder, version, text, false};
     // A failed write keeps the copy in use for this run; nothing is said.
-    set_cfg_install(options.write_dir, folder);
-    options.install = folder;
-    status = text;
-    status_good = true;
-    drop_earlier_copy(options.write_dir, previous, folder,
+    set_cfg_install(launcher.options.write_dir, folder);
+    launcher.options.install = folder;
+    launcher.status = text;
+    launcher.status_good = true;
+    drop_earlier_copy(launcher.options.write_dir, previous, folder,
                       "kv3: launcher: the earlier copy in %s is no longer used: removed\n");
-    check_kv3_contents();
-    if (!install_queue.empty()) {
+    launcher.check_kv3_contents();
+    if (!launcher.install_queue.empty()) {
         // INSTALL ALL goes on with its next game once the job is finished.
-        screen = ScreenKind::main;
-        build_screen();
+        launcher.screen = Launcher::ScreenKind::main;
+        launcher.build_screen();
         return;
     }
-    if (files_from_button) {
-        files_from_button = false;
-        screen = ScreenKind::main;
-        build_screen();
+    if (launcher.files_from_button) {
+        launcher.files_from_button = false;
+        launcher.screen = Launcher::ScreenKind::main;
+        launcher.build_screen();
         return;
     }
-    if (main_notes_once.empty()) {
-        screen = ScreenKind::main;
-        build_screen();
+    if (launcher.main_notes_once.empty()) {
+        launcher.screen = Launcher::ScreenKind::main;
+        launcher.build_screen();
     } else {
-        status.clear();
-        remember_notes();
-        notes = main_notes_once;
-        screen = ScreenKind::notes;
-        build_screen();
-        if (script.notes_accept) {
-            script.notes_accept = false;
-            activate(id_notes_ok);
+        launcher.status.clear();
+        launcher.remember_notes();
+        launcher.notes = launcher.main_notes_once;
+        launcher.screen = Launcher::ScreenKind::notes;
+        launcher.build_screen();
+        if (launcher.script.notes_accept) {
+            launcher.script.notes_accept = false;
+            activate(Launcher::id_notes_ok);
         }
     }
-    if (script.play_expansion_when_ready) {
-        script.play_expansion_when_ready = false;
-        activate(id_play_main);
+    if (launcher.script.play_expansion_when_ready) {
+        launcher.script.play_expansion_when_ready = false;
+        activate(Launcher::id_play_main);
     }
 }
 
-void Launcher::use_expansion_copy(const std::string& folder, const std::string& text)
+void Actions::use_expansion_copy(const std::string& folder, const std::string& text)
 {
-    const std::string previous = expansion_folder;
-    expansion_folder = folder;
-    options.qm_install = folder;
-    expansion_offered.clear();
-    set_cfg_key(options.write_dir, "qm_install", folder);
-    status = text;
-    status_good = true;
-    drop_earlier_copy(expansion_write_folder(), previous, folder,
+    const std::string previous = launcher.expansion_folder;
+    launcher.expansion_folder = folder;
+    launcher.options.qm_install = folder;
+    launcher.expansion_offered.clear();
+    set_cfg_key(launcher.options.write_dir, "qm_install", folder);
+    launcher.status = text;
+    launcher.status_good = true;
+    drop_earlier_copy(launcher.expansion_write_folder(), previous, folder,
                       "kv3: launcher: the earlier Quillmoor copy in %s is no longer used: removed\n");
-    check_expansion_contents();
-    files_from_button = false;
-    screen = ScreenKind::main;
-    build_screen();
-    if (script.play_expansion_when_ready) {
-        script.play_expansion_when_ready = false;
-        activate(id_play_expansion);
+    launcher.check_expansion_contents();
+    launcher.files_from_button = false;
+    launcher.screen = Launcher::ScreenKind::main;
+    launcher.build_screen();
+    if (launcher.script.play_expansion_when_ready) {
+        launcher.script.play_expansion_when_ready = false;
+        activate(Launcher::id_play_expansion);
     }
 }
 

@@ -185,7 +185,7 @@ void Launcher::take_games_check()
         game_install_done = true;
         for (std::size_t i = 0; i < table_count(); ++i) {
             if (upgrades::update::game_row(static_cast<int>(i)).key == *install) {
-                install_or_update(static_cast<int>(i));
+                actions.install_or_update(static_cast<int>(i));
             }
         }
     }
@@ -299,7 +299,7 @@ void Launcher::updates_summary()
         if (script.open_update_box) {
             script.open_update_box = false;
             if (update_all_count() > 0) {
-                open_update_all();
+                actions.open_update_all();
             }
         }
     }

@@ -190,7 +190,7 @@ void Launcher::take_later_asks(bool act)
         const bool free_to_go_on = screen == ScreenKind::main && !jobs.job_running();
         if (ok) {
             if (press != 0 && free_to_go_on) {
-                activate(press);
+                actions.activate(press);
             }
         } else if (press == id_play_catalog_base + game && free_to_go_on) {
             std::printf("kv3: launcher: games: %s: its status could not be read again (%s): its setup offered, "

@@ -168,13 +168,13 @@ void Launcher::finish_install(const own::Result& result)
     const bool row_at_work = std::any_of(update_all_rows.begin(), update_all_rows.end(),
                                          [](const UpdateAllRow& row) { return row.state == 2; });
     if (update_all_state == 2 && row_at_work) {
-        update_all_row_done(result.ok, result.canceled, result.message);
+        actions.update_all_row_done(result.ok, result.canceled, result.message);
         return;
     }
     if (!result.ok) {
         install_queue.clear();
     }
-    install_next_queued();
+    actions.install_next_queued();
 }
 
 void Launcher::finish_originals(const own::Result& result)
@@ -183,7 +183,7 @@ void Launcher::finish_originals(const own::Result& result)
     const std::string where = jobs.install_done() ? jobs.install_done()->files : std::string();
     if (!game_of_run(g)) {
         build_screen();
-        install_next_queued();
+        actions.install_next_queued();
         return;
     }
     const auto i = static_cast<std::size_t>(g);
@@ -198,8 +198,8 @@ void Launcher::finish_originals(const own::Result& result)
         status = result.message.empty() ? name + "'s original game files are in." : result.message;
         status_good = true;
         if (g == 1 && !where.empty()) {
-            use_expansion_copy(where, status);
-            install_next_queued();
+            actions.use_expansion_copy(where, status);
+            actions.install_next_queued();
             return;
         }
         if (g == 0 && !where.empty()) {
@@ -207,8 +207,8 @@ void Launcher::finish_originals(const own::Result& result)
             options.install = where;
             find_kv3_install();
             if (kv3_install.found) {
-                use_install_copy(kv3_install.folder, kv3_install.version, status);
-                install_next_queued();
+                actions.use_install_copy(kv3_install.folder, kv3_install.version, status);
+                actions.install_next_queued();
                 return;
             }
         }
@@ -234,7 +234,7 @@ void Launcher::finish_originals(const own::Result& result)
         log_line("kv3: launcher: %s\n", status);
     }
     build_screen();
-    install_next_queued();
+    actions.install_next_queued();
 }
 
 } // namespace sdlfe

@@ -148,17 +148,17 @@ void Launcher::show_found(const std::string& path, const std::string& message, i
     found_texts();
     confirm_kind = ConfirmKind::found;
     if (const std::optional<std::string>& files_to = options.script.files_to; files_to && !files_to->empty()) {
-        picked(id_place_picker, *files_to);
+        actions.picked(id_place_picker, *files_to);
     }
     screen = ScreenKind::confirm;
     if (may_pick_other && script.pick_other) {
         // Once: the next found confirm waits for the player.
         script.pick_other = false;
         build_screen();
-        activate(id_pick_file_or_disc);
+        actions.activate(id_pick_file_or_disc);
     } else if (script.found_accept) {
         script.found_accept = false;
-        activate(id_install_found);
+        actions.activate(id_install_found);
     } else {
         build_screen();
     }
@@ -179,11 +179,11 @@ void Launcher::finish_look(const own::Result& result, bool served)
     if (answer.in_place) {
         refresh_when_needed(g);
         if (selected_game == 1) {
-            use_expansion_copy(answer.where, found_at_text("", answer.where, true));
+            actions.use_expansion_copy(answer.where, found_at_text("", answer.where, true));
         } else {
             const std::string& data = games[0].status.files_data;
             const std::string version = data.empty() ? "unknown" : data;
-            use_install_copy(answer.where, version, found_at_text(version, answer.where, false));
+            actions.use_install_copy(answer.where, version, found_at_text(version, answer.where, false));
         }
         return;
     }
@@ -196,7 +196,7 @@ void Launcher::finish_by_program(const own::Result& result, int kind)
     status_good = result.ok;
     if (selected_game == 1 && kind == job_install_found) {
         if (result.ok) {
-            use_expansion_copy(result.place, status);
+            actions.use_expansion_copy(result.place, status);
         } else {
             screen = ScreenKind::find;
             build_screen();
@@ -209,7 +209,7 @@ void Launcher::finish_by_program(const own::Result& result, int kind)
     }
     find_kv3_install();
     if (kind == job_install_found && result.ok && kv3_install.found) {
-        use_install_copy(kv3_install.folder, kv3_install.version, status);
+        actions.use_install_copy(kv3_install.folder, kv3_install.version, status);
         return;
     }
     screen = kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
@@ -310,7 +310,7 @@ void Launcher::finish_move(const own::Result& result)
     screen = ScreenKind::confirm;
     build_screen();
     if (const std::optional<std::string>& old = options.script.move_old) {
-        activate(*old == "remove" ? id_remove_old_copy : id_keep_old_copy);
+        actions.activate(*old == "remove" ? id_remove_old_copy : id_keep_old_copy);
     }
 }
 
@@ -327,7 +327,7 @@ void Launcher::finish_launcher_update(const own::Result& result)
     const bool row_at_work = std::any_of(update_all_rows.begin(), update_all_rows.end(),
                                          [](const UpdateAllRow& row) { return row.state == 2; });
     if (update_all_state == 2 && row_at_work) {
-        update_all_row_done(result.ok, result.canceled, result.message);
+        actions.update_all_row_done(result.ok, result.canceled, result.message);
     } else {
         screen = ScreenKind::update;
         build_screen();
@@ -349,7 +349,7 @@ void Launcher::finish_file_check()
 {
     const games::FileCheck check = jobs.file_check() ? *jobs.file_check() : games::FileCheck{1, {}, {}};
     if (check.state == 0) {
-        install_file_go();
+        actions.install_file_go();
     } else if (check.state == 2) {
         status = check.words;
         status_good = false;
@@ -362,7 +362,7 @@ void Launcher::finish_file_check()
         confirm_text = check.words + " Install it anyway? Only install a file from someone you trust.";
         build_screen();
         if (options.script.install_anyway) {
-            activate(id_add_anyway);
+            actions.activate(id_add_anyway);
         }
     }
 }

@@ -56,7 +56,7 @@ void Launcher::install_found()
         }
     }
     if (!selected_sets_up()) {
-        not_served_here(g, 0);
+        actions.not_served_here(g, 0);
         return;
     }
     std::vector<std::string> words = {"--install", jobs.found_where()};

@@ -76,7 +76,7 @@ void start_waiting_work(Launcher& launcher)
     for (std::size_t game = 0; game < max_games; ++game) {
         if (launcher.games[game].update_when_closed && !launcher.game_running(static_cast<int>(game))) {
             launcher.games[game].update_when_closed = false;
-            launcher.install_or_update(static_cast<int>(game));
+            launcher.actions.install_or_update(static_cast<int>(game));
             if (launcher.jobs.work() != nullptr) {
                 return;
             }
@@ -88,9 +88,9 @@ void start_waiting_work(Launcher& launcher)
         const bool ask = launcher.needs_waiting.ask;
         launcher.needs_waiting = Launcher::NeedsWaiting{};
         if (ask) {
-            launcher.check_needs(waiting, true);
+            launcher.actions.check_needs(waiting, true);
         } else {
-            launcher.install_or_update(waiting);
+            launcher.actions.install_or_update(waiting);
         }
         if (launcher.jobs.work() != nullptr || launcher.screen != Screen::main) {
             return;

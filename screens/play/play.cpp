@@ -118,7 +118,7 @@ bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::strin
     build_screen();
     if (script.notes_accept || options.script.go) {
         script.notes_accept = false;
-        activate(id_notes_ok);
+        actions.activate(id_notes_ok);
     }
     return true;
 }

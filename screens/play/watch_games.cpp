@@ -72,7 +72,7 @@ void Launcher::offer_game_files(int slot, const std::string& name, bool catalog,
         if (catalog) {
             open_kit_files(slot, true);
         } else {
-            open_game_files(slot);
+            actions.open_game_files(slot);
         }
         status = text;
         status_good = false;

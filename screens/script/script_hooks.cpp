@@ -54,7 +54,7 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
         // only found by the search) is accepted without a player.
         launcher.script.found_accept = true;
     }
-    launcher.activate(Launcher::id_play_kv1);
+    launcher.actions.activate(Launcher::id_play_kv1);
     if (pick && launcher.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
         launcher.kit_look(*pick);
     }
@@ -72,13 +72,13 @@ void play_expansion_on_start(Launcher& launcher)
 {
     if (!launcher.expansion_folder.empty()) {
         launcher.script.notes_accept = true;
-        launcher.activate(Launcher::id_play_expansion);
+        launcher.actions.activate(Launcher::id_play_expansion);
         launcher.script.play_pressed = true;
         launcher.quit = launcher.running[expansion_game].process == nullptr;
     } else if (!launcher.expansion_offered.empty() && launcher.options.script.go) {
         launcher.script.play_expansion_when_ready = true;
         launcher.script.play_pressed = true;
-        launcher.activate(Launcher::id_play_expansion);
+        launcher.actions.activate(Launcher::id_play_expansion);
     } else {
         launcher.quit = true;
     }
@@ -91,7 +91,7 @@ void pick_and_play(Launcher& launcher)
     if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() && launcher.expansion_folder.empty() &&
         pick) {
         launcher.script.play_expansion_when_ready = true;
-        launcher.activate(Launcher::id_play_expansion);
+        launcher.actions.activate(Launcher::id_play_expansion);
         launcher.script.play_pressed = true;
         expansion_pressed = true;
     }
@@ -101,7 +101,7 @@ void pick_and_play(Launcher& launcher)
         if (!launcher.options.script.no_play) {
             launcher.script.play_expansion_when_ready = true;
         }
-        launcher.look_at(*pick);
+        launcher.actions.look_at(*pick);
     }
     if (launcher.options.launcher_kv1) {
         press_kv1(launcher, pick);
@@ -126,27 +126,27 @@ void run_start_hooks(Launcher& launcher)
 {
     if (launcher.options.launcher_play) {
         launcher.script.notes_accept = true;
-        launcher.activate(Launcher::id_play_main);
+        launcher.actions.activate(Launcher::id_play_main);
     }
     const ScriptedRun& script = launcher.options.script;
     if (!script.nav_late) {
         launcher.navigate_words(text_or_null(script.nav));
     }
     if (script.files == "qm") {
-        launcher.open_game_files(expansion_game);
+        launcher.actions.open_game_files(expansion_game);
     } else if (script.files == "kv1") {
-        launcher.open_game_files(kv1_game);
+        launcher.actions.open_game_files(kv1_game);
     }
     if (script.move_to) {
         launcher.script.from_hook = true;
-        launcher.picked(pick_data_folder, *script.move_to);
+        launcher.actions.picked(pick_data_folder, *script.move_to);
         if (launcher.screen == Launcher::ScreenKind::confirm &&
             launcher.confirm_kind == Launcher::ConfirmKind::move_data) {
-            launcher.activate(Launcher::id_move);
+            launcher.actions.activate(Launcher::id_move);
         }
     }
     if (script.add) {
-        launcher.add_from_disc(*script.add);
+        launcher.actions.add_from_disc(*script.add);
     }
     pick_and_play(launcher);
 }
@@ -164,7 +164,7 @@ void run_update_all_hooks(Launcher& launcher)
         if (!script.update_when || path_exists(*script.update_when)) {
             launcher.script.update_all_pressed = true;
             log_line("kv3: launcher: pressed UPDATE ALL (" + std::to_string(launcher.update_all_count()) + ")\n");
-            launcher.open_update_all();
+            launcher.actions.open_update_all();
             for (Launcher::UpdateAllRow& row : launcher.update_all_rows) {
                 if (row.game < 0) {
                     continue;
@@ -175,7 +175,7 @@ void run_update_all_hooks(Launcher& launcher)
             }
             launcher.build_screen();
             log_line("kv3: launcher: pressed UPDATE ALL (the box's)\n");
-            launcher.activate(Launcher::id_update_all);
+            launcher.actions.activate(Launcher::id_update_all);
         }
     }
     if (script.update_launcher && launcher.update_all_state == 3 &&
@@ -184,7 +184,7 @@ void run_update_all_hooks(Launcher& launcher)
             if (button.id == Launcher::id_update_launcher && button.enabled) {
                 launcher.script.update_launcher_pressed = true;
                 log_line("kv3: launcher: pressed UPDATE LAUNCHER\n");
-                launcher.activate(Launcher::id_update_launcher);
+                launcher.actions.activate(Launcher::id_update_launcher);
                 break;
             }
         }
@@ -218,7 +218,7 @@ void press_hook(Launcher& launcher)
     } else {
         log_line("kv3: launcher: pressed " + name + "\n");
     }
-    launcher.activate(launcher.buttons[static_cast<std::size_t>(found)].id);
+    launcher.actions.activate(launcher.buttons[static_cast<std::size_t>(found)].id);
 }
 
 void nav_late_hook(Launcher& launcher)
@@ -246,7 +246,7 @@ void run_pass_hooks(Launcher& launcher)
     if (launcher.options.script.install_file && !launcher.script.install_file_done &&
         launcher.screen == Launcher::ScreenKind::main && launcher.jobs.work() == nullptr) {
         launcher.script.install_file_done = true;
-        launcher.activate(Launcher::id_install_from_file);
+        launcher.actions.activate(Launcher::id_install_from_file);
     }
     if (launcher.script.end_when_idle && !picker_pending(launcher) && launcher.jobs.work() == nullptr &&
         !launcher.running.any() && !launcher.later_asks_pending()) {

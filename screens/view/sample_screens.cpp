@@ -96,7 +96,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         launcher.found_description = "An installed copy of Korvath 3 version 1.2.";
         launcher.found_texts();
         if (const std::optional<std::string>& files_to = script.files_to; files_to && !files_to->empty()) {
-            launcher.picked(37, *files_to);
+            launcher.actions.picked(37, *files_to);
         }
     }
     if (name == "place") {
@@ -108,7 +108,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         launcher.confirm_kind = Confirm::place;
         launcher.screen = Screen::confirm;
         if (const std::optional<std::string>& install_to = script.install_to; install_to && !install_to->empty()) {
-            launcher.picked(37, *install_to);
+            launcher.actions.picked(37, *install_to);
         }
     }
     if (name == "nomusic") {
@@ -123,7 +123,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
         launcher.checks.take_self_check(verdict);
         if (verdict.state == 0) {
             launcher.chosen_update = launcher.checks.launcher_update();
-            launcher.open_launcher_update();
+            launcher.actions.open_launcher_update();
         }
     }
     if (name == "updatebox") {

@@ -30,7 +30,7 @@ protected:
     static std::string press(Launcher& l, int id)
     {
         testing::internal::CaptureStdout();
-        l.activate(id);
+        l.actions.activate(id);
         return testing::internal::GetCapturedStdout();
     }
 };
@@ -280,7 +280,7 @@ TEST_F(Dispatcher, TickingARowFlipsItAndARunningRowStays)
     EXPECT_TRUE(launcher.update_all_rows[1].ticked);
     // Once the box runs, a row is no longer ticked.
     launcher.update_all_state = 2;
-    launcher.activate(Launcher::id_tick_base);
+    launcher.actions.activate(Launcher::id_tick_base);
     EXPECT_TRUE(launcher.update_all_rows[0].ticked);
 }
 

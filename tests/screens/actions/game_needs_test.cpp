@@ -39,7 +39,7 @@ protected:
     std::string ask(int game, bool only, bool* asked = nullptr)
     {
         testing::internal::CaptureStdout();
-        const bool shown = launcher.check_needs(game, only);
+        const bool shown = launcher.actions.check_needs(game, only);
         if (asked != nullptr) {
             *asked = shown;
         }

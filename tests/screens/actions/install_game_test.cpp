@@ -151,7 +151,7 @@ protected:
         upgrades::update::Catalog without = catalog_;
         without.games[osr].original.clear();
         upgrades::update::publish_run_games(without);
-        logged([&] { launcher().install_game_now(osr); });
+        logged([&] { launcher().actions.install_game_now(osr); });
         const std::string log = finish();
         upgrades::update::publish_run_games(catalog_);
         ASSERT_EQ(launcher().games[osr].program, program_in(copy.empty() ? folder() / "games/osr" : copy)) << log;
@@ -188,7 +188,7 @@ TEST_F(InstallGame, AFirstInstallFetchesItsOriginalFilesUnderOneMeter)
     launcher().options.script.game_install = "osr";
     const std::string where = (folder() / "games/osr/files").string();
     offered(release("osr-v1.0.0", game_script(where)));
-    std::string log = logged([&] { launcher().install_or_update(osr); });
+    std::string log = logged([&] { launcher().actions.install_or_update(osr); });
     // The place question was answered with DOWNLOAD at once.
     ASSERT_NE(launcher().jobs.work(), nullptr) << log;
     EXPECT_EQ(launcher().jobs.work()->kind, Launcher::job_install);
@@ -238,7 +238,7 @@ TEST_F(InstallGame, AnUpdateKeepsThePlayersFilesAndFetchesNothing)
     const fs::path copy = folder() / "games/osr";
     kv3test::write_file(copy / "user-data/save.txt", "mine");
     offered(release("osr-v1.1.0", script));
-    std::string log = logged([&] { launcher().install_or_update(osr); });
+    std::string log = logged([&] { launcher().actions.install_or_update(osr); });
     ASSERT_NE(launcher().jobs.work(), nullptr) << log;
     EXPECT_NE(log.find("kv3: launcher: work: UPDATING OSTRAND REWROUGHT\n"), std::string::npos) << log;
     EXPECT_EQ(launcher().jobs.count_kind(), "update");
@@ -265,7 +265,7 @@ TEST_F(InstallGame, AnUpdateWaitsForTheRunningGameToClose)
     int somewhere = 0;
     launcher().running.testing_slot(osr).process = reinterpret_cast<SDL_Process*>(&somewhere);  // only tested for null
     launcher().running.testing_slot(osr).name = "Ostrand";
-    std::string log = logged([&] { launcher().activate(Launcher::id_update_base + osr); });
+    std::string log = logged([&] { launcher().actions.activate(Launcher::id_update_base + osr); });
     EXPECT_EQ(launcher().jobs.work(), nullptr);
     EXPECT_EQ(launcher().status, "Ostrand updates when it closes.");
     EXPECT_TRUE(launcher().status_good);
@@ -292,7 +292,7 @@ TEST_F(InstallGame, ALinkedCopyUpdatesItselfWithoutACount)
     launcher().checks.set_status_answered(osr, true);
     launcher().games[osr].status.update = 1;
     offered(release("osr-v1.1.0", game_script("/nowhere")));
-    std::string log = logged([&] { launcher().install_or_update(osr); });
+    std::string log = logged([&] { launcher().actions.install_or_update(osr); });
     ASSERT_NE(launcher().jobs.work(), nullptr) << log;
     EXPECT_TRUE(launcher().jobs.linked_self_update());
     EXPECT_EQ(launcher().jobs.count_kind(), "");
@@ -347,7 +347,7 @@ TEST_F(InstallGame, TheFolderThePlayerChose)
         fs::remove(first / "squashfs-root/usr/bin/osr.script.calls");
         launcher().games[osr].family_folder = (folder() / c.chosen).string();
         offered(release("osr-v2.0." + std::to_string(n), script));
-        std::string log = logged([&] { launcher().install_game_now(osr); });
+        std::string log = logged([&] { launcher().actions.install_game_now(osr); });
         if (*c.log != '\0') {
             EXPECT_NE(log.find(c.log), std::string::npos) << log;
         } else {
@@ -411,7 +411,7 @@ TEST_F(InstallGame, AProgramGivenAtStartStaysTheOnePlayStarts)
     launcher().games[osr].program_given = true;
     launcher().games[osr].install_kind = Launcher::install_beside;
     offered(release("osr-v1.0.0", game_script("/nowhere")));
-    logged([&] { launcher().install_game_now(osr); });
+    logged([&] { launcher().actions.install_game_now(osr); });
     ASSERT_NE(launcher().jobs.work(), nullptr);
     const std::string log = finish();
     EXPECT_EQ(launcher().games[osr].program, given) << log;
@@ -428,7 +428,7 @@ TEST_F(InstallGame, AFailedInstallEmptiesTheQueue)
     broken.assets.erase(broken.assets.begin());  // no file for this computer
     offered(broken);
     launcher().install_queue = {osr, 5};
-    logged([&] { launcher().install_next_queued(); });
+    logged([&] { launcher().actions.install_next_queued(); });
     ASSERT_NE(launcher().jobs.work(), nullptr);
     EXPECT_EQ(launcher().install_queue, std::vector<int>{5});
     finish();
@@ -447,7 +447,7 @@ TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
         offered(release(tag, "ask status\nstatus {\"files\": {\"state\": \"ready\"}, \"setup\": 1}\n", game), game);
     }
     launcher().options.script.needs_go = true;
-    std::string log = logged([&] { launcher().activate(Launcher::id_install_base + 2); });
+    std::string log = logged([&] { launcher().actions.activate(Launcher::id_install_base + 2); });
     EXPECT_NE(log.find("kv3: launcher: needs: Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up "
                        "to 0.0 MB.\n"),
               std::string::npos)

@@ -72,7 +72,7 @@ protected:
 
     std::string pick(int purpose, const std::string& path)
     {
-        return logged([&] { launcher.picked(purpose, path); });
+        return logged([&] { launcher.actions.picked(purpose, path); });
     }
 
     // Waits until the running job is done and finishes it as the main loop
@@ -281,14 +281,14 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
 
     // No status: it is asked for, and the press goes on once it came.
     launcher.games[osr].program = program;
-    std::string log = logged([&] { launcher.not_served_here(osr, Launcher::id_play_catalog_base + osr); });
+    std::string log = logged([&] { launcher.actions.not_served_here(osr, Launcher::id_play_catalog_base + osr); });
     EXPECT_EQ(launcher.status, "Checking Osric...");
     EXPECT_TRUE(launcher.status_good);
     ASSERT_NE(launcher.checks.later_ask(osr), nullptr);
     EXPECT_EQ(launcher.checks.pending_press(osr), Launcher::id_play_catalog_base + osr);
     BackgroundChecks::TestSeam::later_ask(launcher.checks, osr).reset();
     launcher.games[osr].program.clear();
-    logged([&] { launcher.not_served_here(osr, 0); });
+    logged([&] { launcher.actions.not_served_here(osr, 0); });
     EXPECT_EQ(launcher.status, "Osric is not installed here.");
     EXPECT_FALSE(launcher.status_good);
 
@@ -296,7 +296,7 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
     launcher.games[osr].program = program;
     answered(osr, 0);
     launcher.screen = Screen::game_page;
-    log = logged([&] { launcher.not_served_here(osr, 0); });
+    log = logged([&] { launcher.actions.not_served_here(osr, 0); });
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric does not set up its game files here: said\n"));
     EXPECT_EQ(launcher.status, older);
     EXPECT_FALSE(launcher.status_good);
@@ -309,7 +309,7 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
     launcher.jobs.testing_work() = sdlfe::new_work();
     sdlfe::Work* running = launcher.jobs.work();
     launcher.status.clear();
-    log = logged([&] { launcher.not_served_here(osr, 0); });
+    log = logged([&] { launcher.actions.not_served_here(osr, 0); });
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric does not set up its game files here: its update offered\n"));
     EXPECT_EQ(launcher.jobs.work(), running);
     EXPECT_EQ(launcher.status, older);
@@ -317,7 +317,7 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
     launcher.jobs.testing_work() = nullptr;
 
     launcher.status.clear();
-    log = logged([&] { launcher.not_served_here(osr, 0); });
+    log = logged([&] { launcher.actions.not_served_here(osr, 0); });
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install);
     EXPECT_EQ(launcher.jobs.work()->title, "UPDATING OSRIC");
@@ -337,7 +337,7 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
 
     // Without a program nothing happens.
     launcher.screen = Screen::main;
-    launcher.open_game_files(0);
+    launcher.actions.open_game_files(0);
     EXPECT_EQ(launcher.screen, Screen::main);
 
     launcher.games[0].program = kv3;
@@ -353,7 +353,7 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
             launcher.files_from_button = false;
             launcher.selected_game = 1 - game;
             launcher.status = "before";
-            logged([&] { launcher.open_game_files(game); });
+            logged([&] { launcher.actions.open_game_files(game); });
             EXPECT_EQ(launcher.screen, Screen::find);
             EXPECT_EQ(launcher.selected_game, game);
             EXPECT_EQ(launcher.files_game, -1);
@@ -367,7 +367,7 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
     // A program too old for it: refused as such.
     answered(0, 0);
     launcher.screen = Screen::main;
-    logged([&] { launcher.open_game_files(0); });
+    logged([&] { launcher.actions.open_game_files(0); });
     EXPECT_EQ(launcher.screen, Screen::main);
     EXPECT_EQ(launcher.status, "This Korvath 3 is older than the launcher: update it to set up its game files.");
 
@@ -375,10 +375,10 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
     launcher.games[osr].program = at("bin/osr");
     launcher.screen = Screen::game_page;
     launcher.page_game = osr;
-    logged([&] { launcher.open_game_files(osr); });
+    logged([&] { launcher.actions.open_game_files(osr); });
     EXPECT_EQ(launcher.screen, Screen::game_page);  // setup not answered: nothing
     answered(osr, 1);
-    logged([&] { launcher.open_game_files(osr); });
+    logged([&] { launcher.actions.open_game_files(osr); });
     EXPECT_EQ(launcher.screen, Screen::find);
     EXPECT_EQ(launcher.files_game, osr);
     EXPECT_EQ(launcher.return_page, osr);
@@ -581,7 +581,7 @@ TEST_F(InstallFromFile, AnUnsignedListAsksAndAMismatchInstallsNothing)
               "page beside it. Install it anyway? Only install a file from someone you trust.");
     EXPECT_FALSE(installed());
     // ADD ANYWAY installs it.
-    logged([&] { launcher.activate(Launcher::id_add_anyway); });
+    logged([&] { launcher.actions.activate(Launcher::id_add_anyway); });
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install);
     EXPECT_EQ(launcher.confirm_kind, Confirm::none);
@@ -613,7 +613,7 @@ TEST_F(InstallFromFile, APickWhileAJobRunsLeavesTheJobAlone)
 
     // ADD ANYWAY does not start a second job either.
     launcher.picked_file = package;
-    logged([&] { launcher.install_file_go(); });
+    logged([&] { launcher.actions.install_file_go(); });
     EXPECT_EQ(launcher.jobs.work(), running);
     EXPECT_EQ(launcher.jobs.count_kind(), "");
 }

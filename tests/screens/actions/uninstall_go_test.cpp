@@ -199,12 +199,12 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
     }
     launcher.screen = Launcher::ScreenKind::game_page;
     launcher.page_game = game;
-    launcher.activate(foreign ? Launcher::id_open_uninstall_linked : Launcher::id_open_uninstall);
+    launcher.actions.activate(foreign ? Launcher::id_open_uninstall_linked : Launcher::id_open_uninstall);
     launcher.status = "before";
     launcher.status_good = true;
 
     testing::internal::CaptureStdout();
-    launcher.activate(c.with_files ? Launcher::id_uninstall_remove : Launcher::id_uninstall);
+    launcher.actions.activate(c.with_files ? Launcher::id_uninstall_remove : Launcher::id_uninstall);
     testing::internal::GetCapturedStdout();
     launcher.running.testing_slot(static_cast<std::size_t>(game)).process = nullptr;
     ASSERT_EQ(launcher.jobs.work() != nullptr, c.job);

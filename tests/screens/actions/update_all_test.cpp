@@ -89,7 +89,7 @@ public:
     {
         sdlfe::delete_work(launcher.jobs.work());
         launcher.jobs.testing_work() = nullptr;
-        launcher.update_all_row_done(outcome.ok, outcome.canceled, outcome.message);
+        launcher.actions.update_all_row_done(outcome.ok, outcome.canceled, outcome.message);
     }
     std::vector<std::string> words() const
     {
@@ -113,7 +113,7 @@ TEST_F(UpdateAll, TheBoxOpensWithARowPerUpdateAndTheLauncherLast)
     run_game(4);
     launcher.launcher_anyway = true;
     testing::internal::CaptureStdout();
-    launcher.open_update_all();
+    launcher.actions.open_update_all();
     const std::string log = update_all_lines(testing::internal::GetCapturedStdout());
 
     ASSERT_EQ(launcher.update_all_rows.size(), 3u);
@@ -140,9 +140,9 @@ TEST_F(UpdateAll, TheBoxOpensWithARowPerUpdateAndTheLauncherLast)
               "kv3: launcher: update all: Hexfall launcher 2.5.0\n");
 
     // A running row keeps its tick; the others flip.
-    launcher.activate(Launcher::id_tick_base + 1);
+    launcher.actions.activate(Launcher::id_tick_base + 1);
     EXPECT_FALSE(launcher.update_all_rows[1].ticked);
-    launcher.activate(Launcher::id_tick_base + 0);
+    launcher.actions.activate(Launcher::id_tick_base + 0);
     EXPECT_FALSE(launcher.update_all_rows[0].ticked);
 }
 
@@ -182,21 +182,21 @@ public:
             launcher_update_out();
         }
         fail_start = c.fail_start;
-        launcher.open_update_all();
+        launcher.actions.open_update_all();
         for (const int r : c.unticked) {
-            launcher.activate(Launcher::id_tick_base + r);
+            launcher.actions.activate(Launcher::id_tick_base + r);
         }
         if (c.then) {
             c.then(*this);
         }
-        launcher.activate(Launcher::id_update_all);
+        launcher.actions.activate(Launcher::id_update_all);
         std::size_t next = 0;
         while (launcher.jobs.work() != nullptr && next < c.outcomes.size()) {
             finish(c.outcomes[next++]);
         }
         EXPECT_EQ(next, c.outcomes.size()) << "every outcome was used";
         if (c.update_launcher) {
-            launcher.activate(Launcher::id_update_launcher);
+            launcher.actions.activate(Launcher::id_update_launcher);
             for (const Outcome& outcome : c.after) {
                 ASSERT_NE(launcher.jobs.work(), nullptr);
                 finish(outcome);
@@ -230,7 +230,7 @@ const std::vector<Case> cases = {
      .launcher_row = false,
      .then =
          [](UpdateAll& t) {
-             t.launcher.open_update_all();
+             t.launcher.actions.open_update_all();
              t.run_game(3);
          },
      .outcomes = {done},
@@ -331,8 +331,8 @@ TEST_F(UpdateAll, TheLauncherRowPressesUpdateWithItsVerdictAndNotes)
 {
     launcher_update_out();
     launcher.checks.launcher_update()->release.body = "Faster starts.";
-    launcher.open_update_all();
-    launcher.activate(Launcher::id_update_all);
+    launcher.actions.open_update_all();
+    launcher.actions.activate(Launcher::id_update_all);
     ASSERT_EQ(started, (std::vector<int>{-1}));
     EXPECT_EQ(launcher.chosen_update, launcher.checks.launcher_update());
     EXPECT_FALSE(launcher.launcher_notes_lines.empty());
@@ -344,8 +344,8 @@ TEST_F(UpdateAll, TheLauncherRowPressesUpdateWithItsVerdictAndNotes)
 TEST_F(UpdateAll, ABookingWithNoRowAtWorkChangesNothing)
 {
     updatable(3);
-    launcher.open_update_all();
-    launcher.update_all_row_done(false, false, "Late.");
+    launcher.actions.open_update_all();
+    launcher.actions.update_all_row_done(false, false, "Late.");
     EXPECT_EQ(launcher.update_all_rows[0].state, 0);
     EXPECT_EQ(launcher.update_all_state, 1);
 }

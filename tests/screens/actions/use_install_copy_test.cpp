@@ -121,7 +121,7 @@ TEST_F(UseInstallCopy, TheMainGamesEarlierCopyGoesOnlyWhenNothingUsesIt)
         const std::string chosen = new_folder_for(c.place, earlier, outside, link);
 
         ::testing::internal::CaptureStdout();
-        launcher.use_install_copy(chosen, "1.2", "Found Korvath 3 1.2 at " + chosen + ".");
+        launcher.actions.use_install_copy(chosen, "1.2", "Found Korvath 3 1.2 at " + chosen + ".");
         const std::string log = ::testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(fs::exists(earlier), !c.removed);
@@ -160,7 +160,7 @@ TEST_F(UseInstallCopy, TheExpansionsEarlierCopyIsInItsOwnWriteFolder)
         const std::string chosen = new_folder_for(c.place, earlier, outside, link);
 
         ::testing::internal::CaptureStdout();
-        launcher.use_expansion_copy(chosen, "Found Quillmoor at " + chosen + ".");
+        launcher.actions.use_expansion_copy(chosen, "Found Quillmoor at " + chosen + ".");
         const std::string log = ::testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(fs::exists(earlier), !c.removed);
@@ -186,7 +186,7 @@ TEST_F(UseInstallCopy, AConfigThatCannotBeWrittenStillUsesTheCopy)
     // A folder where kv3.cfg should be: nothing can be written.
     fs::create_directories(write / "kv3.cfg");
     const std::string chosen = folder("Korvath 3").string();
-    launcher.use_install_copy(chosen, "1.2", "Found it.");
+    launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_EQ(launcher.kv3_install.folder, chosen);
     EXPECT_EQ(launcher.status, "Found it.");
     EXPECT_TRUE(launcher.status_good);
@@ -213,7 +213,7 @@ protected:
 
 TEST_F(NextScreen, KeptNotesAreShownAndRememberedFirst)
 {
-    launcher.use_install_copy(chosen, "1.2", "Found it.");
+    launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::notes);
     EXPECT_EQ(launcher.notes, std::vector<std::string>{"New in this release"});
     EXPECT_EQ(launcher.status, "");
@@ -225,7 +225,7 @@ TEST_F(NextScreen, AScriptedRunPressesOkOnTheNotes)
 {
     launcher.script.notes_accept = true;
     const std::uint64_t sounds = launcher.select_sounds;
-    launcher.use_install_copy(chosen, "1.2", "Found it.");
+    launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_FALSE(launcher.script.notes_accept);
     EXPECT_EQ(launcher.select_sounds, sounds + 1);
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
@@ -234,7 +234,7 @@ TEST_F(NextScreen, AScriptedRunPressesOkOnTheNotes)
 TEST_F(NextScreen, WithoutKeptNotesTheMainScreenFollows)
 {
     launcher.games[0].status.notes_once = 0;
-    launcher.use_install_copy(chosen, "1.2", "Found it.");
+    launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
     EXPECT_EQ(launcher.status, "Found it.");
 }
@@ -248,7 +248,7 @@ TEST_F(NextScreen, InstallAllAndTheGameFilesFormGoBackToTheMainScreen)
         launcher.screen = Launcher::ScreenKind::find;
         launcher.script.play_expansion_when_ready = true;
         const std::uint64_t sounds = launcher.select_sounds;
-        launcher.use_install_copy(chosen, "1.2", "Found it.");
+        launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
         EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
         EXPECT_EQ(launcher.status, "Found it.");
         EXPECT_FALSE(launcher.files_from_button);
@@ -264,7 +264,7 @@ TEST_F(NextScreen, AWaitingPlayIsPressed)
     launcher.games[0].status.notes_once = 0;
     launcher.script.play_expansion_when_ready = true;
     const std::uint64_t sounds = launcher.select_sounds;
-    launcher.use_install_copy(chosen, "1.2", "Found it.");
+    launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_FALSE(launcher.script.play_expansion_when_ready);
     EXPECT_EQ(launcher.select_sounds, sounds + 1);
     // PLAY of a main game whose program is not known yet says so.
@@ -272,7 +272,7 @@ TEST_F(NextScreen, AWaitingPlayIsPressed)
 
     launcher.script.play_expansion_when_ready = true;
     launcher.files_from_button = true;
-    launcher.use_expansion_copy(folder("Quillmoor").string(), "Found Quillmoor.");
+    launcher.actions.use_expansion_copy(folder("Quillmoor").string(), "Found Quillmoor.");
     EXPECT_FALSE(launcher.script.play_expansion_when_ready);
     EXPECT_FALSE(launcher.files_from_button);
     EXPECT_EQ(launcher.select_sounds, sounds + 2);

@@ -378,7 +378,7 @@ protected:
     void move()
     {
         testing::internal::CaptureStdout();
-        launcher.start_move();
+        launcher.actions.start_move();
         testing::internal::GetCapturedStdout();
         wait_for_job();
         testing::internal::CaptureStdout();
@@ -465,7 +465,7 @@ TEST_F(MoveQuestion, ItSaysTheFilesTheSizeAndTheRoomThere)
     launcher.options.write_dir = usual;
     std::uint64_t free_bytes = 98'765'432'100;
     orvex::free_space_override() = &free_bytes;
-    launcher.ask_move_data(at("elsewhere"));
+    launcher.actions.ask_move_data(at("elsewhere"));
     orvex::free_space_override() = nullptr;
     EXPECT_EQ(launcher.screen, Screen::confirm);
     EXPECT_EQ(launcher.confirm_kind, Confirm::move_data);
@@ -484,7 +484,7 @@ TEST_F(MoveQuestion, AnEmptyFolderAndTheExpansionsOwnFolder)
     std::uint64_t free_bytes = 5'000'000'000;
     orvex::free_space_override() = &free_bytes;
     launcher.options.write_dir = usual;
-    launcher.ask_move_data(at("elsewhere"));
+    launcher.actions.ask_move_data(at("elsewhere"));
     EXPECT_EQ(launcher.confirm_text, "Move your data to " + at("elsewhere") +
                                          "?\n\n0 files, 0.00 GB, 5.0 GB free there. The old copy stays until you "
                                          "choose.");
@@ -494,7 +494,7 @@ TEST_F(MoveQuestion, AnEmptyFolderAndTheExpansionsOwnFolder)
     launcher.selected_game = 1;
     launcher.options.qm_write_dir = at("Quillmoor");
     launcher.screen = Screen::main;
-    launcher.ask_move_data(at("Quillmoor"));
+    launcher.actions.ask_move_data(at("Quillmoor"));
     orvex::free_space_override() = nullptr;
     EXPECT_EQ(launcher.screen, Screen::data);
     EXPECT_FALSE(launcher.status_good);
@@ -519,7 +519,7 @@ TEST_F(DispatcherJobs, ASearchThatFindsNothingNamesTheGameAndOffersThePicker)
         launcher.options.write_dir = "/data/kv3";
         launcher.options.qm_write_dir = "/data/qm";
         launcher.screen = Screen::main;
-        launcher.search();
+        launcher.actions.search();
         EXPECT_EQ(launcher.status, std::string(selected == 1 ? "Quillmoor was not" : "Not") +
                                        " found on this computer or in a disc drive. Pick it: a disc image, a "
                                        "download, or Korv3.exe.");
@@ -547,7 +547,7 @@ TEST_F(DispatcherJobs, ASearchWhileChoosingFilesListsTheCopiesInsteadOfTakingOne
     launcher.files_from_button = true;
     launcher.status = "before";
     launcher.screen = Screen::find;
-    launcher.search();
+    launcher.actions.search();
     EXPECT_TRUE(launcher.kv3_install.found);
     // The copies are asked on a thread of their own; the screen opens with
     // the answer.
@@ -573,7 +573,7 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
     launcher.jobs.kit_found()->where = "/media/OSRIC";
     launcher.main_place_folder = at("games");
     testing::internal::CaptureStdout();
-    launcher.kit_install();
+    launcher.actions.kit_install();
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_install);
@@ -598,7 +598,7 @@ TEST_F(DispatcherJobs, TheLaunchersUpdateNeedsAChosenUpdate)
 {
     launcher.screen = Screen::update;
     launcher.chosen_update.reset();
-    launcher.update_job();
+    launcher.actions.update_job();
     EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.meter(), nullptr);
     EXPECT_EQ(launcher.screen, Screen::update);

@@ -102,13 +102,13 @@ TEST_F(ServedWork, InstallOnTheFoundConfirmIsServedByTheSelectedGamesProgram)
     // A place that cannot become the game's folder: nothing starts.
     kv3test::write_file(at("a-file"), "in the way\n");
     launcher.main_place_folder = at("a-file");
-    launcher.activate(Launcher::id_install_found);
+    launcher.actions.activate(Launcher::id_install_found);
     EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_THAT(launcher.status, HasSubstr("Nothing was copied: "));
     EXPECT_FALSE(launcher.status_good);
 
     launcher.main_place_folder = at("place");
-    launcher.activate(Launcher::id_install_found);
+    launcher.actions.activate(Launcher::id_install_found);
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install_found);
     EXPECT_EQ(launcher.jobs.work()->title, "INSTALLING KORVATH 3");

@@ -167,7 +167,7 @@ TEST_F(Play, TheNotesPageComesFirstAndOkStartsTheGame)
 {
     main_game({"Read me first.", "Every run."}, 1, {}, 1);
     testing::internal::CaptureStdout();
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.screen, Screen::notes);
     EXPECT_EQ(launcher.notes, Strings{"Read me first."});
@@ -175,14 +175,14 @@ TEST_F(Play, TheNotesPageComesFirstAndOkStartsTheGame)
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Found Korvath 3 at " + at("originals/kv3") + ".\n"));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: note: Read me first.\n"));
 
-    launcher.activate(Launcher::id_notes_ok);
+    launcher.actions.activate(Launcher::id_notes_ok);
     EXPECT_EQ(launcher.screen, Screen::main);
     ASSERT_NE(launcher.running[0].process, nullptr);
     EXPECT_EQ(launcher.status, "Starting Korvath 3...");
     end_game(0);
 
     // The same notes again: straight to the start.
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     EXPECT_NE(launcher.running[0].process, nullptr);
     EXPECT_EQ(launcher.screen, Screen::main);
 }
@@ -190,7 +190,7 @@ TEST_F(Play, TheNotesPageComesFirstAndOkStartsTheGame)
 TEST_F(Play, AScriptedRunPressesOkOnTheNotesAtOnce)
 {
     launcher.script.notes_accept = true;
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     EXPECT_FALSE(launcher.script.notes_accept);
     EXPECT_EQ(launcher.options.kv3_notes, sdlfe::notes_hash({"Read me first."}));
     EXPECT_NE(launcher.running[0].process, nullptr);
@@ -199,7 +199,7 @@ TEST_F(Play, AScriptedRunPressesOkOnTheNotesAtOnce)
 TEST_F(Play, TheMoviesAreConvertedOnceARunThenTheGameStarts)
 {
     main_game({}, 0, {"movies"}, 1);
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_first_run);
     EXPECT_EQ(launcher.jobs.work()->title, "CONVERTING THE MOVIES");
@@ -216,7 +216,7 @@ TEST_F(Play, TheMoviesAreConvertedOnceARunThenTheGameStarts)
     end_game(0);
 
     // The status still lists the movies: not offered again in this run.
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_NE(launcher.running[0].process, nullptr);
 }
@@ -243,7 +243,7 @@ TEST_F(Play, MoviesThatCannotBeConvertedHereLetTheStartGoOn)
             job.start("A JOB", [](const sdlfe::Work::Report&) { return sdlfe::own::Result{}; });
             other = launcher.jobs.work();
         }
-        launcher.activate(Launcher::id_play_main);
+        launcher.actions.activate(Launcher::id_play_main);
         EXPECT_EQ(launcher.movies_offered, c.offered);
         EXPECT_EQ(launcher.jobs.work(), other);  // no job replaced, none started
         EXPECT_FALSE(fs::exists(at("bin/movies-converted")));
@@ -259,7 +259,7 @@ TEST_F(Play, VulkanIsCheckedAgainOnlyWhileItFails)
     launcher.options.kv3_notes = sdlfe::notes_hash({"Read me first."});
     launcher.vulkan_result = 2;
     testing::internal::CaptureStdout();
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.vulkan_result, 1);
     EXPECT_EQ(launcher.screen, Screen::confirm);
@@ -270,7 +270,7 @@ TEST_F(Play, VulkanIsCheckedAgainOnlyWhileItFails)
 
     // Found once at start: never checked again in that run.
     launcher.vulkan_result = 0;
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     EXPECT_NE(launcher.running[0].process, nullptr);
 }
 
@@ -285,7 +285,7 @@ TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
     status.notes = {"The expansion's note."};
     launcher.checks.set_status_answered(1, true);
     launcher.games[1].asked_this_pass = true;
-    launcher.activate(Launcher::id_play_expansion);
+    launcher.actions.activate(Launcher::id_play_expansion);
     EXPECT_EQ(launcher.status, "Quillmoor lacks its maps.");
     EXPECT_FALSE(launcher.status_good);
     EXPECT_EQ(launcher.screen, Screen::main);
@@ -293,7 +293,7 @@ TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
 
     status.files_state = 1;
     testing::internal::CaptureStdout();
-    launcher.activate(Launcher::id_play_expansion);
+    launcher.actions.activate(Launcher::id_play_expansion);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.screen, Screen::notes);
     EXPECT_TRUE(launcher.notes_for_expansion);
@@ -301,7 +301,7 @@ TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
     EXPECT_EQ(launcher.options.qm_notes, sdlfe::notes_hash({"The expansion's note."}));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Quillmoor's notes shown\n"));
     EXPECT_THAT(kv3test::read_file(at("write/kv3.cfg")), HasSubstr("qm_notes=" + launcher.options.qm_notes + "\n"));
-    launcher.activate(Launcher::id_notes_ok);
+    launcher.actions.activate(Launcher::id_notes_ok);
     EXPECT_NE(launcher.running[1].process, nullptr);
     EXPECT_FALSE(launcher.notes_for_expansion);
 }
@@ -309,12 +309,12 @@ TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
 TEST_F(Play, PlayOnARunningGameDoesNothingMore)
 {
     launcher.options.kv3_notes = sdlfe::notes_hash({"Read me first."});
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     SDL_Process* const first = launcher.running[0].process;
     ASSERT_NE(first, nullptr);
     launcher.status = "as it was";
     testing::internal::CaptureStdout();
-    launcher.activate(Launcher::id_play_main);
+    launcher.actions.activate(Launcher::id_play_main);
     EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("started")));
     EXPECT_EQ(launcher.running[0].process, first);
     EXPECT_EQ(launcher.status, "as it was");

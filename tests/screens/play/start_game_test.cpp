@@ -391,7 +391,7 @@ TEST_F(StartGame, ACatalogGameWithoutAStatusIsCheckedFirstAndStartsWhenItAnswers
     kv3test::make_test_game(launcher.games[4].program,
                             std::string("ask status\nstatus {\"kit\": 1, \"files\": {\"state\": \"ready\"}}\n") + run_script);
     launcher.screen = Launcher::ScreenKind::main;
-    launcher.activate(Launcher::id_play_catalog_base + 4);
+    launcher.actions.activate(Launcher::id_play_catalog_base + 4);
     EXPECT_EQ(launcher.status, "Checking Osric...");
     EXPECT_TRUE(launcher.status_good);
     EXPECT_EQ(launcher.running[4].process, nullptr);

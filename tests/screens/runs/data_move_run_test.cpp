@@ -80,7 +80,7 @@ protected:
     void press(int id)
     {
         testing::internal::CaptureStdout();
-        launcher.activate(id);
+        launcher.actions.activate(id);
         testing::internal::GetCapturedStdout();
     }
 
@@ -107,7 +107,7 @@ protected:
 TEST_F(DataMoveRun, AwayAndBackToTheUsualFolderWithTheOldCopyRemoved)
 {
     launcher.options.script.move_old = "remove";
-    launcher.ask_move_data(moved.string());
+    launcher.actions.ask_move_data(moved.string());
     ASSERT_EQ(launcher.confirm_kind, Confirm::move_data) << launcher.status;
     press(Launcher::id_move);
     finish_job();  // the move; the old copy's removal starts
@@ -151,8 +151,8 @@ TEST_F(DataMoveRun, AKillInTheMiddleOfTheCopyLeavesTheDataWholeInOneFolder)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        launcher.ask_move_data(moved.string());
-        launcher.activate(Launcher::id_move);
+        launcher.actions.ask_move_data(moved.string());
+        launcher.actions.activate(Launcher::id_move);
         // Killed once the copy has reached its second file.
         for (int i = 0; i < 20000 && launcher.jobs.work() != nullptr && !launcher.jobs.work()->done.load(); ++i) {
             {
@@ -183,7 +183,7 @@ TEST_F(DataMoveRun, AKillInTheMiddleOfTheCopyLeavesTheDataWholeInOneFolder)
     const fs::path again = temp.path() / "again";
     launcher.options.write_dir = settled;
     launcher.options.script.move_old = "keep";
-    launcher.ask_move_data(again.string());
+    launcher.actions.ask_move_data(again.string());
     ASSERT_EQ(launcher.confirm_kind, Confirm::move_data) << launcher.status;
     press(Launcher::id_move);
     finish_job();

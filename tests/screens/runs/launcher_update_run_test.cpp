@@ -61,7 +61,7 @@ protected:
     std::string run()
     {
         testing::internal::CaptureStdout();
-        launcher_->activate(Launcher::id_update_go);
+        launcher_->actions.activate(Launcher::id_update_go);
         std::uint64_t ticks = 1000;
         for (int i = 0; i < 4000 && (launcher_->jobs.work() != nullptr || launcher_->jobs.meter() != nullptr); ++i) {
             if (launcher_->jobs.work() != nullptr && launcher_->jobs.work()->done.load()) {

@@ -1,0 +1,176 @@
+// PLAY of the main game, the expansion and Korvath 1, and the screens that
+// stand before a PLAY: the notes page, the missing-music question and the
+// Vulkan check.
+#include "screens/actions/actions.h"
+
+#include "screens/launcher.h"
+#include "screens/log_line.h"
+#include "startup/vulkan_check.h"
+
+namespace sdlfe {
+
+namespace {
+
+using enum Launcher::ActionId;
+using Screen = Launcher::ScreenKind;
+
+// The found files are looked at before a PLAY; a scripted run that goes on
+// by itself accepts what the look finds and the notes it shows.
+void look_before_play(Launcher& launcher, const std::string& folder)
+{
+    if (launcher.options.script.go) {
+        launcher.script.found_accept = launcher.script.notes_accept = true;
+    }
+    launcher.files_from_button = false;
+    launcher.status.clear();
+    launcher.actions.look_at(folder);
+}
+
+void open_find_screen(Launcher& launcher)
+{
+    launcher.files_from_button = false;
+    launcher.screen = Screen::find;
+    launcher.status.clear();
+    launcher.build_screen();
+}
+
+} // namespace
+
+void Actions::play_main()
+{
+    launcher.selected_game = 0;
+    if (launcher.look_again_if_gone(0)) {
+        launcher.build_screen();
+    } else if (launcher.games[0].program.empty()) {
+        launcher.problem("Korvath 3 isn't installed yet: press INSTALL on its card.");
+        launcher.build_screen();
+    } else if (launcher.kv3_install.found) {
+        if (!launcher.kv3_install.offer) {
+            launcher.play();
+        } else {
+            look_before_play(launcher, launcher.kv3_install.folder);
+        }
+    } else if (launcher.status_read(0) && launcher.games[0].status.setup > 0) {
+        open_find_screen(launcher);
+    } else {
+        not_served_here(0, id_play_main);
+    }
+}
+
+void Actions::play_expansion()
+{
+    if (launcher.look_again_if_gone(1)) {
+        launcher.build_screen();
+    } else if (launcher.games[1].program.empty()) {
+    } else if (!launcher.expansion_folder.empty()) {
+        launcher.play_expansion();
+    } else if (!launcher.expansion_offered.empty()) {
+        launcher.selected_game = 1;
+        look_before_play(launcher, launcher.expansion_offered);
+    } else if (launcher.status_read(1) && launcher.games[1].status.setup > 0) {
+        launcher.selected_game = 1;
+        open_find_screen(launcher);
+    } else {
+        not_served_here(1, id_play_expansion);
+    }
+}
+
+void Actions::play_kv1()
+{
+    if (!launcher.kv1_program_known) {
+        return;
+    }
+    const std::string needs_text = launcher.kv1_needs_text();
+    const orvex::GameStatus& status = launcher.games[2].status;
+    if (!needs_text.empty()) {
+        launcher.problem("Korvath 1 " + needs_text + ".");
+        launcher.build_screen();
+    } else if (launcher.status_read(2) && status.setup > 0) {
+        if (status.files_state == 1 && status.note != "found by the search, not set up yet") {
+            launcher.start_kv1();
+        } else {
+            launcher.open_kit_files(2, true);
+        }
+    } else if (launcher.kv1_game_folder.empty()) {
+        if (launcher.status_read(2)) {
+            kv1r_too_old();
+        } else {
+            launcher.check_program(2, id_play_kv1);
+        }
+    } else {
+        launcher.start_kv1();
+    }
+}
+
+void Actions::kv1r_too_old()
+{
+    const std::string& version = launcher.program_versions[2];
+    const std::string stamp = version.empty() ? "(unknown)" : version;
+    const bool offered = launcher.games[2].check.state == 3;
+    log_line("kv3: launcher: Korvath 1 Rewoven %s cannot be given its Korvath (1989): %s\n", stamp,
+             offered ? "its update offered" : "said");
+    if (offered && launcher.jobs.work() == nullptr) {
+        install_or_update(2);
+        return;
+    }
+    launcher.problem("This Korvath 1 Rewoven is older than the launcher: update it to set up your Korvath (1989).");
+    launcher.build_screen();
+}
+
+void Actions::quit()
+{
+    launcher.quit = true;
+}
+
+void Actions::notes_ok()
+{
+    launcher.status.clear();
+    if (!launcher.notes_then_play) {
+        launcher.screen = Screen::main;
+        launcher.build_screen();
+        return;
+    }
+    if (launcher.notes_for_expansion) {
+        launcher.notes_then_play = launcher.notes_for_expansion = false;
+        launcher.check_kv3_contents();
+        launcher.screen = Screen::main;
+        launcher.build_screen();
+        launcher.start_game(true);
+    } else {
+        launcher.notes_then_play = false;
+        launcher.play();
+    }
+}
+
+void Actions::play_without_music()
+{
+    launcher.status.clear();
+    if (launcher.notes_then_play) {
+        launcher.screen = Screen::notes;
+        activate(id_notes_ok);
+        return;
+    }
+    launcher.screen = Screen::main;
+    launcher.build_screen();
+    if (launcher.selected_game == 1) {
+        launcher.play_expansion();
+    } else {
+        launcher.play();
+    }
+}
+
+void Actions::vulkan_try_again()
+{
+    launcher.vulkan_result = check_vulkan();
+    log_line("kv3: launcher: Vulkan checked again: %s\n",
+             launcher.vulkan_result == 0 ? "found" : "still missing");
+    if (launcher.vulkan_result != 0) {
+        launcher.show_vulkan_problem();
+    } else {
+        launcher.notice("Vulkan found: Korvath 3 can start.");
+        launcher.screen = Screen::main;
+        launcher.build_screen();
+    }
+}
+
+} // namespace sdlfe

@@ -1,0 +1,119 @@
+// The bottom row's CHECK FOR UPDATES or UPDATE ALL, the launcher's own update
+// screen, and the presses of the UPDATE ALL box.
+#include "screens/actions/actions.h"
+
+#include "screens/launcher.h"
+#include "screens/log_line.h"
+
+namespace sdlfe {
+
+namespace {
+
+// The names of the box's rows in that state, joined by ", "; done rows with
+// the version they got.
+std::string rows_in_state(const std::vector<Launcher::UpdateAllRow>& rows, int state, bool with_version)
+{
+    std::string names;
+    for (const Launcher::UpdateAllRow& row : rows) {
+        if (row.state == state) {
+            names += (names.empty() ? "" : ", ") + row.name + (with_version ? " " + row.to : std::string());
+        }
+    }
+    return names;
+}
+
+void close_box(Launcher& launcher)
+{
+    launcher.update_all_state = 0;
+    launcher.update_all_rows.clear();
+    launcher.build_screen();
+}
+
+} // namespace
+
+void Actions::bottom_row()
+{
+    if (launcher.jobs.work() != nullptr || launcher.update_all_state != 0) {
+        return;
+    }
+    if (launcher.update_all_count() > 0) {
+        open_update_all();
+    } else if (!launcher.checks.updates_asked()) {
+        launcher.check_for_updates();
+    }
+}
+
+void Actions::launcher_update_line()
+{
+    if (launcher.checks.launcher_update() && launcher.jobs.work() == nullptr) {
+        launcher.chosen_update = launcher.checks.launcher_update();
+        open_launcher_update();
+    }
+}
+
+void Actions::update_launcher()
+{
+    if (launcher.update_all_state != 3 || launcher.jobs.work() != nullptr || !launcher.checks.launcher_update()) {
+        return;
+    }
+    launcher.launcher_anyway = true;
+    launcher.update_all_state = 2;
+    if (launcher.jobs.meter() == nullptr) {
+        launcher.jobs.start_job_meter("The Hexfall launcher",
+                                 {{"launcher", "the launcher's update", launcher.checks.launcher_package_size()}});
+    }
+    update_all_next();
+}
+
+void Actions::update_go()
+{
+    if (!launcher.job_refused("UPDATE")) {
+        update_job();
+    }
+}
+
+void Actions::update_back()
+{
+    launcher.status.clear();
+    launcher.screen = Launcher::ScreenKind::main;
+    launcher.build_screen();
+}
+
+void Actions::box_close_button()
+{
+    if (launcher.update_all_state != 2) {
+        close_box(launcher);
+    } else if (launcher.jobs.work() != nullptr) {
+        // While updating, the box's close button cancels the job at work.
+        launcher.jobs.work()->cancel = true;
+    }
+}
+
+void Actions::close_update_all()
+{
+    const std::string done = rows_in_state(launcher.update_all_rows, 3, true);
+    const std::string failed = rows_in_state(launcher.update_all_rows, 5, false);
+    std::string line = done.empty() ? "" : "Updated: " + done + ".";
+    if (!failed.empty()) {
+        line += (done.empty() ? "" : " ") + std::string("Not updated: ") + failed + ".";
+    }
+    launcher.status = line;
+    launcher.status_good = failed.empty();
+    if (!launcher.status.empty()) {
+        log_line("kv3: launcher: %s\n", launcher.status);
+    }
+    close_box(launcher);
+}
+
+void Actions::open_launcher_update()
+{
+    launcher.update_notes();
+    launcher.status.clear();
+    launcher.screen = Launcher::ScreenKind::update;
+    launcher.build_screen();
+    if (launcher.options.script.update_go) {
+        activate(Launcher::id_update_go);
+    }
+}
+
+} // namespace sdlfe
