@@ -12,6 +12,7 @@
 #include "startup/launcher_options.h"
 #include "screens/checks/first_frame_gate.h"
 #include "screens/jobs/work.h"
+#include "screens/view/screen_model_builder.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/text/notes_layout.h"
@@ -543,28 +544,7 @@ public:
     std::array<bool, max_games> status_answered{};
 
 private:
-    std::string fit_text(const std::string& text, int size, int width, int lines, const char* place) const;
-    void main_content(UiModel& model) const;
-    void find_content(UiModel& model) const;
-    void confirm_content(UiModel& model) const;
-    void confirm_fits(UiModel& model) const;
-    void work_content(UiModel& model) const;
-    void notes_content(UiModel& model) const;
-    void game_page_content(UiModel& model) const;
-    const UiLines& page_notes(int game) const;
-
-    // The game page's notes as last worked out, with what they came from:
-    // a release body may be long, so its lines are worked out again only
-    // when the notes, the check or the installed version changed, not on
-    // every frame.
-    struct PageNotes {
-        int game = -1;
-        int state = 0;
-        std::string installed;
-        std::string newest;
-        std::vector<upgrades::update::Note> notes;
-        UiLines lines;
-    };
+    // The game page's notes that the screen model keeps between frames.
     mutable PageNotes page_notes_made;
 
 public:
