@@ -17,6 +17,8 @@
 #include "screens/jobs/jobs.h"
 #include "screens/play/running_games.h"
 #include "screens/script/script_flags.h"
+#include "screens/view/screen_model_builder.h"
+#include "screens/view/screen_state.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/text/notes_layout.h"
@@ -62,20 +64,10 @@ long frame_limit_of(const ScriptedRun& script);
 // main thread; the screen model reads it. Members are grouped by role.
 class Launcher {
 public:
-    enum class ScreenKind { main = 0, find, confirm, work, notes, data, update, copies, game_page };
-
-    // What the confirm screen asks.
-    enum class ConfirmKind {
-        none = 0,
-        found = 1,
-        move_data = 2,
-        old_copy = 3,
-        vulkan = 4,
-        from_someone = 6,
-        place = 7,
-        no_music = 8,
-        needs = 9,
-    };
+    using ScreenKind = sdlfe::ScreenKind;
+    using ConfirmKind = sdlfe::ConfirmKind;
+    using Button = sdlfe::Button;
+    using UpdateAllRow = sdlfe::UpdateAllRow;
 
     // What a press does: the fixed ids, and the base of each game-indexed
     // range (base + the game's index, a copies row, or an UPDATE ALL row).
@@ -159,33 +151,6 @@ public:
         job_kit_look = 11,         // a catalog game's program looks at a picked place
         job_kit_install = 12,      // ... installs found files
         job_original_files = 13,   // a game's original files
-    };
-
-    // One button of the current screen.
-    struct Button {
-        int id = 0;          // what activate() does with a press
-        std::string place;   // the button group it is drawn in
-        std::string label;
-        std::string sub;     // the second text
-        bool enabled = true;
-        int sub_keep = 0;    // leading bytes of `sub` that survive a cut
-        std::string style;   // style words
-        std::string name;    // its name in log lines and scripted presses; the label when empty
-        std::string note;    // status line while it has the focus on the main screen
-        std::string state;   // the third text
-    };
-
-    // One row of the UPDATE ALL box.
-    struct UpdateAllRow {
-        int game = -1;  // -1 for the launcher's own row
-        std::string name;
-        std::string from;
-        std::string to;
-        bool ticked = true;
-        bool running = false;
-        // 0 ticked, 1 waiting, 2 under way, 3 done, 4 skipped, 5 failed, 6 left for now.
-        int state = 0;
-        std::string reason;
     };
 
     // The main game's original install as the launcher found it.
@@ -380,28 +345,7 @@ public:
 
 
 private:
-    std::string fit_text(const std::string& text, int size, int width, int lines, const char* place) const;
-    void main_content(UiModel& model) const;
-    void find_content(UiModel& model) const;
-    void confirm_content(UiModel& model) const;
-    void confirm_fits(UiModel& model) const;
-    void work_content(UiModel& model) const;
-    void notes_content(UiModel& model) const;
-    void game_page_content(UiModel& model) const;
-    const UiLines& page_notes(int game) const;
-
-    // The game page's notes as last worked out, with what they came from:
-    // a release body may be long, so its lines are worked out again only
-    // when the notes, the check or the installed version changed, not on
-    // every frame.
-    struct PageNotes {
-        int game = -1;
-        int state = 0;
-        std::string installed;
-        std::string newest;
-        std::vector<upgrades::update::Note> notes;
-        UiLines lines;
-    };
+    // The game page's notes that the screen model keeps between frames.
     mutable PageNotes page_notes_made;
 
 public:
@@ -930,9 +874,6 @@ public:
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.
 std::string launcher_title();
-
-// The screen kind's name in the model and the log: "main", "find", ... "game".
-const char* screen_kind_name(Launcher::ScreenKind kind);
 
 } // namespace sdlfe
 

@@ -16,16 +16,9 @@ namespace {
 constexpr int card_line_size = 12;
 constexpr int card_line_width = 392;
 
-} // namespace
-
-void Launcher::build_main_screen()
+// The panel of each game the catalog shows, in its order.
+void add_game_panels(Launcher& launcher, const std::vector<Launcher::Card>& cards)
 {
-    panels.clear();
-    // Set again below when the fetching game's panel is shown; a stale index
-    // would put the job's progress on another game's card.
-    jobs.set_job_card_panel(-1);
-    const std::vector<Card> cards = fill_cards();
-
     std::string last_section;
     int p = 0;
     for (const upgrades::update::CatalogGame& entry : upgrades::update::this_run_catalog().games) {
@@ -36,20 +29,113 @@ void Launcher::build_main_screen()
         }
         const int game = found;
         const auto i = static_cast<std::size_t>(game);
-        const Card& card = cards[i];
-        const bool has_program = !games[i].program.empty();
-        const int check = games[i].check.state;
-        if ((entry.state == 2 || offline) && !has_program) {
+        const Launcher::Card& card = cards[i];
+        const bool has_program = !launcher.games[i].program.empty();
+        const int check = launcher.games[i].check.state;
+        if ((entry.state == 2 || launcher.offline) && !has_program) {
             continue;
         }
         if (entry.state == 0 && !entry.panel_before_release &&
             (card.dim || (check != 3 && check != 4 && !has_program))) {
             continue;
         }
-        add_game_panel(entry, card, game, p, last_section);
+        launcher.add_game_panel(entry, card, game, p, last_section);
         last_section = entry.section;
         ++p;
     }
+}
+
+// The UPDATE ALL box asking: a tick row per update, UPDATE ALL and CANCEL.
+// The button to focus, -1 for none.
+int add_update_all_ticks(Launcher& launcher)
+{
+    int chosen = -1;
+    bool any_ticked = false;
+    for (std::size_t k = 0; k < launcher.update_all_rows.size(); ++k) {
+        const Launcher::UpdateAllRow& row = launcher.update_all_rows[k];
+        const std::string sub = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
+        Launcher::Button& tick = launcher.add_button(Launcher::id_tick_base + static_cast<int>(k), "ticks", row.name,
+                                                     sub, !launcher.game_running(row.game));
+        tick.style = row.ticked ? "tick ticked" : "tick";
+        tick.name = (row.ticked ? "[x] " : "[ ] ") + row.name;
+        tick.state = launcher.update_all_row_state(row);
+        any_ticked = any_ticked || (row.ticked && !row.running);
+    }
+    launcher.add_button(Launcher::id_update_all, "box", "UPDATE ALL", "", any_ticked).style = "amber";
+    if (any_ticked) {
+        chosen = static_cast<int>(launcher.buttons.size()) - 1;
+    }
+    launcher.add_button(Launcher::id_box_close_button, "box", "CANCEL", "", true).style = "flat";
+    return chosen;
+}
+
+// The finished box's buttons: UPDATE LAUNCHER first while the launcher's own
+// update waits, then CLOSE. The button to focus.
+int add_update_all_end(Launcher& launcher)
+{
+    bool launcher_waits = false;
+    for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+        launcher_waits = launcher_waits || (row.game < 0 && row.state == 1);
+    }
+    if (!launcher_waits) {
+        launcher.add_button(Launcher::id_box_close, "box", "CLOSE", "", true).style = "amber";
+        return static_cast<int>(launcher.buttons.size()) - 1;
+    }
+    launcher.add_button(Launcher::id_update_launcher, "box", "UPDATE LAUNCHER", "", true).style = "amber";
+    const int chosen = static_cast<int>(launcher.buttons.size()) - 1;
+    launcher.add_button(Launcher::id_box_close, "box", "CLOSE", "", true).style = "flat";
+    return chosen;
+}
+
+// The open UPDATE ALL box's buttons, by its state; the button to focus, -1
+// for none.
+int add_update_all_box(Launcher& launcher)
+{
+    switch (launcher.update_all_state) {
+    case 1:
+        return add_update_all_ticks(launcher);
+    case 2:
+        launcher.add_button(Launcher::id_box_close_button, "box", "CANCEL", "", true).style = "flat";
+        return static_cast<int>(launcher.buttons.size()) - 1;
+    case 3:
+        return add_update_all_end(launcher);
+    default:
+        return -1;
+    }
+}
+
+// The box's focus: the button it chose, else the first enabled one; the
+// button of focus_id goes before both.
+int update_all_focus(const Launcher& launcher, int chosen)
+{
+    const std::vector<Launcher::Button>& buttons = launcher.buttons;
+    if (chosen < 0) {
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (buttons[i].enabled) {
+                chosen = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (launcher.focus_id >= 0) {
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (buttons[i].id == launcher.focus_id) {
+                chosen = static_cast<int>(i);
+            }
+        }
+    }
+    return chosen;
+}
+
+} // namespace
+
+void Launcher::build_main_screen()
+{
+    panels.clear();
+    // Set again below when the fetching game's panel is shown; a stale index
+    // would put the job's progress on another game's card.
+    jobs.set_job_card_panel(-1);
+    add_game_panels(*this, fill_cards());
 
     const bool busy = jobs.job_running() || update_all_state != 0;
     const UpdateButton update = update_button_label(checks.updates_asked(), update_all_count(), busy);
@@ -63,55 +149,7 @@ void Launcher::build_main_screen()
     for (Button& button : buttons) {
         button.enabled = false;
     }
-    int chosen = -1;
-    if (update_all_state == 1) {
-        bool any_ticked = false;
-        for (std::size_t k = 0; k < update_all_rows.size(); ++k) {
-            const UpdateAllRow& row = update_all_rows[k];
-            const std::string sub = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
-            Button& tick = add_button(id_tick_base + static_cast<int>(k), "ticks", row.name, sub, !game_running(row.game));
-            tick.style = row.ticked ? "tick ticked" : "tick";
-            tick.name = (row.ticked ? "[x] " : "[ ] ") + row.name;
-            tick.state = update_all_row_state(row);
-            any_ticked = any_ticked || (row.ticked && !row.running);
-        }
-        add_button(id_update_all, "box", "UPDATE ALL", "", any_ticked).style = "amber";
-        if (any_ticked) {
-            chosen = static_cast<int>(buttons.size()) - 1;
-        }
-        add_button(id_box_close_button, "box", "CANCEL", "", true).style = "flat";
-    } else if (update_all_state == 2) {
-        add_button(id_box_close_button, "box", "CANCEL", "", true).style = "flat";
-        chosen = static_cast<int>(buttons.size()) - 1;
-    } else if (update_all_state == 3) {
-        bool launcher_waits = false;
-        for (const UpdateAllRow& row : update_all_rows) {
-            launcher_waits = launcher_waits || (row.game < 0 && row.state == 1);
-        }
-        if (launcher_waits) {
-            add_button(id_update_launcher, "box", "UPDATE LAUNCHER", "", true).style = "amber";
-            chosen = static_cast<int>(buttons.size()) - 1;
-            add_button(id_box_close, "box", "CLOSE", "", true).style = "flat";
-        } else {
-            add_button(id_box_close, "box", "CLOSE", "", true).style = "amber";
-            chosen = static_cast<int>(buttons.size()) - 1;
-        }
-    }
-    if (chosen < 0) {
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            if (buttons[i].enabled) {
-                chosen = static_cast<int>(i);
-                break;
-            }
-        }
-    }
-    if (focus_id >= 0) {
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            if (buttons[i].id == focus_id) {
-                chosen = static_cast<int>(i);
-            }
-        }
-    }
+    const int chosen = update_all_focus(*this, add_update_all_box(*this));
     focus_id = -1;
     build_focus = chosen;
 }

@@ -51,73 +51,81 @@ void game_page_sample(Launcher& launcher, const std::string& name)
     }
 }
 
-} // namespace
+using Screen = Launcher::ScreenKind;
+using Confirm = Launcher::ConfirmKind;
 
-void set_up_sample_screen(Launcher& launcher, const std::string& name)
+// "setup", "pick" and "files": the find screen.
+void find_sample(Launcher& launcher, const std::string& name)
 {
-    using Screen = Launcher::ScreenKind;
-    using Confirm = Launcher::ConfirmKind;
-    const ScriptedRun& script = launcher.options.script;
-    if (launcher.vulkan_result != 0 && (name.empty() || name == "main")) {
-        launcher.show_vulkan_problem();
+    launcher.screen = Screen::find;
+    if (name == "files") {
+        launcher.script.from_hook = true;
     }
-    if (any_of(name, {"setup", "pick", "files"})) {
-        launcher.screen = Screen::find;
-        if (name == "files") {
-            launcher.script.from_hook = true;
-        }
-        if (name == "pick") {
-            launcher.status =
-                "Not found on this computer or in a disc drive. Pick it: a disc image, a download, or Korv3.exe.";
-        }
+    if (name == "pick") {
+        launcher.status =
+            "Not found on this computer or in a disc drive. Pick it: a disc image, a download, or Korv3.exe.";
     }
-    if (any_of(name, {"notes", "disc"})) {
-        launcher.screen = Screen::notes;
-    }
-    if (any_of(name, {"qmnotes", "qmdisc"})) {
+}
+
+// "notes", "disc", "qmnotes" and "qmdisc": the main game's or the
+// expansion's notes page, the disc ones with no disc found.
+void notes_sample(Launcher& launcher, const std::string& name)
+{
+    if (name == "qmnotes" || name == "qmdisc") {
         launcher.selected_game = 1;
         launcher.notes = launcher.expansion_lines();
         for (const std::string& line : launcher.notes) {
             std::printf("kv3: launcher: note: %s\n", line.c_str());
         }
-        launcher.screen = Screen::notes;
-        if (name == "qmdisc") {
-            launcher.status = no_disc_text;
-        }
     }
-    if (name == "data") {
-        launcher.screen = Screen::data;
+    launcher.screen = Screen::notes;
+    if (name == "disc" || name == "qmdisc") {
+        launcher.status = no_disc_text;
     }
-    if (name == "found") {
-        launcher.screen = Screen::confirm;
-        launcher.confirm_kind = Confirm::found;
-        launcher.found_name = "Korvath 3";
-        launcher.pick_other_text = "Click to pick other files";
-        launcher.found_description = "An installed copy of Korvath 3 version 1.2.";
-        launcher.found_texts();
-        if (const std::optional<std::string>& files_to = script.files_to; files_to && !files_to->empty()) {
-            launcher.actions.picked(37, *files_to);
-        }
+}
+
+void found_sample(Launcher& launcher)
+{
+    launcher.screen = Screen::confirm;
+    launcher.confirm_kind = Confirm::found;
+    launcher.found_name = "Korvath 3";
+    launcher.pick_other_text = "Click to pick other files";
+    launcher.found_description = "An installed copy of Korvath 3 version 1.2.";
+    launcher.found_texts();
+    if (const std::optional<std::string>& files_to = launcher.options.script.files_to;
+        files_to && !files_to->empty()) {
+        launcher.actions.picked(37, *files_to);
     }
-    if (name == "place") {
-        if (launcher.games[0].check.release.tag.empty()) {
-            launcher.games[0].check.release.tag = "v1.3.1";
-        }
-        launcher.place_game = 0;
-        launcher.picked_place = launcher.games_folder_for(0);
-        launcher.confirm_kind = Confirm::place;
-        launcher.screen = Screen::confirm;
-        if (const std::optional<std::string>& install_to = script.install_to; install_to && !install_to->empty()) {
-            launcher.actions.picked(37, *install_to);
-        }
+}
+
+void place_sample(Launcher& launcher)
+{
+    if (launcher.games[0].check.release.tag.empty()) {
+        launcher.games[0].check.release.tag = "v1.3.1";
     }
-    if (name == "nomusic") {
-        launcher.selected_game = 1;
-        launcher.screen = Screen::confirm;
-        launcher.confirm_kind = Confirm::no_music;
-        launcher.confirm_text = "That disc image has no CD audio tracks, so there is no music in it. The game "
-                                "plays fine without its music.";
+    launcher.place_game = 0;
+    launcher.picked_place = launcher.games_folder_for(0);
+    launcher.confirm_kind = Confirm::place;
+    launcher.screen = Screen::confirm;
+    if (const std::optional<std::string>& install_to = launcher.options.script.install_to;
+        install_to && !install_to->empty()) {
+        launcher.actions.picked(37, *install_to);
     }
+}
+
+void no_music_sample(Launcher& launcher)
+{
+    launcher.selected_game = 1;
+    launcher.screen = Screen::confirm;
+    launcher.confirm_kind = Confirm::no_music;
+    launcher.confirm_text = "That disc image has no CD audio tracks, so there is no music in it. The game "
+                            "plays fine without its music.";
+}
+
+// "update": the launcher's update screen when a newer one is out;
+// "updatebox": the UPDATE ALL box once the checks are back.
+void update_sample(Launcher& launcher, const std::string& name)
+{
     if (name == "update") {
         const upgrades::update::Verdict verdict = check_launcher_update(launcher_version_text);
         launcher.checks.take_self_check(verdict);
@@ -125,53 +133,84 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
             launcher.chosen_update = launcher.checks.launcher_update();
             launcher.actions.open_launcher_update();
         }
+        return;
     }
-    if (name == "updatebox") {
-        launcher.script.open_update_box = true;
-        if (launcher.update_all_state == 0 && launcher.jobs.work() == nullptr) {
-            launcher.check_for_updates();
-        }
+    launcher.script.open_update_box = true;
+    if (launcher.update_all_state == 0 && launcher.jobs.work() == nullptr) {
+        launcher.check_for_updates();
     }
-    if (name == "disc") {
-        launcher.status = no_disc_text;
-    }
-    if (name.rfind("game:", 0) == 0) {
-        game_page_sample(launcher, name);
-    }
-    if (name == "osrfiles") {
-        launcher.open_kit_files(4, false);
-    }
-    if (any_of(name, {"copies", "qmcopies"})) {
-        if (name == "qmcopies") {
-            launcher.selected_game = 1;
-        }
-        launcher.script.from_hook = true;
-        launcher.find_copies();
-        launcher.screen = Screen::copies;
-    }
-    if (name == "work") {
-        launcher.screen = Screen::work;
-        delete_work(launcher.jobs.work());
-        launcher.jobs.testing_work() = new_work();
-        launcher.jobs.work()->title = "INSTALLING KORVATH 3";
-        launcher.jobs.work()->last_progress = own::Progress{"Copying the movies", 0.62, "VIDEO\\C1M3.AVI"};
-    }
-    if (name == "needs") {
-        launcher.needs_game = 2;
-        // The games it needs that have no program here, as the needs check
-        // leaves them.
-        launcher.needs.clear();
-        for (const std::string& key : upgrades::update::catalog_game(2).needs) {
-            upgrades::update::Game needed = 0;
-            if (upgrades::update::find_game(key, needed) && launcher.games[static_cast<std::size_t>(needed)].program.empty()) {
-                launcher.needs.push_back(needed);
-            }
-        }
-        launcher.confirm_kind = Confirm::needs;
-        launcher.screen = Screen::confirm;
-        launcher.confirm_text = "Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to 1.4 GB.";
-    }
+}
 
+void copies_sample(Launcher& launcher, const std::string& name)
+{
+    if (name == "qmcopies") {
+        launcher.selected_game = 1;
+    }
+    launcher.script.from_hook = true;
+    launcher.find_copies();
+    launcher.screen = Screen::copies;
+}
+
+void work_sample(Launcher& launcher)
+{
+    launcher.screen = Screen::work;
+    delete_work(launcher.jobs.work());
+    launcher.jobs.testing_work() = new_work();
+    launcher.jobs.work()->title = "INSTALLING KORVATH 3";
+    launcher.jobs.work()->last_progress = own::Progress{"Copying the movies", 0.62, "VIDEO\\C1M3.AVI"};
+}
+
+void needs_sample(Launcher& launcher)
+{
+    launcher.needs_game = 2;
+    // The games it needs that have no program here, as the needs check
+    // leaves them.
+    launcher.needs.clear();
+    for (const std::string& key : upgrades::update::catalog_game(2).needs) {
+        upgrades::update::Game needed = 0;
+        if (upgrades::update::find_game(key, needed) && launcher.games[static_cast<std::size_t>(needed)].program.empty()) {
+            launcher.needs.push_back(needed);
+        }
+    }
+    launcher.confirm_kind = Confirm::needs;
+    launcher.screen = Screen::confirm;
+    launcher.confirm_text = "Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to 1.4 GB.";
+}
+
+// The state of the named sample; a name that matches nothing changes none.
+void open_sample(Launcher& launcher, const std::string& name)
+{
+    if (any_of(name, {"setup", "pick", "files"})) {
+        find_sample(launcher, name);
+    } else if (any_of(name, {"notes", "disc", "qmnotes", "qmdisc"})) {
+        notes_sample(launcher, name);
+    } else if (name == "data") {
+        launcher.screen = Screen::data;
+    } else if (name == "found") {
+        found_sample(launcher);
+    } else if (name == "place") {
+        place_sample(launcher);
+    } else if (name == "nomusic") {
+        no_music_sample(launcher);
+    } else if (name == "update" || name == "updatebox") {
+        update_sample(launcher, name);
+    } else if (name.rfind("game:", 0) == 0) {
+        game_page_sample(launcher, name);
+    } else if (name == "osrfiles") {
+        launcher.open_kit_files(4, false);
+    } else if (any_of(name, {"copies", "qmcopies"})) {
+        copies_sample(launcher, name);
+    } else if (name == "work") {
+        work_sample(launcher);
+    } else if (name == "needs") {
+        needs_sample(launcher);
+    }
+}
+
+// KV3_LAUNCHER_SHOT_STATUS and KV3_LAUNCHER_SHOT_WORDS in place of the
+// sample's own texts.
+void take_shot_texts(Launcher& launcher, const ScriptedRun& script)
+{
     if (script.shot_status) {
         launcher.status = *script.shot_status;
         launcher.status_good = false;
@@ -183,6 +222,18 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
             launcher.shot_words = *script.shot_words;
         }
     }
+}
+
+} // namespace
+
+void set_up_sample_screen(Launcher& launcher, const std::string& name)
+{
+    const ScriptedRun& script = launcher.options.script;
+    if (launcher.vulkan_result != 0 && (name.empty() || name == "main")) {
+        launcher.show_vulkan_problem();
+    }
+    open_sample(launcher, name);
+    take_shot_texts(launcher, script);
     launcher.build_screen();
     if (!launcher.buttons.empty()) {
         launcher.hover = 0;
