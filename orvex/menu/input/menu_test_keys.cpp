@@ -1,7 +1,9 @@
 // Scripted key presses for test harnesses (ORVEX_TEST_KEYS): "<ms>:<key>"
 // entries pushed into SDL's queue as a real press and release once that
 // long has passed since the first frame, so that they take the same road
-// as the player's keys. Only when asked for twice over, and never in a test
+// as the player's keys. At most one goes a frame, so that every press is
+// handled and drawn before the next even when a slow machine lets several
+// fall due in one frame. Only when asked for twice over, and never in a test
 // run of the kit, which keeps the hot key off.
 #include "orvex/menu/menu_impl.h"
 #include "orvex/update/download/download_helpers.h"
@@ -90,7 +92,7 @@ void GameMenu::Impl::test_keys(std::uint64_t now)
         test_keys_start = now == 0 ? 1 : now;
     }
     const std::uint64_t since = now >= test_keys_start ? now - test_keys_start : 0;
-    while (test_keys_sent < scripted_keys.size() && scripted_keys[test_keys_sent].at_ms <= since) {
+    if (scripted_keys[test_keys_sent].at_ms <= since) {
         const TestKey& key = scripted_keys[test_keys_sent];
         SDL_Event press{};
         press.type = SDL_EVENT_KEY_DOWN;

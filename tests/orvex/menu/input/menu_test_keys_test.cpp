@@ -123,10 +123,16 @@ TEST_F(MenuTestKeys, SortsByTimeAndKeepsTheWrittenOrderOfEqualTimes)
     menu.frame();
     const Uint16 hot = SDL_KMOD_LSHIFT | SDL_KMOD_LALT;
     EXPECT_EQ(pushed(), (std::vector<Pushed>{down_of(SDLK_F1, hot), up_of(SDLK_F1, hot)}));
+    // Keys that fell due together go one a frame, each drawn before the next.
     now = 200;
     menu.frame();
-    EXPECT_EQ(pushed(), (std::vector<Pushed>{down_of(SDLK_A), up_of(SDLK_A), down_of(SDLK_B), up_of(SDLK_B),
-                                             down_of(SDLK_C), up_of(SDLK_C)}));
+    EXPECT_EQ(pushed(), (std::vector<Pushed>{down_of(SDLK_A), up_of(SDLK_A)}));
+    menu.frame();
+    EXPECT_EQ(pushed(), (std::vector<Pushed>{down_of(SDLK_B), up_of(SDLK_B)}));
+    menu.frame();
+    EXPECT_EQ(pushed(), (std::vector<Pushed>{down_of(SDLK_C), up_of(SDLK_C)}));
+    menu.frame();
+    EXPECT_TRUE(pushed().empty());
 }
 
 struct IgnoredCase {
