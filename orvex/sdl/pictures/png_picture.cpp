@@ -39,6 +39,54 @@ bool fits(int width, int height, bool sixteen_bit)
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * pixel_bytes <= largest_picture_bytes;
 }
 
+std::uint32_t big_endian_32(const std::string& bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at])) << 24
+           | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 16
+           | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 2])) << 8
+           | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 3]));
+}
+
+// Whether the file's chunks could hold the picture its header declares.
+// The decoder would refuse the others too, but only after asking for the
+// memory they claim: for a chunk whose length runs past the end of the file
+// (a few changed bytes can claim gigabytes), or for the whole picture when
+// its compressed data is too short for it (deflate gives at most 1032 bytes
+// for each byte it reads).
+bool chunks_could_hold(const std::string& bytes, int width, int height)
+{
+    // The signature, then IHDR: length, type, width, height, depth, colour type.
+    constexpr std::size_t header_end = 8 + 8 + 13;
+    if (bytes.size() < header_end) {
+        return false;
+    }
+    const std::uint64_t depth = static_cast<std::uint8_t>(bytes[24]);
+    const int colour = static_cast<std::uint8_t>(bytes[25]);
+    const std::uint64_t channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+    // The fewest bytes the pixels take before compression, whatever the
+    // interlacing: rows' filter bytes come on top.
+    const std::uint64_t pixel_bits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * depth * channels;
+    const std::uint64_t least_raw = (pixel_bits + 7) / 8;
+
+    std::uint64_t compressed = 0;
+    std::size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const std::uint64_t length = big_endian_32(bytes, at);
+        const std::uint64_t left = bytes.size() - (at + 8);
+        if (length > left) {
+            return false;
+        }
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) {
+            compressed += length;
+        } else if (bytes.compare(at + 4, 4, "IEND") == 0) {
+            break;
+        }
+        // The chunk's checksum follows its data.
+        at += 8 + static_cast<std::size_t>(length) + 4;
+    }
+    return least_raw <= (compressed + 1) * 1032;
+}
+
 } // namespace
 
 SDL_Surface* load_png(const std::string& path)
@@ -57,7 +105,8 @@ SDL_Surface* load_png(const std::string& path)
     int height = 0;
     int channels = 0;
     if (!stbi_info_from_memory(data, count, &width, &height, &channels)
-        || !fits(width, height, stbi_is_16_bit_from_memory(data, count) != 0)) {
+        || !fits(width, height, stbi_is_16_bit_from_memory(data, count) != 0)
+        || !chunks_could_hold(bytes, width, height)) {
         return nullptr;
     }
     const std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(data, count, &width, &height, &channels, 4));
