@@ -16,7 +16,8 @@ set(KV3_UNITY_BATCH 8 CACHE STRING "How many files of a folder share a unit at m
 # same in every clone and a compiler cache serves a clone at another path.
 # A file that defines a macro is compiled alone: the macro would reach the
 # files after it. Files of one unit share their unnamed namespaces: two
-# files of one folder may not define the same name there.
+# files of one folder may not define the same name there, or one of them is
+# named in KV3_UNITY_ALONE (absolute paths), which compiles it alone.
 function(kv3_unity_sources out target sources)
   if(NOT KV3_UNITY)
     set(${out} ${sources} PARENT_SCOPE)
@@ -40,7 +41,7 @@ function(kv3_unity_sources out target sources)
         continue()
       endif()
       file(STRINGS "${source}" defines REGEX "^[ \t]*#[ \t]*define[ \t]")
-      if(defines)
+      if(defines OR source IN_LIST KV3_UNITY_ALONE)
         list(APPEND result "${source}")
       else()
         list(APPEND together "${source}")
