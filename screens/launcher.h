@@ -19,6 +19,7 @@
 #include "screens/script/script_flags.h"
 #include "screens/view/screen_model_builder.h"
 #include "screens/view/screen_state.h"
+#include "screens/view/text_forms.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/text/notes_layout.h"
@@ -547,26 +548,13 @@ public:
     // The game's status holds an answer.
     bool status_read(int game) const;
 
-    // ---- screen texts (screen_texts.cpp) ----
+    // ---- screen texts (screen_texts.cpp; those of plain values are in
+    // text_forms.h) ----
 
-    // The text with its first character upper-cased.
-    static std::string capitalise(std::string text);
-    // Every byte through toupper, as job titles and headings are written.
-    static std::string in_capitals(std::string text);
-    // A card's lines as one text: "A: B", or "A B" after a ':'.
-    static std::string join_lines(const std::vector<std::string>& lines);
     // "A", "A and B", "A, B and C" of the games' names.
     std::string game_names_text(const std::vector<int>& games) const;
-    // "Version 1.2, " of a tag; empty for none or "unknown".
-    static std::string version_line(const std::string& tag);
-    // The name, then " · no music", " · no " and the word, or both.
-    static std::string lacks_text(const std::string& name, bool no_music, bool no_other, const std::string& word);
     // What kv1 still needs found ("needs ... in GAME FILES"), empty for nothing.
     std::string kv1_needs_text() const;
-    // "data 1.2, program v1.0.3, " and the like.
-    static std::string data_program_text(const std::string& data_version, const std::string& program_version);
-    // A found text split into card lines, the folder last.
-    static std::vector<std::string> found_lines(const std::string& found, const std::string& folder);
     // The words of the game's release check; may hold one newline.
     std::string release_text(int game) const;
     // The games whose newer release the launcher can install, in run order.

@@ -87,7 +87,7 @@ void Actions::kit_install()
         words.push_back(launcher.main_place_folder);
     }
     const std::string title =
-        "INSTALLING " + Launcher::in_capitals(upgrades::update::catalog_game(upgrades::update::to_game(g)).name);
+        "INSTALLING " + in_capitals(upgrades::update::catalog_game(upgrades::update::to_game(g)).name);
     start_on_work_screen(launcher, Launcher::job_kit_install, title,
                          KitInstallJob{launcher.games[static_cast<std::size_t>(g)].program, std::move(words),
                                        std::make_shared<orvex::SetupMessage>()});

@@ -188,7 +188,7 @@ void Actions::install_game_now(int game)
     const InstallTarget target = install_target(launcher, game, self_update, key);
     launcher.jobs.set_job_game(game);
     launcher.games[i].update_started = true;
-    const std::string title = Launcher::in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") +
+    const std::string title = in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") +
                                                     upgrades::update::game_row(game).name);
 
     const std::string part = "game:" + key;

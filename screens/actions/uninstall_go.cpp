@@ -46,7 +46,7 @@ void Actions::uninstall_go(bool with_files)
     job.game = upgrades::update::to_game(g);
     job.game_files = with_files ? launcher.unlinked_install(g) : std::string();
     launcher.jobs.set_uninstall_with_files(!job.game_files.empty());
-    const std::string title = Launcher::in_capitals("UNINSTALLING " + job.name);
+    const std::string title = in_capitals("UNINSTALLING " + job.name);
     Work& record = launcher.jobs.new_job(Launcher::job_uninstall);
     record.start(title, std::move(job));
     launcher.view.screen = Launcher::ScreenKind::work;

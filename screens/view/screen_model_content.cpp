@@ -164,12 +164,12 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
         const auto i = static_cast<std::size_t>(game);
         model.variant = "place";
         const std::string tag = i < max_games ? launcher.games[i].check.release.tag : "";
-        model.title = "DOWNLOAD " + Launcher::in_capitals(upgrades::update::game_row(game).name) + " " +
+        model.title = "DOWNLOAD " + in_capitals(upgrades::update::game_row(game).name) + " " +
                       upgrades::update::version_of_tag(tag) + "?";
         model.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods "
                       "stay in your user folder.";
         if (i < max_games && !launcher.games[i].place_note.empty()) {
-            model.words += " " + Launcher::capitalise(launcher.games[i].place_note) + ".";
+            model.words += " " + capitalise(launcher.games[i].place_note) + ".";
         }
         const std::string& picked = launcher.picked_place;
         const std::string folder = !picked.empty() ? picked : i < max_games ? launcher.games[i].default_place : "";
@@ -186,7 +186,7 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
     case Launcher::ConfirmKind::needs:
         if (game_of_run(launcher.needs_game)) {
             const upgrades::update::CatalogGame& needing = upgrades::update::catalog_game(launcher.needs_game);
-            model.title = "DOWNLOAD " + Launcher::in_capitals(needing.name) + "?";
+            model.title = "DOWNLOAD " + in_capitals(needing.name) + "?";
             model.variant = "ask titled";
         }
         break;
@@ -330,7 +330,7 @@ void ScreenModelBuilder::game_page_content(UiModel& model) const
 void ScreenModelBuilder::uninstall_lines(UiModel& model, int game) const
 {
     const upgrades::update::GameRow& row = upgrades::update::game_row(game);
-    const std::string name = Launcher::in_capitals(row.name);
+    const std::string name = in_capitals(row.name);
     const std::string folder = (std::filesystem::path(launcher.games_folder_for(game)) / row.key).string();
     const auto i = static_cast<std::size_t>(game);
     model.variant = "ask";
