@@ -58,7 +58,7 @@ double run_frames(sdlfe::Launcher& launcher, int frames)
 
 void show_page(sdlfe::Launcher& launcher, bool notes)
 {
-    launcher.page_whats_new = notes;
+    launcher.view.page.whats_new = notes;
     launcher.build_screen();
 }
 
@@ -87,8 +87,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the notes do not read\n");
         return 1;
     }
-    launcher.page_game = 0;
-    launcher.screen = sdlfe::Launcher::ScreenKind::game_page;
+    launcher.view.page.game = 0;
+    launcher.view.screen = sdlfe::Launcher::ScreenKind::game_page;
     for (const bool notes : {true, false}) {
         show_page(launcher, notes);
         run_frames(launcher, frames / 10);  // the first layout and the caches

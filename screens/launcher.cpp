@@ -60,25 +60,15 @@ bool Launcher::later_asks_pending() const
     return checks.later_asks_pending() || (copies_ask != nullptr && !copies_ask->done.load());
 }
 
-int Launcher::selected_button() const
-{
-    int index = focus >= 0 ? focus : hover;
-    if (index < 0 || static_cast<std::size_t>(index) >= buttons.size() ||
-        !buttons[static_cast<std::size_t>(index)].enabled) {
-        return -1;
-    }
-    return index;
-}
-
 int Launcher::screen_game() const
 {
     const int usual = files_game >= 0 ? files_game : selected_game;
-    switch (screen) {
+    switch (view.screen) {
     case ScreenKind::main:
     case ScreenKind::update:
         return -1;
     case ScreenKind::confirm:
-        switch (confirm_kind) {
+        switch (view.confirm_kind) {
         case ConfirmKind::vulkan:
         case ConfirmKind::from_someone:
             return -1;
@@ -102,12 +92,12 @@ int Launcher::screen_game() const
         case job_install:
             return jobs.job_game();
         case job_uninstall:
-            return page_game;
+            return view.page.game;
         default:
             return usual;
         }
     case ScreenKind::game_page:
-        return page_game;
+        return view.page.game;
     default:
         return usual;
     }
@@ -123,7 +113,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         }
         return row.game < 0 ? "last: it restarts" : "";
     case 1:
-        return update_all_state == 3 ? "not yet: it restarts" : "waiting";
+        return view.update_all.state == 3 ? "not yet: it restarts" : "waiting";
     case 2: {
         if (jobs.work() == nullptr) {
             return "starting";

@@ -19,6 +19,7 @@
 #include "screens/script/script_flags.h"
 #include "screens/view/screen_model_builder.h"
 #include "screens/view/screen_state.h"
+#include "screens/view/text_forms.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/text/notes_layout.h"
@@ -182,9 +183,6 @@ public:
     // The notes page's layout for the notes, the status line and whether the
     // selected game lacks what a disc could add.
     NotesLayout notes_layout() const;
-    // The button a frame shows as selected: the focused one, else the hovered
-    // one; -1 when that is none, out of range or not enabled.
-    int selected_button() const;
 
     // The game the current screen is about, or -1.
     int screen_game() const;
@@ -214,10 +212,6 @@ public:
     // the options) goes first.
     mutable std::string expansion_write_kept;
 
-    // pointer
-    bool hover_check = false;
-    bool dirty = true;  // cleared when the model is handed over
-
     LauncherOptions options;
 
     // window
@@ -229,17 +223,8 @@ public:
     Text title_text{&ui, false};
     Text body_text{&ui, true};
 
-    // screen
-    ScreenKind screen = ScreenKind::main;
-    std::vector<Button> buttons;
-    int hover = -1;
-    int focus = -1;
-    std::vector<UiPanel> rows;
-    std::vector<UiPanel> panels;
-    std::string empty_text;
-    std::string status;
-    bool status_good = false;
-    std::string shot_words;  // replaces the screen's words in a screenshot run
+    // what the current screen is and shows
+    ScreenState view;
 
     // frames
     std::uint64_t frames_drawn = 0;
@@ -263,10 +248,8 @@ public:
     // (installed or updated since); a check that could not run stays.
     void judge_check_again(int game);
 
-    // the games whose find screen, page and needs question are current
+    // the games whose find screen and needs question are current
     int files_game = -1;
-    std::string find_text;
-    int page_game = -1;
     int needs_game = -1;
 
     // the main game and its expansion
@@ -280,24 +263,11 @@ public:
     bool kv3_no_music = false;
     bool kv3_no_movies = false;
 
-    // confirm screen
-    std::string confirm_text;
-    ConfirmKind confirm_kind = ConfirmKind::none;
+    // the place question's game and the place picked, and where the found
+    // files go
     int place_game = -1;
     std::string picked_place;
     std::string found_folder;
-
-    // notes page
-    std::vector<std::string> notes;
-
-    // game page
-    bool page_uninstall = false;
-    bool page_knows_removal = false;
-    bool page_whats_new = false;
-
-    // UPDATE ALL box: 0 closed, 1 asking, 2 updating, 3 finished
-    int update_all_state = 0;
-    std::vector<UpdateAllRow> update_all_rows;
 
     // --- catalog store (begin) ---
     // The store the start-up load used; it goes after the running games and
@@ -322,12 +292,9 @@ public:
     // the background job, its meter and what its end reads
     Jobs jobs{options};
 
-    // picker: the one request at a time with its answer block. The two
-    // flags below copy the picker's own for the screen model; only the
-    // picker calls further down write them.
+    // picker: the one request at a time with its answer block; only the
+    // picker calls further down copy its flags into the screen state.
     Picker picker;
-    bool picker_notice = false;
-    bool picker_folder = false;
 
     // exit
     int exit_kind = 0;
@@ -440,14 +407,6 @@ public:
 
     // the result of the Vulkan check at start
     int vulkan_result = 0;
-    // a picker is wanted and its answer not yet taken (a copy of the
-    // picker's own flag, written by the picker calls above)
-    bool picker_open = false;
-    // the found copy: its game's name, the pick-other text and its
-    // description, which found_texts turns into the confirm's texts
-    std::string found_name;
-    std::string pick_other_text;
-    std::string found_description;
     // Where the found files go when set (a picked place, or the game's own
     // games folder); found_texts adds "install" to it.
     std::string main_place_folder;
@@ -482,9 +441,6 @@ public:
     void add_own_panel(const std::string& title);
     void add_linked_panel(const std::string& title, const std::string& state);
 
-    // The sub text of the find screen's buttons, from the game's describe
-    // answer.
-    std::string find_sub;
     // The games the needs question installs, and whether the question came
     // from a press on a game's card.
     std::vector<int> needs;
@@ -506,16 +462,10 @@ public:
     // ---- screen building: buttons, plates, panel builders and the frame
     // that every screen kind shares (screen_build.cpp, buttons.cpp) ----
 
-    // Appends a button with the "plate" look and no name, note or state;
-    // the reference stays valid until the next button is added.
-    Button& add_button(int id, const std::string& place, const std::string& label, const std::string& sub,
-                       bool enabled);
     // CHANGE FOLDER, the go button (the default focus) and BACK, in "go".
     void add_go_pair(int id, const std::string& label);
     // The game page's SETTINGS and WHAT'S NEW tabs.
     void add_tabs();
-    // A game-page panel whose buttons go in "r" and its index.
-    void add_page_panel(const std::string& title, const std::string& first, const std::string& second);
     // A "flat" button of the last game-page panel.
     void add_row_button(int id, const std::string& label, const std::string& name);
     // The screen of each kind; build_screen calls the one of the current kind.
@@ -537,17 +487,6 @@ public:
     // The game has a started process in its slot.
     bool game_running(int game) const;
 
-    // The game page's panels; the model shows them as its rows.
-    std::vector<UiPanel>& game_panels = rows;
-    // The default focus of the build under way; build_screen makes it the focus.
-    int build_focus = -1;
-    // The action id whose button takes the focus at the next main-screen
-    // build, -1 for none (an UPDATE ALL tick row keeps the focus this way).
-    int focus_id = -1;
-    // The selection follows the pointer.
-    bool pointer_mode = false;
-    // The game whose page a find screen goes back to, -1 for none.
-    int return_page = -1;
     // No checked game's release list could be asked.
     bool offline = false;
     // The notice shown while offline with no game's program known.
@@ -609,26 +548,13 @@ public:
     // The game's status holds an answer.
     bool status_read(int game) const;
 
-    // ---- screen texts (screen_texts.cpp) ----
+    // ---- screen texts (screen_texts.cpp; those of plain values are in
+    // text_forms.h) ----
 
-    // The text with its first character upper-cased.
-    static std::string capitalise(std::string text);
-    // Every byte through toupper, as job titles and headings are written.
-    static std::string in_capitals(std::string text);
-    // A card's lines as one text: "A: B", or "A B" after a ':'.
-    static std::string join_lines(const std::vector<std::string>& lines);
     // "A", "A and B", "A, B and C" of the games' names.
     std::string game_names_text(const std::vector<int>& games) const;
-    // "Version 1.2, " of a tag; empty for none or "unknown".
-    static std::string version_line(const std::string& tag);
-    // The name, then " · no music", " · no " and the word, or both.
-    static std::string lacks_text(const std::string& name, bool no_music, bool no_other, const std::string& word);
     // What kv1 still needs found ("needs ... in GAME FILES"), empty for nothing.
     std::string kv1_needs_text() const;
-    // "data 1.2, program v1.0.3, " and the like.
-    static std::string data_program_text(const std::string& data_version, const std::string& program_version);
-    // A found text split into card lines, the folder last.
-    static std::vector<std::string> found_lines(const std::string& found, const std::string& folder);
     // The words of the game's release check; may hold one newline.
     std::string release_text(int game) const;
     // The games whose newer release the launcher can install, in run order.
@@ -720,12 +646,6 @@ public:
     void hand_over_older_copy(int game, const std::string& copy, const std::string& chosen);
     void find_linked_copy(int game);
     void after_game_found(int game);
-    // The main game's note lines for the screen: the notes after the
-    // once-per-release ones, then those.
-    std::vector<std::string> main_note_lines;
-    // The main game's notes shown once per release: the first "notes once"
-    // of its status's notes.
-    std::vector<std::string> main_notes_once;
 
     // ---- the presses and what they share (screens/actions/) ----
 
@@ -740,14 +660,6 @@ public:
 
     // The select sounds played; a run reads it in its tests and logs.
     std::uint64_t select_sounds = 0;
-    // The screen a confirm was opened from (1 the find screen, else notes).
-    int confirm_from = 0;
-    // For a catalog game's find screen, what the player may pick.
-    std::string find_pick_words;
-    // The notes screen stands before a PLAY, which goes on after OK; those
-    // notes are the expansion's.
-    bool notes_then_play = false;
-    bool notes_for_expansion = false;
     // The needs question installs only the needed games, not the asking one.
     bool needs_only = false;
     // The games to install one after another.
@@ -860,8 +772,6 @@ public:
     std::uint64_t needs_bytes = 0;
     // ---- the UPDATE ALL run that the actions drive (update_all.cpp) ----
 
-    // The UPDATE ALL row whose job runs; -1 for none.
-    int update_all_current = -1;
     // Starts the job of a row instead of install_game_now (or UPDATE for
     // the launcher's row) when set: tests put a stand-in here.
     std::function<void(const UpdateAllRow& row)> update_all_starter;

@@ -11,17 +11,17 @@ namespace sdlfe {
 
 void Launcher::refresh()
 {
-    if (hover_check && focus < 0) {
-        hover = ui.button_at_pointer();
+    if (view.hover_check && view.focus < 0) {
+        view.hover = ui.button_at_pointer();
     }
-    const int selected = selected_button();
+    const int selected = view.selected_button();
     ui.set_model(model(), selected);
     if (ui.update()) {
         // The pixel ratio changed: the texts are prepared again for it.
         ui.set_model(model(), selected);
         ui.update();
     }
-    dirty = false;
+    view.dirty = false;
 }
 
 bool Launcher::on_window_event(void* user, SDL_Event* event)

@@ -174,7 +174,7 @@ bool set_up(Launcher& launcher, const std::string& assets)
     launcher.sounds_allowed = options.shot_file.empty() && options.sound;
     launcher.check_kv3_contents();
     std::fflush(stdout);
-    return options.install.empty() && !launcher.main_note_lines.empty();
+    return options.install.empty() && !launcher.view.main_note_lines.empty();
 }
 
 LauncherExit screenshot_run(Launcher& launcher)
@@ -198,9 +198,9 @@ LauncherExit screenshot_run(Launcher& launcher)
     if (renderer != nullptr) {
         SDL_RenderPresent(renderer);
     }
-    const int hovered = launcher.hover;
-    if (hovered >= 0 && static_cast<std::size_t>(hovered) < launcher.buttons.size()) {
-        const Launcher::Button& button = launcher.buttons[static_cast<std::size_t>(hovered)];
+    const int hovered = launcher.view.hover;
+    if (hovered >= 0 && static_cast<std::size_t>(hovered) < launcher.view.buttons.size()) {
+        const Launcher::Button& button = launcher.view.buttons[static_cast<std::size_t>(hovered)];
         const std::string& name = button.name.empty() ? button.label : button.name;
         std::printf("kv3: launcher: hover %s:%s\n", name.c_str(), button.enabled ? " edge" : "");
     }
@@ -224,8 +224,8 @@ LauncherExit screenshot_run(Launcher& launcher)
 
 bool takes_presses(const Launcher& launcher, int index)
 {
-    return index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size() &&
-           launcher.buttons[static_cast<std::size_t>(index)].enabled;
+    return index >= 0 && static_cast<std::size_t>(index) < launcher.view.buttons.size() &&
+           launcher.view.buttons[static_cast<std::size_t>(index)].enabled;
 }
 
 // Lines a key or pad button scrolls the open notes of a game page by; 0 when
@@ -265,13 +265,13 @@ void dropped_file(Launcher& launcher, const std::string& path)
     using Screen = Launcher::ScreenKind;
     using Confirm = Launcher::ConfirmKind;
     int purpose = -1;
-    if (launcher.screen == Screen::find || launcher.screen == Screen::copies ||
-        (launcher.screen == Screen::confirm && launcher.confirm_kind == Confirm::found)) {
+    if (launcher.view.screen == Screen::find || launcher.view.screen == Screen::copies ||
+        (launcher.view.screen == Screen::confirm && launcher.view.confirm_kind == Confirm::found)) {
         purpose = Launcher::id_game_files_picked;
-    } else if ((launcher.screen == Screen::confirm && launcher.confirm_kind == Confirm::no_music) ||
-               (launcher.screen == Screen::notes && launcher.notes_layout().disc_y >= 0)) {
+    } else if ((launcher.view.screen == Screen::confirm && launcher.view.confirm_kind == Confirm::no_music) ||
+               (launcher.view.screen == Screen::notes && launcher.notes_layout().disc_y >= 0)) {
         purpose = Launcher::id_add_from_disc;
-    } else if (launcher.screen == Screen::game_page && !launcher.page_uninstall) {
+    } else if (launcher.view.screen == Screen::game_page && !launcher.view.page.uninstall) {
         purpose = Launcher::id_link_copy;
     }
     std::printf("kv3: launcher: dropped: %s%s\n", path.c_str(), purpose < 0 ? " (nothing asked for here)" : "");
@@ -288,22 +288,22 @@ void work_screen_event(Launcher& launcher, const SDL_Event& event)
         launcher.refresh();
         launcher.ui.mouse_move(event.button.x, event.button.y);
         const int index = launcher.ui.button_at_pointer();
-        if (index >= 0 && static_cast<std::size_t>(index) < launcher.buttons.size()) {
-            launcher.actions.activate(launcher.buttons[static_cast<std::size_t>(index)].id);
+        if (index >= 0 && static_cast<std::size_t>(index) < launcher.view.buttons.size()) {
+            launcher.actions.activate(launcher.view.buttons[static_cast<std::size_t>(index)].id);
         }
     }
 }
 
 void pointer_moved(Launcher& launcher, const SDL_Event& event)
 {
-    if (launcher.dirty) {
+    if (launcher.view.dirty) {
         launcher.refresh();
     }
     launcher.ui.mouse_move(event.motion.x, event.motion.y);
     const int index = launcher.ui.button_at_pointer();
-    if (index != launcher.hover) {
-        launcher.hover = index;
-        launcher.focus = -1;
+    if (index != launcher.view.hover) {
+        launcher.view.hover = index;
+        launcher.view.focus = -1;
         if (takes_presses(launcher, index)) {
             play_menu_sound(launcher.sounds, 0);
         }
@@ -315,25 +315,25 @@ void left_button(Launcher& launcher, const SDL_Event& event, bool down)
     if (event.button.button != SDL_BUTTON_LEFT) {
         return;
     }
-    if (launcher.dirty) {
+    if (launcher.view.dirty) {
         launcher.refresh();
     }
     if (down) {
         launcher.ui.mouse_move(event.button.x, event.button.y);
         launcher.ui.mouse_button(true);
-        launcher.hover_check = launcher.ui.button_at_pointer() < 0;
+        launcher.view.hover_check = launcher.ui.button_at_pointer() < 0;
         return;
     }
     launcher.ui.mouse_button(false);
-    if (!launcher.hover_check && takes_presses(launcher, launcher.hover)) {
-        launcher.actions.activate(launcher.buttons[static_cast<std::size_t>(launcher.hover)].id);
+    if (!launcher.view.hover_check && takes_presses(launcher, launcher.view.hover)) {
+        launcher.actions.activate(launcher.view.buttons[static_cast<std::size_t>(launcher.view.hover)].id);
     }
 }
 
 // A key or pad button scrolls a game page's open notes, or moves the focus.
 void key_or_pad(Launcher& launcher, const SDL_Event& event)
 {
-    if (launcher.screen == Launcher::ScreenKind::game_page && launcher.page_whats_new && !launcher.page_uninstall) {
+    if (launcher.view.screen == Launcher::ScreenKind::game_page && launcher.view.page.whats_new && !launcher.view.page.uninstall) {
         const float lines = notes_scroll_lines(event);
         if (lines != 0) {
             launcher.ui.scroll_notes(lines);
@@ -367,7 +367,7 @@ void screen_event(Launcher& launcher, const SDL_Event& event)
         launcher.ui.mouse_wheel(event.wheel.y);
         // The list moved under the pointer: a release right after names
         // another button than the one pressed.
-        launcher.hover_check = launcher.screen == Launcher::ScreenKind::main;
+        launcher.view.hover_check = launcher.view.screen == Launcher::ScreenKind::main;
         break;
     case SDL_EVENT_GAMEPAD_ADDED:
         SDL_OpenGamepad(event.gdevice.which);
@@ -394,17 +394,17 @@ void handle_event(Launcher& launcher, SDL_Event& event)
         launcher.frame_on_screen = false;
     }
     launcher.gamepads.seen(event);
-    if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && launcher.picker_open) {
+    if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && launcher.view.picker_open) {
         launcher.picker_focus_lost();
     }
     // Input meant for a game that is still starting is not kept for later.
     if (launcher.running.any_starting()) {
         return;
     }
-    if (launcher.picker_open && launcher.screen != Screen::work) {
+    if (launcher.view.picker_open && launcher.view.screen != Screen::work) {
         return;
     }
-    if (launcher.screen == Screen::work) {
+    if (launcher.view.screen == Screen::work) {
         work_screen_event(launcher, event);
         return;
     }
@@ -418,7 +418,7 @@ void take_self_check_result(Launcher& launcher)
         return;
     }
     launcher.checks.take_self_check(*verdict);
-    if (launcher.screen == Launcher::ScreenKind::main) {
+    if (launcher.view.screen == Launcher::ScreenKind::main) {
         launcher.build_screen();
     }
     launcher.updates_summary();
@@ -428,7 +428,7 @@ void take_self_check_result(Launcher& launcher)
 // because the dialog has not answered yet.
 bool take_picker_answer(Launcher& launcher)
 {
-    if (!launcher.picker_open || launcher.picker_notice) {
+    if (!launcher.view.picker_open || launcher.view.picker_notice) {
         return true;
     }
     const std::optional<PickerTaken> taken = launcher.take_picker_answer();
@@ -497,7 +497,7 @@ void one_pass(Launcher& launcher, bool& first)
         first_frame_passed(launcher);
         first = false;
     }
-    if (launcher.picker_notice) {
+    if (launcher.view.picker_notice) {
         std::printf("kv3: launcher: the picker's notice shown\n");
         launcher.open_picker();
     }
@@ -551,7 +551,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     // document's making; the first screen needs its answer.
     launcher.vulkan_result = vulkan_probe_result();
     if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
-        launcher.screen = Launcher::ScreenKind::notes;
+        launcher.view.screen = Launcher::ScreenKind::notes;
         launcher.remember_notes();
     }
     if (launcher.vulkan_result != 0) {

@@ -14,8 +14,8 @@ using enum Launcher::ActionId;
 
 void Actions::data_folder()
 {
-    launcher.status.clear();
-    launcher.screen = Launcher::ScreenKind::data;
+    launcher.view.status.clear();
+    launcher.view.screen = Launcher::ScreenKind::data;
     launcher.build_screen();
 }
 
@@ -33,7 +33,7 @@ void Actions::keep_old_copy()
 {
     launcher.notice("The old copy stays in " + launcher.old_data_folder + ".");
     launcher.files_from_button = false;
-    launcher.screen = Launcher::ScreenKind::main;
+    launcher.view.screen = Launcher::ScreenKind::main;
     launcher.build_screen();
 }
 

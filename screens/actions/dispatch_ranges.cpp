@@ -70,22 +70,22 @@ void Actions::download_originals()
         return;
     }
     forget_originals_try(launcher, g);
-    launcher.status.clear();
+    launcher.view.status.clear();
     launcher.originals_on_card = false;
     if (!launcher.get_original(g)) {
-        launcher.screen = Launcher::ScreenKind::main;
+        launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
     }
 }
 
 void Actions::tick_row(int row_index)
 {
-    Launcher::UpdateAllRow& row = launcher.update_all_rows[static_cast<std::size_t>(row_index)];
+    Launcher::UpdateAllRow& row = launcher.view.update_all.rows[static_cast<std::size_t>(row_index)];
     if (row.running) {
         return;
     }
     row.ticked = !row.ticked;
-    launcher.focus_id = id_tick_base + row_index;
+    launcher.view.focus_id = id_tick_base + row_index;
     log_line("kv3: launcher: update all: %s %s\n", row.name, row.ticked ? "ticked" : "unticked");
     launcher.build_screen();
 }

@@ -126,7 +126,7 @@ void Actions::dispatch(int id)
         run_fixed(Tables::any_screen.data(), Tables::any_screen.size(), id)) {
         return;
     }
-    if (launcher.screen == Launcher::ScreenKind::game_page) {
+    if (launcher.view.screen == Launcher::ScreenKind::game_page) {
         run_fixed(Tables::game_page.data(), Tables::game_page.size(), id);
         return;
     }
@@ -167,7 +167,7 @@ std::size_t Actions::games_count() const
 std::size_t Actions::tick_rows_count() const
 {
     // The rows can be ticked only while the box asks.
-    return launcher.update_all_state == 1 ? launcher.update_all_rows.size() : 0;
+    return launcher.view.update_all.state == 1 ? launcher.view.update_all.rows.size() : 0;
 }
 
 std::size_t Actions::copy_rows_count() const

@@ -25,7 +25,7 @@ namespace {
 void start_on_work_screen(Launcher& launcher, Launcher::JobKind kind, const std::string& title, Work::Job body)
 {
     launcher.jobs.new_job(kind).start(title, std::move(body));
-    launcher.screen = Launcher::ScreenKind::work;
+    launcher.view.screen = Launcher::ScreenKind::work;
     launcher.build_screen();
 }
 
@@ -36,9 +36,9 @@ void Actions::ask_move_data(const std::string& destination)
     const orvex::DataDestinationCheck check = orvex::check_data_destination(
         launcher.selected_write_folder(), destination, launcher.selected_usual_folder(), own::data_game());
     if (!check.problem.empty()) {
-        launcher.status = check.problem;
-        launcher.status_good = false;
-        launcher.screen = Launcher::ScreenKind::data;
+        launcher.view.status = check.problem;
+        launcher.view.status_good = false;
+        launcher.view.screen = Launcher::ScreenKind::data;
         launcher.build_screen();
         return;
     }
@@ -46,10 +46,10 @@ void Actions::ask_move_data(const std::string& destination)
     std::snprintf(sizes, sizeof sizes, "%.2f GB, %.1f GB free there", static_cast<double>(check.data_bytes) / 1e9,
                   static_cast<double>(check.free_bytes) / 1e9);
     launcher.move_to = destination;
-    launcher.confirm_text = "Move your data to " + destination + "?\n\n" + std::to_string(check.files) + " files, " +
+    launcher.view.confirm_text = "Move your data to " + destination + "?\n\n" + std::to_string(check.files) + " files, " +
                             sizes + ". The old copy stays until you choose.";
-    launcher.confirm_kind = Launcher::ConfirmKind::move_data;
-    launcher.screen = Launcher::ScreenKind::confirm;
+    launcher.view.confirm_kind = Launcher::ConfirmKind::move_data;
+    launcher.view.screen = Launcher::ScreenKind::confirm;
     launcher.build_screen();
 }
 
@@ -87,7 +87,7 @@ void Actions::kit_install()
         words.push_back(launcher.main_place_folder);
     }
     const std::string title =
-        "INSTALLING " + Launcher::in_capitals(upgrades::update::catalog_game(upgrades::update::to_game(g)).name);
+        "INSTALLING " + in_capitals(upgrades::update::catalog_game(upgrades::update::to_game(g)).name);
     start_on_work_screen(launcher, Launcher::job_kit_install, title,
                          KitInstallJob{launcher.games[static_cast<std::size_t>(g)].program, std::move(words),
                                        std::make_shared<orvex::SetupMessage>()});
@@ -142,7 +142,7 @@ void Actions::search()
     }
     launcher.notice(std::string(expansion ? "Quillmoor was not" : "Not") +
            " found on this computer or in a disc drive. Pick it: a disc image, a download, or Korv3.exe.");
-    launcher.screen = Launcher::ScreenKind::find;
+    launcher.view.screen = Launcher::ScreenKind::find;
     launcher.build_screen();
     const PickerFilters table = find_filters();
     launcher.want_picker(Launcher::id_game_files_picked, table.filters, table.count);
@@ -164,7 +164,7 @@ void Actions::update_job()
     job.part = "launcher";
     job.start("DOWNLOADING THE UPDATE", LauncherUpdateJob{launcher.chosen_update->release, launcher.jobs.update_file(),
                                                           launcher.jobs.update_from_first_home(), &job});
-    launcher.screen = launcher.update_all_state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
+    launcher.view.screen = launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
     launcher.build_screen();
 }
 

@@ -42,7 +42,7 @@ void Actions::find_game()
 
 void Actions::back()
 {
-    switch (launcher.screen) {
+    switch (launcher.view.screen) {
     case Screen::confirm:
         back_from_confirm();
         return;
@@ -50,58 +50,58 @@ void Actions::back()
         activate(id_notes_ok);
         return;
     case Screen::find:
-        if (launcher.return_page >= 0) {
+        if (launcher.view.return_page >= 0) {
             launcher.files_from_button = false;
-            launcher.open_game_page(launcher.return_page);
+            launcher.open_game_page(launcher.view.return_page);
             return;
         }
         break;
     case Screen::data:
     case Screen::copies:
-        launcher.screen = Screen::find;
-        launcher.status.clear();
+        launcher.view.screen = Screen::find;
+        launcher.view.status.clear();
         launcher.build_screen();
         return;
     default:
         break;
     }
     launcher.files_from_button = false;
-    launcher.screen = Screen::main;
-    launcher.status.clear();
+    launcher.view.screen = Screen::main;
+    launcher.view.status.clear();
     launcher.build_screen();
 }
 
 void Actions::back_from_confirm()
 {
-    switch (launcher.confirm_kind) {
+    switch (launcher.view.confirm_kind) {
     case Confirm::move_data:
-        launcher.screen = Screen::data;
+        launcher.view.screen = Screen::data;
         break;
     case Confirm::old_copy:
         activate(id_keep_old_copy);
         return;
     case Confirm::vulkan:
-        launcher.screen = Screen::main;
+        launcher.view.screen = Screen::main;
         break;
     case Confirm::from_someone:
-        launcher.confirm_kind = Confirm::none;
-        launcher.screen = Screen::main;
-        launcher.status.clear();
+        launcher.view.confirm_kind = Confirm::none;
+        launcher.view.screen = Screen::main;
+        launcher.view.status.clear();
         break;
     case Confirm::place:
         launcher.place_game = -1;
-        launcher.screen = Screen::main;
+        launcher.view.screen = Screen::main;
         break;
     case Confirm::no_music:
-        launcher.screen = launcher.confirm_from == 1 ? Screen::find : Screen::notes;
+        launcher.view.screen = launcher.view.confirm_from == 1 ? Screen::find : Screen::notes;
         break;
     case Confirm::needs:
         launcher.needs_game = -1;
         launcher.needs.clear();
-        launcher.screen = Screen::main;
+        launcher.view.screen = Screen::main;
         break;
     default:
-        launcher.screen = Screen::find;
+        launcher.view.screen = Screen::find;
         break;
     }
     launcher.build_screen();
@@ -141,7 +141,7 @@ void Actions::cancel()
 void Actions::pick_file_or_disc()
 {
     // The missing-music question picks the disc that holds the music.
-    if (launcher.confirm_kind == Confirm::no_music) {
+    if (launcher.view.confirm_kind == Confirm::no_music) {
         want_file(launcher, id_add_from_disc, disc_filters());
         return;
     }
@@ -151,16 +151,16 @@ void Actions::pick_file_or_disc()
 void Actions::pick_file()
 {
     const std::string words =
-        launcher.files_game >= 0 ? launcher.find_pick_words : "a disc image, a download, or Korv3.exe";
+        launcher.files_game >= 0 ? launcher.view.find_pick_words : "a disc image, a download, or Korv3.exe";
     launcher.notice("Pick the copy to use: " + words + ".");
-    launcher.screen = Screen::find;
+    launcher.view.screen = Screen::find;
     launcher.build_screen();
     want_file(launcher, id_game_files_picked, find_filters());
 }
 
 void Actions::pick_folder()
 {
-    launcher.want_folder_picker(launcher.screen == Screen::confirm ? id_add_from_disc : id_game_files_picked);
+    launcher.want_folder_picker(launcher.view.screen == Screen::confirm ? id_add_from_disc : id_game_files_picked);
 }
 
 void Actions::install_from_file()

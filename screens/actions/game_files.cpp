@@ -29,8 +29,8 @@ void Actions::look_at(const std::string& path)
 
 void Actions::add_from_disc(const std::string& path)
 {
-    if (launcher.screen != Launcher::ScreenKind::confirm) {
-        launcher.confirm_from = static_cast<int>(launcher.screen);
+    if (launcher.view.screen != Launcher::ScreenKind::confirm) {
+        launcher.view.confirm_from = static_cast<int>(launcher.view.screen);
     }
     const int g = launcher.selected_game == 1 ? 1 : 0;
     launcher.jobs.set_lacked_music_before(g == 1 ? launcher.expansion_no_music : launcher.kv3_no_music);
@@ -48,13 +48,13 @@ void Actions::open_game_files(int game)
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    const bool from_page = launcher.screen == Launcher::ScreenKind::game_page;
+    const bool from_page = launcher.view.screen == Launcher::ScreenKind::game_page;
     if (game >= 2) {
         if (!launcher.status_read(game) || launcher.games[i].status.setup < 1) {
             return;
         }
         launcher.open_kit_files(game, false);
-        launcher.return_page = from_page ? game : -1;
+        launcher.view.return_page = from_page ? game : -1;
         launcher.build_screen();
         return;
     }
@@ -71,10 +71,10 @@ void Actions::open_game_files(int game)
     if (game == 1) {
         launcher.check_expansion_contents();
     }
-    launcher.status.clear();
+    launcher.view.status.clear();
     launcher.files_from_button = true;
-    launcher.screen = Launcher::ScreenKind::find;
-    launcher.return_page = from_page ? game : -1;
+    launcher.view.screen = Launcher::ScreenKind::find;
+    launcher.view.return_page = from_page ? game : -1;
     launcher.build_screen();
 }
 
@@ -97,7 +97,7 @@ void Actions::not_served_here(int game, int press)
         return;
     }
     launcher.problem("This " + name_of(game) + " is older than the launcher: update it to set up its game files.");
-    launcher.screen = Launcher::ScreenKind::main;
+    launcher.view.screen = Launcher::ScreenKind::main;
     launcher.build_screen();
 }
 

@@ -111,11 +111,11 @@ bool Actions::check_needs(int game, bool only)
         text += launcher.game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
         text += !launcher.needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
     }
-    launcher.confirm_text = text;
+    launcher.view.confirm_text = text;
     launcher.needs_game = game;
-    launcher.confirm_kind = Launcher::ConfirmKind::needs;
-    launcher.screen = Launcher::ScreenKind::confirm;
-    launcher.status.clear();
+    launcher.view.confirm_kind = Launcher::ConfirmKind::needs;
+    launcher.view.screen = Launcher::ScreenKind::confirm;
+    launcher.view.status.clear();
     std::printf("kv3: launcher: needs: %s\n", text.c_str());
     std::fflush(stdout);
     launcher.build_screen();

@@ -21,7 +21,7 @@ void Actions::check_picked_release(const std::string& path)
     Work& job = launcher.jobs.new_job(Launcher::job_file_check);
     launcher.jobs.set_file_check(std::make_shared<games::FileCheck>());
     job.start("CHECKING THE FILE", FileCheckJob{path, launcher.jobs.file_check()});
-    launcher.screen = Launcher::ScreenKind::work;
+    launcher.view.screen = Launcher::ScreenKind::work;
     launcher.build_screen();
 }
 
@@ -33,7 +33,7 @@ void Actions::install_file_go()
     launcher.jobs.set_count_kind("file");
     launcher.jobs.set_count_from({});
     launcher.jobs.set_count_to({});
-    launcher.confirm_kind = Launcher::ConfirmKind::none;
+    launcher.view.confirm_kind = Launcher::ConfirmKind::none;
     launcher.jobs.set_job_game(-1);
     Work& job = launcher.jobs.new_job(Launcher::job_install);
     launcher.jobs.set_install_done(std::make_shared<games::Done>());
@@ -44,7 +44,7 @@ void Actions::install_file_go()
     body.sha256 = launcher.jobs.file_check() ? launcher.jobs.file_check()->sha256 : std::string();
     body.family_folders = launcher.games.family_folders();
     job.start("INSTALLING FROM A FILE", std::move(body));
-    launcher.screen = Launcher::ScreenKind::work;
+    launcher.view.screen = Launcher::ScreenKind::work;
     launcher.build_screen();
 }
 

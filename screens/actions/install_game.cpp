@@ -56,7 +56,7 @@ bool wait_until_closed(Launcher& launcher, int game, const std::string& name)
     }
     launcher.games[i].update_when_closed = true;
     launcher.notice((running.name.empty() ? name : running.name) + " updates when it closes.");
-    log_line("kv3: launcher: %s\n", launcher.status);
+    log_line("kv3: launcher: %s\n", launcher.view.status);
     launcher.build_screen();
     return true;
 }
@@ -188,14 +188,14 @@ void Actions::install_game_now(int game)
     const InstallTarget target = install_target(launcher, game, self_update, key);
     launcher.jobs.set_job_game(game);
     launcher.games[i].update_started = true;
-    const std::string title = Launcher::in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") +
+    const std::string title = in_capitals(std::string(update ? "UPDATING " : "DOWNLOADING ") +
                                                     upgrades::update::game_row(game).name);
 
     const std::string part = "game:" + key;
     plan_install_meter(launcher, game, update, part, row.name);
     job.part = part;
     job.start(title, install_body(launcher, game, job, target, self_update, key));
-    launcher.screen = launcher.update_all_state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
+    launcher.view.screen = launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
     launcher.build_screen();
 }
 
@@ -223,9 +223,9 @@ void Actions::ask_install_place(int game)
                                              : launcher.games_folder + "/" + upgrades::update::game_row(game).key)
             : launcher.games[i].family_folder;
     launcher.games[i].place_note = launcher.games[i].family_note;
-    launcher.confirm_kind = Launcher::ConfirmKind::place;
-    launcher.screen = Launcher::ScreenKind::confirm;
-    launcher.status.clear();
+    launcher.view.confirm_kind = Launcher::ConfirmKind::place;
+    launcher.view.screen = Launcher::ScreenKind::confirm;
+    launcher.view.status.clear();
     launcher.build_screen();
     if (launcher.options.script.game_install) {
         const std::optional<std::string>& to = launcher.options.script.install_to;

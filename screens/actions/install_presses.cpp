@@ -17,7 +17,7 @@ using enum Launcher::ActionId;
 void needs_answered(Launcher& launcher)
 {
     launcher.needs_game = -1;
-    launcher.confirm_kind = Launcher::ConfirmKind::none;
+    launcher.view.confirm_kind = Launcher::ConfirmKind::none;
 }
 
 } // namespace
@@ -39,7 +39,7 @@ void Actions::download_here()
         std::string error;
         if (!games::make_game_folder(launcher.picked_place, g, error)) {
             launcher.problem("Nothing was installed: " + error + ".");
-            log_line("kv3: launcher: %s\n", launcher.status);
+            log_line("kv3: launcher: %s\n", launcher.view.status);
             launcher.build_screen();
             return;
         }
@@ -55,7 +55,7 @@ void Actions::install_needs()
     }
     if (launcher.needs.empty()) {
         needs_answered(launcher);
-        launcher.screen = Launcher::ScreenKind::main;
+        launcher.view.screen = Launcher::ScreenKind::main;
         if (!launcher.needs_only) {
             ask_install_place(h);
         } else {

@@ -10,14 +10,14 @@ namespace sdlfe {
 
 void Launcher::notice(const std::string& text)
 {
-    status = text;
-    status_good = true;
+    view.status = text;
+    view.status_good = true;
 }
 
 void Launcher::problem(const std::string& text)
 {
-    status = text;
-    status_good = false;
+    view.status = text;
+    view.status_good = false;
 }
 
 bool Launcher::job_refused(const char* what) const

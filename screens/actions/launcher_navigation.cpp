@@ -17,17 +17,17 @@ class LauncherFocus : public FocusScreen {
 public:
     explicit LauncherFocus(Launcher& launcher) : launcher_(launcher)
     {
-        focus = launcher.focus;
-        hovered = launcher.hover;
+        focus = launcher.view.focus;
+        hovered = launcher.view.hover;
     }
 
-    int button_count() const override { return static_cast<int>(launcher_.buttons.size()); }
+    int button_count() const override { return static_cast<int>(launcher_.view.buttons.size()); }
     bool takes_presses(int index) const override { return button(index).enabled; }
     int button_id(int index) const override { return button(index).id; }
     std::string script_name(int index) const override { return button(index).name; }
     std::string label(int index) const override { return button(index).label; }
-    bool main_screen() const override { return launcher_.screen == Launcher::ScreenKind::main; }
-    int update_all_state() const override { return launcher_.update_all_state; }
+    bool main_screen() const override { return launcher_.view.screen == Launcher::ScreenKind::main; }
+    int update_all_state() const override { return launcher_.view.update_all.state; }
     BackPresses back_presses() const override
     {
         return {Launcher::id_back, Launcher::id_box_close_button, Launcher::id_box_close, Launcher::id_quit};
@@ -36,12 +36,12 @@ public:
     {
         launcher_.actions.activate(id);
         // A press may build another screen with a focus of its own.
-        focus = launcher_.focus;
-        hovered = launcher_.hover;
+        focus = launcher_.view.focus;
+        hovered = launcher_.view.hover;
     }
     void focus_moved(int index) override
     {
-        launcher_.focus = index;
+        launcher_.view.focus = index;
         launcher_.refresh();
         launcher_.ui.scroll_to_button(index);
         play_menu_sound(launcher_.sounds, 0);
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    const Launcher::Button& button(int index) const { return launcher_.buttons[static_cast<std::size_t>(index)]; }
+    const Launcher::Button& button(int index) const { return launcher_.view.buttons[static_cast<std::size_t>(index)]; }
 
     Launcher& launcher_;
 };
@@ -64,7 +64,7 @@ void Launcher::navigate(int direction)
 {
     LauncherFocus screen(*this);
     sdlfe::navigate(screen, direction);
-    focus = screen.focus;
+    view.focus = screen.focus;
 }
 
 void Launcher::navigate_words(const char* words)
@@ -77,7 +77,7 @@ void Launcher::navigate_words(const char* words)
     for (const std::string& word : nav_words(words)) {
         LauncherFocus screen(*this);
         sdlfe::navigate_words(screen, word.c_str());
-        focus = screen.focus;
+        view.focus = screen.focus;
     }
 }
 

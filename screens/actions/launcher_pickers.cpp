@@ -11,9 +11,9 @@ namespace {
 // The screen model and the run loop read these copies of the picker's flags.
 void copy_picker_flags(Launcher& launcher)
 {
-    launcher.picker_notice = launcher.picker.notice();
-    launcher.picker_folder = launcher.picker.folder();
-    launcher.picker_open = launcher.picker.wanted();
+    launcher.view.picker_notice = launcher.picker.notice();
+    launcher.view.picker_folder = launcher.picker.folder();
+    launcher.view.picker_open = launcher.picker.wanted();
 }
 
 } // namespace
@@ -37,8 +37,8 @@ void Launcher::open_picker()
         return;
     }
     std::optional<pickers_detail::PlaceGame> place_game;
-    if (page_game >= 0 && static_cast<std::size_t>(page_game) < upgrades::update::game_count()) {
-        const upgrades::update::GameRow& row = upgrades::update::game_row(upgrades::update::to_game(page_game));
+    if (view.page.game >= 0 && static_cast<std::size_t>(view.page.game) < upgrades::update::game_count()) {
+        const upgrades::update::GameRow& row = upgrades::update::game_row(upgrades::update::to_game(view.page.game));
         place_game = pickers_detail::PlaceGame{row.key, row.name, row.program};
     }
     picker.open(window, place_game ? &*place_game : nullptr, [this](const std::string& path) { screenshot(path); },

@@ -16,15 +16,15 @@ using enum Launcher::ActionId;
 // The uninstall panel shows, about the game's own copy or its linked copy.
 void show_uninstall(Launcher& launcher, bool linked)
 {
-    launcher.page_uninstall = true;
-    launcher.page_knows_removal = linked;
-    launcher.status.clear();
+    launcher.view.page.uninstall = true;
+    launcher.view.page.knows_removal = linked;
+    launcher.view.status.clear();
     launcher.build_screen();
 }
 
 void show_tab(Launcher& launcher, bool whats_new)
 {
-    launcher.page_whats_new = whats_new;
+    launcher.view.page.whats_new = whats_new;
     launcher.build_screen();
 }
 
@@ -32,11 +32,11 @@ void show_tab(Launcher& launcher, bool whats_new)
 
 void Actions::page_back()
 {
-    if (launcher.page_uninstall) {
-        launcher.page_uninstall = false;
+    if (launcher.view.page.uninstall) {
+        launcher.view.page.uninstall = false;
     } else {
-        launcher.screen = Launcher::ScreenKind::main;
-        launcher.status.clear();
+        launcher.view.screen = Launcher::ScreenKind::main;
+        launcher.view.status.clear();
     }
     launcher.build_screen();
 }
@@ -48,7 +48,7 @@ void Actions::pick_copy_to_link()
 
 void Actions::unlink_page_game()
 {
-    const int g = launcher.page_game;
+    const int g = launcher.view.page.game;
     if (!game_of_run(g) || static_cast<std::size_t>(g) >= max_games) {
         return;
     }
@@ -85,7 +85,7 @@ void Actions::open_uninstall_linked()
 
 void Actions::change_files()
 {
-    open_game_files(launcher.page_game);
+    open_game_files(launcher.view.page.game);
 }
 
 void Actions::page_settings()
@@ -110,7 +110,7 @@ void Actions::uninstall_remove()
 
 void Actions::close_panel()
 {
-    launcher.page_uninstall = false;
+    launcher.view.page.uninstall = false;
     launcher.build_screen();
 }
 

@@ -63,7 +63,7 @@ void Actions::picked(int purpose, const std::string& path)
 
 void Actions::pick_place(const std::string& path)
 {
-    const bool place_question = launcher.confirm_kind == Launcher::ConfirmKind::place;
+    const bool place_question = launcher.view.confirm_kind == Launcher::ConfirmKind::place;
     const int game = place_question ? launcher.place_game
                                     : (launcher.files_game >= 0 ? launcher.files_game : launcher.selected_game);
     if (!game_of_run(game)) {
@@ -78,13 +78,13 @@ void Actions::pick_place(const std::string& path)
         launcher.main_place_folder = folder;
         launcher.found_texts();
     }
-    launcher.status.clear();
+    launcher.view.status.clear();
     launcher.build_screen();
 }
 
 void Actions::link_copy(const std::string& path)
 {
-    const int g = launcher.page_game;
+    const int g = launcher.view.page.game;
     if (!game_of_run(g)) {
         launcher.build_screen();
         return;
@@ -114,7 +114,7 @@ void Actions::link_copy(const std::string& path)
                         ? ": PLAY starts it."
                         : ". The launcher's own copy is newer, so PLAY starts that one."));
         }
-        log_line("kv3: launcher: %s\n", launcher.status);
+        log_line("kv3: launcher: %s\n", launcher.view.status);
         launcher.build_screen();
         return;
     }
@@ -123,7 +123,7 @@ void Actions::link_copy(const std::string& path)
     if (g >= 2 && launcher.status_read(g) && launcher.games[static_cast<std::size_t>(g)].status.setup >= 1 &&
         !launcher.games[static_cast<std::size_t>(g)].program.empty()) {
         launcher.open_kit_files(g, false);
-        if (launcher.screen == Launcher::ScreenKind::find) {
+        if (launcher.view.screen == Launcher::ScreenKind::find) {
             launcher.kit_look(path);
         }
         return;

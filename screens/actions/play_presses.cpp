@@ -22,15 +22,15 @@ void look_before_play(Launcher& launcher, const std::string& folder)
         launcher.script.found_accept = launcher.script.notes_accept = true;
     }
     launcher.files_from_button = false;
-    launcher.status.clear();
+    launcher.view.status.clear();
     launcher.actions.look_at(folder);
 }
 
 void open_find_screen(Launcher& launcher)
 {
     launcher.files_from_button = false;
-    launcher.screen = Screen::find;
-    launcher.status.clear();
+    launcher.view.screen = Screen::find;
+    launcher.view.status.clear();
     launcher.build_screen();
 }
 
@@ -124,33 +124,33 @@ void Actions::quit()
 
 void Actions::notes_ok()
 {
-    launcher.status.clear();
-    if (!launcher.notes_then_play) {
-        launcher.screen = Screen::main;
+    launcher.view.status.clear();
+    if (!launcher.view.notes_then_play) {
+        launcher.view.screen = Screen::main;
         launcher.build_screen();
         return;
     }
-    if (launcher.notes_for_expansion) {
-        launcher.notes_then_play = launcher.notes_for_expansion = false;
+    if (launcher.view.notes_for_expansion) {
+        launcher.view.notes_then_play = launcher.view.notes_for_expansion = false;
         launcher.check_kv3_contents();
-        launcher.screen = Screen::main;
+        launcher.view.screen = Screen::main;
         launcher.build_screen();
         launcher.start_game(true);
     } else {
-        launcher.notes_then_play = false;
+        launcher.view.notes_then_play = false;
         launcher.play();
     }
 }
 
 void Actions::play_without_music()
 {
-    launcher.status.clear();
-    if (launcher.notes_then_play) {
-        launcher.screen = Screen::notes;
+    launcher.view.status.clear();
+    if (launcher.view.notes_then_play) {
+        launcher.view.screen = Screen::notes;
         activate(id_notes_ok);
         return;
     }
-    launcher.screen = Screen::main;
+    launcher.view.screen = Screen::main;
     launcher.build_screen();
     if (launcher.selected_game == 1) {
         launcher.play_expansion();
@@ -168,7 +168,7 @@ void Actions::vulkan_try_again()
         launcher.show_vulkan_problem();
     } else {
         launcher.notice("Vulkan found: Korvath 3 can start.");
-        launcher.screen = Screen::main;
+        launcher.view.screen = Screen::main;
         launcher.build_screen();
     }
 }

@@ -12,13 +12,13 @@ namespace sdlfe {
 
 void Actions::uninstall_go(bool with_files)
 {
-    const int g = launcher.page_game;
+    const int g = launcher.view.page.game;
     if (!game_of_run(g) || launcher.jobs.work() != nullptr) {
         return;
     }
     const auto i = static_cast<std::size_t>(g);
     UninstallJob job;
-    if (launcher.page_knows_removal) {
+    if (launcher.view.page.knows_removal) {
         if (launcher.games[i].linked_program.empty() || launcher.games[i].removal.kind == 0) {
             return;
         }
@@ -37,7 +37,7 @@ void Actions::uninstall_go(bool with_files)
     // to the trash at all: it waits for the game to close, as an update does.
     if (launcher.game_running(g)) {
         launcher.problem(job.name + " is running: close it to uninstall it.");
-        std::printf("kv3: launcher: games: %s\n", launcher.status.c_str());
+        std::printf("kv3: launcher: games: %s\n", launcher.view.status.c_str());
         std::fflush(stdout);
         launcher.build_screen();
         return;
@@ -46,10 +46,10 @@ void Actions::uninstall_go(bool with_files)
     job.game = upgrades::update::to_game(g);
     job.game_files = with_files ? launcher.unlinked_install(g) : std::string();
     launcher.jobs.set_uninstall_with_files(!job.game_files.empty());
-    const std::string title = Launcher::in_capitals("UNINSTALLING " + job.name);
+    const std::string title = in_capitals("UNINSTALLING " + job.name);
     Work& record = launcher.jobs.new_job(Launcher::job_uninstall);
     record.start(title, std::move(job));
-    launcher.screen = Launcher::ScreenKind::work;
+    launcher.view.screen = Launcher::ScreenKind::work;
     launcher.build_screen();
 }
 

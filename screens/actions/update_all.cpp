@@ -81,7 +81,7 @@ void start_row_job(Launcher& launcher, const Launcher::UpdateAllRow& row)
 
 void Actions::open_update_all()
 {
-    launcher.update_all_rows.clear();
+    launcher.view.update_all.rows.clear();
     for (const int game : launcher.updatable_games()) {
         Launcher::UpdateAllRow row;
         row.game = game;
@@ -90,7 +90,7 @@ void Actions::open_update_all()
         row.to = upgrades::update::version_of_tag(launcher.games[static_cast<std::size_t>(game)].check.release.tag);
         row.running = launcher.game_running(game);
         row.ticked = !row.running;
-        launcher.update_all_rows.push_back(row);
+        launcher.view.update_all.rows.push_back(row);
     }
     if (launcher.checks.launcher_update()) {
         Launcher::UpdateAllRow row;
@@ -98,9 +98,9 @@ void Actions::open_update_all()
         row.name = "Hexfall launcher";
         row.from = own_version();
         row.to = upgrades::update::strip_v(launcher.checks.launcher_update()->release.tag);
-        launcher.update_all_rows.push_back(row);
+        launcher.view.update_all.rows.push_back(row);
     }
-    if (launcher.update_all_rows.empty()) {
+    if (launcher.view.update_all.rows.empty()) {
         // Nothing is known to be newer: ask, and let the answer open the box.
         if (!launcher.checks.updates_asked() && launcher.jobs.work() == nullptr) {
             launcher.script.open_update_box = true;
@@ -109,9 +109,9 @@ void Actions::open_update_all()
         return;
     }
     launcher.launcher_anyway = false;
-    launcher.update_all_state = 1;
-    launcher.update_all_current = -1;
-    for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+    launcher.view.update_all.state = 1;
+    launcher.view.update_all.current = -1;
+    for (const Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
         std::printf("kv3: launcher: update all: %s %s%s\n", row.name.c_str(), row.to.c_str(),
                     row.running ? " (running: can't be ticked)" : "");
     }
@@ -121,11 +121,11 @@ void Actions::open_update_all()
 
 void Actions::start_update_all()
 {
-    if (launcher.update_all_state != 1 || launcher.jobs.work() != nullptr) {
+    if (launcher.view.update_all.state != 1 || launcher.jobs.work() != nullptr) {
         return;
     }
     std::vector<Launcher::MeterItem> plan;
-    for (Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+    for (Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
         row.reason.clear();
         if (!row.ticked || row.running) {
             row.state = 6;
@@ -142,7 +142,7 @@ void Actions::start_update_all()
         launcher.build_screen();
         return;
     }
-    launcher.update_all_state = 2;
+    launcher.view.update_all.state = 2;
     // The launcher's own update alone keeps the meter its job starts.
     if (plan.size() > 1 || plan.front().name != "launcher") {
         launcher.jobs.start_job_meter("Updates", std::move(plan));
@@ -152,15 +152,15 @@ void Actions::start_update_all()
 
 void Actions::update_all_next()
 {
-    for (std::size_t r = 0; r < launcher.update_all_rows.size(); ++r) {
-        Launcher::UpdateAllRow& row = launcher.update_all_rows[r];
+    for (std::size_t r = 0; r < launcher.view.update_all.rows.size(); ++r) {
+        Launcher::UpdateAllRow& row = launcher.view.update_all.rows[r];
         if (row.state != 1) {
             continue;
         }
         if (row.game < 0) {
             // The launcher's update restarts it, so it comes after every
             // game and, after a failed one, waits for the player's word.
-            const bool any_failed = std::any_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
+            const bool any_failed = std::any_of(launcher.view.update_all.rows.begin(), launcher.view.update_all.rows.end(),
                                                 [](const Launcher::UpdateAllRow& other) { return other.state == 5; });
             if ((any_failed && !launcher.launcher_anyway) || !launcher.checks.launcher_update()) {
                 break;
@@ -179,7 +179,7 @@ void Actions::update_all_next()
             continue;
         }
         row.state = 2;
-        launcher.update_all_current = static_cast<int>(r);
+        launcher.view.update_all.current = static_cast<int>(r);
         std::printf("kv3: launcher: update all: %s %s: at work\n", row.name.c_str(), row.to.c_str());
         std::fflush(stdout);
         if (row.game < 0) {
@@ -191,17 +191,17 @@ void Actions::update_all_next()
             launcher.build_screen();
             return;
         }
-        Launcher::UpdateAllRow& failed = launcher.update_all_rows[r];
+        Launcher::UpdateAllRow& failed = launcher.view.update_all.rows[r];
         failed.state = 5;
         failed.reason = "it could not start";
-        launcher.update_all_current = -1;
+        launcher.view.update_all.current = -1;
         leave_row_out(launcher, failed);
         log_row(launcher, failed);
     }
-    launcher.update_all_state = 3;
-    launcher.update_all_current = -1;
+    launcher.view.update_all.state = 3;
+    launcher.view.update_all.current = -1;
     std::string line;
-    for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+    for (const Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
         line += (line.empty() ? "" : "; ") + row.name + " " + row.to + ": " + launcher.update_all_row_state(row);
     }
     std::printf("kv3: launcher: update all: ended: %s\n", line.c_str());
@@ -211,12 +211,12 @@ void Actions::update_all_next()
 
 void Actions::update_all_row_done(bool ok, bool canceled, const std::string& message)
 {
-    if (launcher.update_all_current < 0 ||
-        static_cast<std::size_t>(launcher.update_all_current) >= launcher.update_all_rows.size()) {
+    if (launcher.view.update_all.current < 0 ||
+        static_cast<std::size_t>(launcher.view.update_all.current) >= launcher.view.update_all.rows.size()) {
         return;
     }
-    Launcher::UpdateAllRow& row = launcher.update_all_rows[static_cast<std::size_t>(launcher.update_all_current)];
-    launcher.update_all_current = -1;
+    Launcher::UpdateAllRow& row = launcher.view.update_all.rows[static_cast<std::size_t>(launcher.view.update_all.current)];
+    launcher.view.update_all.current = -1;
     if (ok) {
         row.state = 3;
         row.reason.clear();
@@ -235,7 +235,7 @@ void Actions::update_all_row_done(bool ok, bool canceled, const std::string& mes
         leave_row_out(launcher, row);
     }
     if (canceled) {
-        for (Launcher::UpdateAllRow& waiting : launcher.update_all_rows) {
+        for (Launcher::UpdateAllRow& waiting : launcher.view.update_all.rows) {
             if (waiting.state == 1) {
                 waiting.state = 4;
                 waiting.reason = "canceled";

@@ -24,8 +24,8 @@ std::string rows_in_state(const std::vector<Launcher::UpdateAllRow>& rows, int s
 
 void close_box(Launcher& launcher)
 {
-    launcher.update_all_state = 0;
-    launcher.update_all_rows.clear();
+    launcher.view.update_all.state = 0;
+    launcher.view.update_all.rows.clear();
     launcher.build_screen();
 }
 
@@ -33,7 +33,7 @@ void close_box(Launcher& launcher)
 
 void Actions::bottom_row()
 {
-    if (launcher.jobs.work() != nullptr || launcher.update_all_state != 0) {
+    if (launcher.jobs.work() != nullptr || launcher.view.update_all.state != 0) {
         return;
     }
     if (launcher.update_all_count() > 0) {
@@ -53,11 +53,11 @@ void Actions::launcher_update_line()
 
 void Actions::update_launcher()
 {
-    if (launcher.update_all_state != 3 || launcher.jobs.work() != nullptr || !launcher.checks.launcher_update()) {
+    if (launcher.view.update_all.state != 3 || launcher.jobs.work() != nullptr || !launcher.checks.launcher_update()) {
         return;
     }
     launcher.launcher_anyway = true;
-    launcher.update_all_state = 2;
+    launcher.view.update_all.state = 2;
     if (launcher.jobs.meter() == nullptr) {
         launcher.jobs.start_job_meter("The Hexfall launcher",
                                  {{"launcher", "the launcher's update", launcher.checks.launcher_package_size()}});
@@ -74,14 +74,14 @@ void Actions::update_go()
 
 void Actions::update_back()
 {
-    launcher.status.clear();
-    launcher.screen = Launcher::ScreenKind::main;
+    launcher.view.status.clear();
+    launcher.view.screen = Launcher::ScreenKind::main;
     launcher.build_screen();
 }
 
 void Actions::box_close_button()
 {
-    if (launcher.update_all_state != 2) {
+    if (launcher.view.update_all.state != 2) {
         close_box(launcher);
     } else if (launcher.jobs.work() != nullptr) {
         // While updating, the box's close button cancels the job at work.
@@ -91,16 +91,16 @@ void Actions::box_close_button()
 
 void Actions::close_update_all()
 {
-    const std::string done = rows_in_state(launcher.update_all_rows, 3, true);
-    const std::string failed = rows_in_state(launcher.update_all_rows, 5, false);
+    const std::string done = rows_in_state(launcher.view.update_all.rows, 3, true);
+    const std::string failed = rows_in_state(launcher.view.update_all.rows, 5, false);
     std::string line = done.empty() ? "" : "Updated: " + done + ".";
     if (!failed.empty()) {
         line += (done.empty() ? "" : " ") + std::string("Not updated: ") + failed + ".";
     }
-    launcher.status = line;
-    launcher.status_good = failed.empty();
-    if (!launcher.status.empty()) {
-        log_line("kv3: launcher: %s\n", launcher.status);
+    launcher.view.status = line;
+    launcher.view.status_good = failed.empty();
+    if (!launcher.view.status.empty()) {
+        log_line("kv3: launcher: %s\n", launcher.view.status);
     }
     close_box(launcher);
 }
@@ -108,8 +108,8 @@ void Actions::close_update_all()
 void Actions::open_launcher_update()
 {
     launcher.update_notes();
-    launcher.status.clear();
-    launcher.screen = Launcher::ScreenKind::update;
+    launcher.view.status.clear();
+    launcher.view.screen = Launcher::ScreenKind::update;
     launcher.build_screen();
     if (launcher.options.script.update_go) {
         activate(Launcher::id_update_go);

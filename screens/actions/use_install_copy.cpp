@@ -62,31 +62,31 @@ void Actions::use_install_copy(const std::string& folder, const std::string& ver
     // A failed write keeps the copy in use for this run; nothing is said.
     set_cfg_install(launcher.options.write_dir, folder);
     launcher.options.install = folder;
-    launcher.status = text;
-    launcher.status_good = true;
+    launcher.view.status = text;
+    launcher.view.status_good = true;
     drop_earlier_copy(launcher.options.write_dir, previous, folder,
                       "kv3: launcher: the earlier copy in %s is no longer used: removed\n");
     launcher.check_kv3_contents();
     if (!launcher.install_queue.empty()) {
         // INSTALL ALL goes on with its next game once the job is finished.
-        launcher.screen = Launcher::ScreenKind::main;
+        launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
         return;
     }
     if (launcher.files_from_button) {
         launcher.files_from_button = false;
-        launcher.screen = Launcher::ScreenKind::main;
+        launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
         return;
     }
-    if (launcher.main_notes_once.empty()) {
-        launcher.screen = Launcher::ScreenKind::main;
+    if (launcher.view.main_notes_once.empty()) {
+        launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
     } else {
-        launcher.status.clear();
+        launcher.view.status.clear();
         launcher.remember_notes();
-        launcher.notes = launcher.main_notes_once;
-        launcher.screen = Launcher::ScreenKind::notes;
+        launcher.view.notes = launcher.view.main_notes_once;
+        launcher.view.screen = Launcher::ScreenKind::notes;
         launcher.build_screen();
         if (launcher.script.notes_accept) {
             launcher.script.notes_accept = false;
@@ -106,13 +106,13 @@ void Actions::use_expansion_copy(const std::string& folder, const std::string& t
     launcher.options.qm_install = folder;
     launcher.expansion_offered.clear();
     set_cfg_key(launcher.options.write_dir, "qm_install", folder);
-    launcher.status = text;
-    launcher.status_good = true;
+    launcher.view.status = text;
+    launcher.view.status_good = true;
     drop_earlier_copy(launcher.expansion_write_folder(), previous, folder,
                       "kv3: launcher: the earlier Quillmoor copy in %s is no longer used: removed\n");
     launcher.check_expansion_contents();
     launcher.files_from_button = false;
-    launcher.screen = Launcher::ScreenKind::main;
+    launcher.view.screen = Launcher::ScreenKind::main;
     launcher.build_screen();
     if (launcher.script.play_expansion_when_ready) {
         launcher.script.play_expansion_when_ready = false;

@@ -176,7 +176,7 @@ void Launcher::take_games_check()
                     offline ? "offline: only the installed games listed" : "online again: every game listed");
     }
     no_internet_text();
-    if (screen == ScreenKind::main) {
+    if (view.screen == ScreenKind::main) {
         build_screen();
     }
     updates_summary();
@@ -215,13 +215,13 @@ void Launcher::no_internet_text()
     no_internet_notice = notice;
     // With no game listed, the main screen shows the notice in place of
     // the games.
-    empty_text = notice;
+    view.empty_text = notice;
     // The private folder's words were logged when they were found.
     if (appears && notice != download_block) {
         std::printf("kv3: launcher: %s\n", notice.c_str());
     }
-    if (!notice.empty() && status.rfind("Couldn't check", 0) == 0) {
-        status.clear();
+    if (!notice.empty() && view.status.rfind("Couldn't check", 0) == 0) {
+        view.status.clear();
     }
 }
 
@@ -241,8 +241,8 @@ void Launcher::check_for_updates()
 {
     checks.set_updates_asked(true);
     checks.start_catalog_fetch("CHECK FOR UPDATES", catalog_store, check_run);
-    status = "Checking for updates...";
-    status_good = true;
+    view.status = "Checking for updates...";
+    view.status_good = true;
     if (checks.games_check() == nullptr) {
         start_games_check();
     }
@@ -280,21 +280,21 @@ void Launcher::updates_summary()
                  upgrades::update::strip_v(checks.launcher_update()->release.tag);
     }
     if (!ready.empty()) {
-        status = "Ready to update: " + ready + ".";
-        status_good = true;
+        view.status = "Ready to update: " + ready + ".";
+        view.status_good = true;
     } else if (!unchecked.empty()) {
-        status = "Couldn't check " + unchecked + ". " +
+        view.status = "Couldn't check " + unchecked + ". " +
                  (download_block.empty() ? std::string("Check your connection and try again.") : download_block);
-        status_good = false;
+        view.status_good = false;
     } else {
-        status = "Everything is up to date.";
-        status_good = true;
+        view.status = "Everything is up to date.";
+        view.status_good = true;
     }
     // The log names the summary as made; the notice may then empty the line.
-    const std::string summary = status;
+    const std::string summary = view.status;
     no_internet_text();
     std::printf("kv3: launcher: updates: %s\n", summary.c_str());
-    if (screen == ScreenKind::main && jobs.work() == nullptr && update_all_state == 0) {
+    if (view.screen == ScreenKind::main && jobs.work() == nullptr && view.update_all.state == 0) {
         build_screen();
         if (script.open_update_box) {
             script.open_update_box = false;

@@ -65,15 +65,15 @@ std::uint64_t next_catalog_fetch_time()
 std::string catalog_waits_for(const Launcher& launcher)
 {
     const bool update_all_queued =
-        std::any_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
+        std::any_of(launcher.view.update_all.rows.begin(), launcher.view.update_all.rows.end(),
                     [](const Launcher::UpdateAllRow& row) { return row.state == 1; });
-    if (launcher.jobs.work() != nullptr || update_all_queued || launcher.update_all_state == 2) {
+    if (launcher.jobs.work() != nullptr || update_all_queued || launcher.view.update_all.state == 2) {
         return "an install, an update or a setup is running";
     }
     if (launcher.checks.games_check() != nullptr) {
         return "the games' releases are being asked";
     }
-    if (launcher.screen != Launcher::ScreenKind::main) {
+    if (launcher.view.screen != Launcher::ScreenKind::main) {
         return "another screen is open";
     }
     return {};

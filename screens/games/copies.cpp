@@ -96,8 +96,8 @@ void Launcher::open_copies_when_asked()
     }
     if (!copies_served()) {
         copies.clear();
-        status.clear();
-        screen = ScreenKind::copies;
+        view.status.clear();
+        view.screen = ScreenKind::copies;
         build_screen();
         return;
     }
@@ -108,7 +108,7 @@ void Launcher::open_copies_when_asked()
     auto ask = std::make_shared<CopiesAsk>();
     ask->game = game;
     copies_ask = ask;
-    copies_asked_from = screen;
+    copies_asked_from = view.screen;
     notice(looking_words + std::string(upgrades::update::game_row(game).name) + "...");
     // The thread holds its own reference: the record outlives a launcher
     // that lets go of it first. Only a closing launcher stops the ask.
@@ -126,8 +126,8 @@ void Launcher::take_copies_ask()
         return;
     }
     const std::shared_ptr<CopiesAsk> ask = std::exchange(copies_ask, nullptr);
-    if (status.starts_with(looking_words)) {
-        status.clear();
+    if (view.status.starts_with(looking_words)) {
+        view.status.clear();
     }
     // Another main game chosen meanwhile: the answer is of the other one.
     if (ask->game != (selected_game == 1 ? 1 : 0)) {
@@ -135,8 +135,8 @@ void Launcher::take_copies_ask()
         return;
     }
     copies = ask->copies;
-    if (screen == copies_asked_from) {
-        screen = ScreenKind::copies;
+    if (view.screen == copies_asked_from) {
+        view.screen = ScreenKind::copies;
     }
     build_screen();
 }

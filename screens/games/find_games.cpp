@@ -244,10 +244,10 @@ bool Launcher::look_again_if_gone(int game)
                 key.c_str(), old.c_str());
     find_game(game, true);
     const std::string name = row_of(game).name;
-    status = games[i].install_kind != install_none
+    view.status = games[i].install_kind != install_none
                  ? name + "'s copy at " + old + " is gone: the other copy here is used now."
                  : name + " was removed outside the launcher: it is not installed now.";
-    status_good = false;
+    view.status_good = false;
     return true;
 }
 

@@ -53,7 +53,7 @@ bool Launcher::item_available(int game) const
 
 int Launcher::find_screen_game() const
 {
-    if (screen != ScreenKind::find) {
+    if (view.screen != ScreenKind::find) {
         return -1;
     }
     if (files_game >= 0) {

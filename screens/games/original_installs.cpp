@@ -198,7 +198,7 @@ std::vector<std::string> Launcher::expansion_lines(own::Result* result)
 
 void Launcher::check_kv3_contents()
 {
-    main_note_lines.clear();
+    view.main_note_lines.clear();
     kv3_no_music = false;
     kv3_no_movies = false;
     if (!kv3_install.found) {
@@ -206,7 +206,7 @@ void Launcher::check_kv3_contents()
     }
     refresh_when_needed(0);
     if (!status_covers(0, kv3_install.folder)) {
-        main_notes_once.clear();
+        view.main_notes_once.clear();
         return;
     }
     const orvex::GameStatus& status = games[0].status;
@@ -219,15 +219,15 @@ void Launcher::check_kv3_contents()
     const std::string music = game_folder.empty() ? std::string("music") : join_path(game_folder, "music");
     const std::size_t once =
         static_cast<std::size_t>(std::clamp(status.notes_once, 0, static_cast<int>(status.notes.size())));
-    main_notes_once.assign(status.notes.begin(), status.notes.begin() + static_cast<std::ptrdiff_t>(once));
+    view.main_notes_once.assign(status.notes.begin(), status.notes.begin() + static_cast<std::ptrdiff_t>(once));
     // The notes of every run first, then those shown once per release.
     for (std::size_t n = once; n < status.notes.size(); ++n) {
         std::printf("kv3: launcher: note: %s\n", status.notes[n].c_str());
-        main_note_lines.push_back(with_short_folder(status.notes[n], music));
+        view.main_note_lines.push_back(with_short_folder(status.notes[n], music));
     }
-    for (const std::string& note : main_notes_once) {
+    for (const std::string& note : view.main_notes_once) {
         std::printf("kv3: launcher: note: %s\n", note.c_str());
-        main_note_lines.push_back(note);
+        view.main_note_lines.push_back(note);
     }
 }
 

@@ -180,14 +180,14 @@ void Launcher::take_later_asks(bool act)
         const std::string name = name_of(game);
         if (offer) {
             if (ok) {
-                status.clear();
+                view.status.clear();
             } else {
-                status = name + " did not answer the launcher (see kv3launcher.log).";
-                status_good = false;
-                std::printf("kv3: launcher: %s\n", status.c_str());
+                view.status = name + " did not answer the launcher (see kv3launcher.log).";
+                view.status_good = false;
+                std::printf("kv3: launcher: %s\n", view.status.c_str());
             }
         }
-        const bool free_to_go_on = screen == ScreenKind::main && !jobs.job_running();
+        const bool free_to_go_on = view.screen == ScreenKind::main && !jobs.job_running();
         if (ok) {
             if (press != 0 && free_to_go_on) {
                 actions.activate(press);
@@ -197,9 +197,9 @@ void Launcher::take_later_asks(bool act)
                         "not started\n",
                         key_of(game), games[i].status_reason.c_str());
             open_kit_files(game, true);
-            if (screen != ScreenKind::find) {
-                status = name + " was not started: its status could not be read (see kv3launcher.log).";
-                status_good = false;
+            if (view.screen != ScreenKind::find) {
+                view.status = name + " was not started: its status could not be read (see kv3launcher.log).";
+                view.status_good = false;
             }
         }
         build_screen();

@@ -90,7 +90,7 @@ void use_new_program(Launcher& launcher, int g, const std::string& program)
 {
     const auto i = static_cast<std::size_t>(g);
     if (launcher.games[i].program_given) {
-        launcher.status += " This package's own copy beside the launcher is still the one PLAY starts.";
+        launcher.view.status += " This package's own copy beside the launcher is still the one PLAY starts.";
         return;
     }
     if (!launcher.games[i].record_found) {
@@ -146,9 +146,9 @@ bool take_installed_game(Launcher& launcher, const games::Done& done, const std:
 
 void Launcher::finish_install(const own::Result& result)
 {
-    status = result.message;
-    status_good = result.ok || result.canceled;
-    screen = ScreenKind::main;
+    view.status = result.message;
+    view.status_good = result.ok || result.canceled;
+    view.screen = ScreenKind::main;
     if (result.ok) {
         checks.start_catalog_fetch("an install or update", catalog_store, check_run);
     }
@@ -165,9 +165,9 @@ void Launcher::finish_install(const own::Result& result)
         }
     }
     build_screen();
-    const bool row_at_work = std::any_of(update_all_rows.begin(), update_all_rows.end(),
+    const bool row_at_work = std::any_of(view.update_all.rows.begin(), view.update_all.rows.end(),
                                          [](const UpdateAllRow& row) { return row.state == 2; });
-    if (update_all_state == 2 && row_at_work) {
+    if (view.update_all.state == 2 && row_at_work) {
         actions.update_all_row_done(result.ok, result.canceled, result.message);
         return;
     }
@@ -190,15 +190,15 @@ void Launcher::finish_originals(const own::Result& result)
     const std::string name = upgrades::update::catalog_game(upgrades::update::to_game(g)).name;
     const std::string key = upgrades::update::game_row(g).key;
     games[i].asked_this_pass = false;
-    screen = ScreenKind::main;
+    view.screen = ScreenKind::main;
     originals_on_card = false;
     jobs.set_job_card(false);
     if (result.ok) {
         log_line("kv3: launcher: original: %s: set up at %s\n", key, where);
-        status = result.message.empty() ? name + "'s original game files are in." : result.message;
-        status_good = true;
+        view.status = result.message.empty() ? name + "'s original game files are in." : result.message;
+        view.status_good = true;
         if (g == 1 && !where.empty()) {
-            actions.use_expansion_copy(where, status);
+            actions.use_expansion_copy(where, view.status);
             actions.install_next_queued();
             return;
         }
@@ -207,7 +207,7 @@ void Launcher::finish_originals(const own::Result& result)
             options.install = where;
             find_kv3_install();
             if (kv3_install.found) {
-                actions.use_install_copy(kv3_install.folder, kv3_install.version, status);
+                actions.use_install_copy(kv3_install.folder, kv3_install.version, view.status);
                 actions.install_next_queued();
                 return;
             }
@@ -226,12 +226,12 @@ void Launcher::finish_originals(const own::Result& result)
         if (!reason.empty()) {
             reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
         }
-        status = name + " is installed. " +
+        view.status = name + " is installed. " +
                  (result.canceled ? std::string("Getting its original game files was canceled")
                                   : "Its original game files could not be fetched: " + reason) +
                  ". GET GAME FILES on its card tries again, or finds your own copy.";
-        status_good = result.canceled;
-        log_line("kv3: launcher: %s\n", status);
+        view.status_good = result.canceled;
+        log_line("kv3: launcher: %s\n", view.status);
     }
     build_screen();
     actions.install_next_queued();

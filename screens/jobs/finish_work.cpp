@@ -44,9 +44,9 @@ std::string plate_of(const std::string& path)
 // from, as news when it was cancelled.
 void show_stopped(Launcher& launcher, const own::Result& result, Launcher::ScreenKind where)
 {
-    launcher.status = result.message;
-    launcher.status_good = result.canceled;
-    launcher.screen = where;
+    launcher.view.status = result.message;
+    launcher.view.status_good = result.canceled;
+    launcher.view.screen = where;
     launcher.build_screen();
 }
 
@@ -71,10 +71,10 @@ void finish_by_kind(Launcher& launcher, const own::Result& result, int kind, boo
         launcher.finish_move(result);
         break;
     case Launcher::job_remove_old_copy:
-        launcher.status = result.message;
-        launcher.status_good = result.ok;
+        launcher.view.status = result.message;
+        launcher.view.status_good = result.ok;
         launcher.files_from_button = false;
-        launcher.screen = Launcher::ScreenKind::main;
+        launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
         break;
     case Launcher::job_launcher_update:
@@ -130,27 +130,27 @@ void Launcher::finish_work()
 
 void Launcher::show_status(const std::string& text, ScreenKind then)
 {
-    status = text;
-    screen = then;
+    view.status = text;
+    view.screen = then;
     build_screen();
 }
 
 void Launcher::show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other)
 {
-    found_name = plate_of(path);
-    pick_other_text = "Click to pick other files";
-    std::printf("kv3: launcher: found plate: %s (%s)\n", found_name.c_str(), message.c_str());
+    view.found_name = plate_of(path);
+    view.pick_other_text = "Click to pick other files";
+    std::printf("kv3: launcher: found plate: %s (%s)\n", view.found_name.c_str(), message.c_str());
     std::fflush(stdout);
-    found_description = message;
+    view.found_description = message;
     main_place_folder = game_of_run(games_of) && static_cast<std::size_t>(games_of) < max_games
                             ? games[static_cast<std::size_t>(games_of)].picked_folder
                             : std::string();
     found_texts();
-    confirm_kind = ConfirmKind::found;
+    view.confirm_kind = ConfirmKind::found;
     if (const std::optional<std::string>& files_to = options.script.files_to; files_to && !files_to->empty()) {
         actions.picked(id_place_picker, *files_to);
     }
-    screen = ScreenKind::confirm;
+    view.screen = ScreenKind::confirm;
     if (may_pick_other && script.pick_other) {
         // Once: the next found confirm waits for the player.
         script.pick_other = false;
@@ -192,13 +192,13 @@ void Launcher::finish_look(const own::Result& result, bool served)
 
 void Launcher::finish_by_program(const own::Result& result, int kind)
 {
-    status = with_words(result);
-    status_good = result.ok;
+    view.status = with_words(result);
+    view.status_good = result.ok;
     if (selected_game == 1 && kind == job_install_found) {
         if (result.ok) {
-            actions.use_expansion_copy(result.place, status);
+            actions.use_expansion_copy(result.place, view.status);
         } else {
-            screen = ScreenKind::find;
+            view.screen = ScreenKind::find;
             build_screen();
         }
         return;
@@ -209,55 +209,55 @@ void Launcher::finish_by_program(const own::Result& result, int kind)
     }
     find_kv3_install();
     if (kind == job_install_found && result.ok && kv3_install.found) {
-        actions.use_install_copy(kv3_install.folder, kv3_install.version, status);
+        actions.use_install_copy(kv3_install.folder, kv3_install.version, view.status);
         return;
     }
-    screen = kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
+    view.screen = kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
     build_screen();
 }
 
 void Launcher::finish_disc(const own::Result& result, bool served)
 {
-    status = with_words(result);
-    status_good = result.ok || result.canceled;
+    view.status = with_words(result);
+    view.status_good = result.ok || result.canceled;
     const bool expansion = selected_game == 1;
     check_kv3_contents();
     if (expansion) {
         check_expansion_contents();
-        if (confirm_from == 4) {
-            notes = expansion_lines();
+        if (view.confirm_from == 4) {
+            view.notes = expansion_lines();
         }
     }
-    ScreenKind then = confirm_from == 1 ? ScreenKind::find : ScreenKind::notes;
+    ScreenKind then = view.confirm_from == 1 ? ScreenKind::find : ScreenKind::notes;
     // Only served work refreshes the game's status, which says whether the
     // music came.
     const bool still_lacks = expansion ? expansion_no_music : kv3_no_music;
     const bool ask = jobs.lacked_music_before() && !result.canceled && (!served || still_lacks);
     if (ask) {
-        confirm_text = status + " The game plays fine without its music.";
-        log_line("kv3: launcher: no music added: %s\n", status);
-        status.clear();
-        confirm_kind = ConfirmKind::no_music;
+        view.confirm_text = view.status + " The game plays fine without its music.";
+        log_line("kv3: launcher: no music added: %s\n", view.status);
+        view.status.clear();
+        view.confirm_kind = ConfirmKind::no_music;
         if (expansion || !served) {
-            screen = ScreenKind::confirm;
+            view.screen = ScreenKind::confirm;
             build_screen();
             navigate_words(text_or_null(options.script.nav_dialog));
             return;
         }
         then = ScreenKind::confirm;
     } else if (expansion || !served) {
-        screen = then;
+        view.screen = then;
         build_screen();
         return;
     }
     const std::vector<std::string>& pending = games[0].status.first_run_pending;
     const bool movies_wait = std::find(pending.begin(), pending.end(), "movies") != pending.end();
     if (movies_wait && result.ok && movies_pending()) {
-        const std::string text = status;
+        const std::string text = view.status;
         convert_movies([this, text, then] { show_status(text, then); });
         return;
     }
-    screen = then;
+    view.screen = then;
     build_screen();
     if (then == ScreenKind::confirm) {
         navigate_words(text_or_null(options.script.nav_dialog));
@@ -305,9 +305,9 @@ void Launcher::finish_move(const own::Result& result)
         }
         check_kv3_contents();
     }
-    confirm_text = result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
-    confirm_kind = ConfirmKind::old_copy;
-    screen = ScreenKind::confirm;
+    view.confirm_text = result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
+    view.confirm_kind = ConfirmKind::old_copy;
+    view.screen = ScreenKind::confirm;
     build_screen();
     if (const std::optional<std::string>& old = options.script.move_old) {
         actions.activate(*old == "remove" ? id_remove_old_copy : id_keep_old_copy);
@@ -322,14 +322,14 @@ void Launcher::finish_launcher_update(const own::Result& result)
         write_launcher_updated(options.write_dir, launcher_version_text,
                                upgrades::update::strip_v(chosen_update->release.tag), first_home);
     }
-    status = result.message;
-    status_good = result.ok || result.canceled;
-    const bool row_at_work = std::any_of(update_all_rows.begin(), update_all_rows.end(),
+    view.status = result.message;
+    view.status_good = result.ok || result.canceled;
+    const bool row_at_work = std::any_of(view.update_all.rows.begin(), view.update_all.rows.end(),
                                          [](const UpdateAllRow& row) { return row.state == 2; });
-    if (update_all_state == 2 && row_at_work) {
+    if (view.update_all.state == 2 && row_at_work) {
         actions.update_all_row_done(result.ok, result.canceled, result.message);
     } else {
-        screen = ScreenKind::update;
+        view.screen = ScreenKind::update;
         build_screen();
     }
     if (!result.ok || std::getenv("KV3_UPDATE_NO_RESTART") != nullptr) {
@@ -341,7 +341,7 @@ void Launcher::finish_launcher_update(const own::Result& result)
     } else if (start_detached(program, {})) {
         quit = true;
     } else {
-        status = "Installed. Start the Hexfall launcher again.";
+        view.status = "Installed. Start the Hexfall launcher again.";
     }
 }
 
@@ -351,15 +351,15 @@ void Launcher::finish_file_check()
     if (check.state == 0) {
         actions.install_file_go();
     } else if (check.state == 2) {
-        status = check.words;
-        status_good = false;
-        screen = ScreenKind::main;
+        view.status = check.words;
+        view.status_good = false;
+        view.screen = ScreenKind::main;
         build_screen();
     } else {
-        confirm_kind = ConfirmKind::from_someone;
-        screen = ScreenKind::confirm;
-        status.clear();
-        confirm_text = check.words + " Install it anyway? Only install a file from someone you trust.";
+        view.confirm_kind = ConfirmKind::from_someone;
+        view.screen = ScreenKind::confirm;
+        view.status.clear();
+        view.confirm_text = check.words + " Install it anyway? Only install a file from someone you trust.";
         build_screen();
         if (options.script.install_anyway) {
             actions.activate(id_add_anyway);
@@ -369,7 +369,7 @@ void Launcher::finish_file_check()
 
 void Launcher::finish_uninstall(const own::Result& result)
 {
-    const int g = page_game;
+    const int g = view.page.game;
     if (game_of_run(g)) {
         if (jobs.uninstall_with_files() && result.ok) {
             if (g == 0) {
@@ -379,15 +379,15 @@ void Launcher::finish_uninstall(const own::Result& result)
                 set_cfg_key(expansion_write_folder(), "install", "");
             }
         }
-        if (page_knows_removal && result.ok) {
+        if (view.page.knows_removal && result.ok) {
             set_cfg_key(options.write_dir, std::string("link_") + upgrades::update::game_row(upgrades::update::to_game(g)).key, "");
         }
         find_game(g, true);
     }
-    status = result.message;
-    page_uninstall = false;
-    screen = ScreenKind::game_page;
-    status_good = result.ok;
+    view.status = result.message;
+    view.page.uninstall = false;
+    view.screen = ScreenKind::game_page;
+    view.status_good = result.ok;
     build_screen();
 }
 
@@ -406,9 +406,9 @@ void Launcher::finish_kit_look(const own::Result& result)
         show_stopped(*this, result, ScreenKind::find);
         return;
     }
-    status = "Not found on this computer. Pick it: " + find_pick_words + ".";
-    status_good = true;
-    screen = ScreenKind::find;
+    view.status = "Not found on this computer. Pick it: " + view.find_pick_words + ".";
+    view.status_good = true;
+    view.screen = ScreenKind::find;
     build_screen();
     const PickerFilters table = find_filters();
     want_picker(id_game_files_picked, table.filters, table.count);

@@ -152,7 +152,7 @@ bool Launcher::get_original(int game)
     if (originals_on_card) {
         jobs.set_job_card(true);
     } else {
-        screen = ScreenKind::work;
+        view.screen = ScreenKind::work;
     }
     build_screen();
     return true;

@@ -11,7 +11,7 @@ void Launcher::job_tick() { job_tick_at(SDL_GetTicks()); }
 void Launcher::job_tick_at(std::uint64_t ticks)
 {
     // More jobs of the same run follow: the bar and its speed go on.
-    const bool more_follow = !install_queue.empty() || update_all_state == 2;
+    const bool more_follow = !install_queue.empty() || view.update_all.state == 2;
     if (jobs.tick_at(ticks, more_follow)) {
         actions.activate(id_cancel);
     }

@@ -38,7 +38,7 @@ void Launcher::served_work(int kind, const std::string& title, std::vector<std::
                 words.empty() ? "" : words.front().c_str());
     std::fflush(stdout);
     job.start(title, ServedSetupJob{program, std::move(words), jobs.served_answer(), kind == job_look});
-    screen = ScreenKind::work;
+    view.screen = ScreenKind::work;
     build_screen();
 }
 
@@ -48,9 +48,9 @@ void Launcher::install_found()
     if (!main_place_folder.empty()) {
         std::string error;
         if (!games::make_game_folder(main_place_folder, g, error)) {
-            status = "Nothing was copied: " + error + ".";
-            status_good = false;
-            log_line("kv3: launcher: %s\n", status);
+            view.status = "Nothing was copied: " + error + ".";
+            view.status_good = false;
+            log_line("kv3: launcher: %s\n", view.status);
             build_screen();
             return;
         }
@@ -76,7 +76,7 @@ void Launcher::kit_look(const std::string& path)
     jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
     Work& job = jobs.new_job(job_kit_look);
     job.start("LOOKING AT YOUR GAME", LookJob{games[static_cast<std::size_t>(g)].program, path, jobs.kit_found()});
-    screen = ScreenKind::work;
+    view.screen = ScreenKind::work;
     build_screen();
 }
 
@@ -92,27 +92,27 @@ void Launcher::open_kit_files(int game, bool play_after)
     const bool answered = games::kit_setup(games[static_cast<std::size_t>(game)].program, {"--describe"}, seconds,
                                            [](const orvex::SetupMessage&) { return true; }, answer, {});
     if (!answered || !answer.ok) {
-        status = name + ": " + (answer.summary.empty() ? std::string("its setup did not answer.") : answer.summary);
-        status_good = false;
-        log_line("kv3: launcher: %s\n", status);
-        screen = ScreenKind::main;
+        view.status = name + ": " + (answer.summary.empty() ? std::string("its setup did not answer.") : answer.summary);
+        view.status_good = false;
+        log_line("kv3: launcher: %s\n", view.status);
+        view.screen = ScreenKind::main;
         build_screen();
         return;
     }
     files_game = game;
     play_after_files = play_after;
     // What the find screen shows of the description.
-    find_text = answer.find_words;
-    find_sub = answer.find_sub;
-    find_pick_words = answer.pick_words;
+    view.find_text = answer.find_words;
+    view.find_sub = answer.find_sub;
+    view.find_pick_words = answer.pick_words;
     files_from_button = false;
     selected_game = 0;
-    status.clear();
+    view.status.clear();
     if (options.script.go) {
         script.found_accept = true;
     }
     log_line("kv3: launcher: games: %s: its game files, on the launcher's screens\n", row.key);
-    screen = ScreenKind::find;
+    view.screen = ScreenKind::find;
     build_screen();
 }
 
@@ -124,12 +124,12 @@ void Launcher::check_program(int game, int press)
     const std::string name =
         game == 2 ? "Korvath 1 Rewoven" : upgrades::update::game_row(upgrades::update::to_game(game)).name;
     if (ask_later(game, press, false)) {
-        status = "Checking " + name + "...";
-        status_good = true;
-        log_line("kv3: launcher: %s\n", status);
+        view.status = "Checking " + name + "...";
+        view.status_good = true;
+        log_line("kv3: launcher: %s\n", view.status);
     } else {
-        status = name + " is not installed here.";
-        status_good = false;
+        view.status = name + " is not installed here.";
+        view.status_good = false;
     }
     build_screen();
 }

@@ -84,7 +84,7 @@ void start_waiting_work(Launcher& launcher)
     }
     const int waiting = launcher.needs_waiting.game;
     if (waiting >= 0 && static_cast<std::size_t>(waiting) < upgrades::update::game_count() &&
-        launcher.screen == Screen::main && !needs_unjudged(launcher, waiting)) {
+        launcher.view.screen == Screen::main && !needs_unjudged(launcher, waiting)) {
         const bool ask = launcher.needs_waiting.ask;
         launcher.needs_waiting = Launcher::NeedsWaiting{};
         if (ask) {
@@ -92,21 +92,21 @@ void start_waiting_work(Launcher& launcher)
         } else {
             launcher.actions.install_or_update(waiting);
         }
-        if (launcher.jobs.work() != nullptr || launcher.screen != Screen::main) {
+        if (launcher.jobs.work() != nullptr || launcher.view.screen != Screen::main) {
             return;
         }
     }
-    if (launcher.screen != Screen::main) {
+    if (launcher.view.screen != Screen::main) {
         return;
     }
     const bool update_all_idle =
-        launcher.update_all_state != 2 &&
-        std::none_of(launcher.update_all_rows.begin(), launcher.update_all_rows.end(),
+        launcher.view.update_all.state != 2 &&
+        std::none_of(launcher.view.update_all.rows.begin(), launcher.view.update_all.rows.end(),
                      [](const Launcher::UpdateAllRow& row) { return row.state == 1; });
-    if (!launcher.picker_open && !launcher.picker_notice && update_all_idle) {
+    if (!launcher.view.picker_open && !launcher.view.picker_notice && update_all_idle) {
         fetch_missing_originals(launcher);
     }
-    if (launcher.jobs.work() == nullptr && launcher.screen == Screen::main && launcher.checks.games_check() == nullptr) {
+    if (launcher.jobs.work() == nullptr && launcher.view.screen == Screen::main && launcher.checks.games_check() == nullptr) {
         run_update_all_hooks(launcher);
     }
 }

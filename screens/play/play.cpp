@@ -39,7 +39,7 @@ void Launcher::play()
             const std::vector<std::string> lines(answer.notes.begin(), answer.notes.begin() + once);
             log_line("kv3: launcher: %s\n", found_game_at_text(kv3_install.folder, false));
             log_notes(lines);
-            notes_for_expansion = false;
+            view.notes_for_expansion = false;
             selected_game = 0;
             if (show_notes_once(lines, options.kv3_notes, "kv3_notes")) {
                 return;
@@ -71,7 +71,7 @@ void Launcher::play()
         quit = true;
         return;
     }
-    screen = ScreenKind::main;
+    view.screen = ScreenKind::main;
     build_screen();
     if (running[0].process == nullptr) {
         start_game(false);
@@ -85,18 +85,18 @@ void Launcher::play_expansion()
     log_line("kv3: launcher: %s\n", verdict.message);
     log_notes(lines);
     if (!verdict.ok) {
-        status = verdict.message;
-        status_good = false;
-        screen = ScreenKind::main;
+        view.status = verdict.message;
+        view.status_good = false;
+        view.screen = ScreenKind::main;
         build_screen();
         return;
     }
     selected_game = 1;
-    notes_for_expansion = true;
+    view.notes_for_expansion = true;
     if (show_notes_once(lines, options.qm_notes, "qm_notes")) {
         return;
     }
-    notes_for_expansion = false;
+    view.notes_for_expansion = false;
     start_game(true);
 }
 
@@ -110,11 +110,11 @@ bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::strin
     // bring the same notes back.
     kept = hash;
     set_cfg_key(options.write_dir, key, hash);
-    notes = lines;
-    log_line("kv3: launcher: %s's notes shown\n", notes_for_expansion ? "Quillmoor" : "Korvath 3");
-    notes_then_play = true;
-    status.clear();
-    screen = ScreenKind::notes;
+    view.notes = lines;
+    log_line("kv3: launcher: %s's notes shown\n", view.notes_for_expansion ? "Quillmoor" : "Korvath 3");
+    view.notes_then_play = true;
+    view.status.clear();
+    view.screen = ScreenKind::notes;
     build_screen();
     if (script.notes_accept || options.script.go) {
         script.notes_accept = false;
@@ -125,10 +125,10 @@ bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::strin
 
 void Launcher::show_vulkan_problem()
 {
-    confirm_text = vulkan_advice(vulkan_result);
-    confirm_kind = ConfirmKind::vulkan;
-    log_line("kv3: launcher: %s\n", confirm_text);
-    screen = ScreenKind::confirm;
+    view.confirm_text = vulkan_advice(vulkan_result);
+    view.confirm_kind = ConfirmKind::vulkan;
+    log_line("kv3: launcher: %s\n", view.confirm_text);
+    view.screen = ScreenKind::confirm;
     build_screen();
 }
 

@@ -24,10 +24,10 @@ std::string notes_hash(const std::vector<std::string>& lines)
 
 void Launcher::remember_notes()
 {
-    if (main_notes_once.empty()) {
+    if (view.main_notes_once.empty()) {
         return;
     }
-    const std::string hex = notes_hash(main_notes_once);
+    const std::string hex = notes_hash(view.main_notes_once);
     if (options.kv3_notes == hex) {
         return;
     }

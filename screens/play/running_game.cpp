@@ -60,8 +60,8 @@ RunningGame& RunningGame::operator=(RunningGame&& other) noexcept
 void Launcher::note_started(int slot, SDL_Process* process, const std::string& name)
 {
     if (running.note_started(slot, process, name)) {
-        status = name + " is running.";
-        status_good = true;
+        view.status = name + " is running.";
+        view.status_good = true;
     }
 }
 
@@ -94,9 +94,9 @@ void Launcher::start_kv1()
         std::printf("kv3: launcher: Korvath 1 started\n");
         note_started(kv1_slot, process, "Korvath 1");
     } else {
-        status = std::string("Korvath 1 did not start: ") + SDL_GetError();
-        status_good = false;
-        std::printf("kv3: launcher: %s\n", status.c_str());
+        view.status = std::string("Korvath 1 did not start: ") + SDL_GetError();
+        view.status_good = false;
+        std::printf("kv3: launcher: %s\n", view.status.c_str());
     }
     std::fflush(stdout);
 }

@@ -196,14 +196,14 @@ void Launcher::start_game(bool expansion)
         std::printf("kv3launcher: started %s%s\n", command.c_str(),
                     may_take_foreground(process) ? " (it may take the foreground)" : "");
         std::fflush(stdout);
-        status = "Starting " + game.name + "...";
-        status_good = true;
+        view.status = "Starting " + game.name + "...";
+        view.status_good = true;
         game.process = process;
         running.put(g, std::move(game));
     } else {
-        status = game.name + " did not start: " + SDL_GetError();
-        status_good = false;
-        std::printf("kv3launcher: %s (%s)\n", status.c_str(), command.c_str());
+        view.status = game.name + " did not start: " + SDL_GetError();
+        view.status_good = false;
+        std::printf("kv3launcher: %s (%s)\n", view.status.c_str(), command.c_str());
         std::fflush(stdout);
     }
     build_screen();
@@ -268,9 +268,9 @@ void Launcher::start_catalog_game(int game, bool direct)
             running.set_output_log(g, log);
         }
     } else {
-        status = name + " did not start: " + error;
-        status_good = false;
-        log_line("kv3: launcher: %s\n", status);
+        view.status = name + " did not start: " + error;
+        view.status_good = false;
+        log_line("kv3: launcher: %s\n", view.status);
     }
     build_screen();
 }
@@ -281,9 +281,9 @@ void Launcher::play_after_setup(const std::string& words)
     if (game_of_run(g) && static_cast<std::size_t>(g) < max_games) {
         kit_refresh(g);
     }
-    status = words;
-    status_good = true;
-    screen = ScreenKind::main;
+    view.status = words;
+    view.status_good = true;
+    view.screen = ScreenKind::main;
     build_screen();
     if (!play_after_files || !game_of_run(g) || static_cast<std::size_t>(g) >= max_games ||
         games[static_cast<std::size_t>(g)].status.files_state != 1) {

@@ -23,8 +23,8 @@ void Launcher::watch_games_at(std::uint64_t now_ns)
         int code = 0;
         if (!running.has_ended(i, code)) {
             if (const std::optional<GameNews> news = running.watch_start(i, now_ns)) {
-                status = news->text;
-                status_good = news->good;
+                view.status = news->text;
+                view.status_good = news->good;
                 build_screen();
             }
         } else {
@@ -37,8 +37,8 @@ void Launcher::game_ended(int slot, int code, std::uint64_t now_ns)
 {
     const EndedGame ended = running.take_ended(slot, code, now_ns);
     const GameEnd end = running.report_end(ended);
-    status = end.text;
-    status_good = end.good;
+    view.status = end.text;
+    view.status_good = end.good;
     if (!end.restarted) {
         if (window != nullptr && !options.hidden && !running.any()) {
             if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) {
@@ -65,7 +65,7 @@ void Launcher::offer_game_files(int slot, const std::string& name, bool catalog,
     const auto g = static_cast<std::size_t>(slot);
     const bool sets_up = catalog ? slot > 1 && checks.status_answered(g) && games[g].status.setup > 0
                                  : !games[g].program.empty() && status_covers(slot, "");
-    if (sets_up && (screen == ScreenKind::main || screen == ScreenKind::game_page) && jobs.work() == nullptr) {
+    if (sets_up && (view.screen == ScreenKind::main || view.screen == ScreenKind::game_page) && jobs.work() == nullptr) {
         std::printf("kv3: launcher: %s failed %.1f s after its start: its game files offered\n", name.c_str(),
                     seconds);
         std::fflush(stdout);
@@ -74,8 +74,8 @@ void Launcher::offer_game_files(int slot, const std::string& name, bool catalog,
         } else {
             actions.open_game_files(slot);
         }
-        status = text;
-        status_good = false;
+        view.status = text;
+        view.status_good = false;
     }
     std::printf("kv3: launcher: status line: %s\n", text.c_str());
     std::fflush(stdout);

@@ -65,8 +65,8 @@ void play_mouse_script(Launcher& launcher)
     }
     const float scale = std::min(static_cast<float>(height) / 480.0f, static_cast<float>(width) / 854.0f);
     std::string over = "nothing";
-    if (launcher.hover >= 0 && static_cast<std::size_t>(launcher.hover) < launcher.buttons.size()) {
-        const Launcher::Button& button = launcher.buttons[static_cast<std::size_t>(launcher.hover)];
+    if (launcher.view.hover >= 0 && static_cast<std::size_t>(launcher.view.hover) < launcher.view.buttons.size()) {
+        const Launcher::Button& button = launcher.view.buttons[static_cast<std::size_t>(launcher.view.hover)];
         over = button.name.empty() ? button.label : button.name;
     }
     std::printf("kv3: launcher: mouse: %s, over %s\n", step.text.c_str(), over.c_str());

@@ -29,7 +29,7 @@ void log_line(const std::string& line)
     std::fflush(stdout);
 }
 
-bool picker_pending(const Launcher& launcher) { return launcher.picker_open || launcher.picker_notice; }
+bool picker_pending(const Launcher& launcher) { return launcher.view.picker_open || launcher.view.picker_notice; }
 
 std::string script_name(const Launcher::Button& button)
 {
@@ -55,7 +55,7 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
         launcher.script.found_accept = true;
     }
     launcher.actions.activate(Launcher::id_play_kv1);
-    if (pick && launcher.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
+    if (pick && launcher.view.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
         launcher.kit_look(*pick);
     }
     // The run goes on only while there is something to wait for.
@@ -95,7 +95,7 @@ void pick_and_play(Launcher& launcher)
         launcher.script.play_pressed = true;
         expansion_pressed = true;
     }
-    if (pick && (launcher.screen == Launcher::ScreenKind::find || !launcher.kv3_install.found)) {
+    if (pick && (launcher.view.screen == Launcher::ScreenKind::find || !launcher.kv3_install.found)) {
         launcher.script.found_accept = true;
         launcher.script.notes_accept = true;
         if (!launcher.options.script.no_play) {
@@ -140,8 +140,8 @@ void run_start_hooks(Launcher& launcher)
     if (script.move_to) {
         launcher.script.from_hook = true;
         launcher.actions.picked(pick_data_folder, *script.move_to);
-        if (launcher.screen == Launcher::ScreenKind::confirm &&
-            launcher.confirm_kind == Launcher::ConfirmKind::move_data) {
+        if (launcher.view.screen == Launcher::ScreenKind::confirm &&
+            launcher.view.confirm_kind == Launcher::ConfirmKind::move_data) {
             launcher.actions.activate(Launcher::id_move);
         }
     }
@@ -159,13 +159,13 @@ void run_update_all_hooks(Launcher& launcher)
     const ScriptedRun& script = launcher.options.script;
     const bool all = script.update_all;
     const bool go = script.update_go && launcher.checks.launcher_update();
-    if ((all || go) && launcher.update_all_state == 0 && launcher.update_all_count() > 0 &&
+    if ((all || go) && launcher.view.update_all.state == 0 && launcher.update_all_count() > 0 &&
         !launcher.script.update_all_pressed) {
         if (!script.update_when || path_exists(*script.update_when)) {
             launcher.script.update_all_pressed = true;
             log_line("kv3: launcher: pressed UPDATE ALL (" + std::to_string(launcher.update_all_count()) + ")\n");
             launcher.actions.open_update_all();
-            for (Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+            for (Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
                 if (row.game < 0) {
                     continue;
                 }
@@ -178,9 +178,9 @@ void run_update_all_hooks(Launcher& launcher)
             launcher.actions.activate(Launcher::id_update_all);
         }
     }
-    if (script.update_launcher && launcher.update_all_state == 3 &&
+    if (script.update_launcher && launcher.view.update_all.state == 3 &&
         !launcher.script.update_launcher_pressed) {
-        for (const Launcher::Button& button : launcher.buttons) {
+        for (const Launcher::Button& button : launcher.view.buttons) {
             if (button.id == Launcher::id_update_launcher && button.enabled) {
                 launcher.script.update_launcher_pressed = true;
                 log_line("kv3: launcher: pressed UPDATE LAUNCHER\n");
@@ -196,13 +196,13 @@ namespace {
 void press_hook(Launcher& launcher)
 {
     const ScriptedRun& script = launcher.options.script;
-    if (!script.press || launcher.script.script_pressed || launcher.screen != Launcher::ScreenKind::main) {
+    if (!script.press || launcher.script.script_pressed || launcher.view.screen != Launcher::ScreenKind::main) {
         return;
     }
     const std::string& name = *script.press;
     int found = -1;
-    for (std::size_t i = 0; i < launcher.buttons.size(); ++i) {
-        if (launcher.buttons[i].enabled && script_name(launcher.buttons[i]) == name) {
+    for (std::size_t i = 0; i < launcher.view.buttons.size(); ++i) {
+        if (launcher.view.buttons[i].enabled && script_name(launcher.view.buttons[i]) == name) {
             found = static_cast<int>(i);
         }
     }
@@ -218,7 +218,7 @@ void press_hook(Launcher& launcher)
     } else {
         log_line("kv3: launcher: pressed " + name + "\n");
     }
-    launcher.actions.activate(launcher.buttons[static_cast<std::size_t>(found)].id);
+    launcher.actions.activate(launcher.view.buttons[static_cast<std::size_t>(found)].id);
 }
 
 void nav_late_hook(Launcher& launcher)
@@ -244,7 +244,7 @@ void run_pass_hooks(Launcher& launcher)
     press_hook(launcher);
     nav_late_hook(launcher);
     if (launcher.options.script.install_file && !launcher.script.install_file_done &&
-        launcher.screen == Launcher::ScreenKind::main && launcher.jobs.work() == nullptr) {
+        launcher.view.screen == Launcher::ScreenKind::main && launcher.jobs.work() == nullptr) {
         launcher.script.install_file_done = true;
         launcher.actions.activate(Launcher::id_install_from_file);
     }
@@ -272,7 +272,7 @@ void run_end_test(Launcher& launcher)
     }
     if (!hold && script.update_all) {
         // The last update's count is sent as its job ends: the run waits for it too.
-        hold = job || launcher.update_all_state == 2 ||
+        hold = job || launcher.view.update_all.state == 2 ||
                (!launcher.script.update_all_pressed && launcher.update_all_count() > 0) || launcher.counts.counts_sending() > 0;
     }
     const char* frames_hold = text_or_null(script.frames_hold);

@@ -26,7 +26,7 @@ void set_lines(Launcher::Card& card, std::vector<std::string> lines)
 std::string ready_text(const std::string& version, const std::string& stamp, bool expansion)
 {
     return "Ready, " + original_version_label(version, stamp, expansion) + ": " +
-           Launcher::data_program_text(version, stamp);
+           data_program_text(version, stamp);
 }
 
 void log_entry(const std::string& name, const std::string& text)

@@ -92,21 +92,21 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
 
 void Launcher::add_own_panel(const std::string& title)
 {
-    const auto i = static_cast<std::size_t>(page_game);
-    const std::string key = upgrades::update::game_row(upgrades::update::to_game(page_game)).key;
-    add_page_panel(title, capitalise(version_line(games[i].record.tag) + "installed by the launcher"),
-                   (std::filesystem::path(games_folder_for(page_game)) / key).string());
+    const auto i = static_cast<std::size_t>(view.page.game);
+    const std::string key = upgrades::update::game_row(upgrades::update::to_game(view.page.game)).key;
+    view.add_page_panel(title, capitalise(version_line(games[i].record.tag) + "installed by the launcher"),
+                   (std::filesystem::path(games_folder_for(view.page.game)) / key).string());
     add_row_button(id_open_uninstall, "UNINSTALL", "");
 }
 
 void Launcher::add_linked_panel(const std::string& title, const std::string& state)
 {
-    const auto i = static_cast<std::size_t>(page_game);
+    const auto i = static_cast<std::size_t>(view.page.game);
     std::string first = capitalise(version_line(games[i].linked_version) + state);
     if (!games[i].removal.words.empty()) {
         first += " \u00b7 " + games[i].removal.words;
     }
-    add_page_panel(title, first, shown_program(games[i].linked_program));
+    view.add_page_panel(title, first, shown_program(games[i].linked_program));
     add_row_button(id_unlink, "UNLINK", "");
     if (games[i].removal.kind != 0) {
         add_row_button(id_open_uninstall_linked, "UNINSTALL", "UNINSTALL LINKED");
@@ -115,34 +115,34 @@ void Launcher::add_linked_panel(const std::string& title, const std::string& sta
 
 void Launcher::build_game_page()
 {
-    const int game = page_game;
+    const int game = view.page.game;
     if (game < 0 || static_cast<std::size_t>(game) >= max_games ||
         static_cast<std::size_t>(game) >= upgrades::update::game_count()) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
     games[i].removal = games[i].linked_program.empty() ? games::Removal{} : games::how_to_remove(games[i].linked_program, game);
-    game_panels.clear();
+    view.game_panels.clear();
 
-    if (page_uninstall) {
+    if (view.page.uninstall) {
         const std::string unlinked = unlinked_install(game);
-        add_button(id_uninstall, "plates", "UNINSTALL", !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
+        view.add_button(id_uninstall, "plates", "UNINSTALL", !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
         if (!unlinked.empty()) {
-            add_button(id_uninstall_remove, "plates", "UNINSTALL AND REMOVE GAME FILES",
+            view.add_button(id_uninstall_remove, "plates", "UNINSTALL AND REMOVE GAME FILES",
                        "Your pilots, saves, settings and mods still stay", true);
         }
-        add_button(id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
+        view.add_button(id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
         return;
     }
-    if (page_whats_new) {
-        add_button(id_back, "foot", "BACK", "", true);
+    if (view.page.whats_new) {
+        view.add_button(id_back, "foot", "BACK", "", true);
         add_tabs();
         return;
     }
 
     const FilesLines files = game_files_lines(game);
     if (files.shown) {
-        add_page_panel("GAME FILES", files.first, files.second);
+        view.add_page_panel("GAME FILES", files.first, files.second);
         if (item_available(game)) {
             add_row_button(id_change_files, "CHANGE", "GAME FILES");
         }
@@ -150,7 +150,7 @@ void Launcher::build_game_page()
 
     switch (games[i].install_kind) {
     case install_beside:
-        add_page_panel("INSTALLED GAME",
+        view.add_page_panel("INSTALLED GAME",
                        capitalise("Version " + upgrades::update::strip_v(launcher_version_text) +
                                   ", part of this package"),
                        games[i].program);
@@ -170,24 +170,24 @@ void Launcher::build_game_page()
     default: {
         const upgrades::update::GameVerdict& check = games[i].check;
         if (check.state == 3) {
-            add_page_panel("INSTALLED GAME", "Not installed",
+            view.add_page_panel("INSTALLED GAME", "Not installed",
                            "Version " + upgrades::update::version_of_tag(check.release.tag) + " is available");
             add_row_button(id_install_base + game, "DOWNLOAD", "");
-            buttons.back().style = "amber";
+            view.buttons.back().style = "amber";
         } else {
-            add_page_panel("INSTALLED GAME", "Not installed", "");
+            view.add_page_panel("INSTALLED GAME", "Not installed", "");
         }
         break;
     }
     }
 
     if (games[i].install_kind != install_beside) {
-        add_button(id_link_copy, "links", games[i].linked_program.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
+        view.add_button(id_link_copy, "links", games[i].linked_program.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
                    !jobs.job_running())
             .style = "flat";
-        add_button(id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", !jobs.job_running()).style = "flat";
+        view.add_button(id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", !jobs.job_running()).style = "flat";
     }
-    add_button(id_back, "foot", "BACK", "", true);
+    view.add_button(id_back, "foot", "BACK", "", true);
     add_tabs();
 }
 

@@ -51,21 +51,21 @@ int add_update_all_ticks(Launcher& launcher)
 {
     int chosen = -1;
     bool any_ticked = false;
-    for (std::size_t k = 0; k < launcher.update_all_rows.size(); ++k) {
-        const Launcher::UpdateAllRow& row = launcher.update_all_rows[k];
+    for (std::size_t k = 0; k < launcher.view.update_all.rows.size(); ++k) {
+        const Launcher::UpdateAllRow& row = launcher.view.update_all.rows[k];
         const std::string sub = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
-        Launcher::Button& tick = launcher.add_button(Launcher::id_tick_base + static_cast<int>(k), "ticks", row.name,
+        Launcher::Button& tick = launcher.view.add_button(Launcher::id_tick_base + static_cast<int>(k), "ticks", row.name,
                                                      sub, !launcher.game_running(row.game));
         tick.style = row.ticked ? "tick ticked" : "tick";
         tick.name = (row.ticked ? "[x] " : "[ ] ") + row.name;
         tick.state = launcher.update_all_row_state(row);
         any_ticked = any_ticked || (row.ticked && !row.running);
     }
-    launcher.add_button(Launcher::id_update_all, "box", "UPDATE ALL", "", any_ticked).style = "amber";
+    launcher.view.add_button(Launcher::id_update_all, "box", "UPDATE ALL", "", any_ticked).style = "amber";
     if (any_ticked) {
-        chosen = static_cast<int>(launcher.buttons.size()) - 1;
+        chosen = static_cast<int>(launcher.view.buttons.size()) - 1;
     }
-    launcher.add_button(Launcher::id_box_close_button, "box", "CANCEL", "", true).style = "flat";
+    launcher.view.add_button(Launcher::id_box_close_button, "box", "CANCEL", "", true).style = "flat";
     return chosen;
 }
 
@@ -74,16 +74,16 @@ int add_update_all_ticks(Launcher& launcher)
 int add_update_all_end(Launcher& launcher)
 {
     bool launcher_waits = false;
-    for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+    for (const Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
         launcher_waits = launcher_waits || (row.game < 0 && row.state == 1);
     }
     if (!launcher_waits) {
-        launcher.add_button(Launcher::id_box_close, "box", "CLOSE", "", true).style = "amber";
-        return static_cast<int>(launcher.buttons.size()) - 1;
+        launcher.view.add_button(Launcher::id_box_close, "box", "CLOSE", "", true).style = "amber";
+        return static_cast<int>(launcher.view.buttons.size()) - 1;
     }
-    launcher.add_button(Launcher::id_update_launcher, "box", "UPDATE LAUNCHER", "", true).style = "amber";
-    const int chosen = static_cast<int>(launcher.buttons.size()) - 1;
-    launcher.add_button(Launcher::id_box_close, "box", "CLOSE", "", true).style = "flat";
+    launcher.view.add_button(Launcher::id_update_launcher, "box", "UPDATE LAUNCHER", "", true).style = "amber";
+    const int chosen = static_cast<int>(launcher.view.buttons.size()) - 1;
+    launcher.view.add_button(Launcher::id_box_close, "box", "CLOSE", "", true).style = "flat";
     return chosen;
 }
 
@@ -91,12 +91,12 @@ int add_update_all_end(Launcher& launcher)
 // for none.
 int add_update_all_box(Launcher& launcher)
 {
-    switch (launcher.update_all_state) {
+    switch (launcher.view.update_all.state) {
     case 1:
         return add_update_all_ticks(launcher);
     case 2:
-        launcher.add_button(Launcher::id_box_close_button, "box", "CANCEL", "", true).style = "flat";
-        return static_cast<int>(launcher.buttons.size()) - 1;
+        launcher.view.add_button(Launcher::id_box_close_button, "box", "CANCEL", "", true).style = "flat";
+        return static_cast<int>(launcher.view.buttons.size()) - 1;
     case 3:
         return add_update_all_end(launcher);
     default:
@@ -108,7 +108,7 @@ int add_update_all_box(Launcher& launcher)
 // button of focus_id goes before both.
 int update_all_focus(const Launcher& launcher, int chosen)
 {
-    const std::vector<Launcher::Button>& buttons = launcher.buttons;
+    const std::vector<Launcher::Button>& buttons = launcher.view.buttons;
     if (chosen < 0) {
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             if (buttons[i].enabled) {
@@ -117,9 +117,9 @@ int update_all_focus(const Launcher& launcher, int chosen)
             }
         }
     }
-    if (launcher.focus_id >= 0) {
+    if (launcher.view.focus_id >= 0) {
         for (std::size_t i = 0; i < buttons.size(); ++i) {
-            if (buttons[i].id == launcher.focus_id) {
+            if (buttons[i].id == launcher.view.focus_id) {
                 chosen = static_cast<int>(i);
             }
         }
@@ -131,27 +131,27 @@ int update_all_focus(const Launcher& launcher, int chosen)
 
 void Launcher::build_main_screen()
 {
-    panels.clear();
+    view.panels.clear();
     // Set again below when the fetching game's panel is shown; a stale index
     // would put the job's progress on another game's card.
     jobs.set_job_card_panel(-1);
     add_game_panels(*this, fill_cards());
 
-    const bool busy = jobs.job_running() || update_all_state != 0;
+    const bool busy = jobs.job_running() || view.update_all.state != 0;
     const UpdateButton update = update_button_label(checks.updates_asked(), update_all_count(), busy);
-    add_button(id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
-    add_button(id_quit, "row", "QUIT", "", true).style = "flat";
+    view.add_button(id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
+    view.add_button(id_quit, "row", "QUIT", "", true).style = "flat";
 
-    if (update_all_state == 0) {
+    if (view.update_all.state == 0) {
         // With the box closed the focus stays where the player leaves it.
         return;
     }
-    for (Button& button : buttons) {
+    for (Button& button : view.buttons) {
         button.enabled = false;
     }
     const int chosen = update_all_focus(*this, add_update_all_box(*this));
-    focus_id = -1;
-    build_focus = chosen;
+    view.focus_id = -1;
+    view.build_focus = chosen;
 }
 
 void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const Card& card, int game, int p,
@@ -192,24 +192,24 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
             }
         }
     }
-    panels.push_back(panel);
+    view.panels.push_back(panel);
     const std::string& place = panel.buttons;
 
     if (jobs.job_card() && jobs.work() != nullptr && jobs.work()->kind == job_original_files && jobs.work()->part == "original:" + entry.key) {
-        jobs.set_job_card_panel(static_cast<int>(panels.size()) - 1);
-        UiPanel& shown = panels.back();
+        jobs.set_job_card_panel(static_cast<int>(view.panels.size()) - 1);
+        UiPanel& shown = view.panels.back();
         if (shown.lines.empty()) {
             shown.lines.push_back(UiLine{"", "amber", 0});
         }
         shown.lines[0] = UiLine{"Getting its game files...", "amber", 0};
-        Button& cancel = add_button(id_cancel, place, "CANCEL", "", true);
+        Button& cancel = view.add_button(id_cancel, place, "CANCEL", "", true);
         cancel.style = "amber";
         cancel.name = card.title + " CANCEL";
     } else {
         const bool split = card.game >= 0 && games.offers_update(card.game);
         const bool running_now = game_running(card.game);
         Button& button =
-            add_button(card.id, place, running_now ? "RUNNING" : card.label, "", running_now ? false : card.enabled);
+            view.add_button(card.id, place, running_now ? "RUNNING" : card.label, "", running_now ? false : card.enabled);
         button.style = split ? "amber split" : "amber";
         button.name = card.title;
         button.note = card.missing;
@@ -220,7 +220,7 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
         }
         if (split) {
             const auto at = static_cast<std::size_t>(card.game);
-            Button& update = add_button(
+            Button& update = view.add_button(
                 id_update_base + card.game, place,
                 "UPDATE TO " + upgrades::update::version_of_tag(games[at].check.release.tag), "",
                 !jobs.job_running() && !games[at].update_started);
@@ -230,7 +230,7 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
     }
 
     if (!card.dim && (!games[i].program.empty() || games[i].check.state != 0)) {
-        Button& gear = add_button(id_page_base + game, place, "", "", !jobs.job_running());
+        Button& gear = view.add_button(id_page_base + game, place, "", "", !jobs.job_running());
         gear.style = "gear";
         gear.name = card.title + " SETTINGS";
     }

@@ -36,7 +36,7 @@ bool same_folder(const std::string& one, const std::string& other)
 
 void Launcher::build_other_screen()
 {
-    switch (screen) {
+    switch (view.screen) {
     case ScreenKind::find:
         build_find_screen();
         break;
@@ -44,7 +44,7 @@ void Launcher::build_other_screen()
         build_confirm_screen();
         break;
     case ScreenKind::work:
-        add_button(id_cancel, "foot", "CANCEL", "", true);
+        view.add_button(id_cancel, "foot", "CANCEL", "", true);
         break;
     case ScreenKind::notes:
         build_notes_screen();
@@ -53,8 +53,8 @@ void Launcher::build_other_screen()
         build_data_screen();
         break;
     case ScreenKind::update:
-        add_button(id_update_go, "foot", "UPDATE", "", true);
-        add_button(id_update_back, "foot", "BACK", "", true);
+        view.add_button(id_update_go, "foot", "UPDATE", "", true);
+        view.add_button(id_update_back, "foot", "BACK", "", true);
         break;
     case ScreenKind::copies:
         build_copies_screen();
@@ -69,9 +69,9 @@ void Launcher::build_find_screen()
     const int game = find_screen_game();
     const bool known = game >= 0 && static_cast<std::size_t>(game) < max_games;
     const auto g = static_cast<std::size_t>(known ? game : 0);
-    if (known && !games[g].originals_problem.empty() && status.empty()) {
-        status = games[g].originals_problem;
-        status_good = false;
+    if (known && !games[g].originals_problem.empty() && view.status.empty()) {
+        view.status = games[g].originals_problem;
+        view.status_good = false;
     }
     if (known && status_read(game) && games[g].status.files_state == 0 && has_original_sources(game)) {
         // The sources the download would use, so the size shown is the size
@@ -80,28 +80,28 @@ void Launcher::build_find_screen()
             upgrades::update::catalog_game(upgrades::update::to_game(game)), games[g].status.version);
         const upgrades::update::CatalogGame::Original& source = sources.front();
         const std::string what = source.note.empty() ? "The original game files" : source.note;
-        add_button(id_download_originals, "find", games[g].originals_problem.empty() ? "DOWNLOAD THE GAME FILES" : "RETRY THE DOWNLOAD",
+        view.add_button(id_download_originals, "find", games[g].originals_problem.empty() ? "DOWNLOAD THE GAME FILES" : "RETRY THE DOWNLOAD",
                    what + " \u00b7 " + megabytes_text(source.size), true);
     }
 
     bool find_the_game = true;
     if (files_game < 0) {
-        add_button(id_find_game, "find", "FIND THE GAME", "A disc image, a download (.zip .iso), or Korv3.exe in an installed copy",
+        view.add_button(id_find_game, "find", "FIND THE GAME", "A disc image, a download (.zip .iso), or Korv3.exe in an installed copy",
                    true);
     } else if (static_cast<std::size_t>(files_game) < max_games &&
                ready_files(games[static_cast<std::size_t>(files_game)].status)) {
         // Its files are in place: the player may only point it elsewhere.
-        add_button(id_pick_file, "find", "PICK A FILE", find_sub, true);
-        add_button(id_pick_folder, "pick", "PICK A FOLDER", find_sub, true);
+        view.add_button(id_pick_file, "find", "PICK A FILE", view.find_sub, true);
+        view.add_button(id_pick_folder, "pick", "PICK A FOLDER", view.find_sub, true);
         find_the_game = false;
     } else {
-        add_button(id_find_game, "find", "FIND THE GAME", find_sub, true);
+        view.add_button(id_find_game, "find", "FIND THE GAME", view.find_sub, true);
     }
     if (find_the_game) {
-        add_button(id_pick_file, "pick", "PICK A FILE", "", true);
-        add_button(id_pick_folder, "pick", "PICK A FOLDER", "", true);
+        view.add_button(id_pick_file, "pick", "PICK A FILE", "", true);
+        view.add_button(id_pick_folder, "pick", "PICK A FOLDER", "", true);
         if (files_game < 0 && files_from_button && (selected_game == 1 || !options.write_dir_given)) {
-            add_button(id_data_folder, "pick", "MY DATA FOLDER", "", true);
+            view.add_button(id_data_folder, "pick", "MY DATA FOLDER", "", true);
         }
     }
 
@@ -109,59 +109,59 @@ void Launcher::build_find_screen()
         const bool lacks = selected_game == 1 ? !expansion_folder.empty() && (expansion_no_music || expansion_low_sounds)
                                               : kv3_install.found && (kv3_no_music || kv3_no_movies);
         if (lacks) {
-            add_button(id_add_from_disc, "disc", "ADD FROM MY DISC", disc_sub, true);
+            view.add_button(id_add_from_disc, "disc", "ADD FROM MY DISC", disc_sub, true);
         }
     }
-    add_button(id_back, "foot", "BACK", "", true);
+    view.add_button(id_back, "foot", "BACK", "", true);
 }
 
 void Launcher::build_confirm_screen()
 {
-    switch (confirm_kind) {
+    switch (view.confirm_kind) {
     case ConfirmKind::found:
         // The found item shows what was found; pressing it picks something else.
-        add_button(id_pick_file_or_disc, "found", found_name, pick_other_text, true);
+        view.add_button(id_pick_file_or_disc, "found", view.found_name, view.pick_other_text, true);
         add_go_pair(id_install_found, "INSTALL");
         break;
     case ConfirmKind::move_data:
-        add_button(id_move, "go", "MOVE", "", true);
-        add_button(id_back, "go", "BACK", "", true);
+        view.add_button(id_move, "go", "MOVE", "", true);
+        view.add_button(id_back, "go", "BACK", "", true);
         break;
     case ConfirmKind::old_copy:
-        add_button(id_remove_old_copy, "go", "REMOVE THE OLD COPY", "", true);
-        add_button(id_keep_old_copy, "go", "KEEP IT", "", true);
+        view.add_button(id_remove_old_copy, "go", "REMOVE THE OLD COPY", "", true);
+        view.add_button(id_keep_old_copy, "go", "KEEP IT", "", true);
         break;
     case ConfirmKind::vulkan:
-        add_button(id_vulkan_try_again, "go", "TRY AGAIN", "", true);
-        add_button(id_back, "go", "BACK", "", true);
+        view.add_button(id_vulkan_try_again, "go", "TRY AGAIN", "", true);
+        view.add_button(id_back, "go", "BACK", "", true);
         break;
     case ConfirmKind::from_someone:
-        add_button(id_add_anyway, "go", "ADD ANYWAY", "", true);
-        add_button(id_back, "go", "BACK", "", true);
+        view.add_button(id_add_anyway, "go", "ADD ANYWAY", "", true);
+        view.add_button(id_back, "go", "BACK", "", true);
         break;
     case ConfirmKind::place:
         add_go_pair(id_download_here, "DOWNLOAD");
         break;
     case ConfirmKind::no_music:
-        add_button(id_play_without_music, "plates", "PLAY WITHOUT MUSIC", "", true).style = "amber";
-        build_focus = static_cast<int>(buttons.size()) - 1;
-        add_button(id_pick_file_or_disc, "pick", "PICK A FILE", "An image, a .zip, or any file of it", true);
-        add_button(id_pick_folder, "pick", "PICK A FOLDER", "The disc's, or its image's", true);
-        add_button(id_back, "foot", "BACK", "", true);
+        view.add_button(id_play_without_music, "plates", "PLAY WITHOUT MUSIC", "", true).style = "amber";
+        view.build_focus = static_cast<int>(view.buttons.size()) - 1;
+        view.add_button(id_pick_file_or_disc, "pick", "PICK A FILE", "An image, a .zip, or any file of it", true);
+        view.add_button(id_pick_folder, "pick", "PICK A FOLDER", "The disc's, or its image's", true);
+        view.add_button(id_back, "foot", "BACK", "", true);
         break;
     case ConfirmKind::needs:
         if (needs.empty() && needs_from_press) {
             // Everything it needed came in meanwhile: nothing is left to do.
-            add_button(id_back, "go", "BACK", "", true);
+            view.add_button(id_back, "go", "BACK", "", true);
             break;
         }
-        add_button(id_install_needs, "go", needs.empty() ? "INSTALL ANYWAY" : needs_from_press ? "INSTALL" : "INSTALL ALL", "", true)
+        view.add_button(id_install_needs, "go", needs.empty() ? "INSTALL ANYWAY" : needs_from_press ? "INSTALL" : "INSTALL ALL", "", true)
             .style = "amber";
-        build_focus = static_cast<int>(buttons.size()) - 1;
-        add_button(id_back, "go", "CANCEL", "", true);
+        view.build_focus = static_cast<int>(view.buttons.size()) - 1;
+        view.add_button(id_back, "go", "CANCEL", "", true);
         break;
     default:
-        add_button(id_back, "go", "BACK", "", true);
+        view.add_button(id_back, "go", "BACK", "", true);
         break;
     }
 }
@@ -171,24 +171,24 @@ void Launcher::build_notes_screen()
     const NotesLayout layout = notes_layout();
     std::printf("kv3: launcher: notes: %zu at size %d and width %d, the status line at y %d, ADD FROM MY DISC at %d, "
                 "OK at %d, %s\n",
-                notes.size(), layout.size, layout.width, layout.status_y, layout.disc_y, layout.ok_y,
+                view.notes.size(), layout.size, layout.width, layout.status_y, layout.disc_y, layout.ok_y,
                 layout.fits ? "above the buttons" : "into the buttons");
     if (layout.disc_y >= 0) {
-        add_button(id_add_from_disc, "disc", "ADD FROM MY DISC", disc_sub, true);
+        view.add_button(id_add_from_disc, "disc", "ADD FROM MY DISC", disc_sub, true);
     }
-    add_button(id_notes_ok, "foot", "OK", "", true);
+    view.add_button(id_notes_ok, "foot", "OK", "", true);
 }
 
 void Launcher::build_data_screen()
 {
-    add_button(id_move_elsewhere, "plates", "MOVE IT TO ANOTHER FOLDER",
+    view.add_button(id_move_elsewhere, "plates", "MOVE IT TO ANOTHER FOLDER",
                "Copied, checked, then switched. The old copy goes only if you say so", true);
     const std::string current = selected_write_folder();
     const std::string usual = selected_usual_folder();
     if (!current.empty() && !same_folder(current, usual)) {
-        add_button(id_move_back, "plates", "MOVE IT BACK TO THE USUAL FOLDER", "", true);
+        view.add_button(id_move_back, "plates", "MOVE IT BACK TO THE USUAL FOLDER", "", true);
     }
-    add_button(id_back, "foot", "BACK", "", true);
+    view.add_button(id_back, "foot", "BACK", "", true);
 }
 
 void Launcher::build_copies_screen()
@@ -207,14 +207,14 @@ void Launcher::build_copies_screen()
         }
         const int id = id_copy_row_base + static_cast<int>(r);
         if (copy.in_use) {
-            add_button(id, "copies", copy.path, "IN USE \u00b7 " + sub, false).name = "IN USE";
+            view.add_button(id, "copies", copy.path, "IN USE \u00b7 " + sub, false).name = "IN USE";
         } else {
-            add_button(id, "copies", copy.path, sub, true).name = "COPY " + std::to_string(r + 1);
+            view.add_button(id, "copies", copy.path, sub, true).name = "COPY " + std::to_string(r + 1);
         }
     }
-    add_button(id_copies_pick_file, "pick", "PICK A FILE", "An image, a .zip, or Korv3.exe", true);
-    add_button(id_pick_folder, "pick", "PICK A FOLDER", "An installed copy's, or the disc's", true);
-    add_button(id_back, "foot", "BACK", "", true);
+    view.add_button(id_copies_pick_file, "pick", "PICK A FILE", "An image, a .zip, or Korv3.exe", true);
+    view.add_button(id_pick_folder, "pick", "PICK A FOLDER", "An installed copy's, or the disc's", true);
+    view.add_button(id_back, "foot", "BACK", "", true);
 }
 
 } // namespace sdlfe

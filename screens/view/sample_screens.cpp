@@ -42,12 +42,12 @@ void game_page_sample(Launcher& launcher, const std::string& name)
     if (!upgrades::update::find_game(key, game)) {
         return;
     }
-    if (launcher.screen != Launcher::ScreenKind::game_page || launcher.page_game != game) {
+    if (launcher.view.screen != Launcher::ScreenKind::game_page || launcher.view.page.game != game) {
         launcher.open_game_page(game);
     }
-    launcher.page_uninstall = uninstall;
+    launcher.view.page.uninstall = uninstall;
     if (notes) {
-        launcher.page_whats_new = true;
+        launcher.view.page.whats_new = true;
     }
 }
 
@@ -57,12 +57,12 @@ using Confirm = Launcher::ConfirmKind;
 // "setup", "pick" and "files": the find screen.
 void find_sample(Launcher& launcher, const std::string& name)
 {
-    launcher.screen = Screen::find;
+    launcher.view.screen = Screen::find;
     if (name == "files") {
         launcher.script.from_hook = true;
     }
     if (name == "pick") {
-        launcher.status =
+        launcher.view.status =
             "Not found on this computer or in a disc drive. Pick it: a disc image, a download, or Korv3.exe.";
     }
 }
@@ -73,24 +73,24 @@ void notes_sample(Launcher& launcher, const std::string& name)
 {
     if (name == "qmnotes" || name == "qmdisc") {
         launcher.selected_game = 1;
-        launcher.notes = launcher.expansion_lines();
-        for (const std::string& line : launcher.notes) {
+        launcher.view.notes = launcher.expansion_lines();
+        for (const std::string& line : launcher.view.notes) {
             std::printf("kv3: launcher: note: %s\n", line.c_str());
         }
     }
-    launcher.screen = Screen::notes;
+    launcher.view.screen = Screen::notes;
     if (name == "disc" || name == "qmdisc") {
-        launcher.status = no_disc_text;
+        launcher.view.status = no_disc_text;
     }
 }
 
 void found_sample(Launcher& launcher)
 {
-    launcher.screen = Screen::confirm;
-    launcher.confirm_kind = Confirm::found;
-    launcher.found_name = "Korvath 3";
-    launcher.pick_other_text = "Click to pick other files";
-    launcher.found_description = "An installed copy of Korvath 3 version 1.2.";
+    launcher.view.screen = Screen::confirm;
+    launcher.view.confirm_kind = Confirm::found;
+    launcher.view.found_name = "Korvath 3";
+    launcher.view.pick_other_text = "Click to pick other files";
+    launcher.view.found_description = "An installed copy of Korvath 3 version 1.2.";
     launcher.found_texts();
     if (const std::optional<std::string>& files_to = launcher.options.script.files_to;
         files_to && !files_to->empty()) {
@@ -105,8 +105,8 @@ void place_sample(Launcher& launcher)
     }
     launcher.place_game = 0;
     launcher.picked_place = launcher.games_folder_for(0);
-    launcher.confirm_kind = Confirm::place;
-    launcher.screen = Screen::confirm;
+    launcher.view.confirm_kind = Confirm::place;
+    launcher.view.screen = Screen::confirm;
     if (const std::optional<std::string>& install_to = launcher.options.script.install_to;
         install_to && !install_to->empty()) {
         launcher.actions.picked(37, *install_to);
@@ -116,9 +116,9 @@ void place_sample(Launcher& launcher)
 void no_music_sample(Launcher& launcher)
 {
     launcher.selected_game = 1;
-    launcher.screen = Screen::confirm;
-    launcher.confirm_kind = Confirm::no_music;
-    launcher.confirm_text = "That disc image has no CD audio tracks, so there is no music in it. The game "
+    launcher.view.screen = Screen::confirm;
+    launcher.view.confirm_kind = Confirm::no_music;
+    launcher.view.confirm_text = "That disc image has no CD audio tracks, so there is no music in it. The game "
                             "plays fine without its music.";
 }
 
@@ -136,7 +136,7 @@ void update_sample(Launcher& launcher, const std::string& name)
         return;
     }
     launcher.script.open_update_box = true;
-    if (launcher.update_all_state == 0 && launcher.jobs.work() == nullptr) {
+    if (launcher.view.update_all.state == 0 && launcher.jobs.work() == nullptr) {
         launcher.check_for_updates();
     }
 }
@@ -148,12 +148,12 @@ void copies_sample(Launcher& launcher, const std::string& name)
     }
     launcher.script.from_hook = true;
     launcher.find_copies();
-    launcher.screen = Screen::copies;
+    launcher.view.screen = Screen::copies;
 }
 
 void work_sample(Launcher& launcher)
 {
-    launcher.screen = Screen::work;
+    launcher.view.screen = Screen::work;
     delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = new_work();
     launcher.jobs.work()->title = "INSTALLING KORVATH 3";
@@ -172,9 +172,9 @@ void needs_sample(Launcher& launcher)
             launcher.needs.push_back(needed);
         }
     }
-    launcher.confirm_kind = Confirm::needs;
-    launcher.screen = Screen::confirm;
-    launcher.confirm_text = "Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to 1.4 GB.";
+    launcher.view.confirm_kind = Confirm::needs;
+    launcher.view.screen = Screen::confirm;
+    launcher.view.confirm_text = "Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to 1.4 GB.";
 }
 
 // The state of the named sample; a name that matches nothing changes none.
@@ -185,7 +185,7 @@ void open_sample(Launcher& launcher, const std::string& name)
     } else if (any_of(name, {"notes", "disc", "qmnotes", "qmdisc"})) {
         notes_sample(launcher, name);
     } else if (name == "data") {
-        launcher.screen = Screen::data;
+        launcher.view.screen = Screen::data;
     } else if (name == "found") {
         found_sample(launcher);
     } else if (name == "place") {
@@ -212,14 +212,14 @@ void open_sample(Launcher& launcher, const std::string& name)
 void take_shot_texts(Launcher& launcher, const ScriptedRun& script)
 {
     if (script.shot_status) {
-        launcher.status = *script.shot_status;
-        launcher.status_good = false;
+        launcher.view.status = *script.shot_status;
+        launcher.view.status_good = false;
     }
     if (script.shot_words) {
-        if (launcher.screen == Screen::confirm) {
-            launcher.confirm_text = *script.shot_words;
+        if (launcher.view.screen == Screen::confirm) {
+            launcher.view.confirm_text = *script.shot_words;
         } else {
-            launcher.shot_words = *script.shot_words;
+            launcher.view.shot_words = *script.shot_words;
         }
     }
 }
@@ -235,11 +235,11 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
     open_sample(launcher, name);
     take_shot_texts(launcher, script);
     launcher.build_screen();
-    if (!launcher.buttons.empty()) {
-        launcher.hover = 0;
+    if (!launcher.view.buttons.empty()) {
+        launcher.view.hover = 0;
     }
     if (script.shot_status) {
-        launcher.hover = -1;
+        launcher.view.hover = -1;
     }
 }
 

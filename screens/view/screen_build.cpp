@@ -18,22 +18,22 @@ const char* screen_kind_name(Launcher::ScreenKind kind)
 
 void Launcher::build_screen()
 {
-    if (screen == ScreenKind::main || screen == ScreenKind::game_page) {
+    if (view.screen == ScreenKind::main || view.screen == ScreenKind::game_page) {
         files_game = -1;
     }
-    if (screen == ScreenKind::main) {
-        return_page = -1;
-    } else if (update_all_state != 2) {
+    if (view.screen == ScreenKind::main) {
+        view.return_page = -1;
+    } else if (view.update_all.state != 2) {
         // Only a running UPDATE ALL keeps its box while another screen shows.
-        update_all_state = 0;
+        view.update_all.state = 0;
     }
-    buttons.clear();
-    dirty = true;
-    build_focus = -1;
+    view.buttons.clear();
+    view.dirty = true;
+    view.build_focus = -1;
 
     open_menu_sounds_once(sounds, sounds_allowed, sounds_opened, options.script.mute);
 
-    switch (screen) {
+    switch (view.screen) {
     case ScreenKind::main:
         build_main_screen();
         break;
@@ -46,11 +46,11 @@ void Launcher::build_screen()
     }
 
     std::string names;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const Button& button = buttons[i];
+    for (std::size_t i = 0; i < view.buttons.size(); ++i) {
+        const Button& button = view.buttons[i];
         names += (i == 0 ? "" : ", ") + (button.name.empty() ? button.label : button.name);
     }
-    std::printf("kv3: launcher: screen %s: %s\n", screen_kind_name(screen), names.c_str());
+    std::printf("kv3: launcher: screen %s: %s\n", screen_kind_name(view.screen), names.c_str());
     const int game = screen_game();
     if (game_of_run(game)) {
         std::printf("kv3: launcher: header %s\n",
@@ -58,9 +58,9 @@ void Launcher::build_screen()
     }
     std::fflush(stdout);
 
-    hover = -1;
-    pointer_mode = false;
-    focus = build_focus;
+    view.hover = -1;
+    view.pointer_mode = false;
+    view.focus = view.build_focus;
 }
 
 } // namespace sdlfe

@@ -48,7 +48,7 @@ NotesLayout Launcher::notes_layout() const
 {
     const bool disc_button =
         selected_game == 1 ? (expansion_no_music || expansion_low_sounds) : (kv3_no_music || kv3_no_movies);
-    return lay_out_notes(title_text, notes, status, disc_button);
+    return lay_out_notes(title_text, view.notes, view.status, disc_button);
 }
 
 UiModel Launcher::model() const { return ScreenModelBuilder(*this, page_notes_made).build(); }
@@ -56,26 +56,26 @@ UiModel Launcher::model() const { return ScreenModelBuilder(*this, page_notes_ma
 UiModel ScreenModelBuilder::build() const
 {
     UiModel model;
-    model.screen = screen_kind_name(launcher.screen);
+    model.screen = screen_kind_name(launcher.view.screen);
     add_buttons_and_panels(model);
-    if (launcher.screen == Launcher::ScreenKind::main) {
+    if (launcher.view.screen == Launcher::ScreenKind::main) {
         add_main_screen_status(model);
     }
     add_heading(model);
     add_content(model);
-    if (!launcher.shot_words.empty()) {
-        model.words = launcher.shot_words;
+    if (!launcher.view.shot_words.empty()) {
+        model.words = launcher.view.shot_words;
     }
     fit_texts(model);
-    if (launcher.picker_notice) {
-        model.picker = launcher.picker_folder ? "Opening the folder picker..." : "Opening the file picker...";
+    if (launcher.view.picker_notice) {
+        model.picker = launcher.view.picker_folder ? "Opening the folder picker..." : "Opening the file picker...";
     }
     return model;
 }
 
 void ScreenModelBuilder::add_buttons_and_panels(UiModel& model) const
 {
-    const std::vector<Launcher::Button>& buttons = launcher.buttons;
+    const std::vector<Launcher::Button>& buttons = launcher.view.buttons;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const Launcher::Button& button = buttons[i];
         model.button_groups[button.place].push_back(UiButton{static_cast<int>(i), button.label, button.sub,
@@ -84,16 +84,16 @@ void ScreenModelBuilder::add_buttons_and_panels(UiModel& model) const
     }
 
     const auto body_12 = [this](const std::string& piece) { return launcher.body_text.width(piece, 12); };
-    model.rows = launcher.rows;
+    model.rows = launcher.view.rows;
     for (UiPanel& row : model.rows) {
         for (UiLine& line : row.lines) {
             line.text = cut_to_width(line.text, static_cast<unsigned>(std::max(line.keep, 0)), 386, body_12);
         }
     }
-    model.panels = launcher.panels;
-    model.empty = launcher.panels.empty() ? launcher.empty_text : "";
-    model.status = launcher.status;
-    model.status_kind = launcher.status_good ? "good" : "bad";
+    model.panels = launcher.view.panels;
+    model.empty = launcher.view.panels.empty() ? launcher.view.empty_text : "";
+    model.status = launcher.view.status;
+    model.status_kind = launcher.view.status_good ? "good" : "bad";
 }
 
 // The job's progress on its game's card, and the note of the button the
@@ -107,8 +107,8 @@ void ScreenModelBuilder::add_main_screen_status(UiModel& model) const
         model.panels[static_cast<std::size_t>(card)].lines[0].text =
             cut_to_width(launcher.jobs.work_progress_text(), 0, 392, body_12);
     }
-    const std::vector<Launcher::Button>& buttons = launcher.buttons;
-    const int pointed = launcher.focus >= 0 ? launcher.focus : launcher.hover;
+    const std::vector<Launcher::Button>& buttons = launcher.view.buttons;
+    const int pointed = launcher.view.focus >= 0 ? launcher.view.focus : launcher.view.hover;
     if (names_index(pointed, buttons.size()) && !buttons[static_cast<std::size_t>(pointed)].note.empty()) {
         model.status = buttons[static_cast<std::size_t>(pointed)].note;
         model.status_kind = "bad";
@@ -118,7 +118,7 @@ void ScreenModelBuilder::add_main_screen_status(UiModel& model) const
 void ScreenModelBuilder::add_heading(UiModel& model) const
 {
     model.heading = "HEXFALL";
-    model.head = launcher.screen == Launcher::ScreenKind::main ? "main" : "launcher";
+    model.head = launcher.view.screen == Launcher::ScreenKind::main ? "main" : "launcher";
     const int game = launcher.screen_game();
     if (!game_of_run(game)) {
         return;
@@ -138,7 +138,7 @@ void ScreenModelBuilder::add_heading(UiModel& model) const
 void ScreenModelBuilder::add_content(UiModel& model) const
 {
     using ScreenKind = Launcher::ScreenKind;
-    switch (launcher.screen) {
+    switch (launcher.view.screen) {
     case ScreenKind::main:
         main_content(model);
         break;
@@ -175,7 +175,7 @@ void ScreenModelBuilder::add_content(UiModel& model) const
 void ScreenModelBuilder::fit_texts(UiModel& model) const
 {
     using ScreenKind = Launcher::ScreenKind;
-    switch (launcher.screen) {
+    switch (launcher.view.screen) {
     case ScreenKind::main:
         model.status =
             fit_text(model.status, 12, 690 - launcher.title_text.width(model.heading, 30), 3, "top");

@@ -75,21 +75,21 @@ void report_whats_new(const UiLines& lines)
 void ScreenModelBuilder::main_content(UiModel& model) const
 {
     model.package = launcher_title();
-    if (launcher.update_all_state == 1) {
+    if (launcher.view.update_all.state == 1) {
         model.variant = "updates";
         model.title = "UPDATE ALL?";
         model.text = "Untick any you want to leave for now.";
         return;
     }
-    if (launcher.update_all_state != 2 && launcher.update_all_state != 3) {
+    if (launcher.view.update_all.state != 2 && launcher.view.update_all.state != 3) {
         return;
     }
-    const bool finished = launcher.update_all_state == 3;
+    const bool finished = launcher.view.update_all.state == 3;
     model.variant = finished ? "updated" : "updating";
     model.title = finished ? "UPDATES" : "UPDATING";
     bool launcher_waits = false;
     bool one_failed = false;
-    for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+    for (const Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
         std::string version = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
         model.items.push_back(UiItem{row.name, version, launcher.update_all_row_state(row), item_kind(row.state)});
         launcher_waits = launcher_waits || (row.game < 0 && row.state == 1);
@@ -107,7 +107,7 @@ void ScreenModelBuilder::find_content(UiModel& model) const
 {
     const int game = launcher.files_game;
     if (game >= 0) {
-        model.words = launcher.find_text;
+        model.words = launcher.view.find_text;
     } else if (launcher.selected_game == 1) {
         model.words = "Quillmoor needs your own copy of the game. Show us its disc, a disc image or download "
                       "(.iso, .cue, .zip), or a folder where it's installed. We copy what the game needs into "
@@ -117,7 +117,7 @@ void ScreenModelBuilder::find_content(UiModel& model) const
                       "(.iso, .cue, .zip), or a folder where it's installed. We copy what the game needs into "
                       "your user folder; your disc and any installed copy are left untouched.";
     }
-    if (!launcher.status.empty()) {
+    if (!launcher.view.status.empty()) {
         return;
     }
     model.variant = "use";
@@ -154,9 +154,9 @@ void ScreenModelBuilder::find_content(UiModel& model) const
 
 void ScreenModelBuilder::confirm_content(UiModel& model) const
 {
-    model.words = launcher.confirm_text;
+    model.words = launcher.view.confirm_text;
     model.variant = "ask";
-    if (launcher.confirm_kind == Launcher::ConfirmKind::place) {
+    if (launcher.view.confirm_kind == Launcher::ConfirmKind::place) {
         const int game = launcher.place_game;
         if (!game_of_run(game)) {
             return;
@@ -164,12 +164,12 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
         const auto i = static_cast<std::size_t>(game);
         model.variant = "place";
         const std::string tag = i < max_games ? launcher.games[i].check.release.tag : "";
-        model.title = "DOWNLOAD " + Launcher::in_capitals(upgrades::update::game_row(game).name) + " " +
+        model.title = "DOWNLOAD " + in_capitals(upgrades::update::game_row(game).name) + " " +
                       upgrades::update::version_of_tag(tag) + "?";
         model.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods "
                       "stay in your user folder.";
         if (i < max_games && !launcher.games[i].place_note.empty()) {
-            model.words += " " + Launcher::capitalise(launcher.games[i].place_note) + ".";
+            model.words += " " + capitalise(launcher.games[i].place_note) + ".";
         }
         const std::string& picked = launcher.picked_place;
         const std::string folder = !picked.empty() ? picked : i < max_games ? launcher.games[i].default_place : "";
@@ -177,7 +177,7 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
         return;
     }
     model.status.clear();
-    switch (launcher.confirm_kind) {
+    switch (launcher.view.confirm_kind) {
     case Launcher::ConfirmKind::found:
         model.variant = "found";
         model.title = "USE THESE GAME FILES?";
@@ -186,7 +186,7 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
     case Launcher::ConfirmKind::needs:
         if (game_of_run(launcher.needs_game)) {
             const upgrades::update::CatalogGame& needing = upgrades::update::catalog_game(launcher.needs_game);
-            model.title = "DOWNLOAD " + Launcher::in_capitals(needing.name) + "?";
+            model.title = "DOWNLOAD " + in_capitals(needing.name) + "?";
             model.variant = "ask titled";
         }
         break;
@@ -278,8 +278,8 @@ void ScreenModelBuilder::update_content(UiModel& model) const
         launcher.chosen_update ? upgrades::update::strip_v(launcher.chosen_update->release.tag) : "";
     model.title = "HEXFALL LAUNCHER " + version;
     model.notes = launcher.launcher_notes_lines;
-    if (!launcher.status.empty()) {
-        model.words = fit_text(launcher.status, 13, 500, 2, "update");
+    if (!launcher.view.status.empty()) {
+        model.words = fit_text(launcher.view.status, 13, 500, 2, "update");
     } else {
         model.words = "Update the launcher to " + version + "? Your games, mods, pilots, saves and settings are kept.";
         model.status_kind = "good";
@@ -289,7 +289,7 @@ void ScreenModelBuilder::update_content(UiModel& model) const
 void ScreenModelBuilder::notes_content(UiModel& model) const
 {
     const NotesLayout layout = launcher.notes_layout();
-    model.notes = launcher.notes;
+    model.notes = launcher.view.notes;
     model.notes_size = layout.size;
     model.notes_width = layout.width;
     model.notes_gap = layout.gap;
@@ -305,11 +305,11 @@ void ScreenModelBuilder::notes_content(UiModel& model) const
 
 void ScreenModelBuilder::game_page_content(UiModel& model) const
 {
-    const int game = launcher.page_game;
+    const int game = launcher.view.page.game;
     if (!game_of_run(game)) {
         return;
     }
-    if (launcher.page_uninstall) {
+    if (launcher.view.page.uninstall) {
         uninstall_lines(model, game);
     }
     if (model.lines.size() > 3) {
@@ -318,7 +318,7 @@ void ScreenModelBuilder::game_page_content(UiModel& model) const
     for (UiLine& line : model.lines) {
         line.text = launcher.title_text.fit(line.text, 13, 480, 0);
     }
-    const bool with_notes = launcher.page_whats_new && !launcher.page_uninstall;
+    const bool with_notes = launcher.view.page.whats_new && !launcher.view.page.uninstall;
     model.status = fit_text(model.status, 13, 480, with_notes ? 1 : 3, "game page");
     if (with_notes) {
         model.variant = "notes";
@@ -330,13 +330,13 @@ void ScreenModelBuilder::game_page_content(UiModel& model) const
 void ScreenModelBuilder::uninstall_lines(UiModel& model, int game) const
 {
     const upgrades::update::GameRow& row = upgrades::update::game_row(game);
-    const std::string name = Launcher::in_capitals(row.name);
+    const std::string name = in_capitals(row.name);
     const std::string folder = (std::filesystem::path(launcher.games_folder_for(game)) / row.key).string();
     const auto i = static_cast<std::size_t>(game);
     model.variant = "ask";
     model.title = "UNINSTALL " + name + "?";
     std::string first;
-    if (launcher.page_knows_removal && i < max_games) {
+    if (launcher.view.page.knows_removal && i < max_games) {
         const games::Removal& removal = launcher.games[i].removal;
         first = removal.kind == 1
                     ? "Runs its own uninstaller: " + launcher.title_text.fit(removal.target, 13, 320, 3)

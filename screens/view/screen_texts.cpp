@@ -11,34 +11,6 @@
 
 namespace sdlfe {
 
-std::string Launcher::capitalise(std::string text)
-{
-    if (!text.empty()) {
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    }
-    return text;
-}
-
-std::string Launcher::in_capitals(std::string text)
-{
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-std::string Launcher::join_lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && !text.empty()) {
-            text += text.back() == ':' ? " " : ": ";
-        }
-        text += lines[i];
-    }
-    return text;
-}
-
 std::string Launcher::game_names_text(const std::vector<int>& games) const
 {
     std::string text;
@@ -51,28 +23,6 @@ std::string Launcher::game_names_text(const std::vector<int>& games) const
         }
     }
     return text;
-}
-
-std::string Launcher::version_line(const std::string& tag)
-{
-    if (tag.empty() || tag == "unknown") {
-        return "";
-    }
-    return "Version " + upgrades::update::version_of_tag(tag) + ", ";
-}
-
-std::string Launcher::lacks_text(const std::string& name, bool no_music, bool no_other, const std::string& word)
-{
-    if (no_music && no_other) {
-        return name + " \u00b7 no music or " + word;
-    }
-    if (no_music) {
-        return name + " \u00b7 no music";
-    }
-    if (no_other) {
-        return name + " \u00b7 no " + word;
-    }
-    return name;
 }
 
 std::string Launcher::kv1_needs_text() const
@@ -91,38 +41,6 @@ std::string Launcher::kv1_needs_text() const
         what = "Quillmoor: find it";
     }
     return "needs " + what + " in GAME FILES";
-}
-
-std::string Launcher::data_program_text(const std::string& data_version, const std::string& program_version)
-{
-    std::string text;
-    if (data_version == "unknown") {
-        text = "data unknown (a mod?), ";
-    } else if (!data_version.empty()) {
-        text = "data " + data_version + ", ";
-    }
-    if (!program_version.empty()) {
-        text += "program " + program_version + ", ";
-    }
-    return text;
-}
-
-std::vector<std::string> Launcher::found_lines(const std::string& found, const std::string& folder)
-{
-    std::string text = found;
-    while (!text.empty() && (text.back() == ',' || text.back() == ' ')) {
-        text.pop_back();
-    }
-    std::vector<std::string> lines;
-    const std::size_t split = text.find(": ");
-    if (split != std::string::npos) {
-        lines.push_back(text.substr(0, split));
-        lines.push_back(text.substr(split + 2));
-    } else {
-        lines.push_back(text);
-    }
-    lines.push_back(folder);
-    return lines;
 }
 
 std::string Launcher::release_text(int game) const

@@ -91,11 +91,11 @@ void Launcher::write_seen()
 
 void Launcher::open_game_page(int game)
 {
-    page_game = game;
-    page_uninstall = false;
-    page_whats_new = false;
-    status.clear();
-    screen = ScreenKind::game_page;
+    view.page.game = game;
+    view.page.uninstall = false;
+    view.page.whats_new = false;
+    view.status.clear();
+    view.screen = ScreenKind::game_page;
     if (!in_table(game)) {
         build_screen();
         return;
@@ -104,8 +104,8 @@ void Launcher::open_game_page(int game)
     const std::string installed = games.installed_version(game);
     const std::string key = upgrades::update::game_row(game).key;
     std::string& seen = seen_version(key);
-    page_whats_new = upgrades::update::is_newer_tag(seen, installed);
-    if (page_whats_new) {
+    view.page.whats_new = upgrades::update::is_newer_tag(seen, installed);
+    if (view.page.whats_new) {
         std::printf("kv3: launcher: page %s: WHAT'S NEW, updated from %s to %s\n", key.c_str(), seen.c_str(),
                     installed.c_str());
     }

@@ -27,8 +27,8 @@ using LauncherQueries = ScreenTest;
 
 TEST_F(LauncherQueries, SelectedButtonIsFocusThenHoverAndOnlyAnEnabledOne)
 {
-    launcher.buttons.resize(3);
-    launcher.buttons[2].enabled = false;
+    launcher.view.buttons.resize(3);
+    launcher.view.buttons[2].enabled = false;
     struct Case {
         int focus;
         int hover;
@@ -38,9 +38,9 @@ TEST_F(LauncherQueries, SelectedButtonIsFocusThenHoverAndOnlyAnEnabledOne)
         {-1, -1, -1}, {0, 1, 0}, {-1, 1, 1}, {2, 0, -1}, {-1, 2, -1}, {3, 0, -1}, {-1, 3, -1}, {-5, -1, -1},
     };
     for (const Case& c : cases) {
-        launcher.focus = c.focus;
-        launcher.hover = c.hover;
-        EXPECT_EQ(launcher.selected_button(), c.selected) << "focus " << c.focus << ", hover " << c.hover;
+        launcher.view.focus = c.focus;
+        launcher.view.hover = c.hover;
+        EXPECT_EQ(launcher.view.selected_button(), c.selected) << "focus " << c.focus << ", hover " << c.hover;
     }
 }
 
@@ -49,7 +49,7 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
     launcher.selected_game = 1;
     launcher.place_game = 4;
     launcher.needs_game = 2;
-    launcher.page_game = 5;
+    launcher.view.page.game = 5;
     launcher.jobs.set_job_game(3);
     struct Case {
         Launcher::ScreenKind screen;
@@ -90,8 +90,8 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
         {S::game_page, C::none, -1, 6, 5},
     };
     for (const Case& c : cases) {
-        launcher.screen = c.screen;
-        launcher.confirm_kind = c.confirm;
+        launcher.view.screen = c.screen;
+        launcher.view.confirm_kind = c.confirm;
         launcher.files_game = c.files_game;
         sdlfe::delete_work(launcher.jobs.work());
         launcher.jobs.testing_work() = nullptr;
@@ -181,7 +181,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
         {3, 9, 3, -1, 0, ""},
     };
     for (const Case& c : cases) {
-        launcher.update_all_state = c.box;
+        launcher.view.update_all.state = c.box;
         sdlfe::delete_work(launcher.jobs.work());
         launcher.jobs.testing_work() = nullptr;
         if (c.meter_mode >= 0) {
@@ -202,7 +202,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
         {"Hexfall-Launcher-2.5.0-win64.zip", "https://example.test/w", 100},
         {"Hexfall-Launcher-2.5.0-x86_64.AppImage", "https://example.test/l", 2000},
     };
-    launcher.update_all_state = 2;
+    launcher.view.update_all.state = 2;
     launcher.jobs.testing_work() = sdlfe::new_work();
     launcher.jobs.work()->meter_mode = 1;
     launcher.jobs.work()->bytes = 505;
@@ -296,13 +296,13 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_EQ(launcher.frame_limit, c.frame_limit);
         EXPECT_EQ(launcher.script.pick_other, c.picks_other);
         EXPECT_EQ(launcher.options.write_dir, "/data/kv3");
-        EXPECT_TRUE(launcher.dirty);
-        EXPECT_FALSE(launcher.hover_check);
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
-        EXPECT_EQ(launcher.hover, -1);
-        EXPECT_EQ(launcher.focus, -1);
+        EXPECT_TRUE(launcher.view.dirty);
+        EXPECT_FALSE(launcher.view.hover_check);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
+        EXPECT_EQ(launcher.view.hover, -1);
+        EXPECT_EQ(launcher.view.focus, -1);
         EXPECT_EQ(launcher.files_game, -1);
-        EXPECT_EQ(launcher.page_game, -1);
+        EXPECT_EQ(launcher.view.page.game, -1);
         EXPECT_EQ(launcher.needs_game, -1);
         EXPECT_EQ(launcher.title_text.ui, &launcher.ui);
         EXPECT_EQ(launcher.body_text.ui, &launcher.ui);
@@ -323,8 +323,8 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_EQ(BackgroundChecks::SelfCheck{}.verdict.state, 2);
         EXPECT_EQ(launcher.checks.games_check(), nullptr);
         EXPECT_EQ(launcher.checks.self_check(), nullptr);
-        EXPECT_FALSE(launcher.picker_open);
-        EXPECT_FALSE(launcher.picker_notice);
+        EXPECT_FALSE(launcher.view.picker_open);
+        EXPECT_FALSE(launcher.view.picker_notice);
         EXPECT_FALSE(launcher.picker.wanted());
         EXPECT_EQ(launcher.sounds.device, 0u);
         EXPECT_FALSE(launcher.sounds_allowed);

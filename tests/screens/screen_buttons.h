@@ -15,7 +15,7 @@ namespace screentest {
 inline std::vector<std::string> button_texts(const sdlfe::Launcher& launcher)
 {
     std::vector<std::string> texts;
-    for (const sdlfe::Launcher::Button& button : launcher.buttons) {
+    for (const sdlfe::Launcher::Button& button : launcher.view.buttons) {
         std::string text = std::to_string(button.id) + " " + button.place + " " + button.label;
         if (!button.sub.empty()) {
             text += " [" + button.sub + "]";
@@ -38,7 +38,7 @@ inline std::vector<std::string> button_texts(const sdlfe::Launcher& launcher)
 inline std::vector<int> button_ids(const sdlfe::Launcher& launcher)
 {
     std::vector<int> ids;
-    for (const sdlfe::Launcher::Button& button : launcher.buttons) {
+    for (const sdlfe::Launcher::Button& button : launcher.view.buttons) {
         ids.push_back(button.id);
     }
     return ids;

@@ -61,15 +61,15 @@ Launcher::UpdateAllRow row(const std::string& name, const std::string& to, int s
 
 void confirm(Launcher& l, Confirm kind)
 {
-    l.screen = Screen::confirm;
-    l.confirm_kind = kind;
-    l.status = "before";
-    l.status_good = true;
+    l.view.screen = Screen::confirm;
+    l.view.confirm_kind = kind;
+    l.view.status = "before";
+    l.view.status_good = true;
 }
 
 void four_copies(Launcher& l)
 {
-    l.screen = Screen::copies;
+    l.view.screen = Screen::copies;
     l.copies.resize(4);
     for (std::size_t r = 0; r < 4; ++r) {
         l.copies[r].path = "/copy" + std::to_string(r);
@@ -84,9 +84,9 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         return;
     }
     const Case cases[] = {
-        {"no screen offers 5", [](Launcher& l) { l.status = "kept"; l.status_good = true; }, 5, Screen::main, "kept",
+        {"no screen offers 5", [](Launcher& l) { l.view.status = "kept"; l.view.status_good = true; }, 5, Screen::main, "kept",
          true, 1, "", nullptr},
-        {"no screen offers 244", [](Launcher& l) { l.status = "kept"; l.status_good = true; }, 244, Screen::main,
+        {"no screen offers 244", [](Launcher& l) { l.view.status = "kept"; l.view.status_good = true; }, 244, Screen::main,
          "kept", true, 1, "", nullptr},
         {"install is silent", nullptr, Launcher::id_install_base, Screen::main, "", false, 0, "", nullptr},
         {"update is silent", nullptr, Launcher::id_update_base + 6, Screen::main, "", false, 0, "", nullptr},
@@ -94,7 +94,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"164 is no copy row", four_copies, 164, Screen::copies, "", false, 1, "", nullptr},
         {"168 picks a file", four_copies, Launcher::id_copies_pick_file, Screen::find,
          "Pick the copy to use: a disc image, a download, or Korv3.exe.", true, 1, "screen find",
-         [](const Launcher& l) { EXPECT_TRUE(l.picker_open); }},
+         [](const Launcher& l) { EXPECT_TRUE(l.view.picker_open); }},
         {"BACK on the move question", [](Launcher& l) { confirm(l, Confirm::move_data); }, Launcher::id_back,
          Screen::data, "before", true, 1, "screen data", nullptr},
         {"BACK on the old copy keeps it",
@@ -107,7 +107,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
          Screen::main, "before", true, 1, "", nullptr},
         {"BACK on a file from someone", [](Launcher& l) { confirm(l, Confirm::from_someone); }, Launcher::id_back,
          Screen::main, "", true, 1, "",
-         [](const Launcher& l) { EXPECT_EQ(l.confirm_kind, Confirm::none); }},
+         [](const Launcher& l) { EXPECT_EQ(l.view.confirm_kind, Confirm::none); }},
         {"BACK on the place question",
          [](Launcher& l) {
              confirm(l, Confirm::place);
@@ -117,7 +117,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"BACK on no music asked from the find screen",
          [](Launcher& l) {
              confirm(l, Confirm::no_music);
-             l.confirm_from = 1;
+             l.view.confirm_from = 1;
          },
          Launcher::id_back, Screen::find, "before", true, 1, "", nullptr},
         {"BACK on no music asked from the notes", [](Launcher& l) { confirm(l, Confirm::no_music); },
@@ -137,92 +137,92 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
          "before", true, 1, "", nullptr},
         {"BACK on the notes goes on as OK",
          [](Launcher& l) {
-             l.screen = Screen::notes;
-             l.status = "x";
+             l.view.screen = Screen::notes;
+             l.view.status = "x";
          },
          Launcher::id_back, Screen::main, "", false, 2, "", nullptr},
         {"BACK on a find screen opened from a page",
          [](Launcher& l) {
-             l.screen = Screen::find;
-             l.return_page = 4;
+             l.view.screen = Screen::find;
+             l.view.return_page = 4;
              l.files_from_button = true;
          },
          Launcher::id_back, Screen::game_page, "", false, 1, "",
          [](const Launcher& l) {
-             EXPECT_EQ(l.page_game, 4);
+             EXPECT_EQ(l.view.page.game, 4);
              EXPECT_FALSE(l.files_from_button);
          }},
-        {"BACK on a find screen", [](Launcher& l) { l.screen = Screen::find; l.status = "x"; }, Launcher::id_back,
+        {"BACK on a find screen", [](Launcher& l) { l.view.screen = Screen::find; l.view.status = "x"; }, Launcher::id_back,
          Screen::main, "", false, 1, "screen main", nullptr},
-        {"BACK on the data screen", [](Launcher& l) { l.screen = Screen::data; l.status = "x"; }, Launcher::id_back,
+        {"BACK on the data screen", [](Launcher& l) { l.view.screen = Screen::data; l.view.status = "x"; }, Launcher::id_back,
          Screen::find, "", false, 1, "", nullptr},
         {"BACK on the copies screen", four_copies, Launcher::id_back, Screen::find, "", false, 1, "", nullptr},
-        {"BACK on the update screen", [](Launcher& l) { l.screen = Screen::update; }, Launcher::id_back, Screen::main,
+        {"BACK on the update screen", [](Launcher& l) { l.view.screen = Screen::update; }, Launcher::id_back, Screen::main,
          "", false, 1, "", nullptr},
         {"BACK on a page with the panel open closes the panel",
          [](Launcher& l) {
-             l.screen = Screen::game_page;
-             l.page_game = 4;
-             l.page_uninstall = true;
+             l.view.screen = Screen::game_page;
+             l.view.page.game = 4;
+             l.view.page.uninstall = true;
          },
          Launcher::id_back, Screen::game_page, "", false, 1, "screen game",
-         [](const Launcher& l) { EXPECT_FALSE(l.page_uninstall); }},
-        {"BACK on a page", [](Launcher& l) { l.screen = Screen::game_page; l.page_game = 4; }, Launcher::id_back,
+         [](const Launcher& l) { EXPECT_FALSE(l.view.page.uninstall); }},
+        {"BACK on a page", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; }, Launcher::id_back,
          Screen::main, "", false, 1, "screen main", nullptr},
         {"the page's uninstall panel opens",
          [](Launcher& l) {
-             l.screen = Screen::game_page;
-             l.page_game = 4;
-             l.status = "x";
+             l.view.screen = Screen::game_page;
+             l.view.page.game = 4;
+             l.view.status = "x";
          },
          Launcher::id_open_uninstall_linked, Screen::game_page, "", false, 1, "",
          [](const Launcher& l) {
-             EXPECT_TRUE(l.page_uninstall);
-             EXPECT_TRUE(l.page_knows_removal);
+             EXPECT_TRUE(l.view.page.uninstall);
+             EXPECT_TRUE(l.view.page.knows_removal);
          }},
         {"the page's panel closes",
          [](Launcher& l) {
-             l.screen = Screen::game_page;
-             l.page_game = 4;
-             l.page_uninstall = true;
+             l.view.screen = Screen::game_page;
+             l.view.page.game = 4;
+             l.view.page.uninstall = true;
          },
          Launcher::id_close_panel, Screen::game_page, "", false, 1, "",
-         [](const Launcher& l) { EXPECT_FALSE(l.page_uninstall); }},
-        {"the page's second view", [](Launcher& l) { l.screen = Screen::game_page; l.page_game = 4; },
+         [](const Launcher& l) { EXPECT_FALSE(l.view.page.uninstall); }},
+        {"the page's second view", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; },
          Launcher::id_page_whats_new, Screen::game_page, "", false, 1, "",
-         [](const Launcher& l) { EXPECT_TRUE(l.page_whats_new); }},
-        {"a fixed id does nothing on a page", [](Launcher& l) { l.screen = Screen::game_page; l.page_game = 4; },
+         [](const Launcher& l) { EXPECT_TRUE(l.view.page.whats_new); }},
+        {"a fixed id does nothing on a page", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; },
          Launcher::id_quit, Screen::game_page, "", false, 1, "", [](const Launcher& l) { EXPECT_FALSE(l.quit); }},
-        {"a game's page opens from any screen", [](Launcher& l) { l.screen = Screen::game_page; l.page_game = 4; },
+        {"a game's page opens from any screen", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; },
          Launcher::id_page_base + 5, Screen::game_page, "", false, 1, "",
-         [](const Launcher& l) { EXPECT_EQ(l.page_game, 5); }},
+         [](const Launcher& l) { EXPECT_EQ(l.view.page.game, 5); }},
         {"CLOSE with two done and one failed",
          [](Launcher& l) {
-             l.update_all_state = 3;
-             l.update_all_rows = {row("Osric", "1.2", 3), row("Korvath 3", "3.1", 5), row("Vedra", "2.0", 3)};
+             l.view.update_all.state = 3;
+             l.view.update_all.rows = {row("Osric", "1.2", 3), row("Korvath 3", "3.1", 5), row("Vedra", "2.0", 3)};
          },
          Launcher::id_box_close, Screen::main, "Updated: Osric 1.2, Vedra 2.0. Not updated: Korvath 3.", false, 1, "",
          [](const Launcher& l) {
-             EXPECT_EQ(l.update_all_state, 0);
-             EXPECT_TRUE(l.update_all_rows.empty());
+             EXPECT_EQ(l.view.update_all.state, 0);
+             EXPECT_TRUE(l.view.update_all.rows.empty());
          }},
         {"CLOSE with none failed",
          [](Launcher& l) {
-             l.update_all_state = 3;
-             l.update_all_rows = {row("Osric", "1.2", 3), row("Vedra", "2.0", 4)};
+             l.view.update_all.state = 3;
+             l.view.update_all.rows = {row("Osric", "1.2", 3), row("Vedra", "2.0", 4)};
          },
          Launcher::id_box_close, Screen::main, "Updated: Osric 1.2.", true, 1, "", nullptr},
         {"CLOSE with only failures",
          [](Launcher& l) {
-             l.update_all_state = 3;
-             l.update_all_rows = {row("Osric", "1.2", 5)};
+             l.view.update_all.state = 3;
+             l.view.update_all.rows = {row("Osric", "1.2", 5)};
          },
          Launcher::id_box_close, Screen::main, "Not updated: Osric.", false, 1, "", nullptr},
         {"CLOSE with nothing done",
          [](Launcher& l) {
-             l.status = "x";
-             l.update_all_state = 3;
-             l.update_all_rows = {row("Osric", "1.2", 6)};
+             l.view.status = "x";
+             l.view.update_all.state = 3;
+             l.view.update_all.rows = {row("Osric", "1.2", 6)};
          },
          Launcher::id_box_close, Screen::main, "", true, 1, "", nullptr},
         {"Korvath 1 with neither install found",
@@ -253,10 +253,10 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
             c.state(l);
         }
         const std::string log = press(l, c.id);
-        EXPECT_EQ(l.screen, c.screen);
-        EXPECT_EQ(l.status, c.status);
+        EXPECT_EQ(l.view.screen, c.screen);
+        EXPECT_EQ(l.view.status, c.status);
         if (!c.status.empty()) {
-            EXPECT_EQ(l.status_good, c.good);
+            EXPECT_EQ(l.view.status_good, c.good);
         }
         EXPECT_EQ(l.select_sounds, c.sounds);
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
@@ -268,20 +268,20 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
 
 TEST_F(Dispatcher, TickingARowFlipsItAndARunningRowStays)
 {
-    launcher.update_all_state = 1;
-    launcher.update_all_rows = {row("Osric", "1.2", 0), row("Vedra", "2.0", 0, true)};
+    launcher.view.update_all.state = 1;
+    launcher.view.update_all.rows = {row("Osric", "1.2", 0), row("Vedra", "2.0", 0, true)};
     EXPECT_NE(press(Launcher::id_tick_base).find("kv3: launcher: update all: Osric unticked\n"), std::string::npos);
-    EXPECT_FALSE(launcher.update_all_rows[0].ticked);
-    ASSERT_GE(launcher.focus, 0);
-    EXPECT_EQ(launcher.buttons[static_cast<std::size_t>(launcher.focus)].id, Launcher::id_tick_base);
+    EXPECT_FALSE(launcher.view.update_all.rows[0].ticked);
+    ASSERT_GE(launcher.view.focus, 0);
+    EXPECT_EQ(launcher.view.buttons[static_cast<std::size_t>(launcher.view.focus)].id, Launcher::id_tick_base);
     EXPECT_NE(press(Launcher::id_tick_base).find("kv3: launcher: update all: Osric ticked\n"), std::string::npos);
-    EXPECT_TRUE(launcher.update_all_rows[0].ticked);
+    EXPECT_TRUE(launcher.view.update_all.rows[0].ticked);
     EXPECT_EQ(press(Launcher::id_tick_base + 1).find("update all:"), std::string::npos);
-    EXPECT_TRUE(launcher.update_all_rows[1].ticked);
+    EXPECT_TRUE(launcher.view.update_all.rows[1].ticked);
     // Once the box runs, a row is no longer ticked.
-    launcher.update_all_state = 2;
+    launcher.view.update_all.state = 2;
     launcher.actions.activate(Launcher::id_tick_base);
-    EXPECT_TRUE(launcher.update_all_rows[0].ticked);
+    EXPECT_TRUE(launcher.view.update_all.rows[0].ticked);
 }
 
 TEST_F(Dispatcher, TryAgainChecksVulkanAgain)
@@ -292,15 +292,15 @@ TEST_F(Dispatcher, TryAgainChecksVulkanAgain)
         EXPECT_NE(press(Launcher::id_vulkan_try_again).find("kv3: launcher: Vulkan checked again: still missing\n"),
                   std::string::npos);
         EXPECT_EQ(launcher.vulkan_result, 1);
-        EXPECT_EQ(launcher.screen, Screen::confirm);
+        EXPECT_EQ(launcher.view.screen, Screen::confirm);
     }
     kv3test::EnvVar check("KV3_VULKAN_CHECK", "ok");
     EXPECT_NE(press(Launcher::id_vulkan_try_again).find("kv3: launcher: Vulkan checked again: found\n"),
               std::string::npos);
     EXPECT_EQ(launcher.vulkan_result, 0);
-    EXPECT_EQ(launcher.screen, Screen::main);
-    EXPECT_EQ(launcher.status, "Vulkan found: Korvath 3 can start.");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::main);
+    EXPECT_EQ(launcher.view.status, "Vulkan found: Korvath 3 can start.");
+    EXPECT_TRUE(launcher.view.status_good);
 }
 
 TEST_F(Dispatcher, UnlinkKeepsTheLinkedProgramAndDeletesNothing)
@@ -310,8 +310,8 @@ TEST_F(Dispatcher, UnlinkKeepsTheLinkedProgramAndDeletesNothing)
     kv3test::write_file(program, "#!/bin/sh\n");
     kv3test::write_file(folder.path() / "kv3.cfg", "link_osr=" + program.string() + "\nother=1\n");
     launcher.options.write_dir = folder.path().string();
-    launcher.screen = Screen::game_page;
-    launcher.page_game = 4;
+    launcher.view.screen = Screen::game_page;
+    launcher.view.page.game = 4;
 
     // Without a linked copy UNLINK does nothing.
     press(Launcher::id_unlink);
@@ -324,9 +324,9 @@ TEST_F(Dispatcher, UnlinkKeepsTheLinkedProgramAndDeletesNothing)
     EXPECT_EQ(sdlfe::read_cfg_key(folder.path().string(), "unlinked_osr"), program.string());
     EXPECT_EQ(sdlfe::read_cfg_key(folder.path().string(), "other"), "1");
     EXPECT_TRUE(std::filesystem::exists(program));
-    EXPECT_EQ(launcher.status, "Unlinked. Nothing was deleted.");
-    EXPECT_TRUE(launcher.status_good);
-    EXPECT_EQ(launcher.screen, Screen::game_page);
+    EXPECT_EQ(launcher.view.status, "Unlinked. Nothing was deleted.");
+    EXPECT_TRUE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::game_page);
 }
 
 TEST_F(Dispatcher, UnlinkThatCannotBeWrittenSaysSo)
@@ -335,13 +335,13 @@ TEST_F(Dispatcher, UnlinkThatCannotBeWrittenSaysSo)
     // A file where the write folder should be: kv3.cfg cannot be written.
     kv3test::write_file(folder.path() / "file", "x");
     launcher.options.write_dir = (folder.path() / "file").string();
-    launcher.screen = Screen::game_page;
-    launcher.page_game = 4;
+    launcher.view.screen = Screen::game_page;
+    launcher.view.page.game = 4;
     launcher.games[4].linked_program = "/games/osr";
     const std::string log = press(Launcher::id_unlink);
     EXPECT_NE(log.find("kv3: launcher: games: osr: not unlinked"), std::string::npos) << log;
-    EXPECT_FALSE(launcher.status_good);
-    EXPECT_EQ(launcher.status.rfind("Could not unlink: ", 0), 0u) << launcher.status;
+    EXPECT_FALSE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.status.rfind("Could not unlink: ", 0), 0u) << launcher.view.status;
 }
 
 // Each press that would start a job while one waits changes nothing, and the
@@ -374,7 +374,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
         const char* what;
     };
     const auto find_screen = [](Launcher& l) {
-        l.screen = Screen::find;
+        l.view.screen = Screen::find;
         l.files_game = 4;
         l.games[4].originals_problem = "";
     };
@@ -389,21 +389,21 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.id);
-        launcher.screen = Screen::main;
+        launcher.view.screen = Screen::main;
         if (r.state) {
             r.state(launcher);
         }
         launcher.games[4].original_tried = true;
-        launcher.status = "kept";
-        const Screen before = launcher.screen;
+        launcher.view.status = "kept";
+        const Screen before = launcher.view.screen;
         const std::string log = press(r.id);
         EXPECT_NE(log.find(std::string("kv3: launcher: job: ") + r.what + " not started: a job runs\n"),
                   std::string::npos)
             << log;
         EXPECT_EQ(launcher.jobs.work(), job);
         EXPECT_FALSE(job->cancel);
-        EXPECT_EQ(launcher.screen, before);
-        EXPECT_EQ(launcher.status, "kept");
+        EXPECT_EQ(launcher.view.screen, before);
+        EXPECT_EQ(launcher.view.status, "kept");
         EXPECT_TRUE(launcher.games[4].original_tried);
         EXPECT_FALSE(launcher.originals_on_card);
     }

@@ -86,16 +86,16 @@ TEST_F(Needs, TheQuestionsText)
         for (const auto& [game, state] : c.states) {
             judged(game, state);
         }
-        launcher.status = "kept";
+        launcher.view.status = "kept";
         bool shown = false;
         const std::string log = ask(c.game, c.only, &shown);
         EXPECT_TRUE(shown);
-        EXPECT_EQ(launcher.confirm_text, c.text);
-        EXPECT_EQ(launcher.confirm_kind, Confirm::needs);
-        EXPECT_EQ(launcher.screen, Screen::confirm);
+        EXPECT_EQ(launcher.view.confirm_text, c.text);
+        EXPECT_EQ(launcher.view.confirm_kind, Confirm::needs);
+        EXPECT_EQ(launcher.view.screen, Screen::confirm);
         EXPECT_EQ(launcher.needs_game, c.game);
         EXPECT_EQ(launcher.needs_only, c.only);
-        EXPECT_EQ(launcher.status, "");
+        EXPECT_EQ(launcher.view.status, "");
         EXPECT_NE(log.find("kv3: launcher: needs: " + c.text + "\n"), std::string::npos) << log;
     }
 }
@@ -115,9 +115,9 @@ TEST_F(Needs, TheReasonsOfANeedThatCannotComeAreLogged)
               std::string::npos)
         << log;
     // The first reason met is the question's.
-    EXPECT_NE(launcher.confirm_text.find("(check the internet connection). Install Korvath 1 Rewoven on its own?"),
+    EXPECT_NE(launcher.view.confirm_text.find("(check the internet connection). Install Korvath 1 Rewoven on its own?"),
               std::string::npos)
-        << launcher.confirm_text;
+        << launcher.view.confirm_text;
 }
 
 TEST_F(Needs, TheSizeHasOneDecimalBelowTenMegabytes)
@@ -132,7 +132,7 @@ TEST_F(Needs, TheSizeHasOneDecimalBelowTenMegabytes)
         judged(kv1, 3, 0);
         ask(kv1, false);
         EXPECT_EQ(launcher.needs_bytes, c.bytes);
-        EXPECT_EQ(launcher.confirm_text,
+        EXPECT_EQ(launcher.view.confirm_text,
                   std::string("Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to ") + c.size +
                       ".");
     }
@@ -146,9 +146,9 @@ TEST_F(Needs, ANeedNotCheckedYetWaitsForItsCheck)
     bool shown = false;
     const std::string log = ask(kv1, true, &shown);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(launcher.status, "Checking Korvath 3...");
-    EXPECT_TRUE(launcher.status_good);
-    EXPECT_NE(launcher.screen, Screen::confirm);
+    EXPECT_EQ(launcher.view.status, "Checking Korvath 3...");
+    EXPECT_TRUE(launcher.view.status_good);
+    EXPECT_NE(launcher.view.screen, Screen::confirm);
     EXPECT_EQ(launcher.needs_game, -1);
     EXPECT_TRUE(launcher.needs.empty());
     EXPECT_EQ(launcher.needs_waiting.game, kv1);
@@ -160,7 +160,7 @@ TEST_F(Needs, ANeedNotCheckedYetWaitsForItsCheck)
     ask(kv1, true, &shown);
     EXPECT_TRUE(shown);
     EXPECT_EQ(launcher.needs_waiting.game, -1);
-    EXPECT_EQ(launcher.confirm_kind, Confirm::needs);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::needs);
 }
 
 TEST_F(Needs, NothingMissingAsksNothing)
@@ -174,7 +174,7 @@ TEST_F(Needs, NothingMissingAsksNothing)
     bool shown = true;
     ask(kv1, false, &shown);
     EXPECT_FALSE(shown);
-    EXPECT_EQ(launcher.confirm_kind, Confirm::none);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::none);
     EXPECT_EQ(launcher.needs_game, -1);
     // A game without needs, and one whose needs are not in the run's table.
     upgrades::update::Catalog catalog = screentest::fixed_games_catalog();
@@ -195,7 +195,7 @@ TEST_F(Needs, InstallAllWithOnlyNeedsThatCannotComeAsksThePlace)
     ask(kv1, false);
     // INSTALL ANYWAY closed the question and asked where the game goes.
     EXPECT_EQ(launcher.needs_game, -1);
-    EXPECT_EQ(launcher.confirm_kind, Confirm::place);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::place);
     EXPECT_EQ(launcher.place_game, kv1);
     EXPECT_EQ(launcher.jobs.work(), nullptr);
 }

@@ -192,7 +192,7 @@ TEST_F(InstallGame, AFirstInstallFetchesItsOriginalFilesUnderOneMeter)
     // The place question was answered with DOWNLOAD at once.
     ASSERT_NE(launcher().jobs.work(), nullptr) << log;
     EXPECT_EQ(launcher().jobs.work()->kind, Launcher::job_install);
-    EXPECT_EQ(launcher().screen, Screen::work);
+    EXPECT_EQ(launcher().view.screen, Screen::work);
     EXPECT_NE(log.find("kv3: launcher: work: DOWNLOADING OSTRAND REWROUGHT\n"), std::string::npos) << log;
     ASSERT_NE(launcher().jobs.meter(), nullptr);
     const sdlfe::JobMeter* meter = launcher().jobs.meter();
@@ -212,13 +212,13 @@ TEST_F(InstallGame, AFirstInstallFetchesItsOriginalFilesUnderOneMeter)
     ASSERT_NE(launcher().jobs.work(), nullptr) << log;
     EXPECT_EQ(launcher().jobs.work()->kind, Launcher::job_original_files);
     EXPECT_EQ(launcher().jobs.meter(), meter);
-    EXPECT_EQ(launcher().screen, Screen::work);
+    EXPECT_EQ(launcher().view.screen, Screen::work);
 
     log = finish();
     EXPECT_EQ(launcher().jobs.work(), nullptr);
-    EXPECT_EQ(launcher().status, "Ostrand's own files are set up.");
-    EXPECT_TRUE(launcher().status_good);
-    EXPECT_EQ(launcher().screen, Screen::main);
+    EXPECT_EQ(launcher().view.status, "Ostrand's own files are set up.");
+    EXPECT_TRUE(launcher().view.status_good);
+    EXPECT_EQ(launcher().view.screen, Screen::main);
     EXPECT_NE(log.find("kv3: launcher: original: osr: set up at " + where + "\n"), std::string::npos) << log;
     const std::vector<kv3test::GameCall> calls = kv3test::test_game_calls(program);
     std::vector<std::string> asks;
@@ -254,7 +254,7 @@ TEST_F(InstallGame, AnUpdateKeepsThePlayersFilesAndFetchesNothing)
     EXPECT_EQ(launcher().games[osr].record.tag, "osr-v1.1.0");
     EXPECT_EQ(launcher().games[osr].check.state, 4);
     EXPECT_EQ(launcher().jobs.count_kind(), "");
-    EXPECT_EQ(launcher().status, "Ostrand Rewrought 1.1.0 is installed.");
+    EXPECT_EQ(launcher().view.status, "Ostrand Rewrought 1.1.0 is installed.");
     EXPECT_TRUE(counted("kind=update&game=osr&from=1.0.0&to=1.1.0&"));
 }
 
@@ -267,8 +267,8 @@ TEST_F(InstallGame, AnUpdateWaitsForTheRunningGameToClose)
     launcher().running.testing_slot(osr).name = "Ostrand";
     std::string log = logged([&] { launcher().actions.activate(Launcher::id_update_base + osr); });
     EXPECT_EQ(launcher().jobs.work(), nullptr);
-    EXPECT_EQ(launcher().status, "Ostrand updates when it closes.");
-    EXPECT_TRUE(launcher().status_good);
+    EXPECT_EQ(launcher().view.status, "Ostrand updates when it closes.");
+    EXPECT_TRUE(launcher().view.status_good);
     EXPECT_TRUE(launcher().games[osr].update_when_closed);
     EXPECT_NE(log.find("kv3: launcher: Ostrand updates when it closes.\n"), std::string::npos) << log;
     logged([&] { sdlfe::start_waiting_work(launcher()); });
@@ -416,7 +416,7 @@ TEST_F(InstallGame, AProgramGivenAtStartStaysTheOnePlayStarts)
     const std::string log = finish();
     EXPECT_EQ(launcher().games[osr].program, given) << log;
     EXPECT_EQ(launcher().games[osr].install_kind, Launcher::install_beside);
-    EXPECT_EQ(launcher().status, "Ostrand Rewrought 1.0.0 is installed. This package's own copy beside the launcher "
+    EXPECT_EQ(launcher().view.status, "Ostrand Rewrought 1.0.0 is installed. This package's own copy beside the launcher "
                                  "is still the one PLAY starts.");
     // The given program did not answer whether it has its files: nothing more started.
     EXPECT_EQ(launcher().jobs.work(), nullptr);
@@ -434,9 +434,9 @@ TEST_F(InstallGame, AFailedInstallEmptiesTheQueue)
     finish();
     EXPECT_EQ(launcher().jobs.work(), nullptr);
     EXPECT_TRUE(launcher().install_queue.empty());
-    EXPECT_EQ(launcher().status, "This release of Ostrand Rewrought has no file for this computer.");
-    EXPECT_FALSE(launcher().status_good);
-    EXPECT_EQ(launcher().screen, Screen::main);
+    EXPECT_EQ(launcher().view.status, "This release of Ostrand Rewrought has no file for this computer.");
+    EXPECT_FALSE(launcher().view.status_good);
+    EXPECT_EQ(launcher().view.screen, Screen::main);
     EXPECT_EQ(launcher().games[osr].install_kind, Launcher::install_none);
 }
 
@@ -474,8 +474,8 @@ TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
         EXPECT_FALSE(launcher().games[game].program.empty()) << game;
     }
     // The game itself went without a place question.
-    EXPECT_NE(launcher().confirm_kind, Launcher::ConfirmKind::place);
-    EXPECT_EQ(launcher().screen, Screen::main);
+    EXPECT_NE(launcher().view.confirm_kind, Launcher::ConfirmKind::place);
+    EXPECT_EQ(launcher().view.screen, Screen::main);
 }
 
 // ---- getting the original files ----
@@ -520,12 +520,12 @@ TEST_F(InstallGame, TheOriginalFilesRefusals)
         launcher().jobs.start_job_meter("Ostrand", {{"game:osr", "the game", 1000000},
                                                {"original:osr", "the original game files", 3000},
                                                {"setup:osr", "setting up", 0, true}});
-        launcher().screen = Screen::main;
+        launcher().view.screen = Screen::main;
         bool started = true;
         const std::string log = logged([&] { started = launcher().get_original(osr); });
         EXPECT_FALSE(started);
         EXPECT_EQ(launcher().jobs.work(), nullptr);
-        EXPECT_EQ(launcher().screen, Screen::main);
+        EXPECT_EQ(launcher().view.screen, Screen::main);
         EXPECT_NE(log.find("kv3: launcher: original: osr: not fetched: " + c.log), std::string::npos) << log;
         EXPECT_NE(log.find("kv3: launcher: job: original:osr left out: " + c.note + " (1.0 MB in all)\n"),
                   std::string::npos)
@@ -575,13 +575,13 @@ TEST_F(InstallGame, ASetupOfLevelOneIsNotAskedToShareAndTheCardUsesItsKeptStatus
     launcher().games[osr].status = screentest::status_of(0);
     launcher().games[osr].status.setup = 1;
     launcher().originals_on_card = true;
-    launcher().screen = Screen::main;
+    launcher().view.screen = Screen::main;
     const std::string log = logged([&] { EXPECT_TRUE(launcher().get_original(osr)); });
     EXPECT_NE(log.find("kv3: launcher: original: osr: --shared not asked: its setup (1) does not serve it\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(", on its card\n"), std::string::npos) << log;
-    EXPECT_EQ(launcher().screen, Screen::main);
+    EXPECT_EQ(launcher().view.screen, Screen::main);
     EXPECT_TRUE(launcher().jobs.job_card());
     finish();
     EXPECT_FALSE(launcher().jobs.job_card());
@@ -616,15 +616,15 @@ TEST_F(InstallGame, AFetchThatFailsOrIsCanceledTellsWhereToTryAgain)
         launcher().jobs.install_done()->game = osr;
         launcher().games[osr].asked_this_pass = true;
         launcher().originals_on_card = true;
-        launcher().screen = Screen::work;
+        launcher().view.screen = Screen::work;
         sdlfe::own::Result result;
         result.canceled = c.canceled;
         result.message = c.message;
         const std::string log = logged([&] { launcher().finish_originals(result); });
         EXPECT_EQ(launcher().games[osr].originals_problem, c.note);
-        EXPECT_EQ(launcher().status, c.status);
-        EXPECT_EQ(launcher().status_good, c.canceled);
-        EXPECT_EQ(launcher().screen, Screen::main);
+        EXPECT_EQ(launcher().view.status, c.status);
+        EXPECT_EQ(launcher().view.status_good, c.canceled);
+        EXPECT_EQ(launcher().view.screen, Screen::main);
         EXPECT_FALSE(launcher().originals_on_card);
         EXPECT_FALSE(launcher().games[osr].asked_this_pass);
         EXPECT_NE(log.find("kv3: launcher: original: osr: not set up: " + c.message + "\n"), std::string::npos) << log;

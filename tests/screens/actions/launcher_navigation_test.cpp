@@ -34,12 +34,12 @@ protected:
 
     void set_buttons(std::initializer_list<std::pair<int, bool>> buttons)
     {
-        launcher.buttons.clear();
+        launcher.view.buttons.clear();
         for (const auto& [id, enabled] : buttons) {
             sdlfe::Launcher::Button button;
             button.id = id;
             button.enabled = enabled;
-            launcher.buttons.push_back(button);
+            launcher.view.buttons.push_back(button);
         }
     }
 };
@@ -54,11 +54,11 @@ TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
     const std::pair<int, int> silence{0, 0};
 
     launcher.navigate(1);
-    EXPECT_EQ(launcher.focus, 0);
+    EXPECT_EQ(launcher.view.focus, 0);
     EXPECT_EQ(played(), rollover);
     launcher.navigate(1);
     launcher.navigate(1);
-    EXPECT_EQ(launcher.focus, 3);
+    EXPECT_EQ(launcher.view.focus, 3);
     EXPECT_EQ(played(), rollover) << "the second move cut the first short";
 
     struct Case {
@@ -67,12 +67,12 @@ TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
     };
     const Case presses[] = {{0, select}, {2, silence}, {3, silence}, {4, select}, {1, silence}};
     for (const Case& c : presses) {
-        launcher.focus = c.focus;
+        launcher.view.focus = c.focus;
         launcher.navigate(2);
         EXPECT_EQ(played(), c.sound) << "button " << c.focus;
     }
 
-    launcher.focus = -1;
+    launcher.view.focus = -1;
     launcher.navigate_words("back");
     EXPECT_EQ(played(), silence) << "a scripted back on the main screen presses nothing";
     EXPECT_FALSE(launcher.quit);
@@ -80,7 +80,7 @@ TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
     set_buttons({});
     launcher.navigate(1);
     launcher.navigate(-1);
-    EXPECT_EQ(launcher.focus, -1);
+    EXPECT_EQ(launcher.view.focus, -1);
     EXPECT_EQ(played(), silence);
 }
 
@@ -108,8 +108,8 @@ TEST_F(LauncherNavigation, BackLeavesScreensAndOnlyAKeyQuitsTheMainOne)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (scripted ? ", scripted" : ", a key"));
             launcher.quit = false;
-            launcher.screen = c.screen;
-            launcher.update_all_state = c.box;
+            launcher.view.screen = c.screen;
+            launcher.view.update_all.state = c.box;
             launcher.build_screen();
             testing::internal::CaptureStdout();
             if (scripted) {
@@ -118,8 +118,8 @@ TEST_F(LauncherNavigation, BackLeavesScreensAndOnlyAKeyQuitsTheMainOne)
                 launcher.navigate(3);
             }
             testing::internal::GetCapturedStdout();
-            EXPECT_EQ(launcher.screen, c.then);
-            EXPECT_EQ(launcher.update_all_state, c.box_then);
+            EXPECT_EQ(launcher.view.screen, c.then);
+            EXPECT_EQ(launcher.view.update_all.state, c.box_then);
             EXPECT_EQ(launcher.quit, c.key_quits && !scripted);
         }
     }

@@ -56,22 +56,22 @@ TEST_F(LauncherPickers, RequestNoticeOpenAndAnswerMoveTheLauncherFlags)
     launcher.options.script.picker = "path:/downloads/kv3.zip";
     const sdlfe::PickerFilters filters = sdlfe::download_filters();
     launcher.want_picker(130, filters.filters, filters.count);
-    EXPECT_TRUE(launcher.picker_open);
-    EXPECT_TRUE(launcher.picker_notice);
-    EXPECT_FALSE(launcher.picker_folder);
+    EXPECT_TRUE(launcher.view.picker_open);
+    EXPECT_TRUE(launcher.view.picker_notice);
+    EXPECT_FALSE(launcher.view.picker_folder);
     EXPECT_EQ(launcher.model().picker, "Opening the file picker...");
     EXPECT_FALSE(launcher.take_picker_answer()) << "nothing is taken before the notice frame";
 
     launcher.open_picker();
-    EXPECT_TRUE(launcher.picker_open);
-    EXPECT_FALSE(launcher.picker_notice);
+    EXPECT_TRUE(launcher.view.picker_open);
+    EXPECT_FALSE(launcher.view.picker_notice);
     EXPECT_EQ(dialogs, 0) << "the scripted answer opens no dialog";
     const std::optional<sdlfe::PickerTaken> taken = launcher.take_picker_answer();
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->purpose, 130);
     EXPECT_EQ(taken->path, "/downloads/kv3.zip");
     EXPECT_FALSE(taken->cancelled);
-    EXPECT_FALSE(launcher.picker_open);
+    EXPECT_FALSE(launcher.view.picker_open);
     EXPECT_FALSE(launcher.take_picker_answer()) << "an answer is taken once";
 }
 
@@ -80,15 +80,15 @@ TEST_F(LauncherPickers, FolderRequestKeepsTheFileFiltersAndOpensAFolderDialog)
     const sdlfe::PickerFilters filters = sdlfe::find_filters();
     launcher.want_picker(11, filters.filters, filters.count);
     launcher.want_folder_picker(41);
-    EXPECT_TRUE(launcher.picker_folder);
-    EXPECT_TRUE(launcher.picker_notice);
+    EXPECT_TRUE(launcher.view.picker_folder);
+    EXPECT_TRUE(launcher.view.picker_notice);
     EXPECT_EQ(launcher.model().picker, "Opening the folder picker...");
     launcher.open_picker();
     ASSERT_EQ(dialogs, 1);
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(filter_count, filters.count);
     EXPECT_FALSE(launcher.take_picker_answer()) << "the dialog has not answered";
-    EXPECT_TRUE(launcher.picker_open);
+    EXPECT_TRUE(launcher.view.picker_open);
 }
 
 // A link-a-copy picker starts in the open game page's game folder; without
@@ -112,7 +112,7 @@ TEST_F(LauncherPickers, LinkPickerStartsInThePageGamesPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page_game);
-        launcher.page_game = c.page_game;
+        launcher.view.page.game = c.page_game;
         launcher.want_picker(180, nullptr, 0);
         launcher.open_picker();
         EXPECT_EQ(kind, 0);
@@ -144,11 +144,11 @@ TEST_F(LauncherPickers, DialogAnsweringAfterTheLauncherIsGone)
 
 TEST_F(LauncherPickers, OpeningWithoutARequestOpensNothing)
 {
-    launcher.picker_notice = true;
+    launcher.view.picker_notice = true;
     launcher.open_picker();
     EXPECT_EQ(dialogs, 0);
-    EXPECT_FALSE(launcher.picker_notice);
-    EXPECT_FALSE(launcher.picker_open);
+    EXPECT_FALSE(launcher.view.picker_notice);
+    EXPECT_FALSE(launcher.view.picker_open);
 }
 
 } // namespace

@@ -105,15 +105,15 @@ TEST_F(PickerAnswers, APurposeWithoutAnActionOnlyBuildsTheScreen)
 {
     for (const int purpose : {static_cast<int>(Launcher::id_patch_picker), 0, 999}) {
         SCOPED_TRACE(purpose);
-        launcher.screen = Screen::data;
-        launcher.status = "as it was";
-        launcher.dirty = false;
+        launcher.view.screen = Screen::data;
+        launcher.view.status = "as it was";
+        launcher.view.dirty = false;
         pick(purpose, at("patch.zip"));
-        EXPECT_TRUE(launcher.dirty);
-        EXPECT_EQ(launcher.screen, Screen::data);
-        EXPECT_EQ(launcher.status, "as it was");
+        EXPECT_TRUE(launcher.view.dirty);
+        EXPECT_EQ(launcher.view.screen, Screen::data);
+        EXPECT_EQ(launcher.view.status, "as it was");
         EXPECT_EQ(launcher.jobs.work(), nullptr);
-        EXPECT_EQ(launcher.confirm_kind, Confirm::none);
+        EXPECT_EQ(launcher.view.confirm_kind, Confirm::none);
     }
 }
 
@@ -142,14 +142,14 @@ TEST_F(PickerAnswers, APickedPlaceIsTheGamesOwnFolderOnlyWhenItsMarkNamesTheGame
         launcher.picked_place.clear();
         launcher.main_place_folder.clear();
         launcher.found_folder.clear();
-        launcher.status = "Pick where the game goes.";
+        launcher.view.status = "Pick where the game goes.";
         launcher.selected_game = c.selected;
-        launcher.confirm_kind = c.place_question ? Confirm::place : Confirm::found;
+        launcher.view.confirm_kind = c.place_question ? Confirm::place : Confirm::found;
         launcher.place_game = c.place_question ? 0 : -1;
         const std::string log = pick(Launcher::id_place_picker, c.picked);
         const std::string name = c.selected == 1 ? "Quillmoor" : "Korvath 3";
         EXPECT_THAT(log, HasSubstr("kv3: launcher: " + name + " goes into " + c.folder + "\n"));
-        EXPECT_EQ(launcher.status, "");
+        EXPECT_EQ(launcher.view.status, "");
         if (c.place_question) {
             EXPECT_EQ(launcher.picked_place, c.folder);
             EXPECT_EQ(launcher.main_place_folder, "");
@@ -161,13 +161,13 @@ TEST_F(PickerAnswers, APickedPlaceIsTheGamesOwnFolderOnlyWhenItsMarkNamesTheGame
     }
 
     // The place question without a game waiting: nothing is taken.
-    launcher.confirm_kind = Confirm::place;
+    launcher.view.confirm_kind = Confirm::place;
     launcher.place_game = -1;
     launcher.picked_place = "kept";
-    launcher.status = "kept";
+    launcher.view.status = "kept";
     EXPECT_EQ(pick(Launcher::id_place_picker, at("busy")).find("goes into"), std::string::npos);
     EXPECT_EQ(launcher.picked_place, "kept");
-    EXPECT_EQ(launcher.status, "kept");
+    EXPECT_EQ(launcher.view.status, "kept");
 }
 
 TEST_F(PickerAnswers, TheDataFolderGoesIntoAFolderOfItsOwnAmongOtherFiles)
@@ -184,13 +184,13 @@ TEST_F(PickerAnswers, TheDataFolderGoesIntoAFolderOfItsOwnAmongOtherFiles)
     for (const int selected : {0, 1}) {
         SCOPED_TRACE(selected);
         launcher.selected_game = selected;
-        launcher.screen = Screen::data;
+        launcher.view.screen = Screen::data;
         pick(Launcher::id_move_elsewhere, at("elsewhere"));
         const std::string destination = at(selected == 1 ? "elsewhere/Quillmoor Data" : "elsewhere/Korvath 3 Data");
-        EXPECT_EQ(launcher.screen, Screen::confirm) << launcher.status;
-        EXPECT_EQ(launcher.confirm_kind, Confirm::move_data);
+        EXPECT_EQ(launcher.view.screen, Screen::confirm) << launcher.view.status;
+        EXPECT_EQ(launcher.view.confirm_kind, Confirm::move_data);
         EXPECT_EQ(launcher.move_to, destination);
-        EXPECT_THAT(launcher.confirm_text, HasSubstr("Move your data to " + destination + "?\n\n1 files, "));
+        EXPECT_THAT(launcher.view.confirm_text, HasSubstr("Move your data to " + destination + "?\n\n1 files, "));
     }
     // An empty folder takes the data itself.
     fs::create_directories(at("empty"));
@@ -232,30 +232,30 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
         launcher.checks.set_status_answered(0, c.setup.has_value());
         launcher.games[0].status.setup = c.setup.value_or(0);
         launcher.games[0].status.play = c.play;
-        launcher.screen = Screen::find;
-        launcher.status.clear();
+        launcher.view.screen = Screen::find;
+        launcher.view.status.clear();
         const std::string log = pick(c.purpose, at("media/disc.cue"));
         if (c.purpose == Launcher::id_game_files_picked) {
             EXPECT_EQ(launcher.jobs.found_where(), at("media/disc.cue"));
         } else {
-            EXPECT_EQ(launcher.confirm_from, static_cast<int>(Screen::find));
+            EXPECT_EQ(launcher.view.confirm_from, static_cast<int>(Screen::find));
         }
         if (c.kind != 0) {
             ASSERT_NE(launcher.jobs.work(), nullptr);
             EXPECT_EQ(launcher.jobs.work()->kind, c.kind);
             EXPECT_EQ(launcher.jobs.work()->title,
                       c.kind == Launcher::job_look ? "LOOKING AT YOUR GAME" : "ADDING FROM YOUR DISC");
-            EXPECT_EQ(launcher.screen, Screen::work);
+            EXPECT_EQ(launcher.view.screen, Screen::work);
             continue;
         }
         EXPECT_EQ(launcher.jobs.work(), nullptr);
-        EXPECT_EQ(launcher.status, c.status);
+        EXPECT_EQ(launcher.view.status, c.status);
         if (c.setup) {
-            EXPECT_FALSE(launcher.status_good);
-            EXPECT_EQ(launcher.screen, Screen::main);
+            EXPECT_FALSE(launcher.view.status_good);
+            EXPECT_EQ(launcher.view.screen, Screen::main);
             EXPECT_THAT(log, HasSubstr("kv3: launcher: Korvath 3 does not set up its game files here: said\n"));
         } else {
-            EXPECT_TRUE(launcher.status_good);
+            EXPECT_TRUE(launcher.view.status_good);
             EXPECT_NE(launcher.checks.later_ask(0), nullptr);
         }
     }
@@ -266,11 +266,11 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
     launcher.jobs.testing_work() = nullptr;
     answered(0, 1, 1);
     launcher.kv3_no_music = true;
-    launcher.screen = Screen::confirm;
-    launcher.confirm_from = 1;
+    launcher.view.screen = Screen::confirm;
+    launcher.view.confirm_from = 1;
     pick(Launcher::id_add_from_disc, at("media/disc.cue"));
     EXPECT_TRUE(launcher.jobs.lacked_music_before());
-    EXPECT_EQ(launcher.confirm_from, 1);
+    EXPECT_EQ(launcher.view.confirm_from, 1);
 }
 
 TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsOlder)
@@ -282,25 +282,25 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
     // No status: it is asked for, and the press goes on once it came.
     launcher.games[osr].program = program;
     std::string log = logged([&] { launcher.actions.not_served_here(osr, Launcher::id_play_catalog_base + osr); });
-    EXPECT_EQ(launcher.status, "Checking Osric...");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Checking Osric...");
+    EXPECT_TRUE(launcher.view.status_good);
     ASSERT_NE(launcher.checks.later_ask(osr), nullptr);
     EXPECT_EQ(launcher.checks.pending_press(osr), Launcher::id_play_catalog_base + osr);
     BackgroundChecks::TestSeam::later_ask(launcher.checks, osr).reset();
     launcher.games[osr].program.clear();
     logged([&] { launcher.actions.not_served_here(osr, 0); });
-    EXPECT_EQ(launcher.status, "Osric is not installed here.");
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Osric is not installed here.");
+    EXPECT_FALSE(launcher.view.status_good);
 
     // Said, with no update offered.
     launcher.games[osr].program = program;
     answered(osr, 0);
-    launcher.screen = Screen::game_page;
+    launcher.view.screen = Screen::game_page;
     log = logged([&] { launcher.actions.not_served_here(osr, 0); });
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric does not set up its game files here: said\n"));
-    EXPECT_EQ(launcher.status, older);
-    EXPECT_FALSE(launcher.status_good);
-    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.view.status, older);
+    EXPECT_FALSE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::main);
     EXPECT_EQ(launcher.jobs.work(), nullptr);
 
     // Its update is offered: a newer program serves the setup. While a job
@@ -308,23 +308,23 @@ TEST_F(PickerAnswers, AProgramThatDoesNotServeItsSetupOffersItsUpdateOrSaysItIsO
     launcher.games[osr].check = screentest::checked(3, "2.0.0", osr);
     launcher.jobs.testing_work() = sdlfe::new_work();
     sdlfe::Work* running = launcher.jobs.work();
-    launcher.status.clear();
+    launcher.view.status.clear();
     log = logged([&] { launcher.actions.not_served_here(osr, 0); });
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric does not set up its game files here: its update offered\n"));
     EXPECT_EQ(launcher.jobs.work(), running);
-    EXPECT_EQ(launcher.status, older);
+    EXPECT_EQ(launcher.view.status, older);
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;
 
-    launcher.status.clear();
+    launcher.view.status.clear();
     log = logged([&] { launcher.actions.not_served_here(osr, 0); });
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install);
     EXPECT_EQ(launcher.jobs.work()->title, "UPDATING OSRIC");
-    EXPECT_EQ(launcher.status, "");
+    EXPECT_EQ(launcher.view.status, "");
     // The release names no package for this computer: the job ends there.
     finish_job();
-    EXPECT_THAT(launcher.status, HasSubstr("has no file for this computer"));
+    EXPECT_THAT(launcher.view.status, HasSubstr("has no file for this computer"));
 }
 
 TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
@@ -336,9 +336,9 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
     kv3test::make_test_game(at("bin/osr"), "ask setup describe\nsetup {\"done\": true, \"ok\": true}\n");
 
     // Without a program nothing happens.
-    launcher.screen = Screen::main;
+    launcher.view.screen = Screen::main;
     launcher.actions.open_game_files(0);
-    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.view.screen, Screen::main);
 
     launcher.games[0].program = kv3;
     launcher.games[1].program = qm;
@@ -347,41 +347,41 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
     for (const bool from_page : {false, true}) {
         for (const int game : {0, 1}) {
             SCOPED_TRACE(std::to_string(game) + (from_page ? " from its page" : " from the main screen"));
-            launcher.screen = from_page ? Screen::game_page : Screen::main;
-            launcher.page_game = from_page ? game : -1;
+            launcher.view.screen = from_page ? Screen::game_page : Screen::main;
+            launcher.view.page.game = from_page ? game : -1;
             launcher.files_game = osr;
             launcher.files_from_button = false;
             launcher.selected_game = 1 - game;
-            launcher.status = "before";
+            launcher.view.status = "before";
             logged([&] { launcher.actions.open_game_files(game); });
-            EXPECT_EQ(launcher.screen, Screen::find);
+            EXPECT_EQ(launcher.view.screen, Screen::find);
             EXPECT_EQ(launcher.selected_game, game);
             EXPECT_EQ(launcher.files_game, -1);
             EXPECT_TRUE(launcher.files_from_button);
-            EXPECT_EQ(launcher.status, "");
-            EXPECT_EQ(launcher.return_page, from_page ? game : -1);
+            EXPECT_EQ(launcher.view.status, "");
+            EXPECT_EQ(launcher.view.return_page, from_page ? game : -1);
             EXPECT_EQ(launcher.find_screen_game(), game);
         }
     }
 
     // A program too old for it: refused as such.
     answered(0, 0);
-    launcher.screen = Screen::main;
+    launcher.view.screen = Screen::main;
     logged([&] { launcher.actions.open_game_files(0); });
-    EXPECT_EQ(launcher.screen, Screen::main);
-    EXPECT_EQ(launcher.status, "This Korvath 3 is older than the launcher: update it to set up its game files.");
+    EXPECT_EQ(launcher.view.screen, Screen::main);
+    EXPECT_EQ(launcher.view.status, "This Korvath 3 is older than the launcher: update it to set up its game files.");
 
     // A catalog game opens its own description when its status serves setup.
     launcher.games[osr].program = at("bin/osr");
-    launcher.screen = Screen::game_page;
-    launcher.page_game = osr;
+    launcher.view.screen = Screen::game_page;
+    launcher.view.page.game = osr;
     logged([&] { launcher.actions.open_game_files(osr); });
-    EXPECT_EQ(launcher.screen, Screen::game_page);  // setup not answered: nothing
+    EXPECT_EQ(launcher.view.screen, Screen::game_page);  // setup not answered: nothing
     answered(osr, 1);
     logged([&] { launcher.actions.open_game_files(osr); });
-    EXPECT_EQ(launcher.screen, Screen::find);
+    EXPECT_EQ(launcher.view.screen, Screen::find);
     EXPECT_EQ(launcher.files_game, osr);
-    EXPECT_EQ(launcher.return_page, osr);
+    EXPECT_EQ(launcher.view.return_page, osr);
     EXPECT_FALSE(launcher.play_after_files);
 }
 
@@ -396,8 +396,8 @@ protected:
         kv3test::write_file(at("games/osr/rewrought-game.txt"), upgrades::update::install_marker_text(marker));
         logged([&] { launcher.find_game(osr, false); });
         ASSERT_EQ(launcher.games[osr].install_kind, Launcher::install_record);
-        launcher.screen = Screen::game_page;
-        launcher.page_game = osr;
+        launcher.view.screen = Screen::game_page;
+        launcher.view.page.game = osr;
     }
 
     std::string cfg(const std::string& key) const { return sdlfe::read_cfg_key(at("write"), key); }
@@ -427,9 +427,9 @@ TEST_F(LinkACopy, ACopyOfTheGameIsLinkedAndSaysWhichCopyPlayStarts)
         EXPECT_EQ(cfg("link_osr"), folder + "/osr");
         EXPECT_EQ(cfg("unlinked_osr"), "");
         EXPECT_EQ(launcher.games[osr].install_kind, c.kind);
-        EXPECT_EQ(launcher.status, c.status);
-        EXPECT_TRUE(launcher.status_good);
-        EXPECT_EQ(launcher.screen, Screen::game_page);
+        EXPECT_EQ(launcher.view.status, c.status);
+        EXPECT_TRUE(launcher.view.status_good);
+        EXPECT_EQ(launcher.view.screen, Screen::game_page);
     }
 }
 
@@ -438,26 +438,26 @@ TEST_F(LinkACopy, TheLaunchersOwnCopyAndAnotherGamesProgramAreNotLinked)
     std::string log = pick(Launcher::id_link_copy, at("games/osr"));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: link " + at("games/osr") + ": " + at("games/osr/osr") +
                                " 1.2.0\n"));
-    EXPECT_EQ(launcher.status, "That is a copy the launcher installed: there is nothing to link.");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "That is a copy the launcher installed: there is nothing to link.");
+    EXPECT_TRUE(launcher.view.status_good);
     EXPECT_EQ(cfg("link_osr"), "");
     EXPECT_EQ(launcher.games[osr].install_kind, Launcher::install_record);
 
     // Another game's program for the main game: refused with its sentence.
     kv3test::write_file(at("other/readme.txt"), "not a program\n");
-    launcher.page_game = 0;
+    launcher.view.page.game = 0;
     log = pick(Launcher::id_link_copy, at("games/osr/osr"));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: kv3: link " + at("games/osr/osr") + ": not this game\n"));
-    EXPECT_EQ(launcher.status,
+    EXPECT_EQ(launcher.view.status,
               "That isn't the refashioned Korvath 3. For your own copy of the original game, use GAME FILES.");
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_FALSE(launcher.view.status_good);
     EXPECT_EQ(cfg("link_kv3"), "");
 
     // For a catalog game whose status does not serve setup: the same.
-    launcher.page_game = osr;
+    launcher.view.page.game = osr;
     answered(osr, 0);
     pick(Launcher::id_link_copy, at("other/readme.txt"));
-    EXPECT_EQ(launcher.status,
+    EXPECT_EQ(launcher.view.status,
               "That isn't the refashioned Osric. For your own copy of the original game, use GAME FILES.");
     EXPECT_EQ(launcher.jobs.work(), nullptr);
 
@@ -467,14 +467,14 @@ TEST_F(LinkACopy, TheLaunchersOwnCopyAndAnotherGamesProgramAreNotLinked)
                             "ask setup look\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not Osric.\"}\n",
                             "1.2.0");
     answered(osr, 1);
-    launcher.screen = Screen::game_page;
+    launcher.view.screen = Screen::game_page;
     pick(Launcher::id_link_copy, at("other/readme.txt"));
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_look);
     EXPECT_EQ(launcher.jobs.found_where(), at("other/readme.txt"));
     EXPECT_EQ(launcher.files_game, osr);
     finish_job();
-    EXPECT_EQ(launcher.status, "Not Osric.");
+    EXPECT_EQ(launcher.view.status, "Not Osric.");
     EXPECT_EQ(cfg("link_osr"), "");
 }
 
@@ -486,8 +486,8 @@ TEST_F(LinkACopy, ALinkThatCannotBeWrittenIsNotShownAsLinked)
     kv3test::write_file(at("write"), "a file\n");
     const std::string log = pick(Launcher::id_link_copy, at("elsewhere"));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: not linked: " + at("write") + " cannot be written\n"));
-    EXPECT_EQ(launcher.status, "Could not link: " + at("write") + " cannot be written.");
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Could not link: " + at("write") + " cannot be written.");
+    EXPECT_FALSE(launcher.view.status_good);
     EXPECT_EQ(launcher.games[osr].install_kind, Launcher::install_record);
 }
 
@@ -529,10 +529,10 @@ protected:
     // Picks the package and finishes its check job.
     std::string check()
     {
-        launcher.screen = Screen::main;
+        launcher.view.screen = Screen::main;
         const std::string log = pick(Launcher::id_install_from_file, package);
         EXPECT_EQ(launcher.picked_file, package);
-        EXPECT_EQ(launcher.screen, Screen::work);
+        EXPECT_EQ(launcher.view.screen, Screen::work);
         EXPECT_NE(launcher.jobs.work(), nullptr);
         if (launcher.jobs.work() == nullptr) {
             return log;
@@ -556,12 +556,12 @@ TEST_F(InstallFromFile, ASignedMatchingListInstallsAtOnce)
     EXPECT_EQ(launcher.jobs.work()->title, "INSTALLING FROM A FILE");
     EXPECT_EQ(launcher.jobs.job_game(), -1);
     EXPECT_EQ(launcher.jobs.count_kind(), "file");
-    EXPECT_EQ(launcher.screen, Screen::work);
+    EXPECT_EQ(launcher.view.screen, Screen::work);
     const std::string log = finish_job();
-    ASSERT_TRUE(installed()) << launcher.status << log;
+    ASSERT_TRUE(installed()) << launcher.view.status << log;
     EXPECT_THAT(kv3test::read_file(at("games/kv3/rewrought-game.txt")), HasSubstr("sha256=" + digest + "\n"));
-    EXPECT_TRUE(launcher.status_good) << launcher.status;
-    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_TRUE(launcher.view.status_good) << launcher.view.status;
+    EXPECT_EQ(launcher.view.screen, Screen::main);
     EXPECT_EQ(launcher.games[0].install_kind, Launcher::install_record);
     EXPECT_EQ(launcher.games[0].program, at("games/kv3/kv3"));
     // The count is taken as an install from a file.
@@ -574,9 +574,9 @@ TEST_F(InstallFromFile, AnUnsignedListAsksAndAMismatchInstallsNothing)
     sums(digest, false);
     check();
     EXPECT_EQ(launcher.jobs.work(), nullptr);
-    EXPECT_EQ(launcher.screen, Screen::confirm);
-    EXPECT_EQ(launcher.confirm_kind, Confirm::from_someone);
-    EXPECT_EQ(launcher.confirm_text,
+    EXPECT_EQ(launcher.view.screen, Screen::confirm);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::from_someone);
+    EXPECT_EQ(launcher.view.confirm_text,
               "It can't be checked: its SHA256SUMS is not signed. Put the SHA256SUMS.sig file from the same release "
               "page beside it. Install it anyway? Only install a file from someone you trust.");
     EXPECT_FALSE(installed());
@@ -584,17 +584,17 @@ TEST_F(InstallFromFile, AnUnsignedListAsksAndAMismatchInstallsNothing)
     logged([&] { launcher.actions.activate(Launcher::id_add_anyway); });
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_install);
-    EXPECT_EQ(launcher.confirm_kind, Confirm::none);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::none);
     finish_job();
-    EXPECT_TRUE(installed()) << launcher.status;
+    EXPECT_TRUE(installed()) << launcher.view.status;
 
     fs::remove_all(at("games"));
     sums(std::string(64, 'a'), true);
     check();
     EXPECT_EQ(launcher.jobs.work(), nullptr);
-    EXPECT_EQ(launcher.screen, Screen::main);
-    EXPECT_EQ(launcher.status, "That file arrived damaged, or is not this release's file. Nothing was installed.");
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::main);
+    EXPECT_EQ(launcher.view.status, "That file arrived damaged, or is not this release's file. Nothing was installed.");
+    EXPECT_FALSE(launcher.view.status_good);
     EXPECT_FALSE(installed());
 }
 
@@ -604,7 +604,7 @@ TEST_F(InstallFromFile, APickWhileAJobRunsLeavesTheJobAlone)
     launcher.jobs.testing_work() = sdlfe::new_work();
     launcher.jobs.work()->kind = Launcher::job_install;
     sdlfe::Work* running = launcher.jobs.work();
-    launcher.screen = Screen::work;
+    launcher.view.screen = Screen::work;
     const std::string log = pick(Launcher::id_install_from_file, package);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: job: CHECKING THE FILE not started: a job runs\n"));
     EXPECT_EQ(launcher.jobs.work(), running);

@@ -197,11 +197,11 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
     if (c.running) {
         launcher.running.testing_slot(static_cast<std::size_t>(game)).process = reinterpret_cast<SDL_Process*>(&stand_in);
     }
-    launcher.screen = Launcher::ScreenKind::game_page;
-    launcher.page_game = game;
+    launcher.view.screen = Launcher::ScreenKind::game_page;
+    launcher.view.page.game = game;
     launcher.actions.activate(foreign ? Launcher::id_open_uninstall_linked : Launcher::id_open_uninstall);
-    launcher.status = "before";
-    launcher.status_good = true;
+    launcher.view.status = "before";
+    launcher.view.status_good = true;
 
     testing::internal::CaptureStdout();
     launcher.actions.activate(c.with_files ? Launcher::id_uninstall_remove : Launcher::id_uninstall);
@@ -209,14 +209,14 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
     launcher.running.testing_slot(static_cast<std::size_t>(game)).process = nullptr;
     ASSERT_EQ(launcher.jobs.work() != nullptr, c.job);
     if (c.job) {
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::work);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::work);
         EXPECT_EQ(launcher.jobs.work()->title, foreign ? "UNINSTALLING OSRIC" : "UNINSTALLING KORVATH 3");
         finish_job();
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::game_page);
-        EXPECT_FALSE(launcher.page_uninstall);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::game_page);
+        EXPECT_FALSE(launcher.view.page.uninstall);
     }
-    EXPECT_EQ(launcher.status, c.status.empty() ? "before" : c.status);
-    EXPECT_EQ(launcher.status_good, c.good);
+    EXPECT_EQ(launcher.view.status, c.status.empty() ? "before" : c.status);
+    EXPECT_EQ(launcher.view.status_good, c.good);
     EXPECT_EQ(!fs::exists(program), c.copy_gone);
     if (c.copy == Copy::appimage) {
         EXPECT_EQ(fs::exists(temp.path() / "trash/Osric.AppImage"), c.copy_gone);

@@ -94,7 +94,7 @@ public:
     std::vector<std::string> words() const
     {
         std::vector<std::string> all;
-        for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+        for (const Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
             all.push_back(launcher.update_all_row_state(row));
         }
         return all;
@@ -116,23 +116,23 @@ TEST_F(UpdateAll, TheBoxOpensWithARowPerUpdateAndTheLauncherLast)
     launcher.actions.open_update_all();
     const std::string log = update_all_lines(testing::internal::GetCapturedStdout());
 
-    ASSERT_EQ(launcher.update_all_rows.size(), 3u);
-    const Launcher::UpdateAllRow& first = launcher.update_all_rows[0];
+    ASSERT_EQ(launcher.view.update_all.rows.size(), 3u);
+    const Launcher::UpdateAllRow& first = launcher.view.update_all.rows[0];
     EXPECT_EQ(first.game, 3);
     EXPECT_EQ(first.name, "Korvath 1");
     EXPECT_EQ(first.from, "1.0");
     EXPECT_EQ(first.to, "1.1");
     EXPECT_TRUE(first.ticked);
-    EXPECT_FALSE(launcher.update_all_rows[1].ticked);
-    EXPECT_TRUE(launcher.update_all_rows[1].running);
-    const Launcher::UpdateAllRow& last = launcher.update_all_rows[2];
+    EXPECT_FALSE(launcher.view.update_all.rows[1].ticked);
+    EXPECT_TRUE(launcher.view.update_all.rows[1].running);
+    const Launcher::UpdateAllRow& last = launcher.view.update_all.rows[2];
     EXPECT_EQ(last.game, -1);
     EXPECT_EQ(last.name, "Hexfall launcher");
     EXPECT_EQ(last.from, "2.4.1");
     EXPECT_EQ(last.to, "2.5.0");
     EXPECT_EQ(words(), (std::vector<std::string>{"", "running: close it to update", "last: it restarts"}));
-    EXPECT_EQ(launcher.update_all_state, 1);
-    EXPECT_EQ(launcher.update_all_current, -1);
+    EXPECT_EQ(launcher.view.update_all.state, 1);
+    EXPECT_EQ(launcher.view.update_all.current, -1);
     EXPECT_FALSE(launcher.launcher_anyway);
     EXPECT_EQ(log,
               "kv3: launcher: update all: Korvath 1 1.1\n"
@@ -141,9 +141,9 @@ TEST_F(UpdateAll, TheBoxOpensWithARowPerUpdateAndTheLauncherLast)
 
     // A running row keeps its tick; the others flip.
     launcher.actions.activate(Launcher::id_tick_base + 1);
-    EXPECT_FALSE(launcher.update_all_rows[1].ticked);
+    EXPECT_FALSE(launcher.view.update_all.rows[1].ticked);
     launcher.actions.activate(Launcher::id_tick_base + 0);
-    EXPECT_FALSE(launcher.update_all_rows[0].ticked);
+    EXPECT_FALSE(launcher.view.update_all.rows[0].ticked);
 }
 
 // One run: the box opens over the updatable games (and the launcher's own
@@ -303,8 +303,8 @@ TEST_P(UpdateAllRuns, EachRowEndsAsItsJobOrItsGameSays)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(started, c.started);
     EXPECT_EQ(words(), c.words);
-    EXPECT_EQ(launcher.update_all_state, c.state);
-    EXPECT_EQ(launcher.update_all_current, -1);
+    EXPECT_EQ(launcher.view.update_all.state, c.state);
+    EXPECT_EQ(launcher.view.update_all.current, -1);
     const std::string ended = "kv3: launcher: update all: ended: ";
     if (c.ended.empty()) {
         EXPECT_EQ(log.find(ended), std::string::npos) << log;
@@ -336,9 +336,9 @@ TEST_F(UpdateAll, TheLauncherRowPressesUpdateWithItsVerdictAndNotes)
     ASSERT_EQ(started, (std::vector<int>{-1}));
     EXPECT_EQ(launcher.chosen_update, launcher.checks.launcher_update());
     EXPECT_FALSE(launcher.launcher_notes_lines.empty());
-    EXPECT_EQ(launcher.update_all_current, 0);
-    EXPECT_EQ(launcher.update_all_state, 2);
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+    EXPECT_EQ(launcher.view.update_all.current, 0);
+    EXPECT_EQ(launcher.view.update_all.state, 2);
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
 }
 
 TEST_F(UpdateAll, ABookingWithNoRowAtWorkChangesNothing)
@@ -346,8 +346,8 @@ TEST_F(UpdateAll, ABookingWithNoRowAtWorkChangesNothing)
     updatable(3);
     launcher.actions.open_update_all();
     launcher.actions.update_all_row_done(false, false, "Late.");
-    EXPECT_EQ(launcher.update_all_rows[0].state, 0);
-    EXPECT_EQ(launcher.update_all_state, 1);
+    EXPECT_EQ(launcher.view.update_all.rows[0].state, 0);
+    EXPECT_EQ(launcher.view.update_all.state, 1);
 }
 
 } // namespace

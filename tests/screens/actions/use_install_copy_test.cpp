@@ -133,9 +133,9 @@ TEST_F(UseInstallCopy, TheMainGamesEarlierCopyGoesOnlyWhenNothingUsesIt)
         EXPECT_EQ(launcher.kv3_install.found_text, "Found Korvath 3 1.2 at " + chosen + ".");
         EXPECT_FALSE(launcher.kv3_install.offer);
         EXPECT_EQ(sdlfe::read_cfg_key(write.string(), "install"), fs::path(chosen).lexically_normal().string());
-        EXPECT_EQ(launcher.status, "Found Korvath 3 1.2 at " + chosen + ".");
-        EXPECT_TRUE(launcher.status_good);
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+        EXPECT_EQ(launcher.view.status, "Found Korvath 3 1.2 at " + chosen + ".");
+        EXPECT_TRUE(launcher.view.status_good);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
         fs::remove_all(earlier);
         fs::remove_all(outside);
     }
@@ -172,9 +172,9 @@ TEST_F(UseInstallCopy, TheExpansionsEarlierCopyIsInItsOwnWriteFolder)
         EXPECT_EQ(launcher.options.qm_install, chosen);
         EXPECT_EQ(launcher.expansion_offered, "");
         EXPECT_EQ(sdlfe::read_cfg_key(write.string(), "qm_install"), chosen);
-        EXPECT_EQ(launcher.status, "Found Quillmoor at " + chosen + ".");
-        EXPECT_TRUE(launcher.status_good);
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+        EXPECT_EQ(launcher.view.status, "Found Quillmoor at " + chosen + ".");
+        EXPECT_TRUE(launcher.view.status_good);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
         fs::remove_all(earlier);
         fs::remove_all(main_copy);
         fs::remove_all(outside);
@@ -188,8 +188,8 @@ TEST_F(UseInstallCopy, AConfigThatCannotBeWrittenStillUsesTheCopy)
     const std::string chosen = folder("Korvath 3").string();
     launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_EQ(launcher.kv3_install.folder, chosen);
-    EXPECT_EQ(launcher.status, "Found it.");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Found it.");
+    EXPECT_TRUE(launcher.view.status_good);
 }
 
 // The main game's next screen after its copy is in use, by what waits.
@@ -214,9 +214,9 @@ protected:
 TEST_F(NextScreen, KeptNotesAreShownAndRememberedFirst)
 {
     launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::notes);
-    EXPECT_EQ(launcher.notes, std::vector<std::string>{"New in this release"});
-    EXPECT_EQ(launcher.status, "");
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::notes);
+    EXPECT_EQ(launcher.view.notes, std::vector<std::string>{"New in this release"});
+    EXPECT_EQ(launcher.view.status, "");
     EXPECT_EQ(launcher.options.kv3_notes.size(), 8u);
     EXPECT_EQ(sdlfe::read_cfg_key(write.string(), "kv3_notes"), launcher.options.kv3_notes);
 }
@@ -228,15 +228,15 @@ TEST_F(NextScreen, AScriptedRunPressesOkOnTheNotes)
     launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_FALSE(launcher.script.notes_accept);
     EXPECT_EQ(launcher.select_sounds, sounds + 1);
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
 }
 
 TEST_F(NextScreen, WithoutKeptNotesTheMainScreenFollows)
 {
     launcher.games[0].status.notes_once = 0;
     launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
-    EXPECT_EQ(launcher.status, "Found it.");
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
+    EXPECT_EQ(launcher.view.status, "Found it.");
 }
 
 TEST_F(NextScreen, InstallAllAndTheGameFilesFormGoBackToTheMainScreen)
@@ -245,12 +245,12 @@ TEST_F(NextScreen, InstallAllAndTheGameFilesFormGoBackToTheMainScreen)
         SCOPED_TRACE(queue ? "INSTALL ALL has games to install" : "the find screen came from GAME FILES");
         launcher.install_queue = queue ? std::vector<int>{4, 5} : std::vector<int>{};
         launcher.files_from_button = !queue;
-        launcher.screen = Launcher::ScreenKind::find;
+        launcher.view.screen = Launcher::ScreenKind::find;
         launcher.script.play_expansion_when_ready = true;
         const std::uint64_t sounds = launcher.select_sounds;
         launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
-        EXPECT_EQ(launcher.status, "Found it.");
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
+        EXPECT_EQ(launcher.view.status, "Found it.");
         EXPECT_FALSE(launcher.files_from_button);
         EXPECT_EQ(launcher.install_queue.size(), queue ? 2u : 0u);
         // Nothing more happens: the waiting PLAY stays waiting.
@@ -268,7 +268,7 @@ TEST_F(NextScreen, AWaitingPlayIsPressed)
     EXPECT_FALSE(launcher.script.play_expansion_when_ready);
     EXPECT_EQ(launcher.select_sounds, sounds + 1);
     // PLAY of a main game whose program is not known yet says so.
-    EXPECT_EQ(launcher.status, "Korvath 3 isn't installed yet: press INSTALL on its card.");
+    EXPECT_EQ(launcher.view.status, "Korvath 3 isn't installed yet: press INSTALL on its card.");
 
     launcher.script.play_expansion_when_ready = true;
     launcher.files_from_button = true;
@@ -276,7 +276,7 @@ TEST_F(NextScreen, AWaitingPlayIsPressed)
     EXPECT_FALSE(launcher.script.play_expansion_when_ready);
     EXPECT_FALSE(launcher.files_from_button);
     EXPECT_EQ(launcher.select_sounds, sounds + 2);
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
 }
 
 } // namespace

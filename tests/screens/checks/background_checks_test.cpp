@@ -189,20 +189,20 @@ TEST_F(Checks, ACheckRunAsksNothingAndGoesOfflineOnlyWhenTold)
 TEST_F(Checks, TheNoticeStandsAloneInPlaceOfACouldNotCheckLine)
 {
     launcher.offline = true;
-    launcher.status = "Couldn't check the launcher. Check your connection and try again.";
+    launcher.view.status = "Couldn't check the launcher. Check your connection and try again.";
     log_of([&] { launcher.no_internet_text(); });
     EXPECT_EQ(launcher.no_internet_notice, notice);
-    EXPECT_EQ(launcher.status, "");
-    EXPECT_EQ(launcher.empty_text, notice);
+    EXPECT_EQ(launcher.view.status, "");
+    EXPECT_EQ(launcher.view.empty_text, notice);
     // It is logged when it appears, not again while it stays.
-    launcher.status = "Couldn't check Osric.";
+    launcher.view.status = "Couldn't check Osric.";
     EXPECT_EQ(log_of([&] { launcher.no_internet_text(); }), "");
-    EXPECT_EQ(launcher.status, "");
-    launcher.status = "Something else";
+    EXPECT_EQ(launcher.view.status, "");
+    launcher.view.status = "Something else";
     launcher.offline = false;
     log_of([&] { launcher.no_internet_text(); });
     EXPECT_EQ(launcher.no_internet_notice, "");
-    EXPECT_EQ(launcher.status, "Something else");
+    EXPECT_EQ(launcher.view.status, "Something else");
 }
 
 TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
@@ -230,7 +230,7 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
          "Couldn't check the launcher. Check your connection and try again.", false},
         {"up to date", 4, 4, 1, false, "Everything is up to date.", true},
     };
-    launcher.screen = Launcher::ScreenKind::data;  // no screen is built
+    launcher.view.screen = Launcher::ScreenKind::data;  // no screen is built
     for (const Case& c : cases) {
         launcher.games[4].install_kind = Launcher::install_record;
         launcher.games[6].install_kind = Launcher::install_linked;
@@ -249,19 +249,19 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
         launcher.checks.set_updates_asked(true);
         const std::string log = log_of([&] { launcher.updates_summary(); });
         EXPECT_FALSE(launcher.checks.updates_asked());
-        EXPECT_EQ(launcher.status, c.status) << c.what;
-        EXPECT_EQ(launcher.status_good, c.good) << c.what;
+        EXPECT_EQ(launcher.view.status, c.status) << c.what;
+        EXPECT_EQ(launcher.view.status_good, c.good) << c.what;
         EXPECT_EQ(log, std::string("kv3: launcher: updates: ") + c.status + "\n") << c.what;
     }
     // Nothing is said while no summary is due.
-    launcher.status = "before";
+    launcher.view.status = "before";
     EXPECT_EQ(log_of([&] { launcher.updates_summary(); }), "");
-    EXPECT_EQ(launcher.status, "before");
+    EXPECT_EQ(launcher.view.status, "before");
 }
 
 TEST_F(Checks, ARefusedPrivateFolderIsTheReasonTheSummaryGives)
 {
-    launcher.screen = Launcher::ScreenKind::data;  // no screen is built
+    launcher.view.screen = Launcher::ScreenKind::data;  // no screen is built
     launcher.games[4].install_kind = Launcher::install_record;
     launcher.games[4].program = "/games/osr/osr";
     launcher.games[4].check = screentest::checked(1, "");
@@ -270,8 +270,8 @@ TEST_F(Checks, ARefusedPrivateFolderIsTheReasonTheSummaryGives)
                               "its downloads, belongs to another user.";
     launcher.checks.set_updates_asked(true);
     log_of([&] { launcher.updates_summary(); });
-    EXPECT_EQ(launcher.status, "Couldn't check Osric. " + launcher.download_block);
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Couldn't check Osric. " + launcher.download_block);
+    EXPECT_FALSE(launcher.view.status_good);
 }
 
 TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
@@ -287,8 +287,8 @@ TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
         launcher.take_games_check();  // not done yet: nothing happens
     });
     EXPECT_EQ(launcher.checks.games_check(), record) << "no second games check";
-    EXPECT_EQ(launcher.status, "Checking for updates...");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Checking for updates...");
+    EXPECT_TRUE(launcher.view.status_good);
     EXPECT_EQ(log.find("updates:"), std::string::npos) << log;
     EXPECT_TRUE(launcher.checks.updates_asked());
 
@@ -298,7 +298,7 @@ TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
     log = log_of([&] { launcher.take_games_check(); });
     EXPECT_EQ(launcher.checks.games_check(), nullptr);
     EXPECT_FALSE(launcher.checks.updates_asked());
-    EXPECT_EQ(launcher.status, "Everything is up to date.");
+    EXPECT_EQ(launcher.view.status, "Everything is up to date.");
     std::size_t summaries = 0;
     for (std::size_t at = log.find("kv3: launcher: updates: "); at != std::string::npos;
          at = log.find("kv3: launcher: updates: ", at + 1)) {
@@ -343,18 +343,18 @@ TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
     const std::string first = log_of([&] { launcher.take_games_check(); });
     EXPECT_TRUE(launcher.game_install_done);
     EXPECT_TRUE(launcher.checks.games_check_taken());
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::confirm) << first;
-    EXPECT_EQ(launcher.confirm_kind, Launcher::ConfirmKind::needs);
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::confirm) << first;
+    EXPECT_EQ(launcher.view.confirm_kind, Launcher::ConfirmKind::needs);
     EXPECT_EQ(launcher.needs_game, 2);
     EXPECT_NE(first.find("kv3: launcher: needs: Korvath 1 Rewoven needs "), std::string::npos) << first;
 
     // The question was left; a later check finding the same is not acted on.
-    launcher.screen = Launcher::ScreenKind::main;
-    launcher.confirm_kind = Launcher::ConfirmKind::none;
+    launcher.view.screen = Launcher::ScreenKind::main;
+    launcher.view.confirm_kind = Launcher::ConfirmKind::none;
     launcher.needs_game = -1;
     BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(installable);
     const std::string later = log_of([&] { launcher.take_games_check(); });
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main) << later;
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main) << later;
     EXPECT_EQ(launcher.needs_game, -1);
     EXPECT_EQ(later.find("kv3: launcher: needs:"), std::string::npos) << later;
 }
@@ -487,11 +487,11 @@ TEST_F(LiveChecks, ARefusedPrivateFolderIsSaidOnceNamingIt)
         }
         const std::size_t asked_before = server_->requests().size();
         Launcher fresh{sdlfe::LauncherOptions{}};
-        fresh.screen = Launcher::ScreenKind::data;  // no screen is built
+        fresh.view.screen = Launcher::ScreenKind::data;  // no screen is built
         testing::internal::CaptureStdout();
         fresh.check_download_folder();
-        const std::string said = fresh.status;
-        const bool good = fresh.status_good;
+        const std::string said = fresh.view.status;
+        const bool good = fresh.view.status_good;
         fresh.start_games_check();
         ASSERT_NE(fresh.checks.games_check(), nullptr);
         while (!fresh.checks.games_check()->done.load()) {

@@ -42,15 +42,15 @@ TEST_F(CatalogStep, ANewerCatalogWaitsForTheFirstReasonThatHolds)
     };
     for (const Case& c : cases) {
         launcher.jobs.testing_work() = c.job ? sdlfe::new_work() : nullptr;
-        launcher.update_all_state = c.update_all_state;
-        launcher.update_all_rows.clear();
+        launcher.view.update_all.state = c.update_all_state;
+        launcher.view.update_all.rows.clear();
         if (c.row_state >= 0) {
-            launcher.update_all_rows.push_back(Launcher::UpdateAllRow{});
-            launcher.update_all_rows.back().state = c.row_state;
+            launcher.view.update_all.rows.push_back(Launcher::UpdateAllRow{});
+            launcher.view.update_all.rows.back().state = c.row_state;
         }
         BackgroundChecks::TestSeam::games_check(launcher.checks) =
             c.games_check ? std::make_unique<BackgroundChecks::GamesCheck>() : nullptr;
-        launcher.screen = c.screen;
+        launcher.view.screen = c.screen;
         EXPECT_EQ(sdlfe::catalog_waits_for(launcher), c.reason) << c.what;
         sdlfe::delete_work(launcher.jobs.work());
         launcher.jobs.testing_work() = nullptr;
@@ -62,7 +62,7 @@ TEST_F(CatalogStep, AWaitingCatalogIsLoggedOnceAndTakenBackOnTheMainScreen)
     BackgroundChecks::TestSeam::catalog_fetch_running(launcher.checks) = true;
     BackgroundChecks::TestSeam::catalog_fetch_done(launcher.checks) = true;
     BackgroundChecks::TestSeam::catalog_fetch_newer(launcher.checks) = true;
-    launcher.screen = Launcher::ScreenKind::data;
+    launcher.view.screen = Launcher::ScreenKind::data;
     ::testing::internal::CaptureStdout();
     sdlfe::catalog_step(launcher);
     sdlfe::catalog_step(launcher);
@@ -71,7 +71,7 @@ TEST_F(CatalogStep, AWaitingCatalogIsLoggedOnceAndTakenBackOnTheMainScreen)
     EXPECT_TRUE(launcher.checks.catalog_waits());
     EXPECT_EQ(while_open, "kv3: launcher: catalog: a newer one waits: another screen is open\n");
 
-    launcher.screen = Launcher::ScreenKind::main;
+    launcher.view.screen = Launcher::ScreenKind::main;
     ::testing::internal::CaptureStdout();
     sdlfe::catalog_step(launcher);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");

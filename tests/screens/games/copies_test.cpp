@@ -179,23 +179,23 @@ TEST_F(Copies, APressAsksOffTheMainThread)
             serve(0, "await gate go\n" + copy_line(R"("copy": "/c/one", "missing": [])") +
                          copy_line(R"("copy": "/c/two", "missing": [])") + "setup {\"done\": true, \"ok\": true}\n");
         const std::size_t calls_before = kv3test::test_game_calls(program).size();
-        launcher.screen = Launcher::ScreenKind::find;
+        launcher.view.screen = Launcher::ScreenKind::find;
         launcher.copies.resize(3);
         testing::internal::CaptureStdout();
         launcher.open_copies_when_asked();
         // The program waits for the gate: nothing of its answer can be in.
         EXPECT_NE(launcher.copies_ask, nullptr);
         EXPECT_TRUE(launcher.later_asks_pending());
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::find);
-        EXPECT_EQ(launcher.status, "Looking for the copies of Korvath 3...");
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
+        EXPECT_EQ(launcher.view.status, "Looking for the copies of Korvath 3...");
         EXPECT_TRUE(launcher.copies.empty());
         // A second press waits for the same answer; a take before it changes
         // nothing.
         launcher.open_copies_when_asked();
         launcher.take_copies_ask();
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::find);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
 
-        launcher.screen = c.meanwhile;
+        launcher.view.screen = c.meanwhile;
         launcher.selected_game = c.selected_meanwhile;
         kv3test::write_file(gate, "go");
         for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
@@ -204,8 +204,8 @@ TEST_F(Copies, APressAsksOffTheMainThread)
         launcher.take_copies_ask();
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(launcher.copies_ask, nullptr);
-        EXPECT_EQ(launcher.screen, c.after);
-        EXPECT_EQ(launcher.status, "");
+        EXPECT_EQ(launcher.view.screen, c.after);
+        EXPECT_EQ(launcher.view.status, "");
         EXPECT_EQ(launcher.copies.size(), c.copies);
         EXPECT_THAT(out, HasSubstr("kv3: launcher: copy /c/two: unknown, nothing missing\n"));
         EXPECT_EQ(kv3test::test_game_calls(program).size(), calls_before + 1);
@@ -386,7 +386,7 @@ TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
         {"no write folder", -1, 0, "", "", "/w/qm", nullptr, ""},
         {"no expansion write folder", -1, 1, "", "/w/kv3", "", nullptr, ""},
     };
-    launcher.found_description = "An installed copy of Korvath 3 version 1.2.";
+    launcher.view.found_description = "An installed copy of Korvath 3 version 1.2.";
     for (const Case& c : cases) {
         launcher.files_game = c.files_game;
         launcher.selected_game = c.selected;
@@ -405,7 +405,7 @@ TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(launcher.found_folder, c.folder) << c.name;
         EXPECT_EQ(out, "kv3: launcher: game files into " + c.folder + "\n") << c.name;
-        EXPECT_EQ(launcher.confirm_text, "An installed copy of Korvath 3 version 1.2. Your own files are only read, "
+        EXPECT_EQ(launcher.view.confirm_text, "An installed copy of Korvath 3 version 1.2. Your own files are only read, "
                                          "and may be deleted afterwards.")
             << c.name;
     }

@@ -152,14 +152,14 @@ TEST_F(FindGames, ACopyDeletedWhileTheLauncherRuns)
     fs::remove(in_family);
     EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
     EXPECT_EQ(launcher.games[kv1r].program, in_games);
-    EXPECT_EQ(launcher.status, "Korvath 1's copy at " + in_family + " is gone: the other copy here is used now.");
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Korvath 1's copy at " + in_family + " is gone: the other copy here is used now.");
+    EXPECT_FALSE(launcher.view.status_good);
 
     // Then none is left.
     fs::remove(in_games);
     EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
     EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_none);
-    EXPECT_EQ(launcher.status, "Korvath 1 was removed outside the launcher: it is not installed now.");
+    EXPECT_EQ(launcher.view.status, "Korvath 1 was removed outside the launcher: it is not installed now.");
     EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
 
     // A given program is never looked for again.

@@ -49,7 +49,7 @@ TEST_F(GameQueries, FindScreenGameAndGameFilesFolder)
 {
     launcher.files_game = 4;
     EXPECT_EQ(launcher.find_screen_game(), -1);
-    launcher.screen = Launcher::ScreenKind::find;
+    launcher.view.screen = Launcher::ScreenKind::find;
     EXPECT_EQ(launcher.find_screen_game(), 4);
     launcher.files_game = -1;
     launcher.selected_game = 1;

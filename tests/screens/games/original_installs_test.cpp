@@ -126,16 +126,16 @@ TEST_F(OriginalInstalls, NotesOfEveryRunComeFirstAndTheMusicFolderIsShortened)
     launcher.check_kv3_contents();
     const std::string short_music = launcher.body_text.fit(music, 14, 440, 0);
     ASSERT_NE(short_music, music);
-    EXPECT_EQ(launcher.main_note_lines, (Texts{"Put the music into " + short_music + " now", "four", "one", "two"}));
-    EXPECT_EQ(launcher.main_notes_once, (Texts{"one", "two"}));
+    EXPECT_EQ(launcher.view.main_note_lines, (Texts{"Put the music into " + short_music + " now", "four", "one", "two"}));
+    EXPECT_EQ(launcher.view.main_notes_once, (Texts{"one", "two"}));
     EXPECT_TRUE(launcher.kv3_no_music);
     EXPECT_TRUE(launcher.kv3_no_movies);
 
     // A status that does not set its files up covers nothing.
     status.setup = 0;
     launcher.check_kv3_contents();
-    EXPECT_TRUE(launcher.main_note_lines.empty());
-    EXPECT_TRUE(launcher.main_notes_once.empty());
+    EXPECT_TRUE(launcher.view.main_note_lines.empty());
+    EXPECT_TRUE(launcher.view.main_notes_once.empty());
     EXPECT_FALSE(launcher.kv3_no_music);
 }
 

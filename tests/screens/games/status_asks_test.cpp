@@ -189,9 +189,9 @@ TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
         // Its status fails; its setup still describes its game files.
         game_program(4, "failing",
                      "line not a status\nexit 1\nask setup describe\nsetup {\"done\": true, \"ok\": true}\n");
-        launcher.screen = c.screen;
+        launcher.view.screen = c.screen;
         launcher.files_game = -1;
-        launcher.status.clear();
+        launcher.view.status.clear();
         EXPECT_TRUE(launcher.ask_later(4, c.press, true));
         wait_for_later_asks();
         launcher.take_later_asks(true);
@@ -199,9 +199,9 @@ TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
         EXPECT_EQ(launcher.checks.pending_press(4), 0);
         EXPECT_FALSE(launcher.checks.offer_setup(4));
         EXPECT_EQ(launcher.files_game, c.offered ? 4 : -1) << c.press;
-        EXPECT_EQ(launcher.screen, c.offered ? Launcher::ScreenKind::find : c.screen) << c.press;
+        EXPECT_EQ(launcher.view.screen, c.offered ? Launcher::ScreenKind::find : c.screen) << c.press;
         // The find screen that opens says nothing of the failed ask.
-        EXPECT_EQ(launcher.status, c.offered ? "" : "Osric did not answer the launcher (see kv3launcher.log).")
+        EXPECT_EQ(launcher.view.status, c.offered ? "" : "Osric did not answer the launcher (see kv3launcher.log).")
             << c.press;
     }
 }

@@ -118,9 +118,9 @@ TEST_F(FinishWork, ACancelledServedLookIsNewsOnTheFindScreen)
     const std::string log = served_look(
         R"({"done": true, "ok": false, "cancelled": true, "summary": "Stopped."})", "stopped");
     EXPECT_EQ(launcher.jobs.work(), nullptr);
-    EXPECT_EQ(launcher.status, "Stopped.");
-    EXPECT_TRUE(launcher.status_good);
-    EXPECT_EQ(launcher.screen, Screen::find);
+    EXPECT_EQ(launcher.view.status, "Stopped.");
+    EXPECT_TRUE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::find);
     EXPECT_FALSE(launcher.jobs.served_pending());
     EXPECT_FALSE(launcher.games[0].asked_this_pass);  // its status is not fresh any more
     EXPECT_NE(log.find("kv3: launcher: Stopped.\n"), std::string::npos) << log;
@@ -128,12 +128,12 @@ TEST_F(FinishWork, ACancelledServedLookIsNewsOnTheFindScreen)
 
 TEST_F(FinishWork, ALookInPlaceUsesTheCopyWithoutAFoundConfirm)
 {
-    launcher.screen = Screen::work;
+    launcher.view.screen = Screen::work;
     const std::string log = served_look(
         R"({"done": true, "ok": true, "in_place": true, "where": "/games/kv3", "words": "It is set up there."})",
         "in_place");
-    EXPECT_EQ(launcher.confirm_kind, Confirm::none);
-    EXPECT_NE(launcher.screen, Screen::confirm);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::none);
+    EXPECT_NE(launcher.view.screen, Screen::confirm);
     EXPECT_EQ(log.find("found plate"), std::string::npos) << log;
 }
 
@@ -144,17 +144,17 @@ TEST_F(FinishWork, PickOtherPressesPickAFileOnceThenTheFoundConfirmWaits)
     const std::string done_line = R"({"done": true, "ok": true, "words": "Korvath 3 1.2 is there."})";
     served_look(done_line, "first");
     EXPECT_FALSE(launcher.script.pick_other);
-    EXPECT_EQ(launcher.screen, Screen::find);
-    EXPECT_EQ(launcher.status, "Pick the copy to use: " + find_words + ".");
+    EXPECT_EQ(launcher.view.screen, Screen::find);
+    EXPECT_EQ(launcher.view.status, "Pick the copy to use: " + find_words + ".");
     EXPECT_EQ(wanted_purpose(), Launcher::id_game_files_picked);
 
     const std::string log = served_look(done_line, "second");
-    EXPECT_EQ(launcher.screen, Screen::confirm);
-    EXPECT_EQ(launcher.confirm_kind, Confirm::found);
+    EXPECT_EQ(launcher.view.screen, Screen::confirm);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::found);
     // The plate is the looked-at path itself when its last part is empty.
-    EXPECT_EQ(launcher.found_name, "/media/disc/");
-    EXPECT_EQ(launcher.pick_other_text, "Click to pick other files");
-    EXPECT_EQ(launcher.found_description, "Korvath 3 1.2 is there.");
+    EXPECT_EQ(launcher.view.found_name, "/media/disc/");
+    EXPECT_EQ(launcher.view.pick_other_text, "Click to pick other files");
+    EXPECT_EQ(launcher.view.found_description, "Korvath 3 1.2 is there.");
     EXPECT_NE(log.find("kv3: launcher: found plate: /media/disc/ (Korvath 3 1.2 is there.)\n"), std::string::npos)
         << log;
 }
@@ -164,7 +164,7 @@ TEST_F(FinishWork, TheFoundConfirmTakesItsFolderAndThePickedPlace)
     launcher.games[0].picked_folder = at("games");
     launcher.script.found_accept = true;
     served_look(R"({"done": true, "ok": true, "path": "/media/KORV3.ISO", "words": "Found."})", "go_on");
-    EXPECT_EQ(launcher.found_name, "KORV3.ISO");
+    EXPECT_EQ(launcher.view.found_name, "KORV3.ISO");
     EXPECT_EQ(launcher.main_place_folder, at("games"));
     EXPECT_EQ(launcher.found_folder, at("games") + "/install");
     // go_on answers this confirm with INSTALL once.
@@ -199,8 +199,8 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
         launcher.games[0].program = program;
         launcher.kv3_install.found = true;
         launcher.kv3_install.folder = files;
-        launcher.confirm_kind = Confirm::none;
-        launcher.confirm_from = 1;
+        launcher.view.confirm_kind = Confirm::none;
+        launcher.view.confirm_from = 1;
         launcher.jobs.set_lacked_music_before(c.lacked_before);
         launcher.jobs.set_served_pending(true);
         launcher.jobs.set_served_game(0);
@@ -210,16 +210,16 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
         EXPECT_EQ(calls_of(program, "status").size(), 1u);
         EXPECT_EQ(launcher.kv3_no_music, c.lacks_now);
         if (c.asked) {
-            EXPECT_EQ(launcher.screen, Screen::confirm);
-            EXPECT_EQ(launcher.confirm_kind, Confirm::no_music);
-            EXPECT_EQ(launcher.confirm_text, "Added. The game plays fine without its music.");
-            EXPECT_EQ(launcher.status, "");
+            EXPECT_EQ(launcher.view.screen, Screen::confirm);
+            EXPECT_EQ(launcher.view.confirm_kind, Confirm::no_music);
+            EXPECT_EQ(launcher.view.confirm_text, "Added. The game plays fine without its music.");
+            EXPECT_EQ(launcher.view.status, "");
             EXPECT_NE(log.find("kv3: launcher: no music added: Added.\n"), std::string::npos) << log;
         } else {
-            EXPECT_EQ(launcher.screen, Screen::find);
-            EXPECT_EQ(launcher.confirm_kind, Confirm::none);
-            EXPECT_EQ(launcher.status, "Added.");
-            EXPECT_TRUE(launcher.status_good);
+            EXPECT_EQ(launcher.view.screen, Screen::find);
+            EXPECT_EQ(launcher.view.confirm_kind, Confirm::none);
+            EXPECT_EQ(launcher.view.status, "Added.");
+            EXPECT_TRUE(launcher.view.status_good);
         }
     }
 }
@@ -242,8 +242,8 @@ TEST_F(FinishWork, AnInstallByTheProgramKeepsWhereItPutTheFiles)
     EXPECT_EQ(launcher.options.install, files);
     EXPECT_TRUE(launcher.kv3_install.found);
     EXPECT_EQ(launcher.kv3_install.folder, files);
-    EXPECT_EQ(launcher.status, "Copied.");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Copied.");
+    EXPECT_TRUE(launcher.view.status_good);
 
     // A failure keeps the record and goes back to the find screen.
     const std::string failing =
@@ -252,9 +252,9 @@ TEST_F(FinishWork, AnInstallByTheProgramKeepsWhereItPutTheFiles)
     launcher.jobs.set_served_pending(true);
     run(Launcher::job_install_found, sdlfe::ServedSetupJob{failing, {"--install", "/media/disc"}, nullptr, false});
     EXPECT_EQ(sdlfe::read_cfg_key(at("write"), "install"), files);
-    EXPECT_EQ(launcher.status, "The disc is full.");
-    EXPECT_FALSE(launcher.status_good);
-    EXPECT_EQ(launcher.screen, Screen::find);
+    EXPECT_EQ(launcher.view.status, "The disc is full.");
+    EXPECT_FALSE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::find);
 }
 
 TEST_F(FinishWork, TheMovieJobGoesOnWithItsContinuationOnce)
@@ -287,9 +287,9 @@ TEST_F(FinishWork, TheFileCheckStates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher.confirm_kind = Confirm::none;
-        launcher.confirm_text.clear();
-        launcher.status = "before";
+        launcher.view.confirm_kind = Confirm::none;
+        launcher.view.confirm_text.clear();
+        launcher.view.status = "before";
         launcher.jobs.set_file_check(c.state ? std::make_shared<sdlfe::games::FileCheck>() : nullptr);
         const std::shared_ptr<sdlfe::games::FileCheck> check = launcher.jobs.file_check();
         const int state = c.state.value_or(1);
@@ -300,12 +300,12 @@ TEST_F(FinishWork, TheFileCheckStates)
             }
             return result_of(state != 2, "It does not match.");
         });
-        EXPECT_EQ(launcher.screen, c.screen);
-        EXPECT_EQ(launcher.confirm_kind, c.confirm);
-        EXPECT_EQ(launcher.status, c.status);
-        EXPECT_EQ(launcher.confirm_text, c.confirm_text);
+        EXPECT_EQ(launcher.view.screen, c.screen);
+        EXPECT_EQ(launcher.view.confirm_kind, c.confirm);
+        EXPECT_EQ(launcher.view.status, c.status);
+        EXPECT_EQ(launcher.view.confirm_text, c.confirm_text);
         if (c.state == 2) {
-            EXPECT_FALSE(launcher.status_good);
+            EXPECT_FALSE(launcher.view.status_good);
         }
     }
 }
@@ -317,16 +317,16 @@ TEST_F(FinishWork, UninstallingTheMainGameEmptiesItsInstallOnlyWithItsFiles)
     for (const bool with_files : {false, true}) {
         SCOPED_TRACE(with_files);
         ASSERT_TRUE(sdlfe::set_cfg_key(at("write"), "install", "/games/kv3/install"));
-        launcher.page_game = 0;
-        launcher.page_uninstall = true;
+        launcher.view.page.game = 0;
+        launcher.view.page.uninstall = true;
         launcher.jobs.set_uninstall_with_files(with_files);
         run(Launcher::job_uninstall,
             [](const sdlfe::Work::Report&) { return result_of(true, "Korvath 3 is uninstalled."); });
         EXPECT_EQ(sdlfe::read_cfg_key(at("write"), "install"), with_files ? "" : "/games/kv3/install");
-        EXPECT_EQ(launcher.screen, Screen::game_page);
-        EXPECT_FALSE(launcher.page_uninstall);
-        EXPECT_EQ(launcher.status, "Korvath 3 is uninstalled.");
-        EXPECT_TRUE(launcher.status_good);
+        EXPECT_EQ(launcher.view.screen, Screen::game_page);
+        EXPECT_FALSE(launcher.view.page.uninstall);
+        EXPECT_EQ(launcher.view.status, "Korvath 3 is uninstalled.");
+        EXPECT_TRUE(launcher.view.status_good);
     }
 }
 
@@ -334,13 +334,13 @@ TEST_F(FinishWork, ACatalogGamesLookThatFindsNothingOffersThePicker)
 {
     const std::string program = game("ask setup search\nsetup {\"done\": true, \"ok\": false}\n", "osr");
     launcher.files_game = 4;
-    launcher.find_pick_words = "its disc or its download";
+    launcher.view.find_pick_words = "its disc or its download";
     launcher.jobs.set_found_where({});
     launcher.jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
     run(Launcher::job_kit_look, sdlfe::LookJob{program, "", launcher.jobs.kit_found()});
-    EXPECT_EQ(launcher.status, "Not found on this computer. Pick it: its disc or its download.");
-    EXPECT_TRUE(launcher.status_good);
-    EXPECT_EQ(launcher.screen, Screen::find);
+    EXPECT_EQ(launcher.view.status, "Not found on this computer. Pick it: its disc or its download.");
+    EXPECT_TRUE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::find);
     EXPECT_EQ(wanted_purpose(), Launcher::id_game_files_picked);
 }
 
@@ -350,9 +350,9 @@ TEST_F(FinishWork, ACatalogGamesInstallThatFailsStaysOnTheFindScreen)
         "ask setup install\nsetup {\"done\": true, \"ok\": false, \"cancelled\": true, \"summary\": \"Stopped.\"}\n",
         "osr");
     run(Launcher::job_kit_install, sdlfe::KitInstallJob{program, {"--install", "/x"}, nullptr});
-    EXPECT_EQ(launcher.status, "Stopped.");
-    EXPECT_TRUE(launcher.status_good);
-    EXPECT_EQ(launcher.screen, Screen::find);
+    EXPECT_EQ(launcher.view.status, "Stopped.");
+    EXPECT_TRUE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::find);
 }
 
 // Moving the main game's data for real, then what the old copy's answer does.
@@ -404,9 +404,9 @@ TEST_F(FinishMove, EveryWriteDirPairNamesTheNewFolder)
     EXPECT_EQ(launcher.kv1_game_folder, "/elsewhere/kv1");
     EXPECT_EQ(launcher.old_data_folder, usual);
     EXPECT_FALSE(launcher.jobs.old_copy_files().empty());
-    EXPECT_EQ(launcher.screen, Screen::confirm);
-    EXPECT_EQ(launcher.confirm_kind, Confirm::old_copy);
-    EXPECT_EQ(launcher.confirm_text, "Your data is now in " + to + ".\n\nThe old copy is still in " + usual +
+    EXPECT_EQ(launcher.view.screen, Screen::confirm);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::old_copy);
+    EXPECT_EQ(launcher.view.confirm_text, "Your data is now in " + to + ".\n\nThe old copy is still in " + usual +
                                          ".\nRemove it? Log files stay there.");
 }
 
@@ -428,20 +428,20 @@ TEST_F(FinishMove, TheOldCopyGoesOnlyForRemove)
         move();
         if (std::string(answer) != "remove") {
             EXPECT_EQ(launcher.jobs.work(), nullptr);
-            EXPECT_EQ(launcher.status, "The old copy stays in " + usual + ".");
-            EXPECT_EQ(launcher.screen, Screen::main);
+            EXPECT_EQ(launcher.view.status, "The old copy stays in " + usual + ".");
+            EXPECT_EQ(launcher.view.screen, Screen::main);
             EXPECT_TRUE(fs::exists(usual + "/saves/one.sav"));
             continue;
         }
         ASSERT_NE(launcher.jobs.work(), nullptr);
         EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_remove_old_copy);
-        EXPECT_EQ(launcher.screen, Screen::work);
+        EXPECT_EQ(launcher.view.screen, Screen::work);
         wait_for_job();
         testing::internal::CaptureStdout();
         launcher.finish_work();
         testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(launcher.status_good) << launcher.status;
-        EXPECT_EQ(launcher.screen, Screen::main);
+        EXPECT_TRUE(launcher.view.status_good) << launcher.view.status;
+        EXPECT_EQ(launcher.view.screen, Screen::main);
         EXPECT_FALSE(fs::exists(usual + "/saves/one.sav"));
         EXPECT_TRUE(fs::exists(usual + "/kv3launcher.log"));
         EXPECT_TRUE(fs::exists(at("remove/moved/saves/one.sav")));
@@ -467,10 +467,10 @@ TEST_F(MoveQuestion, ItSaysTheFilesTheSizeAndTheRoomThere)
     orvex::free_space_override() = &free_bytes;
     launcher.actions.ask_move_data(at("elsewhere"));
     orvex::free_space_override() = nullptr;
-    EXPECT_EQ(launcher.screen, Screen::confirm);
-    EXPECT_EQ(launcher.confirm_kind, Confirm::move_data);
+    EXPECT_EQ(launcher.view.screen, Screen::confirm);
+    EXPECT_EQ(launcher.view.confirm_kind, Confirm::move_data);
     EXPECT_EQ(launcher.move_to, at("elsewhere"));
-    EXPECT_EQ(launcher.confirm_text, "Move your data to " + at("elsewhere") +
+    EXPECT_EQ(launcher.view.confirm_text, "Move your data to " + at("elsewhere") +
                                          "?\n\n812 files, 1.23 GB, 98.8 GB free there. The old copy stays until "
                                          "you choose.");
 }
@@ -485,7 +485,7 @@ TEST_F(MoveQuestion, AnEmptyFolderAndTheExpansionsOwnFolder)
     orvex::free_space_override() = &free_bytes;
     launcher.options.write_dir = usual;
     launcher.actions.ask_move_data(at("elsewhere"));
-    EXPECT_EQ(launcher.confirm_text, "Move your data to " + at("elsewhere") +
+    EXPECT_EQ(launcher.view.confirm_text, "Move your data to " + at("elsewhere") +
                                          "?\n\n0 files, 0.00 GB, 5.0 GB free there. The old copy stays until you "
                                          "choose.");
 
@@ -493,12 +493,12 @@ TEST_F(MoveQuestion, AnEmptyFolderAndTheExpansionsOwnFolder)
     // game's folder is somewhere else to it.
     launcher.selected_game = 1;
     launcher.options.qm_write_dir = at("Quillmoor");
-    launcher.screen = Screen::main;
+    launcher.view.screen = Screen::main;
     launcher.actions.ask_move_data(at("Quillmoor"));
     orvex::free_space_override() = nullptr;
-    EXPECT_EQ(launcher.screen, Screen::data);
-    EXPECT_FALSE(launcher.status_good);
-    EXPECT_EQ(launcher.status, "Your data is already in that folder.");
+    EXPECT_EQ(launcher.view.screen, Screen::data);
+    EXPECT_FALSE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.status, "Your data is already in that folder.");
 }
 
 // The jobs the dispatcher starts itself, and the search it runs at once.
@@ -518,13 +518,13 @@ TEST_F(DispatcherJobs, ASearchThatFindsNothingNamesTheGameAndOffersThePicker)
         launcher.games[g].program = program;
         launcher.options.write_dir = "/data/kv3";
         launcher.options.qm_write_dir = "/data/qm";
-        launcher.screen = Screen::main;
+        launcher.view.screen = Screen::main;
         launcher.actions.search();
-        EXPECT_EQ(launcher.status, std::string(selected == 1 ? "Quillmoor was not" : "Not") +
+        EXPECT_EQ(launcher.view.status, std::string(selected == 1 ? "Quillmoor was not" : "Not") +
                                        " found on this computer or in a disc drive. Pick it: a disc image, a "
                                        "download, or Korv3.exe.");
-        EXPECT_TRUE(launcher.status_good);
-        EXPECT_EQ(launcher.screen, Screen::find);
+        EXPECT_TRUE(launcher.view.status_good);
+        EXPECT_EQ(launcher.view.screen, Screen::find);
         EXPECT_EQ(wanted_purpose(), Launcher::id_game_files_picked);
         const std::vector<kv3test::GameCall> calls = calls_of(program, "setup search");
         ASSERT_EQ(calls.size(), 1u);
@@ -545,19 +545,19 @@ TEST_F(DispatcherJobs, ASearchWhileChoosingFilesListsTheCopiesInsteadOfTakingOne
     launcher.games[0].program = program;
     launcher.selected_game = 0;
     launcher.files_from_button = true;
-    launcher.status = "before";
-    launcher.screen = Screen::find;
+    launcher.view.status = "before";
+    launcher.view.screen = Screen::find;
     launcher.actions.search();
     EXPECT_TRUE(launcher.kv3_install.found);
     // The copies are asked on a thread of their own; the screen opens with
     // the answer.
-    EXPECT_EQ(launcher.status, "Looking for the copies of Korvath 3...");
+    EXPECT_EQ(launcher.view.status, "Looking for the copies of Korvath 3...");
     for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     launcher.take_copies_ask();
-    EXPECT_EQ(launcher.screen, Screen::copies);
-    EXPECT_EQ(launcher.status, "");
+    EXPECT_EQ(launcher.view.screen, Screen::copies);
+    EXPECT_EQ(launcher.view.status, "");
     ASSERT_EQ(launcher.copies.size(), 1u);
     EXPECT_EQ(launcher.copies[0].path, files);
     EXPECT_TRUE(calls_of(program, "setup search").empty());
@@ -578,7 +578,7 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_install);
     EXPECT_EQ(launcher.jobs.work()->title, "INSTALLING OSRIC");
-    EXPECT_EQ(launcher.screen, Screen::work);
+    EXPECT_EQ(launcher.view.screen, Screen::work);
     EXPECT_NE(log.find("kv3: launcher: work: INSTALLING OSRIC\n"), std::string::npos) << log;
     for (int i = 0; i < 2000 && !launcher.jobs.work()->done.load(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -586,8 +586,8 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
     testing::internal::CaptureStdout();
     launcher.finish_work();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(launcher.status, "Not now.");
-    EXPECT_EQ(launcher.screen, Screen::find);
+    EXPECT_EQ(launcher.view.status, "Not now.");
+    EXPECT_EQ(launcher.view.screen, Screen::find);
     const std::vector<kv3test::GameCall> calls = kv3test::test_game_calls(program);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_THAT(calls[0].args, ::testing::ElementsAre(program, "--setup", "--install", "/media/OSRIC", "--folder",
@@ -596,12 +596,12 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
 
 TEST_F(DispatcherJobs, TheLaunchersUpdateNeedsAChosenUpdate)
 {
-    launcher.screen = Screen::update;
+    launcher.view.screen = Screen::update;
     launcher.chosen_update.reset();
     launcher.actions.update_job();
     EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.meter(), nullptr);
-    EXPECT_EQ(launcher.screen, Screen::update);
+    EXPECT_EQ(launcher.view.screen, Screen::update);
 }
 
 } // namespace

@@ -163,11 +163,11 @@ TEST_F(JobTick, TheClosingLineWaitsForTheQueueAndUpdateAllThenComesOnce)
     EXPECT_EQ(tick(1100).find("ended at"), std::string::npos);
     EXPECT_NE(launcher.jobs.meter(), nullptr);
     launcher.install_queue.clear();
-    launcher.update_all_state = 2;
+    launcher.view.update_all.state = 2;
     EXPECT_EQ(tick(1200).find("ended at"), std::string::npos);
     EXPECT_NE(launcher.jobs.meter(), nullptr);
 
-    launcher.update_all_state = 3;
+    launcher.view.update_all.state = 3;
     const std::string log = tick(1300);
     EXPECT_EQ(count(log, "kv3: launcher: job: ended at 9.5 of 40 MB: Korvath 3 | "), 1) << log;
     EXPECT_EQ(launcher.jobs.meter(), nullptr);

@@ -69,7 +69,7 @@ TEST_F(ServedWork, TheSelectedExpansionsProgramServesWithItsWriteFolderLast)
     launcher.served_work(Launcher::job_look, "LOOKING AT YOUR GAME", {"--look", "/media/disc"}, -1);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: qm: --setup --look\n"));
-    EXPECT_EQ(launcher.screen, Screen::work);
+    EXPECT_EQ(launcher.view.screen, Screen::work);
     EXPECT_TRUE(launcher.jobs.served_pending());
     EXPECT_EQ(launcher.jobs.served_game(), 1);
     ASSERT_NE(launcher.jobs.work(), nullptr);
@@ -104,8 +104,8 @@ TEST_F(ServedWork, InstallOnTheFoundConfirmIsServedByTheSelectedGamesProgram)
     launcher.main_place_folder = at("a-file");
     launcher.actions.activate(Launcher::id_install_found);
     EXPECT_EQ(launcher.jobs.work(), nullptr);
-    EXPECT_THAT(launcher.status, HasSubstr("Nothing was copied: "));
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_THAT(launcher.view.status, HasSubstr("Nothing was copied: "));
+    EXPECT_FALSE(launcher.view.status_good);
 
     launcher.main_place_folder = at("place");
     launcher.actions.activate(Launcher::id_install_found);
@@ -144,7 +144,7 @@ TEST_F(ServedWork, ALookWithoutAPathSearchesAndStopsWhenTheSearchFindsNothing)
                                  "ask setup look\nsetup {\"done\": true, \"ok\": true}\n");
     launcher.files_game = 4;
     launcher.kit_look("");
-    EXPECT_EQ(launcher.screen, Screen::work);
+    EXPECT_EQ(launcher.view.screen, Screen::work);
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_look);
     EXPECT_EQ(launcher.jobs.work()->title, "LOOKING AT YOUR GAME");
@@ -165,19 +165,19 @@ TEST_F(ServedWork, TheGameFilesDescriptionOpensTheFindScreen)
     launcher.options.script.go = true;
     launcher.selected_game = 1;
     launcher.files_from_button = true;
-    launcher.status = "old words";
+    launcher.view.status = "old words";
     testing::internal::CaptureStdout();
     launcher.open_kit_files(4, true);
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(launcher.screen, Screen::find);
+    EXPECT_EQ(launcher.view.screen, Screen::find);
     EXPECT_EQ(launcher.files_game, 4);
     EXPECT_TRUE(launcher.play_after_files);
-    EXPECT_EQ(launcher.find_text, "Osric needs its disk.");
-    EXPECT_EQ(launcher.find_sub, "The disk image");
-    EXPECT_EQ(launcher.find_pick_words, "an .adf");
+    EXPECT_EQ(launcher.view.find_text, "Osric needs its disk.");
+    EXPECT_EQ(launcher.view.find_sub, "The disk image");
+    EXPECT_EQ(launcher.view.find_pick_words, "an .adf");
     EXPECT_EQ(launcher.selected_game, 0);
     EXPECT_FALSE(launcher.files_from_button);
-    EXPECT_EQ(launcher.status, "");
+    EXPECT_EQ(launcher.view.status, "");
     EXPECT_TRUE(launcher.script.found_accept);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: its game files, on the launcher's screens\n"));
     EXPECT_EQ(kv3test::test_game_calls(osr).at(0).args, (Strings{osr, "--setup", "--describe"}));
@@ -188,7 +188,7 @@ TEST_F(ServedWork, ASilentDescriptionEndsOnTheMainScreenWithTheKitsWords)
     std::vector<std::string> lines;
     sdlfe::own::apply_settings_text(R"({"game_setup_describe_seconds": 3})", "test", lines);
     game(4, "bin/osr", "ask setup describe\nhang\n");
-    launcher.screen = Screen::game_page;
+    launcher.view.screen = Screen::game_page;
     const auto begun = std::chrono::steady_clock::now();
     testing::internal::CaptureStdout();
     launcher.open_kit_files(4, true);
@@ -196,9 +196,9 @@ TEST_F(ServedWork, ASilentDescriptionEndsOnTheMainScreenWithTheKitsWords)
     const auto took = std::chrono::steady_clock::now() - begun;
     EXPECT_GE(took, std::chrono::seconds(3));
     EXPECT_LT(took, std::chrono::seconds(20));
-    EXPECT_EQ(launcher.status, "Osric: Its setup did not answer.");
-    EXPECT_FALSE(launcher.status_good);
-    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.view.status, "Osric: Its setup did not answer.");
+    EXPECT_FALSE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::main);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric: Its setup did not answer.\n"));
 }
 
@@ -208,8 +208,8 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
     testing::internal::CaptureStdout();
     launcher.check_program(4, Launcher::id_play_catalog_base + 4);
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(launcher.status, "Checking Osric...");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Checking Osric...");
+    EXPECT_TRUE(launcher.view.status_good);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Checking Osric...\n"));
     EXPECT_NE(launcher.checks.later_ask(4), nullptr);
     for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
@@ -218,13 +218,13 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
 
     launcher.games[5].program.clear();
     launcher.check_program(5, Launcher::id_play_catalog_base + 5);
-    EXPECT_EQ(launcher.status, "Osric Mod is not installed here.");
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Osric Mod is not installed here.");
+    EXPECT_FALSE(launcher.view.status_good);
     EXPECT_EQ(launcher.checks.later_ask(5), nullptr);
 
     launcher.games[2].program = launcher.games[4].program;
     launcher.check_program(2, Launcher::id_play_kv1);
-    EXPECT_EQ(launcher.status, "Checking Korvath 1 Rewoven...");
+    EXPECT_EQ(launcher.view.status, "Checking Korvath 1 Rewoven...");
     for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
         SDL_Delay(5);
     }

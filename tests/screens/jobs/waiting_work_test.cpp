@@ -46,7 +46,7 @@ TEST_F(WaitingWork, AnInstallWaitsUntilEveryGameItNeedsIsKnown)
         launcher.needs_waiting = Launcher::NeedsWaiting{2, true};
         launcher.games[0].program = c.kv3_known ? "/games/kv3/kv3" : "";
         launcher.games[1].check.state = c.qm_known ? 2 : 0;
-        launcher.screen = c.screen;
+        launcher.view.screen = c.screen;
         sdlfe::start_waiting_work(launcher);
         EXPECT_EQ(launcher.needs_waiting.game, c.waits ? 2 : -1) << c.what;
     }

@@ -69,7 +69,7 @@ protected:
     void end_slot(std::size_t slot)
     {
         sdlfe::RunningGame& game = launcher.running.testing_slot(slot);
-        ASSERT_NE(game.process, nullptr) << launcher.status;
+        ASSERT_NE(game.process, nullptr) << launcher.view.status;
         SDL_WaitProcess(game.process, true, nullptr);
         SDL_DestroyProcess(game.process);
         game = sdlfe::RunningGame{};

@@ -145,18 +145,18 @@ TEST_F(Play, NotesShowOncePerDistinctText)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        launcher.screen = Screen::main;
-        launcher.notes_then_play = false;
+        launcher.view.screen = Screen::main;
+        launcher.view.notes_then_play = false;
         testing::internal::CaptureStdout();
         const bool shown = launcher.show_notes_once(step.notes, launcher.options.kv3_notes, "kv3_notes");
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(shown, step.shown);
         EXPECT_EQ(launcher.options.kv3_notes, step.kept);
-        EXPECT_EQ(launcher.screen, step.shown ? Screen::notes : Screen::main);
-        EXPECT_EQ(launcher.notes_then_play, step.shown);
+        EXPECT_EQ(launcher.view.screen, step.shown ? Screen::notes : Screen::main);
+        EXPECT_EQ(launcher.view.notes_then_play, step.shown);
         EXPECT_EQ(log.find("kv3: launcher: Korvath 3's notes shown\n") != std::string::npos, step.shown) << log;
         if (step.shown) {
-            EXPECT_EQ(launcher.notes, step.notes);
+            EXPECT_EQ(launcher.view.notes, step.notes);
         }
         // One line, replaced in place.
         EXPECT_EQ(kv3test::read_file(at("write/kv3.cfg")), "kv3_notes=" + step.kept + "\n");
@@ -169,22 +169,22 @@ TEST_F(Play, TheNotesPageComesFirstAndOkStartsTheGame)
     testing::internal::CaptureStdout();
     launcher.actions.activate(Launcher::id_play_main);
     std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(launcher.screen, Screen::notes);
-    EXPECT_EQ(launcher.notes, Strings{"Read me first."});
+    EXPECT_EQ(launcher.view.screen, Screen::notes);
+    EXPECT_EQ(launcher.view.notes, Strings{"Read me first."});
     EXPECT_EQ(launcher.running[0].process, nullptr);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Found Korvath 3 at " + at("originals/kv3") + ".\n"));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: note: Read me first.\n"));
 
     launcher.actions.activate(Launcher::id_notes_ok);
-    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.view.screen, Screen::main);
     ASSERT_NE(launcher.running[0].process, nullptr);
-    EXPECT_EQ(launcher.status, "Starting Korvath 3...");
+    EXPECT_EQ(launcher.view.status, "Starting Korvath 3...");
     end_game(0);
 
     // The same notes again: straight to the start.
     launcher.actions.activate(Launcher::id_play_main);
     EXPECT_NE(launcher.running[0].process, nullptr);
-    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.view.screen, Screen::main);
 }
 
 TEST_F(Play, AScriptedRunPressesOkOnTheNotesAtOnce)
@@ -203,7 +203,7 @@ TEST_F(Play, TheMoviesAreConvertedOnceARunThenTheGameStarts)
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_first_run);
     EXPECT_EQ(launcher.jobs.work()->title, "CONVERTING THE MOVIES");
-    EXPECT_EQ(launcher.screen, Screen::work);
+    EXPECT_EQ(launcher.view.screen, Screen::work);
     EXPECT_TRUE(launcher.movies_offered);
     finish_job();
     EXPECT_TRUE(fs::exists(at("bin/movies-converted")));
@@ -262,9 +262,9 @@ TEST_F(Play, VulkanIsCheckedAgainOnlyWhileItFails)
     launcher.actions.activate(Launcher::id_play_main);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.vulkan_result, 1);
-    EXPECT_EQ(launcher.screen, Screen::confirm);
-    EXPECT_EQ(launcher.confirm_kind, Launcher::ConfirmKind::vulkan);
-    EXPECT_EQ(launcher.confirm_text, sdlfe::vulkan_advice(1));
+    EXPECT_EQ(launcher.view.screen, Screen::confirm);
+    EXPECT_EQ(launcher.view.confirm_kind, Launcher::ConfirmKind::vulkan);
+    EXPECT_EQ(launcher.view.confirm_text, sdlfe::vulkan_advice(1));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: " + sdlfe::vulkan_advice(1) + "\n"));
     EXPECT_EQ(launcher.running[0].process, nullptr);
 
@@ -286,24 +286,24 @@ TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
     launcher.checks.set_status_answered(1, true);
     launcher.games[1].asked_this_pass = true;
     launcher.actions.activate(Launcher::id_play_expansion);
-    EXPECT_EQ(launcher.status, "Quillmoor lacks its maps.");
-    EXPECT_FALSE(launcher.status_good);
-    EXPECT_EQ(launcher.screen, Screen::main);
+    EXPECT_EQ(launcher.view.status, "Quillmoor lacks its maps.");
+    EXPECT_FALSE(launcher.view.status_good);
+    EXPECT_EQ(launcher.view.screen, Screen::main);
     EXPECT_EQ(launcher.running[1].process, nullptr);
 
     status.files_state = 1;
     testing::internal::CaptureStdout();
     launcher.actions.activate(Launcher::id_play_expansion);
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(launcher.screen, Screen::notes);
-    EXPECT_TRUE(launcher.notes_for_expansion);
+    EXPECT_EQ(launcher.view.screen, Screen::notes);
+    EXPECT_TRUE(launcher.view.notes_for_expansion);
     EXPECT_EQ(launcher.selected_game, 1);
     EXPECT_EQ(launcher.options.qm_notes, sdlfe::notes_hash({"The expansion's note."}));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Quillmoor's notes shown\n"));
     EXPECT_THAT(kv3test::read_file(at("write/kv3.cfg")), HasSubstr("qm_notes=" + launcher.options.qm_notes + "\n"));
     launcher.actions.activate(Launcher::id_notes_ok);
     EXPECT_NE(launcher.running[1].process, nullptr);
-    EXPECT_FALSE(launcher.notes_for_expansion);
+    EXPECT_FALSE(launcher.view.notes_for_expansion);
 }
 
 TEST_F(Play, PlayOnARunningGameDoesNothingMore)
@@ -312,12 +312,12 @@ TEST_F(Play, PlayOnARunningGameDoesNothingMore)
     launcher.actions.activate(Launcher::id_play_main);
     SDL_Process* const first = launcher.running[0].process;
     ASSERT_NE(first, nullptr);
-    launcher.status = "as it was";
+    launcher.view.status = "as it was";
     testing::internal::CaptureStdout();
     launcher.actions.activate(Launcher::id_play_main);
     EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("started")));
     EXPECT_EQ(launcher.running[0].process, first);
-    EXPECT_EQ(launcher.status, "as it was");
+    EXPECT_EQ(launcher.view.status, "as it was");
 }
 
 } // namespace

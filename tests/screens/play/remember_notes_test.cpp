@@ -48,7 +48,7 @@ TEST_F(RememberNotes, TheShownNotesChecksumGoesIntoKv3CfgOnlyWhenItChanged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kv3test::write_file(cfg(), before);
-        launcher.main_notes_once = c.notes;
+        launcher.view.main_notes_once = c.notes;
         launcher.options.kv3_notes = c.kept;
         launcher.remember_notes();
         EXPECT_EQ(launcher.options.kv3_notes, c.after_kept);
@@ -58,7 +58,7 @@ TEST_F(RememberNotes, TheShownNotesChecksumGoesIntoKv3CfgOnlyWhenItChanged)
 
 TEST_F(RememberNotes, NoNotesMakeNoFile)
 {
-    launcher.main_notes_once.clear();
+    launcher.view.main_notes_once.clear();
     launcher.remember_notes();
     EXPECT_FALSE(fs::exists(cfg()));
 }
@@ -67,7 +67,7 @@ TEST_F(RememberNotes, AFailedWriteStillKeepsTheChecksumForThisRun)
 {
     kv3test::write_file(temp.path() / "not-a-folder", "x");
     launcher.options.write_dir = (temp.path() / "not-a-folder").string();
-    launcher.main_notes_once = {"A", "B"};
+    launcher.view.main_notes_once = {"A", "B"};
     launcher.remember_notes();
     EXPECT_EQ(launcher.options.kv3_notes, "ce341341");
     EXPECT_EQ(kv3test::read_file(temp.path() / "not-a-folder"), "x");

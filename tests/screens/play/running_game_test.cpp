@@ -224,8 +224,8 @@ TEST_F(RunningGames, NoteStartedFillsAFreshSlotAndSaysItRuns)
     EXPECT_FALSE(slot.watched);
     EXPECT_FALSE(slot.gave_up);
     EXPECT_EQ(slot.status_polled, -1e9);
-    EXPECT_EQ(launcher.status, "Vedra is running.");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Vedra is running.");
+    EXPECT_TRUE(launcher.view.status_good);
     slot.process = nullptr;
 }
 
@@ -259,8 +259,8 @@ protected:
         EXPECT_EQ(slot.name, "Korvath 1");
         EXPECT_TRUE(slot.catalog);
         EXPECT_TRUE(slot.first_frame);
-        EXPECT_EQ(launcher.status, "Korvath 1 is running.");
-        EXPECT_TRUE(launcher.status_good);
+        EXPECT_EQ(launcher.view.status, "Korvath 1 is running.");
+        EXPECT_TRUE(launcher.view.status_good);
         EXPECT_THAT(log, HasSubstr("kv3: launcher: Korvath 1 started\n"));
         SDL_WaitProcess(slot.process, true, nullptr);
         SDL_DestroyProcess(slot.process);
@@ -362,10 +362,10 @@ TEST_F(Kv1Start, NothingStartsWhileItsSlotHoldsAProcess)
     int somewhere = 0;
     launcher.running.testing_slot(2).process = fake_process(&somewhere);
     launcher.running.testing_slot(2).name = "Korvath 1";
-    launcher.status = "as it was";
+    launcher.view.status = "as it was";
     launcher.start_kv1();
     EXPECT_EQ(launcher.running[2].process, fake_process(&somewhere));
-    EXPECT_EQ(launcher.status, "as it was");
+    EXPECT_EQ(launcher.view.status, "as it was");
     EXPECT_TRUE(kv3test::test_game_calls(program).empty());
     launcher.running.testing_slot(2).process = nullptr;
 }
@@ -378,14 +378,14 @@ TEST_F(Kv1Start, AProgramThatCannotStartIsSaidAndLeavesTheSlotFree)
     for (const std::string& path : {(temp.path() / "missing").string(), not_runnable.string(), std::string()}) {
         SCOPED_TRACE(path);
         launcher.games[2].program = path;
-        launcher.status_good = true;
+        launcher.view.status_good = true;
         ::testing::internal::CaptureStdout();
         launcher.start_kv1();
         log = ::testing::internal::GetCapturedStdout();
-        EXPECT_THAT(launcher.status, ::testing::StartsWith("Korvath 1 did not start: "));
-        EXPECT_GT(launcher.status.size(), std::string("Korvath 1 did not start: ").size());
-        EXPECT_FALSE(launcher.status_good);
-        EXPECT_THAT(log, HasSubstr("kv3: launcher: " + launcher.status + "\n"));
+        EXPECT_THAT(launcher.view.status, ::testing::StartsWith("Korvath 1 did not start: "));
+        EXPECT_GT(launcher.view.status.size(), std::string("Korvath 1 did not start: ").size());
+        EXPECT_FALSE(launcher.view.status_good);
+        EXPECT_THAT(log, HasSubstr("kv3: launcher: " + launcher.view.status + "\n"));
         expect_free(launcher.running[2]);
     }
 }

@@ -162,8 +162,8 @@ TEST_F(StartGame, TheArgumentListsOfTheMainGameAndTheExpansion)
         const RunningGame& game = launcher.running[g];
         ASSERT_NE(game.process, nullptr) << log;
         EXPECT_EQ(game.name, c.expansion ? "Quillmoor" : "Korvath 3");
-        EXPECT_EQ(launcher.status, std::string("Starting ") + game.name + "...");
-        EXPECT_TRUE(launcher.status_good);
+        EXPECT_EQ(launcher.view.status, std::string("Starting ") + game.name + "...");
+        EXPECT_TRUE(launcher.view.status_good);
         EXPECT_FALSE(game.first_frame);
         EXPECT_FALSE(game.catalog);
         EXPECT_FALSE(game.watched);
@@ -298,8 +298,8 @@ TEST_F(StartGame, ABusySlotChangesNothing)
     for (const int g : {0, 1, 4}) {
         SCOPED_TRACE(g);
         launcher.running.testing_slot(static_cast<std::size_t>(g)).process = busy;
-        launcher.status = "as it was";
-        launcher.dirty = false;
+        launcher.view.status = "as it was";
+        launcher.view.dirty = false;
         answer_status(static_cast<std::size_t>(g), 0);
         testing::internal::CaptureStdout();
         if (g < 2) {
@@ -308,8 +308,8 @@ TEST_F(StartGame, ABusySlotChangesNothing)
             launcher.start_catalog_game(g, false);
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(launcher.status, "as it was");
-        EXPECT_FALSE(launcher.dirty);
+        EXPECT_EQ(launcher.view.status, "as it was");
+        EXPECT_FALSE(launcher.view.dirty);
         EXPECT_EQ(launcher.running[static_cast<std::size_t>(g)].process, busy);
         launcher.running.testing_slot(static_cast<std::size_t>(g)).process = nullptr;
     }
@@ -325,18 +325,18 @@ TEST_F(StartGame, AnUnstartableProgramLeavesItsSlotFree)
     launcher.start_game(false);
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.running[0].process, nullptr);
-    EXPECT_THAT(launcher.status, HasSubstr("Korvath 3 did not start: "));
-    EXPECT_FALSE(launcher.status_good);
-    EXPECT_THAT(log, HasSubstr("kv3launcher: " + launcher.status + " (" + at("bin/missing") + " "));
+    EXPECT_THAT(launcher.view.status, HasSubstr("Korvath 3 did not start: "));
+    EXPECT_FALSE(launcher.view.status_good);
+    EXPECT_THAT(log, HasSubstr("kv3launcher: " + launcher.view.status + " (" + at("bin/missing") + " "));
 
     answer_status(4, 0);
     testing::internal::CaptureStdout();
     launcher.start_catalog_game(4, false);
     log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.running[4].process, nullptr);
-    EXPECT_THAT(launcher.status, HasSubstr("Osric did not start: "));
-    EXPECT_FALSE(launcher.status_good);
-    EXPECT_THAT(log, HasSubstr("kv3: launcher: " + launcher.status + "\n"));
+    EXPECT_THAT(launcher.view.status, HasSubstr("Osric did not start: "));
+    EXPECT_FALSE(launcher.view.status_good);
+    EXPECT_THAT(log, HasSubstr("kv3: launcher: " + launcher.view.status + "\n"));
 }
 
 TEST_F(StartGame, ACatalogGameWritesItsOutputIntoItsOwnLog)
@@ -351,7 +351,7 @@ TEST_F(StartGame, ACatalogGameWritesItsOutputIntoItsOwnLog)
     EXPECT_TRUE(game.first_frame);
     EXPECT_TRUE(game.catalog);
     EXPECT_EQ(game.ready_file, "");
-    EXPECT_EQ(launcher.status, "Osric is running.");
+    EXPECT_EQ(launcher.view.status, "Osric is running.");
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric started, its output to " + at("write/osr-output.log") + "\n"));
     const kv3test::GameCall call = ended(4);
     EXPECT_EQ(call.args, Strings{launcher.games[4].program});
@@ -390,17 +390,17 @@ TEST_F(StartGame, ACatalogGameWithoutAStatusIsCheckedFirstAndStartsWhenItAnswers
 {
     kv3test::make_test_game(launcher.games[4].program,
                             std::string("ask status\nstatus {\"kit\": 1, \"files\": {\"state\": \"ready\"}}\n") + run_script);
-    launcher.screen = Launcher::ScreenKind::main;
+    launcher.view.screen = Launcher::ScreenKind::main;
     launcher.actions.activate(Launcher::id_play_catalog_base + 4);
-    EXPECT_EQ(launcher.status, "Checking Osric...");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Checking Osric...");
+    EXPECT_TRUE(launcher.view.status_good);
     EXPECT_EQ(launcher.running[4].process, nullptr);
     for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
         SDL_Delay(5);
     }
     launcher.take_later_asks(true);
     ASSERT_NE(launcher.running[4].process, nullptr);
-    EXPECT_EQ(launcher.status, "Osric is running.");
+    EXPECT_EQ(launcher.view.status, "Osric is running.");
 }
 
 TEST_F(StartGame, NothingStartsWhileAJobRunsOrWithoutAProgram)

@@ -144,8 +144,8 @@ TEST_F(WatchGames, TheReadyFileIsTheFirstFrame)
     EXPECT_THAT(log, HasSubstr("kv3launcher: the game's first frame 3400 ms after Korvath 3 was started: "
                                "the launcher stays open\n"));
     EXPECT_TRUE(game.first_frame);
-    EXPECT_EQ(launcher.status, "Korvath 3 is running.");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Korvath 3 is running.");
+    EXPECT_TRUE(launcher.view.status_good);
     EXPECT_FALSE(fs::exists(ready));
     EXPECT_FALSE(fs::exists(ready + ".status"));
     // After its first frame a game is only watched for its end.
@@ -170,15 +170,15 @@ TEST_F(WatchGames, NoFirstFrameInTimeIsSaidOnceAndTheWatchGoesOn)
     const std::string log = look(1501);
     EXPECT_EQ(count_of(log, "no first frame"), 1);
     EXPECT_THAT(log, HasSubstr("kv3launcher: no first frame from the game after 2 s: the launcher stays\n"));
-    EXPECT_EQ(launcher.status, "Korvath 3 has not shown a picture yet: still waiting (see kv3.log).");
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Korvath 3 has not shown a picture yet: still waiting (see kv3.log).");
+    EXPECT_FALSE(launcher.view.status_good);
     EXPECT_TRUE(game.gave_up);
     EXPECT_EQ(look(30'000), "");
 
     // The first frame still counts after the time-out.
     kv3test::write_file(game.ready_file, "");
     EXPECT_THAT(look(31'000), HasSubstr("first frame 31000 ms"));
-    EXPECT_EQ(launcher.status, "Korvath 3 is running.");
+    EXPECT_EQ(launcher.view.status, "Korvath 3 is running.");
 }
 
 TEST_F(WatchGames, TheLimitIsReadOnEachPass)
@@ -223,8 +223,8 @@ TEST_F(WatchGames, AGameThatSaysSomethingIsNeverTimedOut)
     }
     EXPECT_EQ(count_of(log, "kv3launcher: the game says: Unpacking the movies\n"), 1) << log;
     EXPECT_THAT(log, Not(HasSubstr("no first frame")));
-    EXPECT_EQ(launcher.status, "Unpacking the movies");
-    EXPECT_TRUE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "Unpacking the movies");
+    EXPECT_TRUE(launcher.view.status_good);
     EXPECT_FALSE(game.gave_up);
 
     // A new line is said again; an emptied file changes nothing.
@@ -232,7 +232,7 @@ TEST_F(WatchGames, AGameThatSaysSomethingIsNeverTimedOut)
     EXPECT_THAT(look(60'300), HasSubstr("the game says: Almost there\n"));
     kv3test::write_file(companion, "");
     EXPECT_EQ(look(60'600), "");
-    EXPECT_EQ(launcher.status, "Almost there");
+    EXPECT_EQ(launcher.view.status, "Almost there");
 }
 
 TEST_F(WatchGames, TheCompanionIsReadAtMostEveryQuarterSecond)
@@ -281,13 +281,13 @@ TEST_F(WatchGames, ExitCode93IsARestartBeforeOrAfterTheFirstFrame)
                                    " started itself again after 2.5 s (the game goes on, no longer watched)\n"));
         EXPECT_THAT(log, Not(HasSubstr("exited")));
         EXPECT_THAT(log, Not(HasSubstr("status line:")));
-        EXPECT_EQ(launcher.status, name + " started itself again: it runs on, but its panel can't follow it.");
-        EXPECT_TRUE(launcher.status_good);
+        EXPECT_EQ(launcher.view.status, name + " started itself again: it runs on, but its panel can't follow it.");
+        EXPECT_TRUE(launcher.view.status_good);
         EXPECT_EQ(launcher.quit, c.quit);
         EXPECT_EQ(launcher.running[static_cast<std::size_t>(c.slot)].process, nullptr);
         EXPECT_FALSE(fs::exists(ready + ".status"));
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
         TearDown();
     }
 }
@@ -298,7 +298,7 @@ TEST_F(WatchGames, ACatalogGameHasNoRestartCode)
     wait_for_end(4);
     const std::string log = look(60'000);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric exited (93)\n"));
-    EXPECT_EQ(launcher.status, "Osric closed with an error: see its log.");
+    EXPECT_EQ(launcher.view.status, "Osric closed with an error: see its log.");
 }
 
 TEST_F(WatchGames, AWatchedCrashGetsItsBoxNamingItsOwnLog)
@@ -328,8 +328,8 @@ TEST_F(WatchGames, AWatchedCrashGetsItsBoxNamingItsOwnLog)
         wait_for_end(1);
         const std::string log = look(65'000);
         EXPECT_THAT(log, HasSubstr("kv3launcher: Quillmoor exited (-11) after 65.0 s\n"));
-        EXPECT_EQ(launcher.status, "Quillmoor stopped unexpectedly: see kv3.log.");
-        EXPECT_FALSE(launcher.status_good);
+        EXPECT_EQ(launcher.view.status, "Quillmoor stopped unexpectedly: see kv3.log.");
+        EXPECT_FALSE(launcher.view.status_good);
         if (c.box) {
             EXPECT_THAT(log, HasSubstr("kv3: launcher: Quillmoor crashed (signal 11)\n"));
             ASSERT_EQ(boxes.size(), 1u);
@@ -395,13 +395,13 @@ TEST_F(WatchGames, HowTheMainGameEndedIsOnTheStatusLine)
         const std::string log = look(2000);
         EXPECT_THAT(log, HasSubstr("kv3launcher: Korvath 3 exited ("));
         EXPECT_THAT(log, HasSubstr(") after 2.0 s\n"));
-        EXPECT_EQ(launcher.status, c.status);
-        EXPECT_EQ(launcher.status_good, c.good);
+        EXPECT_EQ(launcher.view.status, c.status);
+        EXPECT_EQ(launcher.view.status_good, c.good);
         // Its status does not cover its setup: no files are offered, but the
         // status line of a failed start is logged.
         EXPECT_THAT(log, Not(HasSubstr("offered")));
         EXPECT_EQ(log.find("kv3: launcher: status line: " + c.status + "\n") != std::string::npos, c.offered);
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
     }
 }
 
@@ -423,7 +423,7 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
         SCOPED_TRACE(c.name);
         launcher.checks.set_status_answered(0, true);
         launcher.games[0].status.setup = 1;
-        launcher.screen = c.screen;
+        launcher.view.screen = c.screen;
         sdlfe::Work job;
         launcher.jobs.testing_work() = c.job ? &job : nullptr;
         // The offer opens the find screen for the game's files.
@@ -434,18 +434,18 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
         const std::string log = look(2000);
         launcher.jobs.testing_work() = nullptr;
         const std::string text = "Korvath 3 stopped at its start: No game files found";
-        EXPECT_EQ(launcher.status, text);
-        EXPECT_FALSE(launcher.status_good);
+        EXPECT_EQ(launcher.view.status, text);
+        EXPECT_FALSE(launcher.view.status_good);
         EXPECT_THAT(log, HasSubstr("kv3: launcher: status line: " + text + "\n"));
         if (c.offered) {
             EXPECT_THAT(log, HasSubstr("kv3: launcher: Korvath 3 failed 2.0 s after its start: its game files "
                                        "offered\n"));
-            EXPECT_EQ(launcher.screen, Launcher::ScreenKind::find);
+            EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
             EXPECT_EQ(launcher.find_screen_game(), 0);
             EXPECT_TRUE(launcher.files_from_button);
         } else {
             EXPECT_THAT(log, Not(HasSubstr("offered")));
-            EXPECT_EQ(launcher.screen, c.screen);
+            EXPECT_EQ(launcher.view.screen, c.screen);
         }
         launcher.files_from_button = false;
     }
@@ -483,11 +483,11 @@ TEST_F(WatchGames, ACatalogGameEndsWithItsOutputsLastLines)
                                    "):\n  | output line 6\n"));
         EXPECT_EQ(count_of(log, "  | output line "), 40);
         EXPECT_THAT(log, HasSubstr("  | output line 45\n"));
-        EXPECT_EQ(launcher.status, c.status);
-        EXPECT_EQ(launcher.status_good, c.good);
+        EXPECT_EQ(launcher.view.status, c.status);
+        EXPECT_EQ(launcher.view.status_good, c.good);
         // Its program answers no status: nothing is offered.
         EXPECT_THAT(log, Not(HasSubstr("offered")));
-        EXPECT_EQ(launcher.screen, Launcher::ScreenKind::main);
+        EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
         EXPECT_EQ(launcher.running[6].process, nullptr);
     }
 }
@@ -507,10 +507,10 @@ TEST_F(WatchGames, ACatalogGameThatSetsItsFilesUpIsOfferedThemAfterAFailedStart)
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric failed 1.5 s after its start: its game files offered\n"));
     EXPECT_THAT(log, HasSubstr("kv3: launcher: status line: " + text + "\n"));
     EXPECT_TRUE(launcher.checks.status_answered(4));
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::find);
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
     EXPECT_EQ(launcher.files_game, 4);
-    EXPECT_EQ(launcher.status, text);
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, text);
+    EXPECT_FALSE(launcher.view.status_good);
 }
 
 TEST_F(WatchGames, GamesEndingInOnePassAreReportedInIndexOrder)
@@ -527,7 +527,7 @@ TEST_F(WatchGames, GamesEndingInOnePassAreReportedInIndexOrder)
     ASSERT_NE(main_game, std::string::npos) << log;
     ASSERT_NE(mod, std::string::npos) << log;
     EXPECT_LT(main_game, mod);
-    EXPECT_EQ(launcher.status, "Osric Mod closed.");
+    EXPECT_EQ(launcher.view.status, "Osric Mod closed.");
     EXPECT_FALSE(launcher.quit);
     EXPECT_NE(launcher.running[3].process, nullptr);
 

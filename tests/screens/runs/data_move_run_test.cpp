@@ -108,7 +108,7 @@ TEST_F(DataMoveRun, AwayAndBackToTheUsualFolderWithTheOldCopyRemoved)
 {
     launcher.options.script.move_old = "remove";
     launcher.actions.ask_move_data(moved.string());
-    ASSERT_EQ(launcher.confirm_kind, Confirm::move_data) << launcher.status;
+    ASSERT_EQ(launcher.view.confirm_kind, Confirm::move_data) << launcher.view.status;
     press(Launcher::id_move);
     finish_job();  // the move; the old copy's removal starts
     finish_job();
@@ -116,20 +116,20 @@ TEST_F(DataMoveRun, AwayAndBackToTheUsualFolderWithTheOldCopyRemoved)
     EXPECT_EQ(data_in(moved).size(), before.size());
 
     press(Launcher::id_data_folder);
-    EXPECT_EQ(launcher.screen, Screen::data);
+    EXPECT_EQ(launcher.view.screen, Screen::data);
     press(Launcher::id_move_back);
-    ASSERT_EQ(launcher.screen, Screen::confirm) << launcher.status;
-    ASSERT_EQ(launcher.confirm_kind, Confirm::move_data);
+    ASSERT_EQ(launcher.view.screen, Screen::confirm) << launcher.view.status;
+    ASSERT_EQ(launcher.view.confirm_kind, Confirm::move_data);
     EXPECT_EQ(launcher.move_to, usual.string());
     press(Launcher::id_move);
-    EXPECT_EQ(launcher.screen, Screen::work);
+    EXPECT_EQ(launcher.view.screen, Screen::work);
     finish_job();
     finish_job();
 
     EXPECT_EQ(launcher.options.write_dir, usual.string());
-    EXPECT_EQ(launcher.screen, Screen::main);
-    EXPECT_TRUE(launcher.status_good) << launcher.status;
-    EXPECT_EQ(launcher.status, "The old copy is removed.");
+    EXPECT_EQ(launcher.view.screen, Screen::main);
+    EXPECT_TRUE(launcher.view.status_good) << launcher.view.status;
+    EXPECT_EQ(launcher.view.status, "The old copy is removed.");
     // The config's paths moved along, there and back.
     Files now = data_in(usual);
     EXPECT_EQ(now.size(), before.size());
@@ -184,10 +184,10 @@ TEST_F(DataMoveRun, AKillInTheMiddleOfTheCopyLeavesTheDataWholeInOneFolder)
     launcher.options.write_dir = settled;
     launcher.options.script.move_old = "keep";
     launcher.actions.ask_move_data(again.string());
-    ASSERT_EQ(launcher.confirm_kind, Confirm::move_data) << launcher.status;
+    ASSERT_EQ(launcher.view.confirm_kind, Confirm::move_data) << launcher.view.status;
     press(Launcher::id_move);
     finish_job();
-    EXPECT_EQ(launcher.options.write_dir, again.string()) << launcher.status;
+    EXPECT_EQ(launcher.options.write_dir, again.string()) << launcher.view.status;
     EXPECT_EQ(data_in(again).size(), before.size());
 }
 

@@ -47,7 +47,7 @@ protected:
         verdict->release = signed_release("v9.0.0", package_name, "new program", "new program");
         BackgroundChecks::TestSeam::launcher_update(launcher_->checks) = verdict;
         launcher_->chosen_update = verdict;
-        launcher_->screen = Launcher::ScreenKind::update;
+        launcher_->view.screen = Launcher::ScreenKind::update;
     }
 
     void TearDown() override
@@ -105,8 +105,8 @@ TEST_F(LauncherUpdateRun, ACancelAtTheLaunchersPartLeavesItUntouched)
     const std::string log = run();
     EXPECT_NE(log.find("kv3: launcher: CANCEL pressed during launcher\n"), std::string::npos) << log;
     EXPECT_EQ(read_file(target_), "old program");
-    EXPECT_TRUE(launcher_->status_good) << launcher_->status;
-    EXPECT_EQ(launcher_->screen, Launcher::ScreenKind::update);
+    EXPECT_TRUE(launcher_->view.status_good) << launcher_->view.status;
+    EXPECT_EQ(launcher_->view.screen, Launcher::ScreenKind::update);
     EXPECT_FALSE(launcher_->quit);
     EXPECT_FALSE(fs::exists(folder() / "write" / "launcher-updated.txt"));
     EXPECT_EQ(shared_temp_leftovers(), std::vector<std::string>{});
@@ -117,9 +117,9 @@ TEST_F(LauncherUpdateRun, WithoutARestartItIsReplacedAndTheUpdateScreenStays)
     const EnvVar no_restart("KV3_UPDATE_NO_RESTART", std::string("1"));
     const std::string log = run();
     EXPECT_EQ(read_file(target_), "new program") << log;
-    EXPECT_TRUE(launcher_->status_good) << launcher_->status;
-    EXPECT_EQ(launcher_->status, "Installed. The Hexfall launcher starts again now.");
-    EXPECT_EQ(launcher_->screen, Launcher::ScreenKind::update);
+    EXPECT_TRUE(launcher_->view.status_good) << launcher_->view.status;
+    EXPECT_EQ(launcher_->view.status, "Installed. The Hexfall launcher starts again now.");
+    EXPECT_EQ(launcher_->view.screen, Launcher::ScreenKind::update);
     EXPECT_FALSE(launcher_->quit);
     const std::string note = read_file(folder() / "write" / "launcher-updated.txt");
     EXPECT_NE(note.find("src=github"), std::string::npos) << note;

@@ -32,7 +32,7 @@ protected:
         fs::create_directories(folder);
         // Five buttons; the second and the fourth take no presses, HELP does
         // nothing when pressed.
-        launcher.buttons = {button(6, "play", true), button(11, "data", false), button(5, "", true, "HELP"),
+        launcher.view.buttons = {button(6, "play", true), button(11, "data", false), button(5, "", true, "HELP"),
                             button(13, "play", false), button(14, "quit", true)};
     }
     ~ScriptHooks() override
@@ -140,7 +140,7 @@ TEST_F(ScriptHooks, NavWordsStepOverButtonsThatTakeNoPresses)
                    "kv3: launcher: focus HELP\n"
                    "kv3: launcher: focus quit\n"
                    "kv3: launcher: focus play\n");
-    EXPECT_EQ(launcher.focus, 0);
+    EXPECT_EQ(launcher.view.focus, 0);
 }
 
 TEST_F(ScriptHooks, PressHookPressesTheLastButtonOfThatNameThatTakesPresses)
@@ -164,9 +164,9 @@ TEST_F(ScriptHooks, PressHookWaitsForItsButtonItsScreenAndItsFile)
     launcher.options.script.press_when = when.string();
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
     std::ofstream(when).put('x');
-    launcher.screen = Launcher::ScreenKind::find;
+    launcher.view.screen = Launcher::ScreenKind::find;
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
-    launcher.screen = Launcher::ScreenKind::main;
+    launcher.view.screen = Launcher::ScreenKind::main;
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "kv3: launcher: pressed HELP\n");
 }
 
@@ -186,7 +186,7 @@ TEST_F(ScriptHooks, NavLateWaitsForItsFileThenStepsOnce)
     launcher.options.script.nav = "next,next";
     launcher.options.script.nav_late = late.string();
     sdlfe::run_start_hooks(launcher);
-    EXPECT_EQ(launcher.focus, -1);
+    EXPECT_EQ(launcher.view.focus, -1);
     EXPECT_EQ(log_of([&] { sdlfe::run_pass_hooks(launcher); }), "");
     std::ofstream(late).put('x');
     BackgroundChecks::TestSeam::games_check(launcher.checks) = std::make_unique<BackgroundChecks::GamesCheck>();
@@ -223,7 +223,7 @@ TEST_F(ScriptHooks, EndWhenIdleWaitsForPickerJobAndGames)
     };
     for (const Case& c : cases) {
         launcher.quit = false;
-        launcher.picker_notice = c.picker_notice;
+        launcher.view.picker_notice = c.picker_notice;
         launcher.jobs.testing_work() = c.job ? sdlfe::new_work() : nullptr;
         launcher.running.testing_slot(3).process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_pass_hooks(launcher);
@@ -279,20 +279,20 @@ TEST_F(ScriptHooks, UpdateGoRunsTheBoxWithTheLauncherRowAlone)
     BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
     const std::string log = presses_of(log_of([&] { sdlfe::run_update_all_hooks(launcher); }));
     EXPECT_EQ(log, "kv3: launcher: pressed UPDATE ALL (1)\nkv3: launcher: pressed UPDATE ALL (the box's)\n");
-    for (const Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+    for (const Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
         EXPECT_EQ(row.ticked, row.game < 0) << row.game;
     }
-    launcher.update_all_state = 0;
+    launcher.view.update_all.state = 0;
     EXPECT_EQ(log_of([&] { sdlfe::run_update_all_hooks(launcher); }), "");
 }
 
 TEST_F(ScriptHooks, UpdateLauncherPressesItsButtonOnceTheBoxIsDone)
 {
     launcher.options.script.update_launcher = true;
-    launcher.buttons.push_back(button(78, "", false));
-    launcher.update_all_state = 3;
+    launcher.view.buttons.push_back(button(78, "", false));
+    launcher.view.update_all.state = 3;
     EXPECT_EQ(log_of([&] { sdlfe::run_update_all_hooks(launcher); }), "");
-    launcher.buttons.push_back(button(78, "", true));
+    launcher.view.buttons.push_back(button(78, "", true));
     EXPECT_EQ(log_of([&] { sdlfe::run_update_all_hooks(launcher); }), "kv3: launcher: pressed UPDATE LAUNCHER\n");
     EXPECT_EQ(log_of([&] { sdlfe::run_update_all_hooks(launcher); }), "");
 }
@@ -305,7 +305,7 @@ TEST_F(ScriptHooks, Kv1StartGoesOnOnlyWhileSomethingIsLeftToWaitFor)
     EXPECT_FALSE(launcher.script.end_when_idle);
 
     launcher.quit = false;
-    launcher.picker_notice = true;
+    launcher.view.picker_notice = true;
     sdlfe::run_start_hooks(launcher);
     EXPECT_FALSE(launcher.quit);
     EXPECT_TRUE(launcher.script.end_when_idle);

@@ -35,8 +35,8 @@ protected:
 
     Texts build(int game)
     {
-        launcher.screen = Launcher::ScreenKind::game_page;
-        launcher.page_game = game;
+        launcher.view.screen = Launcher::ScreenKind::game_page;
+        launcher.view.page.game = game;
         launcher.build_screen();
         return button_texts(launcher);
     }
@@ -45,7 +45,7 @@ protected:
     Texts panels() const
     {
         Texts texts;
-        for (const sdlfe::UiPanel& panel : launcher.game_panels) {
+        for (const sdlfe::UiPanel& panel : launcher.view.game_panels) {
             EXPECT_EQ(panel.lines.size(), 2u);
             EXPECT_TRUE(panel.on);
             texts.push_back(panel.title + ": " + panel.lines[0].text + " | " + panel.lines[1].text + " (" +
@@ -87,14 +87,14 @@ TEST_F(GamePage, OwnCopyWithALinkedOneBesideIt)
                                    "It is in a folder of its own: delete that yourself | " +
                                    make("plain/kv1r") + " (r2)"}));
     EXPECT_EQ(launcher.games[kv1r].removal.kind, 0);
-    EXPECT_EQ(launcher.focus, -1);
+    EXPECT_EQ(launcher.view.focus, -1);
 
     // An unknown version is left out and the state starts the line.
     launcher.games[kv1r].record.tag = "unknown";
     launcher.games[kv1r].linked_version = "unknown";
     build(kv1r);
-    EXPECT_EQ(launcher.game_panels[1].lines[0].text, "Installed by the launcher");
-    EXPECT_EQ(launcher.game_panels[2].lines[0].text,
+    EXPECT_EQ(launcher.view.game_panels[1].lines[0].text, "Installed by the launcher");
+    EXPECT_EQ(launcher.view.game_panels[2].lines[0].text,
               "Linked, not in use" + dot + "It is in a folder of its own: delete that yourself");
 }
 
@@ -120,7 +120,7 @@ TEST_F(GamePage, LinkedCopyInAnAppBundleShowsTheBundle)
     launcher.games[kv1r].record_found = false;
     launcher.games[kv1r].linked_version = "v0.9";
     EXPECT_EQ(build(kv1r), joined({"181 r1 UNLINK (flat)"}, links_and_foot));
-    EXPECT_EQ(launcher.game_panels[1].lines[0].text, "Version 0.9, linked" + dot + "It is in one package with Osric");
+    EXPECT_EQ(launcher.view.game_panels[1].lines[0].text, "Version 0.9, linked" + dot + "It is in one package with Osric");
 }
 
 TEST_F(GamePage, ProgramBesideTheLauncherHasNoLinksAndNoUninstall)
@@ -167,21 +167,21 @@ TEST_F(GamePage, UninstallQuestion)
         {1, "", {"241 plates UNINSTALL", keep}},
         {kv1r, "/never/used", {"241 plates UNINSTALL [Your game files stay]", keep}},
     };
-    launcher.page_uninstall = true;
+    launcher.view.page.uninstall = true;
     for (const Case& c : cases) {
         screentest::own_main_game_files(launcher, c.game == 0 && !c.unlinked.empty() ? temp.path() : fs::path());
         EXPECT_EQ(build(c.game), c.buttons) << c.game;
-        EXPECT_TRUE(launcher.game_panels.empty());
+        EXPECT_TRUE(launcher.view.game_panels.empty());
     }
 }
 
 TEST_F(GamePage, WhatsNewTabHasBackAndTheTabsOnly)
 {
-    launcher.page_whats_new = true;
+    launcher.view.page.whats_new = true;
     launcher.games[kv1r].install_kind = Launcher::install_record;
     EXPECT_EQ(build(kv1r), (Texts{"12 foot BACK", "200 tabs SETTINGS (flat tab)",
                                   "201 tabs WHAT'S NEW (flat tab current)"}));
-    EXPECT_TRUE(launcher.game_panels.empty());
+    EXPECT_TRUE(launcher.view.game_panels.empty());
 }
 
 TEST_F(GamePage, WhileAJobRunsOnlyBackAndTheTabsCanBePressed)

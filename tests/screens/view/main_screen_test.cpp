@@ -40,7 +40,7 @@ protected:
     std::vector<int> ids() const
     {
         std::vector<int> list;
-        for (const Launcher::Button& button : launcher.buttons) {
+        for (const Launcher::Button& button : launcher.view.buttons) {
             list.push_back(button.id);
         }
         return list;
@@ -48,7 +48,7 @@ protected:
 
     const Launcher::Button* button(int id) const
     {
-        for (const Launcher::Button& one : launcher.buttons) {
+        for (const Launcher::Button& one : launcher.view.buttons) {
             if (one.id == id) {
                 return &one;
             }
@@ -69,14 +69,14 @@ TEST_F(MainScreen, WithoutShownGamesOnlyTheUpdateRowAndQuitShow)
 {
     screentest::publish_removed_games();
     build();
-    EXPECT_TRUE(launcher.panels.empty());
+    EXPECT_TRUE(launcher.view.panels.empty());
     EXPECT_EQ(ids(), (std::vector<int>{49, 3}));
-    EXPECT_EQ(launcher.buttons[0].label, "CHECK FOR UPDATES");
-    EXPECT_EQ(launcher.buttons[0].style, "flat updates");
-    EXPECT_EQ(launcher.buttons[0].place, "row");
-    EXPECT_EQ(launcher.buttons[1].label, "QUIT");
-    EXPECT_EQ(launcher.buttons[1].style, "flat");
-    EXPECT_EQ(launcher.focus, -1);
+    EXPECT_EQ(launcher.view.buttons[0].label, "CHECK FOR UPDATES");
+    EXPECT_EQ(launcher.view.buttons[0].style, "flat updates");
+    EXPECT_EQ(launcher.view.buttons[0].place, "row");
+    EXPECT_EQ(launcher.view.buttons[1].label, "QUIT");
+    EXPECT_EQ(launcher.view.buttons[1].style, "flat");
+    EXPECT_EQ(launcher.view.focus, -1);
     EXPECT_NE(logged.find("kv3: launcher: screen main: CHECK FOR UPDATES, QUIT\n"), std::string::npos);
 }
 
@@ -93,14 +93,14 @@ TEST_F(MainScreen, PanelsFollowTheCatalogWithTheirButtonsAndSections)
     launcher.games[4].check = screentest::checked(4, "v1.0.0");
     build();
 
-    ASSERT_EQ(launcher.panels.size(), 7u);
-    const sdlfe::UiPanel& first = launcher.panels[0];
+    ASSERT_EQ(launcher.view.panels.size(), 7u);
+    const sdlfe::UiPanel& first = launcher.view.panels[0];
     EXPECT_EQ(first.buttons, "panel0");
     EXPECT_EQ(first.title, "Korvath 3");
     EXPECT_EQ(first.badge, "badge_kv3.png?76");
     EXPECT_TRUE(first.on);
     std::vector<std::string> shown;
-    for (const sdlfe::UiPanel& panel : launcher.panels) {
+    for (const sdlfe::UiPanel& panel : launcher.view.panels) {
         shown.push_back(panel.section);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"SAGA", "", "", "", "MORE", "", "SAGA"}));
@@ -141,7 +141,7 @@ TEST_F(MainScreen, HiddenGamesGetNoPanel)
     upgrades::update::publish_run_games(catalog);
     build();
     std::vector<std::string> titles;
-    for (const sdlfe::UiPanel& panel : launcher.panels) {
+    for (const sdlfe::UiPanel& panel : launcher.view.panels) {
         titles.push_back(panel.title);
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Korvath 3", "Quillmoor", "Korvath 1 Rewoven", "Osric",
@@ -152,14 +152,14 @@ TEST_F(MainScreen, HiddenGamesGetNoPanel)
     launcher.games[3].program = "/g/kv1r";
     launcher.games[5].check = screentest::checked(3, "v0.1.0");
     build();
-    EXPECT_EQ(launcher.panels.size(), 7u);
+    EXPECT_EQ(launcher.view.panels.size(), 7u);
 
     // Offline, only installed games show.
     launcher.offline = true;
     build();
-    ASSERT_EQ(launcher.panels.size(), 1u);
-    EXPECT_EQ(launcher.panels[0].title, "Korvath 1");
-    EXPECT_EQ(launcher.panels[0].buttons, "panel0");
+    ASSERT_EQ(launcher.view.panels.size(), 1u);
+    EXPECT_EQ(launcher.view.panels[0].title, "Korvath 1");
+    EXPECT_EQ(launcher.view.panels[0].buttons, "panel0");
 }
 
 TEST_F(MainScreen, ShortCardLinesShareALineAndTheDescriptionFillsWhatIsLeft)
@@ -180,31 +180,31 @@ TEST_F(MainScreen, ShortCardLinesShareALineAndTheDescriptionFillsWhatIsLeft)
     launcher.games[6].status = screentest::status_of(2, "", too_long_to_join);
     launcher.checks.set_status_answered(6, true);
     build();
-    ASSERT_EQ(launcher.panels.size(), 7u);
+    ASSERT_EQ(launcher.view.panels.size(), 7u);
 
-    EXPECT_EQ(launcher.panels[4].lines, (std::vector<UiLine>{{"Ready \u00b7 /d", "amber", 0},
+    EXPECT_EQ(launcher.view.panels[4].lines, (std::vector<UiLine>{{"Ready \u00b7 /d", "amber", 0},
                                                              {fits_with_the_first, "dim", 0},
                                                              {"One line.", "soft", 0}}));
     // Joined, three card lines still leave room for one description line.
     launcher.games[4].status.note = "a third line";
     launcher.games[4].status.files_where = fits_with_the_first;
     build();
-    EXPECT_EQ(launcher.panels[4].lines, (std::vector<UiLine>{{"Ready \u00b7 " + fits_with_the_first, "amber", 0},
+    EXPECT_EQ(launcher.view.panels[4].lines, (std::vector<UiLine>{{"Ready \u00b7 " + fits_with_the_first, "amber", 0},
                                                              {"a third line", "dim", 0}, {"One line.", "soft", 0}}));
 
-    EXPECT_EQ(launcher.panels[5].lines,
+    EXPECT_EQ(launcher.view.panels[5].lines,
               (std::vector<UiLine>{{"Game files not ready \u00b7 x", "amber", 0},
                                    {std::string(40, 'd'), "soft", 0},
                                    {std::string(40, 'e'), "soft", 0}}));
-    EXPECT_EQ(launcher.panels[6].lines, (std::vector<UiLine>{{"Game files not ready", "amber", 0},
+    EXPECT_EQ(launcher.view.panels[6].lines, (std::vector<UiLine>{{"Game files not ready", "amber", 0},
                                                              {too_long_to_join, "dim", 0},
                                                              {"One line.", "soft", 0}}));
 
     // A dim card's first line is soft.
     launcher.games[0].check = screentest::checked(2, "");
     build();
-    EXPECT_FALSE(launcher.panels[0].on);
-    EXPECT_EQ(launcher.panels[0].lines[0], (UiLine{"Coming soon", "soft", 0}));
+    EXPECT_FALSE(launcher.view.panels[0].on);
+    EXPECT_EQ(launcher.view.panels[0].lines[0], (UiLine{"Coming soon", "soft", 0}));
 }
 
 TEST_F(MainScreen, AtMostThreeCardLinesAndNoDescriptionThatWouldOverflow)
@@ -219,7 +219,7 @@ TEST_F(MainScreen, AtMostThreeCardLinesAndNoDescriptionThatWouldOverflow)
     launcher.games[4].check = screentest::checked(3, "osr-v2.0.0");
     build();
     // Ready, the folder, the note and the update line: the fourth is left out.
-    EXPECT_EQ(launcher.panels[4].lines, (std::vector<UiLine>{{"Ready", "amber", 0},
+    EXPECT_EQ(launcher.view.panels[4].lines, (std::vector<UiLine>{{"Ready", "amber", 0},
                                                              {too_long_to_join, "dim", 0},
                                                              {too_long_to_join, "dim", 0}}));
 }
@@ -274,7 +274,7 @@ TEST_F(MainScreen, AGameFilesFetchFromItsCardShowsOnItsCard)
     launcher.jobs.set_job_card(true);
     build();
     EXPECT_EQ(launcher.jobs.job_card_panel(), 4);
-    EXPECT_EQ(launcher.panels[4].lines[0], (UiLine{"Getting its game files...", "amber", 0}));
+    EXPECT_EQ(launcher.view.panels[4].lines[0], (UiLine{"Getting its game files...", "amber", 0}));
     const Launcher::Button* cancel = button(31);
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->place, "panel4");
@@ -295,16 +295,16 @@ TEST_F(MainScreen, AGameFilesFetchFromItsCardShowsOnItsCard)
 
 TEST_F(MainScreen, TheUpdateAllBoxDisablesTheScreenAndTakesTheFocus)
 {
-    launcher.update_all_rows = {{2, "Korvath 1 Rewoven", "1.0.0", "1.1.0", true, false, 0, ""},
+    launcher.view.update_all.rows = {{2, "Korvath 1 Rewoven", "1.0.0", "1.1.0", true, false, 0, ""},
                                 {-1, "Hexfall launcher", "", "2.5.0", true, false, 0, ""}};
-    launcher.update_all_state = 1;
+    launcher.view.update_all.state = 1;
     build();
     // The cards' buttons, the update row and QUIT come first, all off.
     const std::vector<int> list = ids();
     ASSERT_GE(list.size(), 6u);
     EXPECT_EQ(std::vector<int>(list.end() - 6, list.end()), (std::vector<int>{49, 3, 250, 251, 79, 82}));
     for (std::size_t i = 0; i + 4 < list.size(); ++i) {
-        EXPECT_FALSE(launcher.buttons[i].enabled) << launcher.buttons[i].label;
+        EXPECT_FALSE(launcher.view.buttons[i].enabled) << launcher.view.buttons[i].label;
     }
     const Launcher::Button* tick = button(250);
     ASSERT_NE(tick, nullptr);
@@ -314,55 +314,55 @@ TEST_F(MainScreen, TheUpdateAllBoxDisablesTheScreenAndTakesTheFocus)
     EXPECT_EQ(tick->name, "[x] Korvath 1 Rewoven");
     EXPECT_EQ(button(251)->sub, "2.5.0");
     EXPECT_EQ(button(251)->state, "last: it restarts");
-    EXPECT_EQ(launcher.buttons[static_cast<std::size_t>(launcher.focus)].id, 79);
+    EXPECT_EQ(launcher.view.buttons[static_cast<std::size_t>(launcher.view.focus)].id, 79);
 
     // Nothing ticked: UPDATE ALL is off and the first tick row has the focus.
-    for (Launcher::UpdateAllRow& row : launcher.update_all_rows) {
+    for (Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
         row.ticked = false;
     }
     build();
     EXPECT_FALSE(button(79)->enabled);
     EXPECT_EQ(button(250)->style, "tick");
-    EXPECT_EQ(launcher.buttons[static_cast<std::size_t>(launcher.focus)].id, 250);
+    EXPECT_EQ(launcher.view.buttons[static_cast<std::size_t>(launcher.view.focus)].id, 250);
 
     // A ticked row keeps the focus that activate asked for, once.
-    launcher.focus_id = 251;
+    launcher.view.focus_id = 251;
     build();
-    EXPECT_EQ(launcher.buttons[static_cast<std::size_t>(launcher.focus)].id, 251);
-    EXPECT_EQ(launcher.focus_id, -1);
+    EXPECT_EQ(launcher.view.buttons[static_cast<std::size_t>(launcher.view.focus)].id, 251);
+    EXPECT_EQ(launcher.view.focus_id, -1);
 
     // Every row's game running: only CANCEL is left.
-    launcher.update_all_rows = {{4, "Osric", "1.0", "1.1", true, true, 0, ""}};
+    launcher.view.update_all.rows = {{4, "Osric", "1.0", "1.1", true, true, 0, ""}};
     mark_running(4);
     build();
     EXPECT_FALSE(button(250)->enabled);
     EXPECT_EQ(button(250)->state, "running: close it to update");
     EXPECT_FALSE(button(79)->enabled);
-    EXPECT_EQ(launcher.buttons[static_cast<std::size_t>(launcher.focus)].id, 82);
+    EXPECT_EQ(launcher.view.buttons[static_cast<std::size_t>(launcher.view.focus)].id, 82);
 }
 
 TEST_F(MainScreen, TheUpdateAllBoxWhileRunningAndWhenEnded)
 {
-    launcher.update_all_rows = {{-1, "Hexfall launcher", "", "2.5.0", true, false, 1, ""}};
-    launcher.update_all_state = 2;
+    launcher.view.update_all.rows = {{-1, "Hexfall launcher", "", "2.5.0", true, false, 1, ""}};
+    launcher.view.update_all.state = 2;
     build();
-    EXPECT_EQ(launcher.buttons.back().id, 82);
-    EXPECT_EQ(launcher.focus, static_cast<int>(launcher.buttons.size()) - 1);
+    EXPECT_EQ(launcher.view.buttons.back().id, 82);
+    EXPECT_EQ(launcher.view.focus, static_cast<int>(launcher.view.buttons.size()) - 1);
 
-    launcher.update_all_state = 3;
+    launcher.view.update_all.state = 3;
     build();
-    const std::size_t count = launcher.buttons.size();
-    EXPECT_EQ(launcher.buttons[count - 2].id, 78);
-    EXPECT_EQ(launcher.buttons[count - 2].style, "amber");
-    EXPECT_EQ(launcher.buttons[count - 1].id, 83);
-    EXPECT_EQ(launcher.buttons[count - 1].style, "flat");
-    EXPECT_EQ(launcher.focus, static_cast<int>(count) - 2);
+    const std::size_t count = launcher.view.buttons.size();
+    EXPECT_EQ(launcher.view.buttons[count - 2].id, 78);
+    EXPECT_EQ(launcher.view.buttons[count - 2].style, "amber");
+    EXPECT_EQ(launcher.view.buttons[count - 1].id, 83);
+    EXPECT_EQ(launcher.view.buttons[count - 1].style, "flat");
+    EXPECT_EQ(launcher.view.focus, static_cast<int>(count) - 2);
 
-    launcher.update_all_rows[0].state = 3;
+    launcher.view.update_all.rows[0].state = 3;
     build();
-    EXPECT_EQ(launcher.buttons.back().id, 83);
-    EXPECT_EQ(launcher.buttons.back().style, "amber");
-    EXPECT_EQ(launcher.focus, static_cast<int>(launcher.buttons.size()) - 1);
+    EXPECT_EQ(launcher.view.buttons.back().id, 83);
+    EXPECT_EQ(launcher.view.buttons.back().style, "amber");
+    EXPECT_EQ(launcher.view.focus, static_cast<int>(launcher.view.buttons.size()) - 1);
     EXPECT_EQ(button(78), nullptr);
 }
 

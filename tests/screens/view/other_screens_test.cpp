@@ -31,7 +31,7 @@ protected:
     // Builds the screen of that kind; the screen logs to standard output.
     Texts build(S kind)
     {
-        launcher.screen = kind;
+        launcher.view.screen = kind;
         launcher.build_screen();
         return button_texts(launcher);
     }
@@ -60,11 +60,11 @@ protected:
 TEST_F(OtherScreens, FindScreenOfAGameWithReadyFilesOnlyOffersToPickOthers)
 {
     launcher.files_game = 4;
-    launcher.find_sub = "Osric's disc or its folder";
+    launcher.view.find_sub = "Osric's disc or its folder";
     launcher.games[4].status.files_state = 1;
     EXPECT_EQ(build(S::find), (Texts{"34 find PICK A FILE [Osric's disc or its folder]",
                                      "35 pick PICK A FOLDER [Osric's disc or its folder]", "12 foot BACK"}));
-    EXPECT_EQ(launcher.focus, -1);
+    EXPECT_EQ(launcher.view.focus, -1);
 
     launcher.games[4].status.note = not_set_up;
     EXPECT_EQ(build(S::find), (Texts{"10 find FIND THE GAME [Osric's disc or its folder]", "34 pick PICK A FILE",
@@ -144,25 +144,25 @@ TEST_F(OtherScreens, AFailedDownloadOfTheGameFilesIsRetriedWithItsProblemInTheSt
     give_osric_sources({{"https://example.invalid/osr.zip", "", "osr.zip", "", 9500000, ""}}, {});
     osric_lacks_files();
     launcher.games[4].originals_problem = "The download stopped: the server went away.";
-    launcher.status_good = true;
+    launcher.view.status_good = true;
     const std::string sub = "[The original game files" + dot + "9.5 MB]";
     Texts texts = build(S::find);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "240 find RETRY THE DOWNLOAD " + sub);
-    EXPECT_EQ(launcher.status, "The download stopped: the server went away.");
-    EXPECT_FALSE(launcher.status_good);
+    EXPECT_EQ(launcher.view.status, "The download stopped: the server went away.");
+    EXPECT_FALSE(launcher.view.status_good);
 
     // Something else already in the status line stays.
-    launcher.status = "Picked: /tmp/osr.zip";
+    launcher.view.status = "Picked: /tmp/osr.zip";
     build(S::find);
-    EXPECT_EQ(launcher.status, "Picked: /tmp/osr.zip");
+    EXPECT_EQ(launcher.view.status, "Picked: /tmp/osr.zip");
 
     launcher.games[4].originals_problem.clear();
-    launcher.status.clear();
+    launcher.view.status.clear();
     texts = build(S::find);
     EXPECT_EQ(texts[0], "240 find DOWNLOAD THE GAME FILES " + sub);
     EXPECT_EQ(texts[1], "10 find FIND THE GAME");
-    EXPECT_EQ(launcher.status, "");
+    EXPECT_EQ(launcher.view.status, "");
 }
 
 TEST_F(OtherScreens, DownloadOffersTheSourceThatFitsTheInstalledVersion)
@@ -215,15 +215,15 @@ TEST_F(OtherScreens, ConfirmKindsButtonsAndDefaultFocus)
         {C::needs, {}, false, {"39 go INSTALL ANYWAY (amber)", "12 go CANCEL"}, 0},
         {C::needs, {}, true, {"12 go BACK"}, -1},
     };
-    launcher.found_name = "Korvath 3 1.2";
-    launcher.pick_other_text = "An installed copy";
+    launcher.view.found_name = "Korvath 3 1.2";
+    launcher.view.pick_other_text = "An installed copy";
     for (const Case& c : cases) {
-        launcher.confirm_kind = c.kind;
+        launcher.view.confirm_kind = c.kind;
         launcher.needs = c.needs;
         launcher.needs_from_press = c.from_press;
-        launcher.focus = 5;
+        launcher.view.focus = 5;
         EXPECT_EQ(build(S::confirm), c.buttons) << static_cast<int>(c.kind);
-        EXPECT_EQ(launcher.focus, c.focus) << static_cast<int>(c.kind);
+        EXPECT_EQ(launcher.view.focus, c.focus) << static_cast<int>(c.kind);
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(OtherScreens, WorkUpdateAndNotesScreens)
     EXPECT_EQ(build(S::work), (Texts{"31 foot CANCEL"}));
     EXPECT_EQ(build(S::update), (Texts{"80 foot UPDATE", "81 foot BACK"}));
 
-    launcher.notes = {"Korvath 3 is ready.", "Its music is not there."};
+    launcher.view.notes = {"Korvath 3 is ready.", "Its music is not there."};
     testing::internal::CaptureStdout();
     EXPECT_EQ(build(S::notes), (Texts{"32 foot OK"}));
     const std::string log = testing::internal::GetCapturedStdout();
@@ -242,7 +242,7 @@ TEST_F(OtherScreens, WorkUpdateAndNotesScreens)
     // The disc button comes with the layout that makes room for it.
     launcher.kv3_no_music = true;
     EXPECT_EQ(build(S::notes), (Texts{disc, "32 foot OK"}));
-    EXPECT_EQ(launcher.focus, -1);
+    EXPECT_EQ(launcher.view.focus, -1);
 }
 
 TEST_F(OtherScreens, MoveBackOnlyWhenTheDataFolderIsNotTheUsualOne)
@@ -300,7 +300,7 @@ TEST_F(OtherScreens, CopiesScreenShowsTheFirstFourCopies)
                      "163 copies /copies/3 [Korvath 3 1.2" + dot + "nothing missing] =COPY 4",
                      "168 pick PICK A FILE [An image, a .zip, or Korv3.exe]",
                      "35 pick PICK A FOLDER [An installed copy's, or the disc's]", "12 foot BACK"}));
-    EXPECT_EQ(launcher.focus, -1);
+    EXPECT_EQ(launcher.view.focus, -1);
 
     launcher.selected_game = 1;
     launcher.copies.resize(1);

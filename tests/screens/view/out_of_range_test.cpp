@@ -39,15 +39,15 @@ protected:
                 }
                 SCOPED_TRACE(what + " screen " + std::to_string(static_cast<int>(kind)) + " confirm " +
                              std::to_string(static_cast<int>(confirm)));
-                launcher.screen = kind;
-                launcher.confirm_kind = confirm;
+                launcher.view.screen = kind;
+                launcher.view.confirm_kind = confirm;
                 testing::internal::CaptureStdout();
                 launcher.build_screen();
                 const sdlfe::UiModel model = launcher.model();
                 const std::string log = testing::internal::GetCapturedStdout();
                 // The game page of no game is left empty; every other screen
                 // at least has its way back.
-                EXPECT_EQ(launcher.buttons.empty(), kind == S::game_page);
+                EXPECT_EQ(launcher.view.buttons.empty(), kind == S::game_page);
                 // No game is named for a header that no game has.
                 EXPECT_EQ(log.find("header"), std::string::npos) << log;
             }
@@ -68,17 +68,17 @@ TEST_F(OutOfRange, GameFieldsThatNameNoGameBuildEveryScreen)
     for (const int index : {-1, count, 9, 10, 99}) {
         launcher.jobs.set_job_game(index);
         launcher.files_game = index;
-        launcher.page_game = index;
-        launcher.return_page = index;
+        launcher.view.page.game = index;
+        launcher.view.return_page = index;
         launcher.needs_game = index;
         launcher.place_game = index;
         launcher.files_from_button = true;
         launcher.selected_game = index;
-        launcher.update_all_rows = {Launcher::UpdateAllRow{}};
-        launcher.update_all_rows[0].game = index;
-        launcher.update_all_rows[0].name = "ROW";
-        launcher.update_all_rows[0].state = 2;
-        launcher.update_all_state = 2;
+        launcher.view.update_all.rows = {Launcher::UpdateAllRow{}};
+        launcher.view.update_all.rows[0].game = index;
+        launcher.view.update_all.rows[0].name = "ROW";
+        launcher.view.update_all.rows[0].state = 2;
+        launcher.view.update_all.state = 2;
         build_every_screen("index " + std::to_string(index));
     }
 }
@@ -104,16 +104,16 @@ TEST_F(OutOfRange, ACatalogPastTheTenSlotsShowsTenGames)
         check.state = 3;
         check.release.tag = "v1.0.0";
     }
-    launcher.screen = Launcher::ScreenKind::main;
+    launcher.view.screen = Launcher::ScreenKind::main;
     testing::internal::CaptureStdout();
     launcher.build_screen();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(launcher.panels.size(), 10u);
-    EXPECT_EQ(launcher.panels.back().buttons, "panel9");
+    EXPECT_EQ(launcher.view.panels.size(), 10u);
+    EXPECT_EQ(launcher.view.panels.back().buttons, "panel9");
 
     for (const int index : {10, 11}) {
         launcher.files_game = index;
-        launcher.page_game = index;
+        launcher.view.page.game = index;
         launcher.needs_game = index;
         launcher.place_game = index;
         launcher.selected_game = index;

@@ -75,10 +75,10 @@ TEST(ScreenModelWithFonts, TextsFitTheirPlacesAsDrawn)
     launcher.title_text.ui = &measurer;
     launcher.body_text.ui = &measurer;
 
-    launcher.screen = Launcher::ScreenKind::find;
+    launcher.view.screen = Launcher::ScreenKind::find;
     launcher.files_game = 4;
-    launcher.find_text = screentest::words(60, "Wfonts");
-    launcher.status = screentest::words(60, "iifont");
+    launcher.view.find_text = screentest::words(60, "Wfonts");
+    launcher.view.status = screentest::words(60, "iifont");
     testing::internal::CaptureStdout();
     sdlfe::UiModel model = launcher.model();
     testing::internal::GetCapturedStdout();
@@ -88,10 +88,10 @@ TEST(ScreenModelWithFonts, TextsFitTheirPlacesAsDrawn)
     EXPECT_EQ(model.words.substr(model.words.size() - ellipsis.size()), ellipsis);
     EXPECT_EQ(model.status.substr(model.status.size() - ellipsis.size()), ellipsis);
 
-    launcher.screen = Launcher::ScreenKind::confirm;
-    launcher.confirm_kind = Launcher::ConfirmKind::found;
+    launcher.view.screen = Launcher::ScreenKind::confirm;
+    launcher.view.confirm_kind = Launcher::ConfirmKind::found;
     launcher.found_folder = "/media/player/KORVATH3/" + std::string(200, 'd');
-    launcher.confirm_text = screentest::words(100, "Wconfm");
+    launcher.view.confirm_text = screentest::words(100, "Wconfm");
     testing::internal::CaptureStdout();
     model = launcher.model();
     testing::internal::GetCapturedStdout();
@@ -103,7 +103,7 @@ TEST(ScreenModelWithFonts, TextsFitTheirPlacesAsDrawn)
 
     sdlfe::UiPanel row;
     row.lines = {{std::string(300, 'm'), "", 0}};
-    launcher.rows = {row};
+    launcher.view.rows = {row};
     model = launcher.model();
     EXPECT_LE(measurer.text_width(model.rows[0].lines[0].text, 12, true), 386);
     EXPECT_GT(measurer.text_width(model.rows[0].lines[0].text, 12, true), 300);

@@ -33,53 +33,53 @@ protected:
 
 TEST_F(ScreenBuild, EveryBuildStartsAfreshAndLogsTheScreenAndItsGame)
 {
-    launcher.screen = S::find;
+    launcher.view.screen = S::find;
     launcher.files_game = 4;
-    launcher.update_all_state = 1;
-    launcher.buttons.resize(3);
-    launcher.hover = 2;
-    launcher.focus = 1;
-    launcher.pointer_mode = true;
-    launcher.dirty = false;
+    launcher.view.update_all.state = 1;
+    launcher.view.buttons.resize(3);
+    launcher.view.hover = 2;
+    launcher.view.focus = 1;
+    launcher.view.pointer_mode = true;
+    launcher.view.dirty = false;
     const std::string log = build();
     // The three old buttons are gone; the find screen's own are there.
-    ASSERT_EQ(launcher.buttons.size(), 4u);
-    EXPECT_EQ(launcher.buttons[0].label, "FIND THE GAME");
-    EXPECT_TRUE(launcher.dirty);
-    EXPECT_EQ(launcher.hover, -1);
-    EXPECT_EQ(launcher.focus, -1);
-    EXPECT_FALSE(launcher.pointer_mode);
-    EXPECT_EQ(launcher.update_all_state, 0);
+    ASSERT_EQ(launcher.view.buttons.size(), 4u);
+    EXPECT_EQ(launcher.view.buttons[0].label, "FIND THE GAME");
+    EXPECT_TRUE(launcher.view.dirty);
+    EXPECT_EQ(launcher.view.hover, -1);
+    EXPECT_EQ(launcher.view.focus, -1);
+    EXPECT_FALSE(launcher.view.pointer_mode);
+    EXPECT_EQ(launcher.view.update_all.state, 0);
     EXPECT_EQ(launcher.files_game, 4);
     EXPECT_EQ(log, "kv3: launcher: screen find: FIND THE GAME, PICK A FILE, PICK A FOLDER, BACK\n"
                    "kv3: launcher: header OSRIC\n");
 
     // A running UPDATE ALL keeps its box on every screen.
-    launcher.update_all_state = 2;
+    launcher.view.update_all.state = 2;
     build();
-    EXPECT_EQ(launcher.update_all_state, 2);
+    EXPECT_EQ(launcher.view.update_all.state, 2);
 
     // The main screen and the game page forget the find screen's game; the
     // main screen the page to go back to as well.
-    launcher.return_page = 3;
-    launcher.screen = S::game_page;
-    launcher.page_game = 3;
+    launcher.view.return_page = 3;
+    launcher.view.screen = S::game_page;
+    launcher.view.page.game = 3;
     EXPECT_EQ(build(), "kv3: launcher: screen game: LINK A COPY ALREADY INSTALLED, INSTALL FROM A DOWNLOADED FILE, "
                        "BACK, SETTINGS, WHAT'S NEW\nkv3: launcher: header KORVATH 1\n");
     EXPECT_EQ(launcher.files_game, -1);
-    EXPECT_EQ(launcher.return_page, 3);
-    launcher.screen = S::main;
+    EXPECT_EQ(launcher.view.return_page, 3);
+    launcher.view.screen = S::main;
     launcher.files_game = 4;
     build();
     EXPECT_EQ(launcher.files_game, -1);
-    EXPECT_EQ(launcher.return_page, -1);
+    EXPECT_EQ(launcher.view.return_page, -1);
 }
 
 TEST_F(ScreenBuild, ButtonsAreNamedByTheirNameElseTheirLabel)
 {
     screentest::publish_removed_games();
-    launcher.update_all_rows = {{-1, "Hexfall launcher", "", "2.5.0", false, false, 0, ""}};
-    launcher.update_all_state = 1;
+    launcher.view.update_all.rows = {{-1, "Hexfall launcher", "", "2.5.0", false, false, 0, ""}};
+    launcher.view.update_all.state = 1;
     EXPECT_NE(build().find("kv3: launcher: screen main: CHECK FOR UPDATES, QUIT, [ ] Hexfall launcher, UPDATE ALL, "
                            "CANCEL\n"),
               std::string::npos);
@@ -87,7 +87,7 @@ TEST_F(ScreenBuild, ButtonsAreNamedByTheirNameElseTheirLabel)
 
 TEST_F(ScreenBuild, AddedButtonsArePlatesUntilTheCallerSaysOtherwise)
 {
-    Launcher::Button& plate = launcher.add_button(40, "pick", "MY DATA FOLDER", "sub", false);
+    Launcher::Button& plate = launcher.view.add_button(40, "pick", "MY DATA FOLDER", "sub", false);
     EXPECT_EQ(plate.id, 40);
     EXPECT_EQ(plate.place, "pick");
     EXPECT_EQ(plate.label, "MY DATA FOLDER");
@@ -100,63 +100,63 @@ TEST_F(ScreenBuild, AddedButtonsArePlatesUntilTheCallerSaysOtherwise)
     EXPECT_EQ(plate.state, "");
 
     launcher.add_go_pair(43, "MOVE");
-    ASSERT_EQ(launcher.buttons.size(), 4u);
-    EXPECT_EQ(launcher.buttons[1].id, 37);
-    EXPECT_EQ(launcher.buttons[1].label, "CHANGE FOLDER");
-    EXPECT_EQ(launcher.buttons[2].id, 43);
-    EXPECT_EQ(launcher.buttons[2].style, "amber");
-    EXPECT_EQ(launcher.buttons[3].id, 12);
-    EXPECT_EQ(launcher.buttons[3].label, "BACK");
+    ASSERT_EQ(launcher.view.buttons.size(), 4u);
+    EXPECT_EQ(launcher.view.buttons[1].id, 37);
+    EXPECT_EQ(launcher.view.buttons[1].label, "CHANGE FOLDER");
+    EXPECT_EQ(launcher.view.buttons[2].id, 43);
+    EXPECT_EQ(launcher.view.buttons[2].style, "amber");
+    EXPECT_EQ(launcher.view.buttons[3].id, 12);
+    EXPECT_EQ(launcher.view.buttons[3].label, "BACK");
     for (std::size_t i = 1; i < 4; ++i) {
-        EXPECT_EQ(launcher.buttons[i].place, "go");
+        EXPECT_EQ(launcher.view.buttons[i].place, "go");
     }
-    EXPECT_EQ(launcher.build_focus, 2);
+    EXPECT_EQ(launcher.view.build_focus, 2);
 
     launcher.add_tabs();
-    EXPECT_EQ(launcher.buttons[4].style, "flat tab current");
-    EXPECT_EQ(launcher.buttons[5].style, "flat tab");
-    launcher.page_whats_new = true;
+    EXPECT_EQ(launcher.view.buttons[4].style, "flat tab current");
+    EXPECT_EQ(launcher.view.buttons[5].style, "flat tab");
+    launcher.view.page.whats_new = true;
     launcher.add_tabs();
-    EXPECT_EQ(launcher.buttons[6].label, "SETTINGS");
-    EXPECT_EQ(launcher.buttons[6].style, "flat tab");
-    EXPECT_EQ(launcher.buttons[7].label, "WHAT'S NEW");
-    EXPECT_EQ(launcher.buttons[7].style, "flat tab current");
-    EXPECT_EQ(launcher.buttons[7].place, "tabs");
+    EXPECT_EQ(launcher.view.buttons[6].label, "SETTINGS");
+    EXPECT_EQ(launcher.view.buttons[6].style, "flat tab");
+    EXPECT_EQ(launcher.view.buttons[7].label, "WHAT'S NEW");
+    EXPECT_EQ(launcher.view.buttons[7].style, "flat tab current");
+    EXPECT_EQ(launcher.view.buttons[7].place, "tabs");
 }
 
 TEST_F(ScreenBuild, PagePanelsNumberTheirRowButtons)
 {
-    launcher.page_game = 4;
-    launcher.add_page_panel("GAME FILES", "Not found yet", "PLAY finds them");
-    launcher.add_page_panel("INSTALLED GAME", "Version 1.0", "/g/osr");
+    launcher.view.page.game = 4;
+    launcher.view.add_page_panel("GAME FILES", "Not found yet", "PLAY finds them");
+    launcher.view.add_page_panel("INSTALLED GAME", "Version 1.0", "/g/osr");
     launcher.add_row_button(182, "UNINSTALL", "");
-    launcher.add_page_panel("OTHER COPY", "Linked", "/o/osr");
+    launcher.view.add_page_panel("OTHER COPY", "Linked", "/o/osr");
     launcher.add_row_button(181, "UNLINK", "UNLINK OTHER");
-    ASSERT_EQ(launcher.game_panels.size(), 3u);
-    EXPECT_EQ(launcher.rows.size(), 3u);
-    EXPECT_EQ(launcher.game_panels[2].buttons, "r2");
-    EXPECT_TRUE(launcher.game_panels[2].on);
-    EXPECT_EQ(launcher.game_panels[1].lines,
+    ASSERT_EQ(launcher.view.game_panels.size(), 3u);
+    EXPECT_EQ(launcher.view.rows.size(), 3u);
+    EXPECT_EQ(launcher.view.game_panels[2].buttons, "r2");
+    EXPECT_TRUE(launcher.view.game_panels[2].on);
+    EXPECT_EQ(launcher.view.game_panels[1].lines,
               (std::vector<sdlfe::UiLine>{{"Version 1.0", "text", 0}, {"/g/osr", "path", 3}}));
-    EXPECT_EQ(launcher.buttons[0].place, "r1");
-    EXPECT_EQ(launcher.buttons[0].style, "flat");
-    EXPECT_TRUE(launcher.buttons[0].enabled);
-    EXPECT_EQ(launcher.buttons[1].place, "r2");
-    EXPECT_EQ(launcher.buttons[1].name, "UNLINK OTHER");
+    EXPECT_EQ(launcher.view.buttons[0].place, "r1");
+    EXPECT_EQ(launcher.view.buttons[0].style, "flat");
+    EXPECT_TRUE(launcher.view.buttons[0].enabled);
+    EXPECT_EQ(launcher.view.buttons[1].place, "r2");
+    EXPECT_EQ(launcher.view.buttons[1].name, "UNLINK OTHER");
 
     // Any job, or the page's game running, keeps row buttons off.
     launcher.jobs.testing_work() = sdlfe::new_work();
     launcher.add_row_button(183, "CHANGE", "GAME FILES");
-    EXPECT_FALSE(launcher.buttons.back().enabled);
+    EXPECT_FALSE(launcher.view.buttons.back().enabled);
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;
     int marker = 0;
     launcher.running.testing_slot(4).process = reinterpret_cast<SDL_Process*>(&marker);
     launcher.add_row_button(183, "CHANGE", "GAME FILES");
-    EXPECT_FALSE(launcher.buttons.back().enabled);
-    launcher.page_game = 3;
+    EXPECT_FALSE(launcher.view.buttons.back().enabled);
+    launcher.view.page.game = 3;
     launcher.add_row_button(183, "CHANGE", "GAME FILES");
-    EXPECT_TRUE(launcher.buttons.back().enabled);
+    EXPECT_TRUE(launcher.view.buttons.back().enabled);
 }
 
 } // namespace

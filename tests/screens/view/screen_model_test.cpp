@@ -39,7 +39,7 @@ TEST_F(ScreenModel, ScreenNamesAndHeads)
         {S::data, "data"},   {S::update, "update"}, {S::copies, "copies"}, {S::game_page, "game"},
     };
     for (const auto& [kind, name] : names) {
-        launcher.screen = kind;
+        launcher.view.screen = kind;
         const UiModel model = launcher.model();
         EXPECT_EQ(model.screen, name);
         EXPECT_EQ(model.head, kind == S::main ? "main" : "launcher") << name;
@@ -49,7 +49,7 @@ TEST_F(ScreenModel, ScreenNamesAndHeads)
 
 TEST_F(ScreenModel, StartsFromTheRecordsDefaults)
 {
-    launcher.screen = S::copies;
+    launcher.view.screen = S::copies;
     const UiModel model = launcher.model();
     EXPECT_EQ(model.fraction, 0.0f);
     EXPECT_EQ(model.notes_size, 14);
@@ -77,7 +77,7 @@ TEST_F(ScreenModel, ButtonsGoToTheirGroupsWithTheirListIndex)
     tick.enabled = false;
     Launcher::Button gear = play;
     gear.label = "GEAR";
-    launcher.buttons = {play, tick, gear};
+    launcher.view.buttons = {play, tick, gear};
 
     const UiModel model = launcher.model();
     ASSERT_EQ(model.button_groups.size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(ScreenModel, RowLinesAreCutToTheirWidthKeepingTheirStart)
     const std::string path = "/home/" + std::string(80, 'x') + "/kv3";
     sdlfe::UiPanel row;
     row.lines = {{"short", "", 0}, {path, "dim", 6}};
-    launcher.rows = {row};
+    launcher.view.rows = {row};
     const UiModel model = launcher.model();
     ASSERT_EQ(model.rows.size(), 1u);
     EXPECT_EQ(model.rows[0].lines[0].text, "short");
@@ -105,14 +105,14 @@ TEST_F(ScreenModel, RowLinesAreCutToTheirWidthKeepingTheirStart)
     EXPECT_EQ(cut.substr(0, 6), "/home/");
     EXPECT_NE(cut.find("..."), std::string::npos);
     EXPECT_EQ(cut.substr(cut.size() - 3), "kv3");
-    EXPECT_EQ(launcher.rows[0].lines[1].text, path);
+    EXPECT_EQ(launcher.view.rows[0].lines[1].text, path);
 }
 
 TEST_F(ScreenModel, EmptyTextOnlyWithoutPanels)
 {
-    launcher.empty_text = "No games yet";
+    launcher.view.empty_text = "No games yet";
     EXPECT_EQ(launcher.model().empty, "No games yet");
-    launcher.panels.resize(1);
+    launcher.view.panels.resize(1);
     EXPECT_EQ(launcher.model().empty, "");
 }
 
@@ -120,7 +120,7 @@ TEST_F(ScreenModel, JobCardShowsProgressOnlyForAPanelThatExistsWithLines)
 {
     sdlfe::UiPanel card;
     card.lines = {{"Getting its game files...", "amber", 0}};
-    launcher.panels = {card, sdlfe::UiPanel{}};
+    launcher.view.panels = {card, sdlfe::UiPanel{}};
     launcher.jobs.testing_work() = sdlfe::new_work();
     launcher.jobs.work()->last_progress = {"Downloading", 0.25, ""};
 
@@ -148,7 +148,7 @@ TEST_F(ScreenModel, JobCardShowsProgressOnlyForAPanelThatExistsWithLines)
             << "flag " << c.flag << ", job " << c.job << ", panel " << c.panel;
         EXPECT_TRUE(model.panels[1].lines.empty());
     }
-    launcher.screen = S::find;
+    launcher.view.screen = S::find;
     launcher.jobs.set_job_card(true);
     launcher.jobs.set_job_card_panel(0);
     EXPECT_EQ(launcher.model().panels[0].lines[0].text, "Getting its game files...");
@@ -156,11 +156,11 @@ TEST_F(ScreenModel, JobCardShowsProgressOnlyForAPanelThatExistsWithLines)
 
 TEST_F(ScreenModel, HintOfTheFocusedOrHoveredButtonTakesTheStatusLine)
 {
-    launcher.status = "All up to date";
-    launcher.status_good = true;
-    launcher.buttons.resize(3);
-    launcher.buttons[0].note = "Plays Korvath 3";
-    launcher.buttons[1].note = "Removes it";
+    launcher.view.status = "All up to date";
+    launcher.view.status_good = true;
+    launcher.view.buttons.resize(3);
+    launcher.view.buttons[0].note = "Plays Korvath 3";
+    launcher.view.buttons[1].note = "Removes it";
     struct Case {
         int focus;
         int hover;
@@ -173,8 +173,8 @@ TEST_F(ScreenModel, HintOfTheFocusedOrHoveredButtonTakesTheStatusLine)
         {-1, -7, "All up to date", "good"},
     };
     for (const Case& c : cases) {
-        launcher.focus = c.focus;
-        launcher.hover = c.hover;
+        launcher.view.focus = c.focus;
+        launcher.view.hover = c.hover;
         const UiModel model = launcher.model();
         EXPECT_EQ(model.status, c.status) << "focus " << c.focus << ", hover " << c.hover;
         EXPECT_EQ(model.status_kind, c.kind) << "focus " << c.focus << ", hover " << c.hover;
@@ -185,7 +185,7 @@ TEST_F(ScreenModel, MainScreenStatusFitsBesideTheHeading)
 {
     // Title at 30: "HEXFALL" takes 105, leaving 585 (561 after the margin),
     // that is 93 characters a line at size 12, on 3 lines.
-    launcher.status = words(40, "status");
+    launcher.view.status = words(40, "status");
     const UiModel model = launcher.model();
     EXPECT_EQ(lines_of(model.status, 12, 585), 3);
     EXPECT_EQ(model.status.substr(model.status.size() - ellipsis.size()), ellipsis);
@@ -194,8 +194,8 @@ TEST_F(ScreenModel, MainScreenStatusFitsBesideTheHeading)
 
 TEST_F(ScreenModel, HeaderOfTheScreensGame)
 {
-    launcher.screen = S::game_page;
-    launcher.page_game = 2;
+    launcher.view.screen = S::game_page;
+    launcher.view.page.game = 2;
     UiModel model = launcher.model();
     EXPECT_EQ(model.game, "KORVATH 1 REWOVEN");
     EXPECT_EQ(model.heading_kind, "with");
@@ -214,7 +214,7 @@ TEST_F(ScreenModel, HeaderOfTheScreensGame)
     };
     launcher.options.single_game = true;
     for (const Case& c : cases) {
-        launcher.page_game = c.game;
+        launcher.view.page.game = c.game;
         model = launcher.model();
         EXPECT_EQ(model.head, "game");
         EXPECT_EQ(model.heading, upgrades::update::catalog_game(c.game).heading);
@@ -229,7 +229,7 @@ TEST_F(ScreenModel, HeaderOfTheScreensGame)
 
 TEST_F(ScreenModel, UpdateAllBoxByItsState)
 {
-    launcher.update_all_rows = {
+    launcher.view.update_all.rows = {
         {3, "Korvath 1", "1.0", "1.1", true, false, 3, ""},
         {4, "Osric", "", "2.0", true, false, 5, "no download"},
         {5, "Osric Mod", "", "1.0", true, false, 2, ""},
@@ -237,14 +237,14 @@ TEST_F(ScreenModel, UpdateAllBoxByItsState)
         {6, "Vedra", "", "1.0", false, false, 6, ""},
         {7, "Other", "", "1.0", true, false, 4, "busy"},
     };
-    launcher.update_all_state = 1;
+    launcher.view.update_all.state = 1;
     UiModel model = launcher.model();
     EXPECT_EQ(model.variant, "updates");
     EXPECT_EQ(model.title, "UPDATE ALL?");
     EXPECT_EQ(model.text, "Untick any you want to leave for now.");
     EXPECT_TRUE(model.items.empty());
 
-    launcher.update_all_state = 2;
+    launcher.view.update_all.state = 2;
     model = launcher.model();
     EXPECT_EQ(model.variant, "updating");
     EXPECT_EQ(model.title, "UPDATING");
@@ -259,15 +259,15 @@ TEST_F(ScreenModel, UpdateAllBoxByItsState)
     };
     EXPECT_EQ(model.items, items);
 
-    launcher.update_all_state = 3;
+    launcher.view.update_all.state = 3;
     model = launcher.model();
     EXPECT_EQ(model.variant, "updated");
     EXPECT_EQ(model.title, "UPDATES");
     EXPECT_EQ(model.text, "One didn't update, so the launcher waits for you: it restarts.");
-    launcher.update_all_rows[1].state = 3;
+    launcher.view.update_all.rows[1].state = 3;
     EXPECT_EQ(launcher.model().text, "");
 
-    launcher.update_all_state = 0;
+    launcher.view.update_all.state = 0;
     model = launcher.model();
     EXPECT_EQ(model.variant, "");
     EXPECT_TRUE(model.items.empty());
@@ -275,7 +275,7 @@ TEST_F(ScreenModel, UpdateAllBoxByItsState)
 
 TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
 {
-    launcher.screen = S::find;
+    launcher.view.screen = S::find;
     UiModel model = launcher.model();
     EXPECT_EQ(model.words.substr(0, 41), "Korvath 3 needs your own copy of the game");
     EXPECT_EQ(model.variant, "use");
@@ -307,7 +307,7 @@ TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
     EXPECT_EQ(launcher.model().status, "Using Quillmoor at /c/qm");
 
     launcher.files_game = 4;
-    launcher.find_text = "Osric needs its files.";
+    launcher.view.find_text = "Osric needs its files.";
     launcher.games[4].status.files_state = 1;
     launcher.games[4].status.files_where = "/games/osr";
     launcher.games[4].status.files_data = "data 1.0";
@@ -322,14 +322,14 @@ TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
     launcher.games[4].status.files_state = 2;
     EXPECT_EQ(launcher.model().status, "");
 
-    launcher.status = "Nothing found there";
+    launcher.view.status = "Nothing found there";
     model = launcher.model();
     EXPECT_EQ(model.status, "Nothing found there");
     EXPECT_EQ(model.variant, "");
 
     // Title at 13: 460 after the margin holds 76 characters a line.
-    launcher.status = words(40, "nothing");
-    launcher.find_text = words(40, "findtxt");
+    launcher.view.status = words(40, "nothing");
+    launcher.view.find_text = words(40, "findtxt");
     model = launcher.model();
     EXPECT_EQ(lines_of(model.status, 13, 480), 2);
     EXPECT_EQ(lines_of(model.words, 13, 480), 3);
@@ -337,9 +337,9 @@ TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
 
 TEST_F(ScreenModel, ConfirmScreenVariantsAndTheStatusLine)
 {
-    launcher.screen = S::confirm;
-    launcher.status = "Checked";
-    launcher.confirm_text = "Use it?";
+    launcher.view.screen = S::confirm;
+    launcher.view.status = "Checked";
+    launcher.view.confirm_text = "Use it?";
     struct Case {
         C kind;
         const char* variant;
@@ -358,7 +358,7 @@ TEST_F(ScreenModel, ConfirmScreenVariantsAndTheStatusLine)
         {C::place, "ask", "", true},
     };
     for (const Case& c : cases) {
-        launcher.confirm_kind = c.kind;
+        launcher.view.confirm_kind = c.kind;
         const UiModel model = launcher.model();
         EXPECT_EQ(model.variant, c.variant) << static_cast<int>(c.kind);
         EXPECT_EQ(model.title, c.title) << static_cast<int>(c.kind);
@@ -366,23 +366,23 @@ TEST_F(ScreenModel, ConfirmScreenVariantsAndTheStatusLine)
         EXPECT_EQ(model.words, "Use it?") << static_cast<int>(c.kind);
     }
     launcher.needs_game = -1;
-    launcher.confirm_kind = C::needs;
+    launcher.view.confirm_kind = C::needs;
     EXPECT_EQ(launcher.model().variant, "ask");
 
-    launcher.confirm_kind = C::found;
+    launcher.view.confirm_kind = C::found;
     launcher.found_folder = "/media/disc";
     EXPECT_EQ(launcher.model().path, "Into /media/disc");
 }
 
 TEST_F(ScreenModel, PlaceConfirmNamesTheGameAndItsFolder)
 {
-    launcher.screen = S::confirm;
-    launcher.confirm_kind = C::place;
+    launcher.view.screen = S::confirm;
+    launcher.view.confirm_kind = C::place;
     launcher.place_game = 2;
     launcher.games[2].check.release.tag = "kv1-v1.4.0";
     launcher.games[2].default_place = "/home/p/Hexfall/games";
     launcher.games[2].place_note = "it needs 2 GB";
-    launcher.status = "Pick a place";
+    launcher.view.status = "Pick a place";
     UiModel model = launcher.model();
     EXPECT_EQ(model.variant, "place");
     EXPECT_EQ(model.title, "DOWNLOAD KORVATH 1 REWOVEN 1.4.0?");
@@ -403,8 +403,8 @@ TEST_F(ScreenModel, PlaceConfirmNamesTheGameAndItsFolder)
 // the place question keeps a status line; every other one clears it.
 TEST_F(ScreenModel, ConfirmScreenBudgets)
 {
-    launcher.screen = S::confirm;
-    launcher.confirm_text = words(120);
+    launcher.view.screen = S::confirm;
+    launcher.view.confirm_text = words(120);
     launcher.needs_game = 2;
     launcher.games[3].place_note = words(120, "placenote");
     struct Case {
@@ -433,11 +433,11 @@ TEST_F(ScreenModel, ConfirmScreenBudgets)
         {C::place, -1, false, false, 0, 16, 460, 6},      // 159 / 25
     };
     for (const Case& c : cases) {
-        launcher.confirm_kind = c.kind;
+        launcher.view.confirm_kind = c.kind;
         launcher.place_game = c.place_game;
         launcher.found_folder = c.path ? "/media/disc" : "";
         launcher.games[3].default_place = c.path ? "/games" : "";
-        launcher.status = c.status ? words(40, "stsline") : "";
+        launcher.view.status = c.status ? words(40, "stsline") : "";
         const UiModel model = launcher.model();
         const std::string label = model.variant + (c.path ? " with a path" : "") + (c.status ? " and a status" : "");
         EXPECT_EQ(lines_of(model.status, 13, 460), c.status_lines) << label;
@@ -448,7 +448,7 @@ TEST_F(ScreenModel, ConfirmScreenBudgets)
 
 TEST_F(ScreenModel, WorkScreenPercentRounding)
 {
-    launcher.screen = S::work;
+    launcher.view.screen = S::work;
     UiModel model = launcher.model();
     EXPECT_EQ(model.fraction, 0.0f);
     EXPECT_EQ(model.percent, "0%");
@@ -485,18 +485,18 @@ TEST_F(ScreenModel, WorkScreenPercentRounding)
 
 TEST_F(ScreenModel, NotesScreenTakesTheLayoutAndFitsTheStatusInWhatIsLeft)
 {
-    launcher.screen = S::notes;
-    launcher.notes = {"One short paragraph."};
+    launcher.view.screen = S::notes;
+    launcher.view.notes = {"One short paragraph."};
     UiModel model = launcher.model();
-    EXPECT_EQ(model.notes, launcher.notes);
+    EXPECT_EQ(model.notes, launcher.view.notes);
     EXPECT_EQ(model.notes_size, 14);
     EXPECT_EQ(model.notes_width, 470);
     EXPECT_EQ(model.notes_gap, 14);
     EXPECT_EQ(model.notes_line, 20);
 
     // Too many paragraphs for any size: the status gets at least one line.
-    launcher.notes = std::vector<std::string>(12, words(12, "paragra"));
-    launcher.status = words(30, "statusx");
+    launcher.view.notes = std::vector<std::string>(12, words(12, "paragra"));
+    launcher.view.status = words(30, "statusx");
     model = launcher.model();
     EXPECT_EQ(model.notes_size, 11);
     EXPECT_EQ(model.notes_width, 700);
@@ -507,9 +507,9 @@ TEST_F(ScreenModel, NotesScreenTakesTheLayoutAndFitsTheStatusInWhatIsLeft)
 
 TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
 {
-    launcher.screen = S::data;
+    launcher.view.screen = S::data;
     launcher.options.write_dir = "/home/p/.local/share/Hexfall/Korvath 3";
-    launcher.status = words(20, "datastt");
+    launcher.view.status = words(20, "datastt");
     UiModel model = launcher.model();
     EXPECT_EQ(model.words, "Your settings, pilots, saved games and converted movies are in:");
     EXPECT_EQ(model.path, "/home/p/.local/share/Hexfall/Korvath 3");
@@ -518,7 +518,7 @@ TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
 
     Launcher::Button plate;
     plate.place = "plates";
-    launcher.buttons = {plate, plate};
+    launcher.view.buttons = {plate, plate};
     model = launcher.model();
     EXPECT_EQ(model.variant, "two");
     EXPECT_EQ(lines_of(model.status, 13, 480), 1);
@@ -526,7 +526,7 @@ TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
 
 TEST_F(ScreenModel, LauncherUpdateScreen)
 {
-    launcher.screen = S::update;
+    launcher.view.screen = S::update;
     launcher.chosen_update = std::make_shared<upgrades::update::Verdict>();
     launcher.chosen_update->release.tag = "v2.5.0";
     launcher.launcher_notes_lines = {"Faster downloads", "Fixes"};
@@ -536,7 +536,7 @@ TEST_F(ScreenModel, LauncherUpdateScreen)
     EXPECT_EQ(model.words, "Update the launcher to 2.5.0? Your games, mods, pilots, saves and settings are kept.");
     EXPECT_EQ(model.status_kind, "good");
 
-    launcher.status = "Could not download it";
+    launcher.view.status = "Could not download it";
     model = launcher.model();
     EXPECT_EQ(model.words, "Could not download it");
     EXPECT_EQ(model.status_kind, "bad");
@@ -547,23 +547,23 @@ TEST_F(ScreenModel, LauncherUpdateScreen)
 
 TEST_F(ScreenModel, ShotWordsAndPickerNotice)
 {
-    launcher.screen = S::copies;
-    launcher.shot_words = "Words for the picture";
-    launcher.picker_notice = true;
+    launcher.view.screen = S::copies;
+    launcher.view.shot_words = "Words for the picture";
+    launcher.view.picker_notice = true;
     UiModel model = launcher.model();
     EXPECT_EQ(model.words, "Words for the picture");
     EXPECT_EQ(model.picker, "Opening the file picker...");
-    launcher.picker_folder = true;
+    launcher.view.picker_folder = true;
     EXPECT_EQ(launcher.model().picker, "Opening the folder picker...");
-    launcher.picker_notice = false;
+    launcher.view.picker_notice = false;
     EXPECT_EQ(launcher.model().picker, "");
 }
 
 TEST_F(ScreenModel, GamePageUninstallQuestion)
 {
-    launcher.screen = S::game_page;
-    launcher.page_game = 0;
-    launcher.page_uninstall = true;
+    launcher.view.screen = S::game_page;
+    launcher.view.page.game = 0;
+    launcher.view.page.uninstall = true;
     launcher.games[0].picked_folder = "/g";
     kv3test::TempFolder temp;
     struct Case {
@@ -585,7 +585,7 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
          {"Removes /g/kv3", "Its game files: <own>", "Your pilots, saves, settings and mods stay."}},
     };
     for (const Case& c : cases) {
-        launcher.page_knows_removal = c.knows;
+        launcher.view.page.knows_removal = c.knows;
         launcher.games[0].removal = {c.by_uninstaller ? 1 : 2, "/g/kv3/uninstall", ""};
         const std::string own = screentest::own_main_game_files(launcher, c.unlinked.empty() ? std::filesystem::path() : temp.path());
         launcher.options.kv1_program = c.kv1_program;
@@ -609,13 +609,13 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
         EXPECT_TRUE(model.page_notes.empty());
     }
 
-    launcher.page_whats_new = true;
-    launcher.status = words(40, "pagestt");
+    launcher.view.page.whats_new = true;
+    launcher.view.status = words(40, "pagestt");
     UiModel model = launcher.model();
     EXPECT_TRUE(model.page_notes.empty());
     EXPECT_EQ(lines_of(model.status, 13, 480), 3);
 
-    launcher.page_game = -1;
+    launcher.view.page.game = -1;
     model = launcher.model();
     EXPECT_EQ(model.title, "");
     EXPECT_TRUE(model.lines.empty());
@@ -623,9 +623,9 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
 
 TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
 {
-    launcher.screen = S::game_page;
-    launcher.page_game = 2;
-    launcher.page_whats_new = true;
+    launcher.view.screen = S::game_page;
+    launcher.view.page.game = 2;
+    launcher.view.page.whats_new = true;
     using Lines = std::vector<sdlfe::UiLine>;
     const std::vector<upgrades::update::Note> releases = {
         {"kv1-v1.2.0", "## New\nFaster."},
@@ -674,9 +674,9 @@ TEST_F(ScreenModel, GamePageNotesByInstalledAndNewest)
 // frame in between hands the UI the same list.
 TEST_F(ScreenModel, GamePageNotesAreMadeOncePerChange)
 {
-    launcher.screen = S::game_page;
-    launcher.page_game = 4;
-    launcher.page_whats_new = true;
+    launcher.view.screen = S::game_page;
+    launcher.view.page.game = 4;
+    launcher.view.page.whats_new = true;
     launcher.games[4].notes = {{"v1.1.0", "## New\n- Faster."}, {"v1.0.0", "First."}};
     launcher.games[4].check = screentest::checked(3, "v1.1.0");
     launcher.games[4].install_kind = Launcher::install_record;
@@ -706,7 +706,7 @@ TEST_F(ScreenModel, GamePageNotesAreMadeOncePerChange)
     EXPECT_EQ(made_anew("installed")[0].text, "VERSION 1.1.0 (INSTALLED)");
     launcher.games[4].check = screentest::checked(1, "");
     made_anew("check");
-    launcher.page_game = 5;
+    launcher.view.page.game = 5;
     EXPECT_EQ(made_anew("game")[0].text, "Notes need a connection.");
 }
 
@@ -714,9 +714,9 @@ TEST_F(ScreenModel, GamePageNotesAreMadeOncePerChange)
 // as many lines as one body may.
 TEST_F(ScreenModel, GamePageNotesAreBounded)
 {
-    launcher.screen = S::game_page;
-    launcher.page_game = 4;
-    launcher.page_whats_new = true;
+    launcher.view.screen = S::game_page;
+    launcher.view.page.game = 4;
+    launcher.view.page.whats_new = true;
     launcher.games[4].check = screentest::checked(3, "v1.500.0");
     launcher.games[4].install_kind = Launcher::install_record;
     launcher.games[4].record.tag = "v1.0.0";
@@ -748,9 +748,9 @@ TEST_F(ScreenModel, GamePageNotesAreBounded)
 
 TEST_F(ScreenModel, WhatsNewIsWrittenOnceWhileItStaysTheSame)
 {
-    launcher.screen = S::game_page;
-    launcher.page_game = 3;
-    launcher.page_whats_new = true;
+    launcher.view.screen = S::game_page;
+    launcher.view.page.game = 3;
+    launcher.view.page.whats_new = true;
     launcher.games[3].notes = {{"v7.7.1", "Only once, please."}};
 
     testing::internal::CaptureStdout();
@@ -768,23 +768,23 @@ TEST_F(ScreenModel, WhatsNewIsWrittenOnceWhileItStaysTheSame)
 
 TEST_F(ScreenModel, CutTextIsReportedOncePerPlaceAndText)
 {
-    launcher.screen = S::find;
+    launcher.view.screen = S::find;
     launcher.files_game = 4;
-    launcher.find_text = words(30, "reportd");
-    launcher.status = words(30, "reports");
+    launcher.view.find_text = words(30, "reportd");
+    launcher.view.status = words(30, "reports");
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 5; ++frame) {
         launcher.model();
     }
-    launcher.screen = S::work;  // the same text elsewhere is another report
+    launcher.view.screen = S::work;  // the same text elsewhere is another report
     launcher.jobs.testing_work() = sdlfe::new_work();
-    launcher.jobs.work()->last_progress = {launcher.status, 0, ""};
+    launcher.jobs.work()->last_progress = {launcher.view.status, 0, ""};
     launcher.model();
     launcher.model();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(count_of(out, "kv3: launcher: cut to fit (find words): " + launcher.find_text + "\n"), 1) << out;
-    EXPECT_EQ(count_of(out, "kv3: launcher: cut to fit (find): " + launcher.status + "\n"), 1) << out;
-    EXPECT_EQ(count_of(out, "kv3: launcher: cut to fit (work): " + launcher.status + "\n"), 1) << out;
+    EXPECT_EQ(count_of(out, "kv3: launcher: cut to fit (find words): " + launcher.view.find_text + "\n"), 1) << out;
+    EXPECT_EQ(count_of(out, "kv3: launcher: cut to fit (find): " + launcher.view.status + "\n"), 1) << out;
+    EXPECT_EQ(count_of(out, "kv3: launcher: cut to fit (work): " + launcher.view.status + "\n"), 1) << out;
     EXPECT_EQ(count_of(out, "cut to fit"), 3) << out;
 }
 
@@ -792,26 +792,26 @@ TEST_F(ScreenModel, WithoutAMeasurerNothingIsCut)
 {
     launcher.title_text.ui = nullptr;
     launcher.body_text.ui = nullptr;
-    launcher.screen = S::find;
-    launcher.find_text = words(60, "nomeasr");
+    launcher.view.screen = S::find;
+    launcher.view.find_text = words(60, "nomeasr");
     launcher.files_game = 4;
-    EXPECT_EQ(launcher.model().words, launcher.find_text);
+    EXPECT_EQ(launcher.model().words, launcher.view.find_text);
 }
 
 TEST_F(ScreenModel, BuildingTheModelChangesNothing)
 {
-    launcher.screen = S::find;
+    launcher.view.screen = S::find;
     launcher.files_game = 4;
-    launcher.find_text = words(30);
-    launcher.status = words(30);
+    launcher.view.find_text = words(30);
+    launcher.view.status = words(30);
     sdlfe::UiPanel row;
     row.lines = {{words(10), "", 0}};
-    launcher.rows = {row};
+    launcher.view.rows = {row};
     const UiModel first = launcher.model();
-    EXPECT_EQ(launcher.find_text, words(30));
-    EXPECT_EQ(launcher.status, words(30));
-    EXPECT_EQ(launcher.rows[0].lines[0].text, words(10));
-    EXPECT_TRUE(launcher.dirty);
+    EXPECT_EQ(launcher.view.find_text, words(30));
+    EXPECT_EQ(launcher.view.status, words(30));
+    EXPECT_EQ(launcher.view.rows[0].lines[0].text, words(10));
+    EXPECT_TRUE(launcher.view.dirty);
     EXPECT_EQ(launcher.model(), first);
 }
 

@@ -17,9 +17,9 @@ using Lines = std::vector<std::string>;
 
 TEST(ScreenTextRules, CapitaliseJoinAndVersionLine)
 {
-    EXPECT_EQ(Launcher::capitalise(""), "");
-    EXPECT_EQ(Launcher::capitalise("linked, not in use"), "Linked, not in use");
-    EXPECT_EQ(Launcher::capitalise("Ready"), "Ready");
+    EXPECT_EQ(sdlfe::capitalise(""), "");
+    EXPECT_EQ(sdlfe::capitalise("linked, not in use"), "Linked, not in use");
+    EXPECT_EQ(sdlfe::capitalise("Ready"), "Ready");
 
     const std::pair<Lines, const char*> joins[] = {
         {{}, ""},
@@ -30,13 +30,13 @@ TEST(ScreenTextRules, CapitaliseJoinAndVersionLine)
         {{"", "Coming soon"}, "Coming soon"},
     };
     for (const auto& [lines, joined] : joins) {
-        EXPECT_EQ(Launcher::join_lines(lines), joined);
+        EXPECT_EQ(sdlfe::join_lines(lines), joined);
     }
 
-    EXPECT_EQ(Launcher::version_line(""), "");
-    EXPECT_EQ(Launcher::version_line("unknown"), "");
-    EXPECT_EQ(Launcher::version_line("kv1-v1.2.0"), "Version 1.2.0, ");
-    EXPECT_EQ(Launcher::version_line("0.9"), "Version 0.9, ");
+    EXPECT_EQ(sdlfe::version_line(""), "");
+    EXPECT_EQ(sdlfe::version_line("unknown"), "");
+    EXPECT_EQ(sdlfe::version_line("kv1-v1.2.0"), "Version 1.2.0, ");
+    EXPECT_EQ(sdlfe::version_line("0.9"), "Version 0.9, ");
     EXPECT_EQ(sdlfe::launcher_title(), "Hexfall launcher 2.4.1");
 }
 
@@ -54,7 +54,7 @@ TEST(ScreenTextRules, LacksAndDataProgramWords)
         {true, true, "Korvath 3 \u00b7 no music or movies"},
     };
     for (const Lacks& c : lacks) {
-        EXPECT_EQ(Launcher::lacks_text("Korvath 3", c.music, c.other, "movies"), c.text);
+        EXPECT_EQ(sdlfe::lacks_text("Korvath 3", c.music, c.other, "movies"), c.text);
     }
 
     struct Versions {
@@ -70,19 +70,19 @@ TEST(ScreenTextRules, LacksAndDataProgramWords)
         {"1.2", "v1.0.3", "data 1.2, program v1.0.3, "},
     };
     for (const Versions& c : versions) {
-        EXPECT_EQ(Launcher::data_program_text(c.data, c.program), c.text) << c.data << " / " << c.program;
+        EXPECT_EQ(sdlfe::data_program_text(c.data, c.program), c.text) << c.data << " / " << c.program;
     }
 }
 
 TEST(ScreenTextRules, FoundLinesCutTheTrailingCommaAndSplitAtTheFirstColon)
 {
     const std::string ready = "Ready, official: ";
-    EXPECT_EQ(Launcher::found_lines(ready + "data 1.2, program v1.0.3, ", "/games/kv3"),
+    EXPECT_EQ(sdlfe::found_lines(ready + "data 1.2, program v1.0.3, ", "/games/kv3"),
               (Lines{"Ready, official", "data 1.2, program v1.0.3", "/games/kv3"}));
     // Without versions the text ends in ": ", which is cut to its colon.
-    EXPECT_EQ(Launcher::found_lines(ready, "/games/kv3"), (Lines{"Ready, official:", "/games/kv3"}));
-    EXPECT_EQ(Launcher::found_lines("Found it", ""), (Lines{"Found it", ""}));
-    EXPECT_EQ(Launcher::found_lines("a: b: c, ,", "/f"), (Lines{"a", "b: c", "/f"}));
+    EXPECT_EQ(sdlfe::found_lines(ready, "/games/kv3"), (Lines{"Ready, official:", "/games/kv3"}));
+    EXPECT_EQ(sdlfe::found_lines("Found it", ""), (Lines{"Found it", ""}));
+    EXPECT_EQ(sdlfe::found_lines("a: b: c, ,", "/f"), (Lines{"a", "b: c", "/f"}));
 }
 
 TEST_F(ScreenTexts, GameNamesAreJoinedLikeASentence)

@@ -52,27 +52,27 @@ protected:
 
 TEST_F(WhatsNew, APageOffersWhatsNewOnceAfterAnUpdateAndNotAfterAFirstInstall)
 {
-    launcher.status = "left over";
+    launcher.view.status = "left over";
     EXPECT_EQ(open_qm_at(""), "");
-    EXPECT_FALSE(launcher.page_whats_new);
+    EXPECT_FALSE(launcher.view.page.whats_new);
     EXPECT_FALSE(fs::exists(folder() / "seen.txt")) << "nothing installed: nothing seen";
 
     // The first opening after a first install only records the version.
     EXPECT_EQ(open_qm_at("qm-v1.3.0"), "");
-    EXPECT_FALSE(launcher.page_whats_new);
-    EXPECT_EQ(launcher.screen, Launcher::ScreenKind::game_page);
-    EXPECT_EQ(launcher.page_game, 1);
-    EXPECT_EQ(launcher.status, "");
+    EXPECT_FALSE(launcher.view.page.whats_new);
+    EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::game_page);
+    EXPECT_EQ(launcher.view.page.game, 1);
+    EXPECT_EQ(launcher.view.status, "");
     EXPECT_EQ(kv3test::read_file(folder() / "seen.txt"), "qm\tqm-v1.3.0\n");
 
     // After an update the page offers it, once.
     EXPECT_EQ(open_qm_at("qm-v1.4.0"), "kv3: launcher: page qm: WHAT'S NEW, updated from qm-v1.3.0 to qm-v1.4.0\n");
-    EXPECT_TRUE(launcher.page_whats_new);
+    EXPECT_TRUE(launcher.view.page.whats_new);
     EXPECT_EQ(kv3test::read_file(folder() / "seen.txt"), "qm\tqm-v1.4.0\n");
-    launcher.page_uninstall = true;
+    launcher.view.page.uninstall = true;
     EXPECT_EQ(open_qm_at("qm-v1.4.0"), "");
-    EXPECT_FALSE(launcher.page_whats_new);
-    EXPECT_FALSE(launcher.page_uninstall);
+    EXPECT_FALSE(launcher.view.page.whats_new);
+    EXPECT_FALSE(launcher.view.page.uninstall);
 
     // A new run reads what the last one recorded.
     Launcher next{launcher.options};
