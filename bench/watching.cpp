@@ -52,7 +52,7 @@ Cost run_frames(sdlfe::Launcher& launcher, int frames)
 {
     const double process_before = bench::cpu_seconds(RUSAGE_SELF);
     const double main_before = bench::cpu_seconds(RUSAGE_THREAD);
-    const std::function<void()> watch = [&launcher] { launcher.watch_games(); };
+    const std::function<void()> watch = [&launcher] { launcher.play_flow.watch_games(); };
     for (int frame = 0; frame < frames; ++frame) {
         bench::launcher_frame(launcher, watch);
     }

@@ -129,7 +129,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         if (row.game < 0) {
             size = checks.launcher_package_size();
         } else if (in_run(row.game)) {
-            size = package_size(row.game);
+            size = check_steps.package_size(row.game);
         }
         if (size == 0) {
             return "downloading";

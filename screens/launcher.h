@@ -12,9 +12,12 @@
 #include "startup/launcher_options.h"
 #include "screens/actions/actions.h"
 #include "screens/checks/background_checks.h"
+#include "screens/checks/check_steps.h"
 #include "screens/games/counts.h"
 #include "screens/games/game_table.h"
+#include "screens/jobs/job_ends.h"
 #include "screens/jobs/jobs.h"
+#include "screens/play/play_flow.h"
 #include "screens/play/running_games.h"
 #include "screens/script/script_flags.h"
 #include "screens/view/screen_model_builder.h"
@@ -242,11 +245,6 @@ public:
 
     // per game: one record each, at the game's place in the run's games table
     GameTable games;
-    // The size of the game's package in its checked release; 0 unknown.
-    std::uint64_t package_size(int game) const;
-    // Judges the game's kept release check again by its installed version
-    // (installed or updated since); a check that could not run stays.
-    void judge_check_again(int game);
 
     // the games whose find screen and needs question are current
     int files_game = -1;
@@ -329,16 +327,6 @@ public:
     // The games and checks that the run loop drives; presses and picks go
     // to `actions`.
     void navigate(int direction);
-    void finish_work();
-    void job_tick();
-    void watch_games();
-    // Starts Korvath 1 in its slot, unless it runs already; a failed start
-    // is said in the status line.
-    void start_kv1();
-    // Records a game started from its card in its slot and says it runs.
-    void note_started(int slot, SDL_Process* process, const std::string& name);
-    void show_vulkan_problem();
-    void remember_notes();
     void find_games();
     void find_kv3_install();
     void find_expansion_install();
@@ -349,9 +337,6 @@ public:
     void take_later_asks(bool act);
     // True while a detached status ask or copies ask has not finished.
     bool later_asks_pending() const;
-    void start_games_check();
-    void start_self_check();
-    void take_games_check();
     void open_game_page(int game);
     // A file picker for `purpose` with these filters (null for none); the
     // run loop shows its notice frame and then opens it.
@@ -372,8 +357,6 @@ public:
     std::vector<std::string> expansion_lines(own::Result* result = nullptr);
     // The note with the first mention of the folder cut to 440 pixels.
     std::string with_short_folder(const std::string& note, const std::string& folder) const;
-    void check_for_updates();
-    void open_kit_files(int game, bool ask);
     // The copies list anew: asked of the selected main game's program when
     // it serves setup and play (copies_served), else empty.
     void find_copies();
@@ -398,7 +381,6 @@ public:
     // expansion, that of its write folder when known. It holds the paths, so
     // it may run on the job thread.
     Repoint repoint(int game) const;
-    void kit_look(const std::string& path);
     // The rows the UPDATE ALL box would hold.
     int update_all_count() const;
     // One focus step (1 next, -1 previous, 2 press, 3 back) and a scripted
@@ -476,24 +458,10 @@ public:
 
     // One part of a job meter's plan.
     using MeterItem = JobMeter::Item;
-    // Appends the parts of fetching and setting up the game's original
-    // files, from the first source its catalog row names; none without one.
-    void add_original_parts(int game, std::vector<MeterItem>& plan) const;
-    // The plan of installing the game with the games it still needs.
-    std::vector<MeterItem> needs_plan(int game) const;
-    // The part of the game's download, by its release check's package.
-    MeterItem game_meter_item(int game, const std::string& note) const;
 
     // The game has a started process in its slot.
     bool game_running(int game) const;
 
-    // No checked game's release list could be asked.
-    bool offline = false;
-    // The notice shown while offline with no game's program known.
-    std::string no_internet_notice;
-    // Why nothing can be downloaded this run, in the player's words, when
-    // this user's private temporary folder is refused; empty when it is not.
-    std::string download_block;
     // The whats-new files were read into game_notes (once a run).
     bool whats_new_loaded = false;
     // KV3_LAUNCHER_GAME_INSTALL was acted on (once a run).
@@ -616,9 +584,6 @@ public:
         bool ask = false;
     };
     NeedsWaiting needs_waiting;
-    // Starts the job that fetches the game's original files; true when it
-    // started.
-    bool get_original(int game);
     // Logs the game's status: "ready", "incomplete" or "missing", or why it
     // did not answer.
     void log_status(int game) const;
@@ -655,6 +620,12 @@ public:
     // What each press does (screens/actions/); `activate` hands presses to
     // it.
     Actions actions{*this};
+    // A job's progress and its end, by its kind (screens/jobs/).
+    JobEnds job_ends{*this};
+    // PLAY, starting a game's program and watching it (screens/play/).
+    PlayFlow play_flow{*this};
+    // What the launcher does with the background checks (screens/checks/).
+    CheckSteps check_steps{*this};
     void notice(const std::string& text);
     void problem(const std::string& text);
 
@@ -678,49 +649,15 @@ public:
     // The game's copy in use is gone from the disk: looks for it again and
     // says so in the status line. False when nothing changed.
     bool look_again_if_gone(int game);
-    // The actions that presses, picks and finished jobs lead to.
-    void start_catalog_game(int game, bool after_files);
-    void play();
-    void play_expansion();
-    void start_game(bool expansion);
-    void check_program(int game, int press);
-    void install_found();
     void update_notes();
 
-    // ---- the job's progress (job_tick.cpp), its end (finish_work.cpp)
-    // and the jobs the actions start (dispatcher_jobs.cpp) ----
+    // ---- the jobs the actions start (dispatcher_jobs.cpp) ----
 
-    // job_tick at this SDL tick count (milliseconds).
-    void job_tick_at(std::uint64_t ticks);
     // The data folder of the selected main game and its usual place.
     std::string selected_usual_folder() const;
-    // The status line and screen that the movie job shows once it ended.
-    void show_status(const std::string& text, ScreenKind then);
-    // The kinds' own ends; the common steps came first.
-    void finish_look(const own::Result& result, bool served);
-    void finish_by_program(const own::Result& result, int kind);
-    void finish_disc(const own::Result& result, bool served);
-    void finish_move(const own::Result& result);
-    void finish_launcher_update(const own::Result& result);
-    void finish_file_check();
-    void finish_uninstall(const own::Result& result);
-    void finish_kit_look(const own::Result& result);
-    // The found confirm for the found path p; after a kit look too.
-    void show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other);
-    void play_after_setup(const std::string& message);
-    void convert_movies(std::function<void()> then);
 
-    // ---- the background checks (background_checks.cpp) and the
-    // whats-new files (whats_new.cpp) ----
+    // ---- the whats-new files (whats_new.cpp) ----
 
-    // After CHECK FOR UPDATES, once every check is back: the summary line.
-    void updates_summary();
-    // Keeps no_internet_notice true to the offline state.
-    void no_internet_text();
-    // Once a run, at start: when the private temporary folder that every
-    // download and ask goes through is refused, sets download_block and
-    // says so in the status line and the log.
-    void check_download_folder();
     // The write folder's "whats-new" folder.
     std::string whats_new_folder() const;
     // Keeps the game's notes and writes its whats-new file; an empty list or
@@ -732,42 +669,9 @@ public:
     // Writes seen_versions to seen.txt.
     void write_seen();
 
-    // ---- setup work served by a game's program (served_work.cpp), PLAY
-    // (play.cpp) and starting a game's program (start_game.cpp) ----
+    // ---- what the install's actions (screens/actions/) leave for the
+    // install's end (screens/jobs/job_ends.h) ----
 
-    // Runs "--setup" with the words on the main game's program, or on the
-    // selected main game's for `game` -1, as a job of that kind; refused
-    // while a job exists.
-    void served_work(int kind, const std::string& title, std::vector<std::string> words, int game);
-    // The notes shown once: their checksum is kept, and a checksum that
-    // changed opens the notes page before the PLAY goes on. True when it
-    // opened the page.
-    bool show_notes_once(const std::vector<std::string>& lines, std::string& kept, const std::string& key);
-    // The HEXFALL_UPDATE_AVAILABLE value for a start of the game: the tag
-    // of the newer release its check chose, for a copy the launcher
-    // installed and may update; else empty.
-    std::string update_for_start(int game) const;
-    // The movie conversion was offered in this run.
-    bool movies_offered = false;
-    // PLAY goes on once the find screen's game has its files set up.
-    bool play_after_files = false;
-
-    // ---- watching started games (watch_games.cpp) ----
-
-    // watch_games at this SDL_GetTicksNS value (tests drive the clock).
-    void watch_games_at(std::uint64_t now_ns);
-    // One slot whose process ended with this exit code: frees it and says
-    // how the game ended.
-    void game_ended(int slot, int code, std::uint64_t now_ns);
-    // Offers the files of a game that failed at its start.
-    void offer_game_files(int slot, const std::string& name, bool catalog, double seconds, const std::string& text);
-    // ---- the ends of a game's install and of getting its original files
-    // (finish_install.cpp, get_original.cpp), and what the install's
-    // actions (screens/actions/) leave for them ----
-
-    // The ends of the install and the original files' jobs.
-    void finish_install(const own::Result& result);
-    void finish_originals(const own::Result& result);
     // The bytes behind the needs question's "Up to".
     std::uint64_t needs_bytes = 0;
     // ---- the UPDATE ALL run that the actions drive (update_all.cpp) ----

@@ -157,9 +157,9 @@ bool set_up(Launcher& launcher, const std::string& assets)
         launcher.take_later_asks(false);
     }
     take_program_versions(launcher);
-    launcher.check_download_folder();
-    launcher.start_games_check();
-    launcher.start_self_check();
+    launcher.check_steps.check_download_folder();
+    launcher.check_steps.start_games_check();
+    launcher.check_steps.start_self_check();
     queue_start_counts(launcher);
     const char* catalog_start = std::getenv("KV3_CATALOG_START");
     if ((!launcher.check_run && setting(SettingId::catalog_at_start) != 0) ||
@@ -421,7 +421,7 @@ void take_self_check_result(Launcher& launcher)
     if (launcher.view.screen == Launcher::ScreenKind::main) {
         launcher.build_screen();
     }
-    launcher.updates_summary();
+    launcher.check_steps.updates_summary();
 }
 
 // A picker's answer, once its notice was shown. False when the pass ends here
@@ -465,17 +465,17 @@ void one_pass(Launcher& launcher, bool& first)
         return;
     }
     if (launcher.jobs.work() != nullptr && launcher.jobs.work()->done.load()) {
-        launcher.finish_work();
+        launcher.job_ends.finish_work();
     }
-    launcher.take_games_check();
+    launcher.check_steps.take_games_check();
     take_self_check_result(launcher);
     catalog_step(launcher);
-    launcher.job_tick();
+    launcher.job_ends.job_tick();
     if (launcher.jobs.work() == nullptr) {
         start_waiting_work(launcher);
     }
     run_pass_hooks(launcher);
-    launcher.watch_games();
+    launcher.play_flow.watch_games();
 
     const std::uint64_t t0 = SDL_GetTicksNS();
     launcher.refresh();
@@ -552,10 +552,10 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     launcher.vulkan_result = vulkan_probe_result();
     if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
         launcher.view.screen = Launcher::ScreenKind::notes;
-        launcher.remember_notes();
+        launcher.play_flow.remember_notes();
     }
     if (launcher.vulkan_result != 0) {
-        launcher.show_vulkan_problem();
+        launcher.play_flow.show_vulkan_problem();
     }
     launcher.build_screen();
     if (!attached) {

@@ -57,7 +57,7 @@ void Actions::game_files(int game)
     }
     forget_originals_try(launcher, game);
     launcher.originals_on_card = true;
-    if (!launcher.get_original(game)) {
+    if (!launcher.job_ends.get_original(game)) {
         launcher.originals_on_card = false;
         launcher.build_screen();
     }
@@ -72,7 +72,7 @@ void Actions::download_originals()
     forget_originals_try(launcher, g);
     launcher.view.status.clear();
     launcher.originals_on_card = false;
-    if (!launcher.get_original(g)) {
+    if (!launcher.job_ends.get_original(g)) {
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
     }
@@ -96,7 +96,7 @@ void Actions::play_catalog(int game)
     if (launcher.look_again_if_gone(game)) {
         launcher.build_screen();
     } else {
-        launcher.start_catalog_game(game, false);
+        launcher.play_flow.start_catalog_game(game, false);
     }
 }
 

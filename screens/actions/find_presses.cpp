@@ -36,7 +36,7 @@ void Actions::find_game()
     if (launcher.files_game < 0) {
         search();
     } else if (!launcher.job_refused("FIND THE GAME")) {
-        launcher.kit_look("");
+        launcher.job_ends.kit_look("");
     }
 }
 
@@ -127,7 +127,7 @@ void Actions::install_found_files()
     if (launcher.files_game >= 0) {
         kit_install();
     } else {
-        launcher.install_found();
+        launcher.job_ends.install_found();
     }
 }
 

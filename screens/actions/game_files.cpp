@@ -24,7 +24,7 @@ void Actions::look_at(const std::string& path)
         not_served_here(g, 0);
         return;
     }
-    launcher.served_work(Launcher::job_look, "LOOKING AT YOUR GAME", {"--look", path}, -1);
+    launcher.job_ends.served_work(Launcher::job_look, "LOOKING AT YOUR GAME", {"--look", path}, -1);
 }
 
 void Actions::add_from_disc(const std::string& path)
@@ -39,7 +39,7 @@ void Actions::add_from_disc(const std::string& path)
         not_served_here(g, 0);
         return;
     }
-    launcher.served_work(Launcher::job_add_from_disc, "ADDING FROM YOUR DISC", {"--add", path}, -1);
+    launcher.job_ends.served_work(Launcher::job_add_from_disc, "ADDING FROM YOUR DISC", {"--add", path}, -1);
 }
 
 void Actions::open_game_files(int game)
@@ -53,7 +53,7 @@ void Actions::open_game_files(int game)
         if (!launcher.status_read(game) || launcher.games[i].status.setup < 1) {
             return;
         }
-        launcher.open_kit_files(game, false);
+        launcher.job_ends.open_kit_files(game, false);
         launcher.view.return_page = from_page ? game : -1;
         launcher.build_screen();
         return;
@@ -84,7 +84,7 @@ void Actions::not_served_here(int game, int press)
         return;
     }
     if (!launcher.status_read(game)) {
-        launcher.check_program(game, press);
+        launcher.job_ends.check_program(game, press);
         return;
     }
     const bool offered = launcher.games[static_cast<std::size_t>(game)].check.state == 3;

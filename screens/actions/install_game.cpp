@@ -130,10 +130,10 @@ void plan_install_meter(Launcher& launcher, int game, bool update, const std::st
     if (launcher.jobs.meter() && launcher.jobs.meter()->counted(part)) {
         return;
     }
-    std::vector<Launcher::MeterItem> plan = {launcher.game_meter_item(game, update ? "the update" : "the game")};
+    std::vector<Launcher::MeterItem> plan = {launcher.job_ends.game_meter_item(game, update ? "the update" : "the game")};
     if (!update && !launcher.games[static_cast<std::size_t>(game)].record_found) {
         // The original game files follow a first install.
-        launcher.add_original_parts(game, plan);
+        launcher.job_ends.add_original_parts(game, plan);
     }
     launcher.jobs.start_job_meter(name, std::move(plan));
 }

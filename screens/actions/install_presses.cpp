@@ -63,7 +63,7 @@ void Actions::install_needs()
         }
         return;
     }
-    launcher.jobs.start_job_meter(upgrades::update::catalog_game(upgrades::update::to_game(h)).name, launcher.needs_plan(h));
+    launcher.jobs.start_job_meter(upgrades::update::catalog_game(upgrades::update::to_game(h)).name, launcher.job_ends.needs_plan(h));
     launcher.install_queue = launcher.needs;
     if (!launcher.needs_only) {
         launcher.install_queue.push_back(h);

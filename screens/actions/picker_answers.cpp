@@ -34,7 +34,7 @@ void Actions::picked(int purpose, const std::string& path)
         if (launcher.files_game < 0) {
             look_at(path);
         } else {
-            launcher.kit_look(path);
+            launcher.job_ends.kit_look(path);
         }
         break;
     case Launcher::id_add_from_disc:
@@ -122,9 +122,9 @@ void Actions::link_copy(const std::string& path)
     // files, the pick may be the original game.
     if (g >= 2 && launcher.status_read(g) && launcher.games[static_cast<std::size_t>(g)].status.setup >= 1 &&
         !launcher.games[static_cast<std::size_t>(g)].program.empty()) {
-        launcher.open_kit_files(g, false);
+        launcher.job_ends.open_kit_files(g, false);
         if (launcher.view.screen == Launcher::ScreenKind::find) {
-            launcher.kit_look(path);
+            launcher.job_ends.kit_look(path);
         }
         return;
     }

@@ -46,7 +46,7 @@ void Actions::play_main()
         launcher.build_screen();
     } else if (launcher.kv3_install.found) {
         if (!launcher.kv3_install.offer) {
-            launcher.play();
+            launcher.play_flow.play();
         } else {
             look_before_play(launcher, launcher.kv3_install.folder);
         }
@@ -63,7 +63,7 @@ void Actions::play_expansion()
         launcher.build_screen();
     } else if (launcher.games[1].program.empty()) {
     } else if (!launcher.expansion_folder.empty()) {
-        launcher.play_expansion();
+        launcher.play_flow.play_expansion();
     } else if (!launcher.expansion_offered.empty()) {
         launcher.selected_game = 1;
         look_before_play(launcher, launcher.expansion_offered);
@@ -87,18 +87,18 @@ void Actions::play_kv1()
         launcher.build_screen();
     } else if (launcher.status_read(2) && status.setup > 0) {
         if (status.files_state == 1 && status.note != "found by the search, not set up yet") {
-            launcher.start_kv1();
+            launcher.play_flow.start_kv1();
         } else {
-            launcher.open_kit_files(2, true);
+            launcher.job_ends.open_kit_files(2, true);
         }
     } else if (launcher.kv1_game_folder.empty()) {
         if (launcher.status_read(2)) {
             kv1r_too_old();
         } else {
-            launcher.check_program(2, id_play_kv1);
+            launcher.job_ends.check_program(2, id_play_kv1);
         }
     } else {
-        launcher.start_kv1();
+        launcher.play_flow.start_kv1();
     }
 }
 
@@ -135,10 +135,10 @@ void Actions::notes_ok()
         launcher.check_kv3_contents();
         launcher.view.screen = Screen::main;
         launcher.build_screen();
-        launcher.start_game(true);
+        launcher.play_flow.start_game(true);
     } else {
         launcher.view.notes_then_play = false;
-        launcher.play();
+        launcher.play_flow.play();
     }
 }
 
@@ -153,9 +153,9 @@ void Actions::play_without_music()
     launcher.view.screen = Screen::main;
     launcher.build_screen();
     if (launcher.selected_game == 1) {
-        launcher.play_expansion();
+        launcher.play_flow.play_expansion();
     } else {
-        launcher.play();
+        launcher.play_flow.play();
     }
 }
 
@@ -165,7 +165,7 @@ void Actions::vulkan_try_again()
     log_line("kv3: launcher: Vulkan checked again: %s\n",
              launcher.vulkan_result == 0 ? "found" : "still missing");
     if (launcher.vulkan_result != 0) {
-        launcher.show_vulkan_problem();
+        launcher.play_flow.show_vulkan_problem();
     } else {
         launcher.notice("Vulkan found: Korvath 3 can start.");
         launcher.view.screen = Screen::main;

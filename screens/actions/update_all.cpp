@@ -104,7 +104,7 @@ void Actions::open_update_all()
         // Nothing is known to be newer: ask, and let the answer open the box.
         if (!launcher.checks.updates_asked() && launcher.jobs.work() == nullptr) {
             launcher.script.open_update_box = true;
-            launcher.check_for_updates();
+            launcher.check_steps.check_for_updates();
         }
         return;
     }
@@ -135,7 +135,7 @@ void Actions::start_update_all()
         if (row.game < 0) {
             plan.push_back(Launcher::MeterItem{"launcher", "the launcher", launcher.checks.launcher_package_size(), false});
         } else {
-            plan.push_back(launcher.game_meter_item(row.game, row.name));
+            plan.push_back(launcher.job_ends.game_meter_item(row.game, row.name));
         }
     }
     if (plan.empty()) {

@@ -39,7 +39,7 @@ void Actions::bottom_row()
     if (launcher.update_all_count() > 0) {
         open_update_all();
     } else if (!launcher.checks.updates_asked()) {
-        launcher.check_for_updates();
+        launcher.check_steps.check_for_updates();
     }
 }
 

@@ -84,7 +84,7 @@ void Actions::use_install_copy(const std::string& folder, const std::string& ver
         launcher.build_screen();
     } else {
         launcher.view.status.clear();
-        launcher.remember_notes();
+        launcher.play_flow.remember_notes();
         launcher.view.notes = launcher.view.main_notes_once;
         launcher.view.screen = Launcher::ScreenKind::notes;
         launcher.build_screen();

@@ -78,53 +78,53 @@ bool any_program_known(const Launcher& launcher)
 
 } // namespace
 
-std::uint64_t Launcher::package_size(int game) const
+std::uint64_t CheckSteps::package_size(int game) const
 {
     if (!game_of_run(game) || static_cast<std::size_t>(game) >= max_games) {
         return 0;
     }
-    const upgrades::update::GameVerdict& check = games[static_cast<std::size_t>(game)].check;
+    const upgrades::update::GameVerdict& check = launcher.games[static_cast<std::size_t>(game)].check;
     const upgrades::update::Asset* package = upgrades::update::game_asset(game, check.release, check.platform);
     return package != nullptr ? package->size : 0;
 }
 
-void Launcher::judge_check_again(int game)
+void CheckSteps::judge_check_again(int game)
 {
-    upgrades::update::GameVerdict& check = games[static_cast<std::size_t>(game)].check;
+    upgrades::update::GameVerdict& check = launcher.games[static_cast<std::size_t>(game)].check;
     if ((check.state == 3 || check.state == 4) && !check.release.tag.empty()) {
-        const std::string installed = games.installed_version(game);
+        const std::string installed = launcher.games.installed_version(game);
         check.state = !installed.empty() && upgrades::update::compare_tags(check.release.tag, installed) <= 0 ? 4 : 3;
     }
 }
 
-void Launcher::start_games_check()
+void CheckSteps::start_games_check()
 {
-    if (!whats_new_loaded) {
-        read_whats_new(*this);
+    if (!launcher.whats_new_loaded) {
+        read_whats_new(launcher);
     }
-    if (check_run) {
+    if (launcher.check_run) {
         if (std::getenv("KV3_GAMES_API") == nullptr && !live_check()) {
-            for (auto& game_record : games) {
+            for (auto& game_record : launcher.games) {
                 upgrades::update::GameVerdict& check = game_record.check;
                 check = upgrades::update::GameVerdict{};
                 check.state = 1;
                 check.message = "not asked in a check run";
             }
             std::printf("kv3: launcher: games: not asked in a check run\n");
-            if (options.script.offline) {
-                offline = true;
+            if (launcher.options.script.offline) {
+                launcher.checks.offline = true;
                 no_internet_text();
                 std::printf("kv3: launcher: offline: only the installed games listed\n");
             }
             return;
         }
-        if (!options.shot_file.empty()) {
+        if (!launcher.options.shot_file.empty()) {
             // A screenshot is drawn once: the check runs here and now.
-            const std::array<bool, max_games> wanted = wanted_games(*this);
+            const std::array<bool, max_games> wanted = wanted_games(launcher);
             for (std::size_t i = 0; i < table_count(); ++i) {
                 if (wanted[i]) {
-                    games[i].check = games::check_releases(static_cast<int>(i), games.installed_version(static_cast<int>(i)));
-                    write_whats_new(static_cast<int>(i), games[i].check.notes);
+                    launcher.games[i].check = games::check_releases(static_cast<int>(i), launcher.games.installed_version(static_cast<int>(i)));
+                    launcher.write_whats_new(static_cast<int>(i), launcher.games[i].check.notes);
                 }
             }
             return;
@@ -132,31 +132,31 @@ void Launcher::start_games_check()
     }
     std::array<std::string, max_games> installed{};
     for (std::size_t i = 0; i < table_count(); ++i) {
-        installed[i] = games.installed_version(static_cast<int>(i));
+        installed[i] = launcher.games.installed_version(static_cast<int>(i));
     }
-    checks.start_games_check(installed, wanted_games(*this));
+    launcher.checks.start_games_check(installed, wanted_games(launcher));
 }
 
-void Launcher::take_games_check()
+void CheckSteps::take_games_check()
 {
-    const std::unique_ptr<BackgroundChecks::GamesCheck> taken = checks.take_finished_games_check();
+    const std::unique_ptr<BackgroundChecks::GamesCheck> taken = launcher.checks.take_finished_games_check();
     if (taken == nullptr) {
         return;
     }
     for (std::size_t i = 0; i < table_count(); ++i) {
         const int game = static_cast<int>(i);
-        if (beside_launcher(*this, game)) {
+        if (beside_launcher(launcher, game)) {
             continue;
         }
         const upgrades::update::GameVerdict& result = taken->slots[i];
-        upgrades::update::GameVerdict& check = games[i].check;
+        upgrades::update::GameVerdict& check = launcher.games[i].check;
         // An answer that failed this time does not take back what an
         // earlier check of this run could tell.
         if (result.state == 1 && (check.state == 3 || check.state == 4)) {
             continue;
         }
         check = result;
-        write_whats_new(game, result.notes);
+        launcher.write_whats_new(game, result.notes);
         // The game may have been installed or updated while its check ran.
         judge_check_again(game);
         std::printf("kv3: launcher: games: %s: %s\n", upgrades::update::game_row(game).key, check.message.c_str());
@@ -164,142 +164,142 @@ void Launcher::take_games_check()
     bool any_checked = false;
     bool all_failed = true;
     for (std::size_t i = 0; i < table_count(); ++i) {
-        if (!beside_launcher(*this, static_cast<int>(i))) {
+        if (!beside_launcher(launcher, static_cast<int>(i))) {
             any_checked = true;
-            all_failed = all_failed && games[i].check.state == 1;
+            all_failed = all_failed && launcher.games[i].check.state == 1;
         }
     }
     const bool now_offline = any_checked && all_failed;
-    if (now_offline != offline) {
-        offline = now_offline;
+    if (now_offline != launcher.checks.offline) {
+        launcher.checks.offline = now_offline;
         std::printf("kv3: launcher: %s\n",
-                    offline ? "offline: only the installed games listed" : "online again: every game listed");
+                    launcher.checks.offline ? "offline: only the installed games listed" : "online again: every game listed");
     }
     no_internet_text();
-    if (view.screen == ScreenKind::main) {
-        build_screen();
+    if (launcher.view.screen == ScreenKind::main) {
+        launcher.build_screen();
     }
     updates_summary();
-    const std::optional<std::string>& install = options.script.game_install;
-    if (install && !game_install_done) {
-        game_install_done = true;
+    const std::optional<std::string>& install = launcher.options.script.game_install;
+    if (install && !launcher.game_install_done) {
+        launcher.game_install_done = true;
         for (std::size_t i = 0; i < table_count(); ++i) {
             if (upgrades::update::game_row(static_cast<int>(i)).key == *install) {
-                actions.install_or_update(static_cast<int>(i));
+                launcher.actions.install_or_update(static_cast<int>(i));
             }
         }
     }
 }
 
-void Launcher::start_self_check()
+void CheckSteps::start_self_check()
 {
-    if (check_run) {
+    if (launcher.check_run) {
         if (std::getenv("KV3_UPDATE_API") == nullptr && !live_check()) {
             std::printf("kv3: launcher: update check at the start: not asked in a check run\n");
             return;
         }
-        if (!options.shot_file.empty()) {
-            checks.take_self_check(check_launcher_update(launcher_version_text));
+        if (!launcher.options.shot_file.empty()) {
+            launcher.checks.take_self_check(check_launcher_update(launcher_version_text));
             return;
         }
     }
-    checks.start_self_check();
+    launcher.checks.start_self_check();
 }
 
-void Launcher::no_internet_text()
+void CheckSteps::no_internet_text()
 {
     // Without the private folder every check fails: the reason is known.
-    const std::string offline_notice = download_block.empty() ? std::string(no_internet) : download_block;
-    const std::string notice = offline && !any_program_known(*this) ? offline_notice : "";
-    const bool appears = !notice.empty() && notice != no_internet_notice;
-    no_internet_notice = notice;
+    const std::string offline_notice = launcher.checks.download_block.empty() ? std::string(no_internet) : launcher.checks.download_block;
+    const std::string notice = launcher.checks.offline && !any_program_known(launcher) ? offline_notice : "";
+    const bool appears = !notice.empty() && notice != launcher.checks.no_internet_notice;
+    launcher.checks.no_internet_notice = notice;
     // With no game listed, the main screen shows the notice in place of
     // the games.
-    view.empty_text = notice;
+    launcher.view.empty_text = notice;
     // The private folder's words were logged when they were found.
-    if (appears && notice != download_block) {
+    if (appears && notice != launcher.checks.download_block) {
         std::printf("kv3: launcher: %s\n", notice.c_str());
     }
-    if (!notice.empty() && view.status.rfind("Couldn't check", 0) == 0) {
-        view.status.clear();
+    if (!notice.empty() && launcher.view.status.rfind("Couldn't check", 0) == 0) {
+        launcher.view.status.clear();
     }
 }
 
-void Launcher::check_download_folder()
+void CheckSteps::check_download_folder()
 {
     std::string why;
     if (!orvex::private_temp_base(true, &why).empty() || why.empty()) {
-        download_block.clear();
+        launcher.checks.download_block.clear();
         return;
     }
-    download_block = "Nothing can be downloaded: " + why + ".";
-    problem(download_block);
-    std::printf("kv3: launcher: %s\n", download_block.c_str());
+    launcher.checks.download_block = "Nothing can be downloaded: " + why + ".";
+    launcher.problem(launcher.checks.download_block);
+    std::printf("kv3: launcher: %s\n", launcher.checks.download_block.c_str());
 }
 
-void Launcher::check_for_updates()
+void CheckSteps::check_for_updates()
 {
-    checks.set_updates_asked(true);
-    checks.start_catalog_fetch("CHECK FOR UPDATES", catalog_store, check_run);
-    view.status = "Checking for updates...";
-    view.status_good = true;
-    if (checks.games_check() == nullptr) {
+    launcher.checks.set_updates_asked(true);
+    launcher.checks.start_catalog_fetch("CHECK FOR UPDATES", launcher.catalog_store, launcher.check_run);
+    launcher.view.status = "Checking for updates...";
+    launcher.view.status_good = true;
+    if (launcher.checks.games_check() == nullptr) {
         start_games_check();
     }
-    if (checks.self_check() == nullptr) {
+    if (launcher.checks.self_check() == nullptr) {
         start_self_check();
     }
-    build_screen();
+    launcher.build_screen();
     updates_summary();
 }
 
-void Launcher::updates_summary()
+void CheckSteps::updates_summary()
 {
-    if (!checks.updates_asked() || checks.games_check() != nullptr || checks.self_check() != nullptr) {
+    if (!launcher.checks.updates_asked() || launcher.checks.games_check() != nullptr || launcher.checks.self_check() != nullptr) {
         return;
     }
-    checks.set_updates_asked(false);
+    launcher.checks.set_updates_asked(false);
     std::string ready;
-    for (const int game : updatable_games()) {
+    for (const int game : launcher.updatable_games()) {
         ready += (ready.empty() ? "" : ", ") + std::string(upgrades::update::game_row(game).name) + " " +
-                 upgrades::update::version_of_tag(games[static_cast<std::size_t>(game)].check.release.tag);
+                 upgrades::update::version_of_tag(launcher.games[static_cast<std::size_t>(game)].check.release.tag);
     }
     std::string unchecked;
     for (std::size_t i = 0; i < table_count(); ++i) {
-        if (!beside_launcher(*this, static_cast<int>(i)) && games[i].install_kind != install_none &&
-            games[i].check.state == 1) {
+        if (!beside_launcher(launcher, static_cast<int>(i)) && launcher.games[i].install_kind != install_none &&
+            launcher.games[i].check.state == 1) {
             const std::string name = upgrades::update::game_row(static_cast<int>(i)).name;
             unchecked += (unchecked.empty() ? "" : ", ") + name;
         }
     }
-    if (checks.self_state() == 2) {
+    if (launcher.checks.self_state() == 2) {
         unchecked = unchecked.empty() ? "the launcher" : "the launcher, " + unchecked;
     }
-    if (checks.launcher_update() != nullptr) {
+    if (launcher.checks.launcher_update() != nullptr) {
         ready += (ready.empty() ? "the Hexfall launcher " : ", the Hexfall launcher ") +
-                 upgrades::update::strip_v(checks.launcher_update()->release.tag);
+                 upgrades::update::strip_v(launcher.checks.launcher_update()->release.tag);
     }
     if (!ready.empty()) {
-        view.status = "Ready to update: " + ready + ".";
-        view.status_good = true;
+        launcher.view.status = "Ready to update: " + ready + ".";
+        launcher.view.status_good = true;
     } else if (!unchecked.empty()) {
-        view.status = "Couldn't check " + unchecked + ". " +
-                 (download_block.empty() ? std::string("Check your connection and try again.") : download_block);
-        view.status_good = false;
+        launcher.view.status = "Couldn't check " + unchecked + ". " +
+                 (launcher.checks.download_block.empty() ? std::string("Check your connection and try again.") : launcher.checks.download_block);
+        launcher.view.status_good = false;
     } else {
-        view.status = "Everything is up to date.";
-        view.status_good = true;
+        launcher.view.status = "Everything is up to date.";
+        launcher.view.status_good = true;
     }
     // The log names the summary as made; the notice may then empty the line.
-    const std::string summary = view.status;
+    const std::string summary = launcher.view.status;
     no_internet_text();
     std::printf("kv3: launcher: updates: %s\n", summary.c_str());
-    if (view.screen == ScreenKind::main && jobs.work() == nullptr && view.update_all.state == 0) {
-        build_screen();
-        if (script.open_update_box) {
-            script.open_update_box = false;
-            if (update_all_count() > 0) {
-                actions.open_update_all();
+    if (launcher.view.screen == ScreenKind::main && launcher.jobs.work() == nullptr && launcher.view.update_all.state == 0) {
+        launcher.build_screen();
+        if (launcher.script.open_update_box) {
+            launcher.script.open_update_box = false;
+            if (launcher.update_all_count() > 0) {
+                launcher.actions.open_update_all();
             }
         }
     }

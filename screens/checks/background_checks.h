@@ -197,6 +197,17 @@ public:
     bool status_answered(std::size_t game) const { return asks_[game].status_answered; }
     void set_status_answered(std::size_t game, bool answered) { asks_[game].status_answered = answered; }
 
+    // ---- the offline rule and the download folder, which the launcher's
+    // check steps (check_steps.h) keep and the screens read ----
+
+    // No checked game's release list could be asked.
+    bool offline = false;
+    // The notice shown while offline with no game's program known.
+    std::string no_internet_notice;
+    // Why nothing can be downloaded this run, in the player's words, when
+    // this user's private temporary folder is refused; empty when it is not.
+    std::string download_block;
+
 private:
     // One game's asks: the start-up thread's answer (written by that thread
     // only, read after joining it), the pending later ask with the press and

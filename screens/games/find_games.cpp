@@ -223,7 +223,7 @@ void Launcher::after_game_found(int game)
             program_versions[2].clear();
         }
     }
-    judge_check_again(game);
+    check_steps.judge_check_again(game);
 }
 
 bool Launcher::look_again_if_gone(int game)

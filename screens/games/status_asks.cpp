@@ -196,7 +196,7 @@ void Launcher::take_later_asks(bool act)
             std::printf("kv3: launcher: games: %s: its status could not be read again (%s): its setup offered, "
                         "not started\n",
                         key_of(game), games[i].status_reason.c_str());
-            open_kit_files(game, true);
+            job_ends.open_kit_files(game, true);
             if (view.screen != ScreenKind::find) {
                 view.status = name + " was not started: its status could not be read (see kv3launcher.log).";
                 view.status_good = false;

@@ -139,102 +139,102 @@ bool take_installed_game(Launcher& launcher, const games::Done& done, const std:
         launcher.counts.count_update("install", key, "", upgrades::update::version_of_tag(launcher.games.installed_version(g)),
                               "none", "launcher");
     }
-    return fetch_after && launcher.get_original(g);
+    return fetch_after && launcher.job_ends.get_original(g);
 }
 
 } // namespace
 
-void Launcher::finish_install(const own::Result& result)
+void JobEnds::finish_install(const own::Result& result)
 {
-    view.status = result.message;
-    view.status_good = result.ok || result.canceled;
-    view.screen = ScreenKind::main;
+    launcher.view.status = result.message;
+    launcher.view.status_good = result.ok || result.canceled;
+    launcher.view.screen = ScreenKind::main;
     if (result.ok) {
-        checks.start_catalog_fetch("an install or update", catalog_store, check_run);
+        launcher.checks.start_catalog_fetch("an install or update", launcher.catalog_store, launcher.check_run);
     }
-    const std::shared_ptr<games::Done> done = jobs.install_done();
-    const std::string kept_kind = send_install_count(*this, result, done.get());
-    if (jobs.linked_self_update()) {
-        jobs.set_linked_self_update(false);
+    const std::shared_ptr<games::Done> done = launcher.jobs.install_done();
+    const std::string kept_kind = send_install_count(launcher, result, done.get());
+    if (launcher.jobs.linked_self_update()) {
+        launcher.jobs.set_linked_self_update(false);
         if (done) {
-            find_game(done->game, true);
+            launcher.find_game(done->game, true);
         }
     } else if (result.ok && done && game_of_run(done->game)) {
-        if (take_installed_game(*this, *done, kept_kind)) {
+        if (take_installed_game(launcher, *done, kept_kind)) {
             return;
         }
     }
-    build_screen();
-    const bool row_at_work = std::any_of(view.update_all.rows.begin(), view.update_all.rows.end(),
+    launcher.build_screen();
+    const bool row_at_work = std::any_of(launcher.view.update_all.rows.begin(), launcher.view.update_all.rows.end(),
                                          [](const UpdateAllRow& row) { return row.state == 2; });
-    if (view.update_all.state == 2 && row_at_work) {
-        actions.update_all_row_done(result.ok, result.canceled, result.message);
+    if (launcher.view.update_all.state == 2 && row_at_work) {
+        launcher.actions.update_all_row_done(result.ok, result.canceled, result.message);
         return;
     }
     if (!result.ok) {
-        install_queue.clear();
+        launcher.install_queue.clear();
     }
-    actions.install_next_queued();
+    launcher.actions.install_next_queued();
 }
 
-void Launcher::finish_originals(const own::Result& result)
+void JobEnds::finish_originals(const own::Result& result)
 {
-    const int g = jobs.install_done() ? static_cast<int>(jobs.install_done()->game) : jobs.job_game();
-    const std::string where = jobs.install_done() ? jobs.install_done()->files : std::string();
+    const int g = launcher.jobs.install_done() ? static_cast<int>(launcher.jobs.install_done()->game) : launcher.jobs.job_game();
+    const std::string where = launcher.jobs.install_done() ? launcher.jobs.install_done()->files : std::string();
     if (!game_of_run(g)) {
-        build_screen();
-        actions.install_next_queued();
+        launcher.build_screen();
+        launcher.actions.install_next_queued();
         return;
     }
     const auto i = static_cast<std::size_t>(g);
     const std::string name = upgrades::update::catalog_game(upgrades::update::to_game(g)).name;
     const std::string key = upgrades::update::game_row(g).key;
-    games[i].asked_this_pass = false;
-    view.screen = ScreenKind::main;
-    originals_on_card = false;
-    jobs.set_job_card(false);
+    launcher.games[i].asked_this_pass = false;
+    launcher.view.screen = ScreenKind::main;
+    launcher.originals_on_card = false;
+    launcher.jobs.set_job_card(false);
     if (result.ok) {
         log_line("kv3: launcher: original: %s: set up at %s\n", key, where);
-        view.status = result.message.empty() ? name + "'s original game files are in." : result.message;
-        view.status_good = true;
+        launcher.view.status = result.message.empty() ? name + "'s original game files are in." : result.message;
+        launcher.view.status_good = true;
         if (g == 1 && !where.empty()) {
-            actions.use_expansion_copy(where, view.status);
-            actions.install_next_queued();
+            launcher.actions.use_expansion_copy(where, launcher.view.status);
+            launcher.actions.install_next_queued();
             return;
         }
         if (g == 0 && !where.empty()) {
-            set_cfg_install(options.write_dir, where);
-            options.install = where;
-            find_kv3_install();
-            if (kv3_install.found) {
-                actions.use_install_copy(kv3_install.folder, kv3_install.version, view.status);
-                actions.install_next_queued();
+            set_cfg_install(launcher.options.write_dir, where);
+            launcher.options.install = where;
+            launcher.find_kv3_install();
+            if (launcher.kv3_install.found) {
+                launcher.actions.use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version, launcher.view.status);
+                launcher.actions.install_next_queued();
                 return;
             }
         }
-        kit_refresh(g);
+        launcher.kit_refresh(g);
     } else {
         if (result.canceled) {
-            install_queue.clear();
+            launcher.install_queue.clear();
         }
         std::string reason = result.message;
         while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
             reason.pop_back();
         }
-        games[i].originals_problem = result.canceled ? "Getting the game files was canceled" : reason;
+        launcher.games[i].originals_problem = result.canceled ? "Getting the game files was canceled" : reason;
         log_line("kv3: launcher: original: %s: not set up: %s\n", key, result.message);
         if (!reason.empty()) {
             reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
         }
-        view.status = name + " is installed. " +
+        launcher.view.status = name + " is installed. " +
                  (result.canceled ? std::string("Getting its original game files was canceled")
                                   : "Its original game files could not be fetched: " + reason) +
                  ". GET GAME FILES on its card tries again, or finds your own copy.";
-        view.status_good = result.canceled;
-        log_line("kv3: launcher: %s\n", view.status);
+        launcher.view.status_good = result.canceled;
+        log_line("kv3: launcher: %s\n", launcher.view.status);
     }
-    build_screen();
-    actions.install_next_queued();
+    launcher.build_screen();
+    launcher.actions.install_next_queued();
 }
 
 } // namespace sdlfe

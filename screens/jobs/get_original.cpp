@@ -96,7 +96,7 @@ void start_originals_job(Launcher& launcher, int game, const CatalogGame& row,
     Jobs& jobs = launcher.jobs;
     if (!jobs.meter() || !jobs.meter()->counted("original:" + key)) {
         std::vector<Launcher::MeterItem> plan;
-        launcher.add_original_parts(game, plan);
+        launcher.job_ends.add_original_parts(game, plan);
         jobs.start_job_meter(row.name, std::move(plan));
     }
 
@@ -126,9 +126,9 @@ void start_originals_job(Launcher& launcher, int game, const CatalogGame& row,
 
 } // namespace
 
-bool Launcher::get_original(int game)
+bool JobEnds::get_original(int game)
 {
-    if (!game_of_run(game) || games[static_cast<std::size_t>(game)].program.empty()) {
+    if (!game_of_run(game) || launcher.games[static_cast<std::size_t>(game)].program.empty()) {
         return false;
     }
     const CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));
@@ -137,24 +137,24 @@ bool Launcher::get_original(int game)
     }
     // A new job in place of the running one would cancel it and lose its
     // result, with whatever it was to start next.
-    if (job_refused("GET GAME FILES")) {
+    if (launcher.job_refused("GET GAME FILES")) {
         return false;
     }
-    if (!ask_status_again(*this, game, row)) {
+    if (!ask_status_again(launcher, game, row)) {
         return false;
     }
-    const orvex::GameStatus& status_now = games[static_cast<std::size_t>(game)].status;
-    std::vector<CatalogGame::Original> sources = sources_for_status(*this, game, row, status_now);
+    const orvex::GameStatus& status_now = launcher.games[static_cast<std::size_t>(game)].status;
+    std::vector<CatalogGame::Original> sources = sources_for_status(launcher, game, row, status_now);
     if (sources.empty()) {
         return false;
     }
-    start_originals_job(*this, game, row, std::move(sources), status_now);
-    if (originals_on_card) {
-        jobs.set_job_card(true);
+    start_originals_job(launcher, game, row, std::move(sources), status_now);
+    if (launcher.originals_on_card) {
+        launcher.jobs.set_job_card(true);
     } else {
-        view.screen = ScreenKind::work;
+        launcher.view.screen = ScreenKind::work;
     }
-    build_screen();
+    launcher.build_screen();
     return true;
 }
 

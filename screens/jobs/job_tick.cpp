@@ -6,14 +6,14 @@
 
 namespace sdlfe {
 
-void Launcher::job_tick() { job_tick_at(SDL_GetTicks()); }
+void JobEnds::job_tick() { job_tick_at(SDL_GetTicks()); }
 
-void Launcher::job_tick_at(std::uint64_t ticks)
+void JobEnds::job_tick_at(std::uint64_t ticks)
 {
     // More jobs of the same run follow: the bar and its speed go on.
-    const bool more_follow = !install_queue.empty() || view.update_all.state == 2;
-    if (jobs.tick_at(ticks, more_follow)) {
-        actions.activate(id_cancel);
+    const bool more_follow = !launcher.install_queue.empty() || launcher.view.update_all.state == 2;
+    if (launcher.jobs.tick_at(ticks, more_follow)) {
+        launcher.actions.activate(Launcher::id_cancel);
     }
 }
 

@@ -26,7 +26,7 @@ std::string source_host_text(const upgrades::update::CatalogGame::Original& sour
 
 } // namespace
 
-void Launcher::add_original_parts(int game, std::vector<MeterItem>& plan) const
+void JobEnds::add_original_parts(int game, std::vector<Launcher::MeterItem>& plan) const
 {
     if (!game_of_run(game)) {
         return;
@@ -38,41 +38,41 @@ void Launcher::add_original_parts(int game, std::vector<MeterItem>& plan) const
         return;
     }
     const upgrades::update::CatalogGame::Original& first = sources.front();
-    plan.push_back(MeterItem{"original:" + row.key, "the original game files from " + source_host_text(first),
+    plan.push_back(Launcher::MeterItem{"original:" + row.key, "the original game files from " + source_host_text(first),
                              first.size, false});
-    plan.push_back(MeterItem{"setup:" + row.key, "setting up", 0, true});
+    plan.push_back(Launcher::MeterItem{"setup:" + row.key, "setting up", 0, true});
 }
 
-std::vector<Launcher::MeterItem> Launcher::needs_plan(int game) const
+std::vector<Launcher::MeterItem> JobEnds::needs_plan(int game) const
 {
-    std::vector<MeterItem> plan;
-    for (const int need : needs) {
+    std::vector<Launcher::MeterItem> plan;
+    for (const int need : launcher.needs) {
         if (!game_of_run(need)) {
             continue;
         }
         plan.push_back(game_meter_item(need, upgrades::update::catalog_game(upgrades::update::to_game(need)).name));
-        if (game_files_folder(need).empty()) {
+        if (launcher.game_files_folder(need).empty()) {
             add_original_parts(need, plan);
         }
     }
     // Only the needs are installed: the game itself is there already.
-    if (needs_only || !game_of_run(game)) {
+    if (launcher.needs_only || !game_of_run(game)) {
         return plan;
     }
     plan.push_back(game_meter_item(game, upgrades::update::catalog_game(upgrades::update::to_game(game)).name));
-    if (!games[static_cast<std::size_t>(game)].record_found) {
+    if (!launcher.games[static_cast<std::size_t>(game)].record_found) {
         add_original_parts(game, plan);
     }
     return plan;
 }
 
-Launcher::MeterItem Launcher::game_meter_item(int game, const std::string& note) const
+Launcher::MeterItem JobEnds::game_meter_item(int game, const std::string& note) const
 {
-    MeterItem item;
+    Launcher::MeterItem item;
     item.text = note;
     if (game_of_run(game)) {
         item.name = "game:" + upgrades::update::catalog_game(upgrades::update::to_game(game)).key;
-        item.size = package_size(game);
+        item.size = launcher.check_steps.package_size(game);
     }
     return item;
 }

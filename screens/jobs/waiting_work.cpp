@@ -41,7 +41,7 @@ void fetch_missing_originals(Launcher& launcher)
         launcher.script.fetched_without_press = true;
         std::printf("kv3: launcher: original: %s: its game files are missing: fetched without a press\n",
                     upgrades::update::game_row(index).key);
-        if (launcher.get_original(index)) {
+        if (launcher.job_ends.get_original(index)) {
             return;
         }
         launcher.script.fetched_without_press = false;

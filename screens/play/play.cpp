@@ -26,35 +26,35 @@ void log_notes(const std::vector<std::string>& lines)
 
 } // namespace
 
-void Launcher::play()
+void PlayFlow::play()
 {
-    if (kv3_install.found) {
-        if (!games[0].asked_this_pass && !checks.status_thread_joinable(0) && checks.later_ask(0) == nullptr) {
-            kit_refresh(0);
+    if (launcher.kv3_install.found) {
+        if (!launcher.games[0].asked_this_pass && !launcher.checks.status_thread_joinable(0) && launcher.checks.later_ask(0) == nullptr) {
+            launcher.kit_refresh(0);
         }
-        if (status_covers(0, kv3_install.folder)) {
-            const orvex::GameStatus& answer = games[0].status;
+        if (launcher.status_covers(0, launcher.kv3_install.folder)) {
+            const orvex::GameStatus& answer = launcher.games[0].status;
             const auto once = static_cast<std::ptrdiff_t>(
                 std::clamp(answer.notes_once, 0, static_cast<int>(answer.notes.size())));
             const std::vector<std::string> lines(answer.notes.begin(), answer.notes.begin() + once);
-            log_line("kv3: launcher: %s\n", found_game_at_text(kv3_install.folder, false));
+            log_line("kv3: launcher: %s\n", found_game_at_text(launcher.kv3_install.folder, false));
             log_notes(lines);
-            view.notes_for_expansion = false;
-            selected_game = 0;
-            if (show_notes_once(lines, options.kv3_notes, "kv3_notes")) {
+            launcher.view.notes_for_expansion = false;
+            launcher.selected_game = 0;
+            if (show_notes_once(lines, launcher.options.kv3_notes, "kv3_notes")) {
                 return;
             }
         }
     }
-    if (vulkan_result != 0) {
-        vulkan_result = check_vulkan();
-        if (vulkan_result != 0) {
+    if (launcher.vulkan_result != 0) {
+        launcher.vulkan_result = check_vulkan();
+        if (launcher.vulkan_result != 0) {
             show_vulkan_problem();
             return;
         }
     }
-    if (!movies_offered && movies_pending()) {
-        if (jobs.job_running()) {
+    if (!movies_offered && launcher.movies_pending()) {
+        if (launcher.jobs.job_running()) {
             // The conversion is a job of its own; it is offered at the next
             // PLAY instead of holding this one up.
             log_line("kv3: launcher: movies: %s\n", "not converted now: a job runs");
@@ -64,43 +64,43 @@ void Launcher::play()
             return;
         }
     }
-    if (games[0].program.empty()) {
-        exit_kind = 1;
-        exit_text = kv3_install.folder;
-        exit_window = nullptr;
-        quit = true;
+    if (launcher.games[0].program.empty()) {
+        launcher.exit_kind = 1;
+        launcher.exit_text = launcher.kv3_install.folder;
+        launcher.exit_window = nullptr;
+        launcher.quit = true;
         return;
     }
-    view.screen = ScreenKind::main;
-    build_screen();
-    if (running[0].process == nullptr) {
+    launcher.view.screen = ScreenKind::main;
+    launcher.build_screen();
+    if (launcher.running[0].process == nullptr) {
         start_game(false);
     }
 }
 
-void Launcher::play_expansion()
+void PlayFlow::play_expansion()
 {
     own::Result verdict;
-    const std::vector<std::string> lines = expansion_lines(&verdict);
+    const std::vector<std::string> lines = launcher.expansion_lines(&verdict);
     log_line("kv3: launcher: %s\n", verdict.message);
     log_notes(lines);
     if (!verdict.ok) {
-        view.status = verdict.message;
-        view.status_good = false;
-        view.screen = ScreenKind::main;
-        build_screen();
+        launcher.view.status = verdict.message;
+        launcher.view.status_good = false;
+        launcher.view.screen = ScreenKind::main;
+        launcher.build_screen();
         return;
     }
-    selected_game = 1;
-    view.notes_for_expansion = true;
-    if (show_notes_once(lines, options.qm_notes, "qm_notes")) {
+    launcher.selected_game = 1;
+    launcher.view.notes_for_expansion = true;
+    if (show_notes_once(lines, launcher.options.qm_notes, "qm_notes")) {
         return;
     }
-    view.notes_for_expansion = false;
+    launcher.view.notes_for_expansion = false;
     start_game(true);
 }
 
-bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::string& kept, const std::string& key)
+bool PlayFlow::show_notes_once(const std::vector<std::string>& lines, std::string& kept, const std::string& key)
 {
     const std::string hash = notes_hash(lines);
     if (lines.empty() || kept == hash) {
@@ -109,40 +109,40 @@ bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::strin
     // Kept before the page is read: leaving the page without OK does not
     // bring the same notes back.
     kept = hash;
-    set_cfg_key(options.write_dir, key, hash);
-    view.notes = lines;
-    log_line("kv3: launcher: %s's notes shown\n", view.notes_for_expansion ? "Quillmoor" : "Korvath 3");
-    view.notes_then_play = true;
-    view.status.clear();
-    view.screen = ScreenKind::notes;
-    build_screen();
-    if (script.notes_accept || options.script.go) {
-        script.notes_accept = false;
-        actions.activate(id_notes_ok);
+    set_cfg_key(launcher.options.write_dir, key, hash);
+    launcher.view.notes = lines;
+    log_line("kv3: launcher: %s's notes shown\n", launcher.view.notes_for_expansion ? "Quillmoor" : "Korvath 3");
+    launcher.view.notes_then_play = true;
+    launcher.view.status.clear();
+    launcher.view.screen = ScreenKind::notes;
+    launcher.build_screen();
+    if (launcher.script.notes_accept || launcher.options.script.go) {
+        launcher.script.notes_accept = false;
+        launcher.actions.activate(Launcher::id_notes_ok);
     }
     return true;
 }
 
-void Launcher::show_vulkan_problem()
+void PlayFlow::show_vulkan_problem()
 {
-    view.confirm_text = vulkan_advice(vulkan_result);
-    view.confirm_kind = ConfirmKind::vulkan;
-    log_line("kv3: launcher: %s\n", view.confirm_text);
-    view.screen = ScreenKind::confirm;
-    build_screen();
+    launcher.view.confirm_text = vulkan_advice(launcher.vulkan_result);
+    launcher.view.confirm_kind = ConfirmKind::vulkan;
+    log_line("kv3: launcher: %s\n", launcher.view.confirm_text);
+    launcher.view.screen = ScreenKind::confirm;
+    launcher.build_screen();
 }
 
-void Launcher::convert_movies(std::function<void()> then)
+void PlayFlow::convert_movies(std::function<void()> then)
 {
-    jobs.set_after_movies(std::move(then));
-    const bool can_convert = status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) &&
-                             games[0].status.play > 0 && !jobs.job_running();
+    launcher.jobs.set_after_movies(std::move(then));
+    const bool can_convert = launcher.status_covers(0, launcher.kv3_install.found ? launcher.kv3_install.folder : std::string()) &&
+                             launcher.games[0].status.play > 0 && !launcher.jobs.job_running();
     if (can_convert) {
-        served_work(job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
+        launcher.job_ends.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
         return;
     }
-    if (jobs.after_movies()) {
-        const std::function<void()> go_on = jobs.take_after_movies();
+    if (launcher.jobs.after_movies()) {
+        const std::function<void()> go_on = launcher.jobs.take_after_movies();
         go_on();
     }
 }

@@ -22,19 +22,19 @@ std::string notes_hash(const std::vector<std::string>& lines)
     return hex;
 }
 
-void Launcher::remember_notes()
+void PlayFlow::remember_notes()
 {
-    if (view.main_notes_once.empty()) {
+    if (launcher.view.main_notes_once.empty()) {
         return;
     }
-    const std::string hex = notes_hash(view.main_notes_once);
-    if (options.kv3_notes == hex) {
+    const std::string hex = notes_hash(launcher.view.main_notes_once);
+    if (launcher.options.kv3_notes == hex) {
         return;
     }
-    options.kv3_notes = hex;
+    launcher.options.kv3_notes = hex;
     // A failed write only means the notes show once more in a later run;
     // this run keeps the checksum in memory.
-    set_cfg_key(options.write_dir, "kv3_notes", hex);
+    set_cfg_key(launcher.options.write_dir, "kv3_notes", hex);
 }
 
 } // namespace sdlfe

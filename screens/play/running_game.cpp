@@ -57,30 +57,30 @@ RunningGame& RunningGame::operator=(RunningGame&& other) noexcept
     return *this;
 }
 
-void Launcher::note_started(int slot, SDL_Process* process, const std::string& name)
+void PlayFlow::note_started(int slot, SDL_Process* process, const std::string& name)
 {
-    if (running.note_started(slot, process, name)) {
-        view.status = name + " is running.";
-        view.status_good = true;
+    if (launcher.running.note_started(slot, process, name)) {
+        launcher.view.status = name + " is running.";
+        launcher.view.status_good = true;
     }
 }
 
-void Launcher::start_kv1()
+void PlayFlow::start_kv1()
 {
     const auto kv1 = static_cast<std::size_t>(kv1_slot);
-    const std::string program = games[kv1].program;
+    const std::string program = launcher.games[kv1].program;
     std::vector<std::string> args{program};
-    if (status_read(kv1_slot) && games[kv1].status.setup > 0) {
-        for (std::string& argument : with_arguments(kv1_slot)) {
+    if (launcher.status_read(kv1_slot) && launcher.games[kv1].status.setup > 0) {
+        for (std::string& argument : launcher.with_arguments(kv1_slot)) {
             args.push_back(std::move(argument));
         }
     } else {
-        args.insert(args.end(), {"--install", game_files_folder(1), "--kv3-install", game_files_folder(0),
-                                 "--kv1-game", kv1_game_folder});
+        args.insert(args.end(), {"--install", launcher.game_files_folder(1), "--kv3-install", launcher.game_files_folder(0),
+                                 "--kv1-game", launcher.kv1_game_folder});
     }
     args.emplace_back("--no-launcher");
-    args.insert(args.end(), options.game_args.begin(), options.game_args.end());
-    if (running[kv1].process != nullptr) {
+    args.insert(args.end(), launcher.options.game_args.begin(), launcher.options.game_args.end());
+    if (launcher.running[kv1].process != nullptr) {
         return;
     }
     const std::string update = update_for_start(kv1_slot);
@@ -94,9 +94,9 @@ void Launcher::start_kv1()
         std::printf("kv3: launcher: Korvath 1 started\n");
         note_started(kv1_slot, process, "Korvath 1");
     } else {
-        view.status = std::string("Korvath 1 did not start: ") + SDL_GetError();
-        view.status_good = false;
-        std::printf("kv3: launcher: %s\n", view.status.c_str());
+        launcher.view.status = std::string("Korvath 1 did not start: ") + SDL_GetError();
+        launcher.view.status_good = false;
+        std::printf("kv3: launcher: %s\n", launcher.view.status.c_str());
     }
     std::fflush(stdout);
 }

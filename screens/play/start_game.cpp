@@ -143,14 +143,14 @@ std::vector<std::string> main_game_arguments(const Launcher& launcher, bool expa
 
 } // namespace
 
-std::string Launcher::update_for_start(int game) const
+std::string PlayFlow::update_for_start(int game) const
 {
     if (!game_of_run(game) || static_cast<std::size_t>(game) >= max_games) {
         return {};
     }
     const auto g = static_cast<std::size_t>(game);
-    const upgrades::update::GameVerdict& check = games[g].check;
-    if (games[g].program_given || games.installed_version(game).empty() || check.state != 3 || check.release.tag.empty()) {
+    const upgrades::update::GameVerdict& check = launcher.games[g].check;
+    if (launcher.games[g].program_given || launcher.games.installed_version(game).empty() || check.state != 3 || check.release.tag.empty()) {
         return {};
     }
     // Only the child's environment carries it.
@@ -159,27 +159,27 @@ std::string Launcher::update_for_start(int game) const
     return check.release.tag;
 }
 
-void Launcher::start_game(bool expansion)
+void PlayFlow::start_game(bool expansion)
 {
     const std::size_t g = expansion ? 1 : 0;
-    if (running[g].process != nullptr) {
+    if (launcher.running[g].process != nullptr) {
         return;
     }
     RunningGame game;
     game.name = expansion ? "Quillmoor" : "Korvath 3";
     const std::uint64_t begun = SDL_GetTicksNS();
     game.ready_file = fresh_ready_file(begun);
-    const bool covers = status_covers(static_cast<int>(g), "");
-    const std::string program = games[g].program;
-    const std::string qm_write = expansion_write_folder();
+    const bool covers = launcher.status_covers(static_cast<int>(g), "");
+    const std::string program = launcher.games[g].program;
+    const std::string qm_write = launcher.expansion_write_folder();
     const std::vector<std::string> args =
-        main_game_arguments(*this, expansion, covers, program, qm_write, game.ready_file);
+        main_game_arguments(launcher, expansion, covers, program, qm_write, game.ready_file);
     const std::string command = joined(args);
-    if (!expansion && !covers && !kv3_install.folder.empty()) {
-        set_cfg_install(options.write_dir, kv3_install.folder);
+    if (!expansion && !covers && !launcher.kv3_install.folder.empty()) {
+        set_cfg_install(launcher.options.write_dir, launcher.kv3_install.folder);
     }
     game.started = begun;
-    const std::string write_folder = expansion ? qm_write : options.write_dir;
+    const std::string write_folder = expansion ? qm_write : launcher.options.write_dir;
     // Unknown without the game's write folder: no other folder holds it.
     game.log_path = write_folder.empty() ? std::string() : write_folder + "/kv3.log";
     game.log_since = std::filesystem::file_time_type::clock::now();
@@ -196,49 +196,49 @@ void Launcher::start_game(bool expansion)
         std::printf("kv3launcher: started %s%s\n", command.c_str(),
                     may_take_foreground(process) ? " (it may take the foreground)" : "");
         std::fflush(stdout);
-        view.status = "Starting " + game.name + "...";
-        view.status_good = true;
+        launcher.view.status = "Starting " + game.name + "...";
+        launcher.view.status_good = true;
         game.process = process;
-        running.put(g, std::move(game));
+        launcher.running.put(g, std::move(game));
     } else {
-        view.status = game.name + " did not start: " + SDL_GetError();
-        view.status_good = false;
-        std::printf("kv3launcher: %s (%s)\n", view.status.c_str(), command.c_str());
+        launcher.view.status = game.name + " did not start: " + SDL_GetError();
+        launcher.view.status_good = false;
+        std::printf("kv3launcher: %s (%s)\n", launcher.view.status.c_str(), command.c_str());
         std::fflush(stdout);
     }
-    build_screen();
+    launcher.build_screen();
 }
 
-void Launcher::start_catalog_game(int game, bool direct)
+void PlayFlow::start_catalog_game(int game, bool direct)
 {
     if (!game_of_run(game) || static_cast<std::size_t>(game) >= max_games) {
         return;
     }
     const auto g = static_cast<std::size_t>(game);
     const upgrades::update::GameRow& row = upgrades::update::game_row(upgrades::update::to_game(game));
-    const std::string program = games[g].program;
+    const std::string program = launcher.games[g].program;
     const std::string name = row.name;
-    if (program.empty() || jobs.job_running()) {
+    if (program.empty() || launcher.jobs.job_running()) {
         return;
     }
     if (!direct) {
-        if (!checks.status_answered(g)) {
-            check_program(game, id_play_catalog_base + game);
+        if (!launcher.checks.status_answered(g)) {
+            launcher.job_ends.check_program(game, Launcher::id_play_catalog_base + game);
             return;
         }
-        if (game != 0 && game != 1 && games[g].status.setup > 0 &&
-            (games[g].status.files_state != 1 || games[g].status.note == orvex::found_not_set_up)) {
-            open_kit_files(game, true);
+        if (game != 0 && game != 1 && launcher.games[g].status.setup > 0 &&
+            (launcher.games[g].status.files_state != 1 || launcher.games[g].status.note == orvex::found_not_set_up)) {
+            launcher.job_ends.open_kit_files(game, true);
             return;
         }
     }
-    if (running[g].process != nullptr) {
+    if (launcher.running[g].process != nullptr) {
         return;
     }
     // Without a write folder the log goes to the launcher's private work
     // folder, never to a guessable name in the shared one.
     std::string why;
-    const std::string folder = options.write_dir.empty() ? orvex::private_temp_base(true, &why) : options.write_dir;
+    const std::string folder = launcher.options.write_dir.empty() ? orvex::private_temp_base(true, &why) : launcher.options.write_dir;
     const std::string log = folder.empty() ? std::string() : folder + "/" + row.key + "-output.log";
     SDL_IOStream* output = log.empty() ? nullptr : open_output_log(log, why);
     if (output == nullptr) {
@@ -265,33 +265,33 @@ void Launcher::start_catalog_game(int game, bool direct)
         std::fflush(stdout);
         note_started(game, process, name);
         if (logged) {
-            running.set_output_log(g, log);
+            launcher.running.set_output_log(g, log);
         }
     } else {
-        view.status = name + " did not start: " + error;
-        view.status_good = false;
-        log_line("kv3: launcher: %s\n", view.status);
+        launcher.view.status = name + " did not start: " + error;
+        launcher.view.status_good = false;
+        log_line("kv3: launcher: %s\n", launcher.view.status);
     }
-    build_screen();
+    launcher.build_screen();
 }
 
-void Launcher::play_after_setup(const std::string& words)
+void PlayFlow::play_after_setup(const std::string& words)
 {
-    const int g = files_game;
+    const int g = launcher.files_game;
     if (game_of_run(g) && static_cast<std::size_t>(g) < max_games) {
-        kit_refresh(g);
+        launcher.kit_refresh(g);
     }
-    view.status = words;
-    view.status_good = true;
-    view.screen = ScreenKind::main;
-    build_screen();
+    launcher.view.status = words;
+    launcher.view.status_good = true;
+    launcher.view.screen = ScreenKind::main;
+    launcher.build_screen();
     if (!play_after_files || !game_of_run(g) || static_cast<std::size_t>(g) >= max_games ||
-        games[static_cast<std::size_t>(g)].status.files_state != 1) {
+        launcher.games[static_cast<std::size_t>(g)].status.files_state != 1) {
         return;
     }
     if (g != 2) {
         start_catalog_game(g, true);
-    } else if (kv1_needs_text().empty()) {
+    } else if (launcher.kv1_needs_text().empty()) {
         start_kv1();
     }
 }

@@ -12,20 +12,20 @@
 
 namespace sdlfe {
 
-void Launcher::watch_games() { watch_games_at(SDL_GetTicksNS()); }
+void PlayFlow::watch_games() { watch_games_at(SDL_GetTicksNS()); }
 
-void Launcher::watch_games_at(std::uint64_t now_ns)
+void PlayFlow::watch_games_at(std::uint64_t now_ns)
 {
-    for (std::size_t i = 0; i < max_games && i < upgrades::update::game_count() && !quit; ++i) {
-        if (running[i].process == nullptr) {
+    for (std::size_t i = 0; i < max_games && i < upgrades::update::game_count() && !launcher.quit; ++i) {
+        if (launcher.running[i].process == nullptr) {
             continue;
         }
         int code = 0;
-        if (!running.has_ended(i, code)) {
-            if (const std::optional<GameNews> news = running.watch_start(i, now_ns)) {
-                view.status = news->text;
-                view.status_good = news->good;
-                build_screen();
+        if (!launcher.running.has_ended(i, code)) {
+            if (const std::optional<GameNews> news = launcher.running.watch_start(i, now_ns)) {
+                launcher.view.status = news->text;
+                launcher.view.status_good = news->good;
+                launcher.build_screen();
             }
         } else {
             game_ended(static_cast<int>(i), code, now_ns);
@@ -33,49 +33,49 @@ void Launcher::watch_games_at(std::uint64_t now_ns)
     }
 }
 
-void Launcher::game_ended(int slot, int code, std::uint64_t now_ns)
+void PlayFlow::game_ended(int slot, int code, std::uint64_t now_ns)
 {
-    const EndedGame ended = running.take_ended(slot, code, now_ns);
-    const GameEnd end = running.report_end(ended);
-    view.status = end.text;
-    view.status_good = end.good;
+    const EndedGame ended = launcher.running.take_ended(slot, code, now_ns);
+    const GameEnd end = launcher.running.report_end(ended);
+    launcher.view.status = end.text;
+    launcher.view.status_good = end.good;
     if (!end.restarted) {
-        if (window != nullptr && !options.hidden && !running.any()) {
-            if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) {
-                SDL_RestoreWindow(window);
+        if (launcher.window != nullptr && !launcher.options.hidden && !launcher.running.any()) {
+            if ((SDL_GetWindowFlags(launcher.window) & SDL_WINDOW_MINIMIZED) != 0) {
+                SDL_RestoreWindow(launcher.window);
             }
-            SDL_RaiseWindow(window);
+            SDL_RaiseWindow(launcher.window);
         }
         if (ended.catalog) {
-            kit_refresh(slot);
+            launcher.kit_refresh(slot);
         }
         if (end.offer) {
             offer_game_files(slot, ended.name, ended.catalog, ended.seconds, end.text);
         }
     }
-    if (options.play_then_quit && !running.any()) {
-        quit = true;
+    if (launcher.options.play_then_quit && !launcher.running.any()) {
+        launcher.quit = true;
     }
-    build_screen();
+    launcher.build_screen();
 }
 
-void Launcher::offer_game_files(int slot, const std::string& name, bool catalog, double seconds,
+void PlayFlow::offer_game_files(int slot, const std::string& name, bool catalog, double seconds,
                                 const std::string& text)
 {
     const auto g = static_cast<std::size_t>(slot);
-    const bool sets_up = catalog ? slot > 1 && checks.status_answered(g) && games[g].status.setup > 0
-                                 : !games[g].program.empty() && status_covers(slot, "");
-    if (sets_up && (view.screen == ScreenKind::main || view.screen == ScreenKind::game_page) && jobs.work() == nullptr) {
+    const bool sets_up = catalog ? slot > 1 && launcher.checks.status_answered(g) && launcher.games[g].status.setup > 0
+                                 : !launcher.games[g].program.empty() && launcher.status_covers(slot, "");
+    if (sets_up && (launcher.view.screen == ScreenKind::main || launcher.view.screen == ScreenKind::game_page) && launcher.jobs.work() == nullptr) {
         std::printf("kv3: launcher: %s failed %.1f s after its start: its game files offered\n", name.c_str(),
                     seconds);
         std::fflush(stdout);
         if (catalog) {
-            open_kit_files(slot, true);
+            launcher.job_ends.open_kit_files(slot, true);
         } else {
-            actions.open_game_files(slot);
+            launcher.actions.open_game_files(slot);
         }
-        view.status = text;
-        view.status_good = false;
+        launcher.view.status = text;
+        launcher.view.status_good = false;
     }
     std::printf("kv3: launcher: status line: %s\n", text.c_str());
     std::fflush(stdout);

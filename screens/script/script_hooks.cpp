@@ -56,7 +56,7 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
     }
     launcher.actions.activate(Launcher::id_play_kv1);
     if (pick && launcher.view.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
-        launcher.kit_look(*pick);
+        launcher.job_ends.kit_look(*pick);
     }
     // The run goes on only while there is something to wait for.
     if (picker_pending(launcher) || launcher.jobs.work() != nullptr || launcher.later_asks_pending()) {

@@ -32,7 +32,7 @@ void add_game_panels(Launcher& launcher, const std::vector<Launcher::Card>& card
         const Launcher::Card& card = cards[i];
         const bool has_program = !launcher.games[i].program.empty();
         const int check = launcher.games[i].check.state;
-        if ((entry.state == 2 || launcher.offline) && !has_program) {
+        if ((entry.state == 2 || launcher.checks.offline) && !has_program) {
             continue;
         }
         if (entry.state == 0 && !entry.panel_before_release &&

@@ -137,7 +137,7 @@ void update_sample(Launcher& launcher, const std::string& name)
     }
     launcher.script.open_update_box = true;
     if (launcher.view.update_all.state == 0 && launcher.jobs.work() == nullptr) {
-        launcher.check_for_updates();
+        launcher.check_steps.check_for_updates();
     }
 }
 
@@ -197,7 +197,7 @@ void open_sample(Launcher& launcher, const std::string& name)
     } else if (name.rfind("game:", 0) == 0) {
         game_page_sample(launcher, name);
     } else if (name == "osrfiles") {
-        launcher.open_kit_files(4, false);
+        launcher.job_ends.open_kit_files(4, false);
     } else if (any_of(name, {"copies", "qmcopies"})) {
         copies_sample(launcher, name);
     } else if (name == "work") {
@@ -230,7 +230,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
 {
     const ScriptedRun& script = launcher.options.script;
     if (launcher.vulkan_result != 0 && (name.empty() || name == "main")) {
-        launcher.show_vulkan_problem();
+        launcher.play_flow.show_vulkan_problem();
     }
     open_sample(launcher, name);
     take_shot_texts(launcher, script);

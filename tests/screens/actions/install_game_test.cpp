@@ -140,7 +140,7 @@ protected:
         if (launcher().jobs.work() == nullptr || !launcher().jobs.work()->done.load()) {
             return "";
         }
-        return logged([&] { launcher().finish_work(); });
+        return logged([&] { launcher().job_ends.finish_work(); });
     }
 
     // Installs the release for the first time into the games folder,
@@ -522,7 +522,7 @@ TEST_F(InstallGame, TheOriginalFilesRefusals)
                                                {"setup:osr", "setting up", 0, true}});
         launcher().view.screen = Screen::main;
         bool started = true;
-        const std::string log = logged([&] { started = launcher().get_original(osr); });
+        const std::string log = logged([&] { started = launcher().job_ends.get_original(osr); });
         EXPECT_FALSE(started);
         EXPECT_EQ(launcher().jobs.work(), nullptr);
         EXPECT_EQ(launcher().view.screen, Screen::main);
@@ -552,7 +552,7 @@ TEST_F(InstallGame, TheOriginalFilesAreNotFetchedWhileAJobRuns)
         return result;
     });
     bool started = true;
-    const std::string log = logged([&] { started = launcher().get_original(osr); });
+    const std::string log = logged([&] { started = launcher().job_ends.get_original(osr); });
     EXPECT_FALSE(started);
     EXPECT_EQ(launcher().jobs.work(), &running);
     EXPECT_FALSE(running.cancel.load());
@@ -576,7 +576,7 @@ TEST_F(InstallGame, ASetupOfLevelOneIsNotAskedToShareAndTheCardUsesItsKeptStatus
     launcher().games[osr].status.setup = 1;
     launcher().originals_on_card = true;
     launcher().view.screen = Screen::main;
-    const std::string log = logged([&] { EXPECT_TRUE(launcher().get_original(osr)); });
+    const std::string log = logged([&] { EXPECT_TRUE(launcher().job_ends.get_original(osr)); });
     EXPECT_NE(log.find("kv3: launcher: original: osr: --shared not asked: its setup (1) does not serve it\n"),
               std::string::npos)
         << log;
@@ -620,7 +620,7 @@ TEST_F(InstallGame, AFetchThatFailsOrIsCanceledTellsWhereToTryAgain)
         sdlfe::own::Result result;
         result.canceled = c.canceled;
         result.message = c.message;
-        const std::string log = logged([&] { launcher().finish_originals(result); });
+        const std::string log = logged([&] { launcher().job_ends.finish_originals(result); });
         EXPECT_EQ(launcher().games[osr].originals_problem, c.note);
         EXPECT_EQ(launcher().view.status, c.status);
         EXPECT_EQ(launcher().view.status_good, c.canceled);

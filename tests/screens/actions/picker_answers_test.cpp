@@ -87,7 +87,7 @@ protected:
             SDL_Delay(5);
         }
         EXPECT_TRUE(launcher.jobs.work()->done.load());
-        return logged([&] { launcher.finish_work(); });
+        return logged([&] { launcher.job_ends.finish_work(); });
     }
 
     // The game's status as answered.
@@ -382,7 +382,7 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
     EXPECT_EQ(launcher.view.screen, Screen::find);
     EXPECT_EQ(launcher.files_game, osr);
     EXPECT_EQ(launcher.view.return_page, osr);
-    EXPECT_FALSE(launcher.play_after_files);
+    EXPECT_FALSE(launcher.play_flow.play_after_files);
 }
 
 class LinkACopy : public PickerAnswers {

@@ -77,7 +77,7 @@ TEST_F(Checks, ACouldNotCheckResultNeverTakesBackAnInstallableOrNewestOne)
     for (const Case& c : cases) {
         launcher.games[4].check = screentest::checked(c.before, c.before >= 3 ? "osr-v1.0.0" : "");
         BackgroundChecks::TestSeam::games_check(launcher.checks) = finished({{}, {}, {}, {}, failed()});
-        const std::string log = log_of([&] { launcher.take_games_check(); });
+        const std::string log = log_of([&] { launcher.check_steps.take_games_check(); });
         EXPECT_EQ(launcher.games[4].check.state, c.after) << c.before;
         EXPECT_EQ(log.find("games: osr:") == std::string::npos, c.after != 1) << log;
         EXPECT_EQ(launcher.checks.games_check(), nullptr);
@@ -108,7 +108,7 @@ TEST_F(Checks, StatesAreJudgedAgainAgainstTheVersionInstalledAtTheTake)
         GameVerdict result = screentest::checked(c.result, "osr-v1.2.0");
         result.message = "said";
         BackgroundChecks::TestSeam::games_check(launcher.checks) = finished({{}, {}, {}, {}, result});
-        const std::string log = log_of([&] { launcher.take_games_check(); });
+        const std::string log = log_of([&] { launcher.check_steps.take_games_check(); });
         EXPECT_EQ(launcher.games[4].check.state, c.state) << c.what;
         EXPECT_NE(log.find("kv3: launcher: games: osr: said\n"), std::string::npos) << log;
     }
@@ -120,14 +120,14 @@ TEST_F(Checks, TheOfflineRuleCountsEveryGameNotBesideTheLauncher)
     const std::size_t count = upgrades::update::game_count();
     const auto take = [&](const std::vector<GameVerdict>& slots) {
         BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(slots);
-        return log_of([&] { launcher.take_games_check(); });
+        return log_of([&] { launcher.check_steps.take_games_check(); });
     };
     const std::vector<GameVerdict> all_failed(count, failed());
 
     std::string log = take(all_failed);
-    EXPECT_TRUE(launcher.offline);
+    EXPECT_TRUE(launcher.checks.offline);
     EXPECT_NE(log.find("kv3: launcher: offline: only the installed games listed\n"), std::string::npos);
-    EXPECT_EQ(launcher.no_internet_notice, notice) << "no game's program is known";
+    EXPECT_EQ(launcher.checks.no_internet_notice, notice) << "no game's program is known";
     EXPECT_NE(log.find(std::string("kv3: launcher: ") + notice + "\n"), std::string::npos);
 
     // A removed game that was not asked keeps its empty result, and with it
@@ -135,11 +135,11 @@ TEST_F(Checks, TheOfflineRuleCountsEveryGameNotBesideTheLauncher)
     std::vector<GameVerdict> one_unasked = all_failed;
     one_unasked[6] = GameVerdict{};
     log = take(one_unasked);
-    EXPECT_FALSE(launcher.offline);
+    EXPECT_FALSE(launcher.checks.offline);
     EXPECT_EQ(launcher.games[6].check.state, 0);
     EXPECT_NE(log.find("kv3: launcher: games: vdr: \n"), std::string::npos) << log;
     EXPECT_NE(log.find("kv3: launcher: online again: every game listed\n"), std::string::npos);
-    EXPECT_EQ(launcher.no_internet_notice, "");
+    EXPECT_EQ(launcher.checks.no_internet_notice, "");
 
     // Games beside the launcher are neither taken nor counted: with only
     // those, the launcher is never offline.
@@ -149,7 +149,7 @@ TEST_F(Checks, TheOfflineRuleCountsEveryGameNotBesideTheLauncher)
     }
     launcher.games[0].check = screentest::checked(4, "v1.0.0");
     log = take(all_failed);
-    EXPECT_FALSE(launcher.offline);
+    EXPECT_FALSE(launcher.checks.offline);
     EXPECT_EQ(launcher.games[0].check.state, 4);
     EXPECT_EQ(log.find("games: kv3"), std::string::npos) << log;
 }
@@ -158,50 +158,50 @@ TEST_F(Checks, ACheckRunAsksNothingAndGoesOfflineOnlyWhenTold)
 {
     QuietEnvironment quiet;
     launcher.check_run = true;
-    std::string log = log_of([&] { launcher.start_games_check(); });
+    std::string log = log_of([&] { launcher.check_steps.start_games_check(); });
     EXPECT_EQ(log, "kv3: launcher: games: not asked in a check run\n");
     for (const auto& game_record : launcher.games) {
         const GameVerdict& check = game_record.check;
         EXPECT_EQ(check.state, 1);
         EXPECT_EQ(check.message, "not asked in a check run");
     }
-    EXPECT_FALSE(launcher.offline);
+    EXPECT_FALSE(launcher.checks.offline);
     EXPECT_EQ(launcher.checks.games_check(), nullptr);
 
     launcher.options.script.offline = true;
     for (const bool program : {true, false}) {
-        launcher.offline = false;
-        launcher.no_internet_notice.clear();
+        launcher.checks.offline = false;
+        launcher.checks.no_internet_notice.clear();
         launcher.games[4].program = program ? "/opt/osr/osr" : "";
-        log = log_of([&] { launcher.start_games_check(); });
-        EXPECT_TRUE(launcher.offline);
-        EXPECT_EQ(launcher.no_internet_notice, program ? "" : notice);
+        log = log_of([&] { launcher.check_steps.start_games_check(); });
+        EXPECT_TRUE(launcher.checks.offline);
+        EXPECT_EQ(launcher.checks.no_internet_notice, program ? "" : notice);
         EXPECT_EQ(log.find("Can't connect") != std::string::npos, !program) << log;
         EXPECT_NE(log.find("kv3: launcher: offline: only the installed games listed\n"), std::string::npos);
     }
 
     // The self check of a check run is not asked either.
-    log = log_of([&] { launcher.start_self_check(); });
+    log = log_of([&] { launcher.check_steps.start_self_check(); });
     EXPECT_EQ(log, "kv3: launcher: update check at the start: not asked in a check run\n");
     EXPECT_EQ(launcher.checks.self_check(), nullptr);
 }
 
 TEST_F(Checks, TheNoticeStandsAloneInPlaceOfACouldNotCheckLine)
 {
-    launcher.offline = true;
+    launcher.checks.offline = true;
     launcher.view.status = "Couldn't check the launcher. Check your connection and try again.";
-    log_of([&] { launcher.no_internet_text(); });
-    EXPECT_EQ(launcher.no_internet_notice, notice);
+    log_of([&] { launcher.check_steps.no_internet_text(); });
+    EXPECT_EQ(launcher.checks.no_internet_notice, notice);
     EXPECT_EQ(launcher.view.status, "");
     EXPECT_EQ(launcher.view.empty_text, notice);
     // It is logged when it appears, not again while it stays.
     launcher.view.status = "Couldn't check Osric.";
-    EXPECT_EQ(log_of([&] { launcher.no_internet_text(); }), "");
+    EXPECT_EQ(log_of([&] { launcher.check_steps.no_internet_text(); }), "");
     EXPECT_EQ(launcher.view.status, "");
     launcher.view.status = "Something else";
-    launcher.offline = false;
-    log_of([&] { launcher.no_internet_text(); });
-    EXPECT_EQ(launcher.no_internet_notice, "");
+    launcher.checks.offline = false;
+    log_of([&] { launcher.check_steps.no_internet_text(); });
+    EXPECT_EQ(launcher.checks.no_internet_notice, "");
     EXPECT_EQ(launcher.view.status, "Something else");
 }
 
@@ -247,7 +247,7 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
             launcher.checks.launcher_update()->release.tag = "v2.5.0";
         }
         launcher.checks.set_updates_asked(true);
-        const std::string log = log_of([&] { launcher.updates_summary(); });
+        const std::string log = log_of([&] { launcher.check_steps.updates_summary(); });
         EXPECT_FALSE(launcher.checks.updates_asked());
         EXPECT_EQ(launcher.view.status, c.status) << c.what;
         EXPECT_EQ(launcher.view.status_good, c.good) << c.what;
@@ -255,7 +255,7 @@ TEST_F(Checks, TheSummaryNamesWhatIsReadyElseWhatCouldNotBeChecked)
     }
     // Nothing is said while no summary is due.
     launcher.view.status = "before";
-    EXPECT_EQ(log_of([&] { launcher.updates_summary(); }), "");
+    EXPECT_EQ(log_of([&] { launcher.check_steps.updates_summary(); }), "");
     EXPECT_EQ(launcher.view.status, "before");
 }
 
@@ -266,11 +266,11 @@ TEST_F(Checks, ARefusedPrivateFolderIsTheReasonTheSummaryGives)
     launcher.games[4].program = "/games/osr/osr";
     launcher.games[4].check = screentest::checked(1, "");
     BackgroundChecks::TestSeam::self_state(launcher.checks) = 1;
-    launcher.download_block = "Nothing can be downloaded: the folder /tmp/kv3launcher-7, where the launcher keeps "
+    launcher.checks.download_block = "Nothing can be downloaded: the folder /tmp/kv3launcher-7, where the launcher keeps "
                               "its downloads, belongs to another user.";
     launcher.checks.set_updates_asked(true);
-    log_of([&] { launcher.updates_summary(); });
-    EXPECT_EQ(launcher.view.status, "Couldn't check Osric. " + launcher.download_block);
+    log_of([&] { launcher.check_steps.updates_summary(); });
+    EXPECT_EQ(launcher.view.status, "Couldn't check Osric. " + launcher.checks.download_block);
     EXPECT_FALSE(launcher.view.status_good);
 }
 
@@ -282,9 +282,9 @@ TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
     BackgroundChecks::GamesCheck* record = running.get();
     BackgroundChecks::TestSeam::games_check(launcher.checks) = std::move(running);
     std::string log = log_of([&] {
-        launcher.check_for_updates();
-        launcher.check_for_updates();
-        launcher.take_games_check();  // not done yet: nothing happens
+        launcher.check_steps.check_for_updates();
+        launcher.check_steps.check_for_updates();
+        launcher.check_steps.take_games_check();  // not done yet: nothing happens
     });
     EXPECT_EQ(launcher.checks.games_check(), record) << "no second games check";
     EXPECT_EQ(launcher.view.status, "Checking for updates...");
@@ -295,7 +295,7 @@ TEST_F(Checks, ASecondCheckForUpdatesWhileTheGamesCheckRunsGivesOneSummary)
     record->slots[4] = screentest::checked(4, "osr-v1.0.0");
     record->done = true;
     BackgroundChecks::TestSeam::self_state(launcher.checks) = 1;
-    log = log_of([&] { launcher.take_games_check(); });
+    log = log_of([&] { launcher.check_steps.take_games_check(); });
     EXPECT_EQ(launcher.checks.games_check(), nullptr);
     EXPECT_FALSE(launcher.checks.updates_asked());
     EXPECT_EQ(launcher.view.status, "Everything is up to date.");
@@ -340,7 +340,7 @@ TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
     const std::vector<GameVerdict> installable = {screentest::checked(3, "1.0.0", 0), screentest::checked(3, "1.0.0", 1),
                                                   screentest::checked(3, "kv1-1.0.0", 2)};
     BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(installable);
-    const std::string first = log_of([&] { launcher.take_games_check(); });
+    const std::string first = log_of([&] { launcher.check_steps.take_games_check(); });
     EXPECT_TRUE(launcher.game_install_done);
     EXPECT_TRUE(launcher.checks.games_check_taken());
     EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::confirm) << first;
@@ -353,7 +353,7 @@ TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
     launcher.view.confirm_kind = Launcher::ConfirmKind::none;
     launcher.needs_game = -1;
     BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(installable);
-    const std::string later = log_of([&] { launcher.take_games_check(); });
+    const std::string later = log_of([&] { launcher.check_steps.take_games_check(); });
     EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main) << later;
     EXPECT_EQ(launcher.needs_game, -1);
     EXPECT_EQ(later.find("kv3: launcher: needs:"), std::string::npos) << later;
@@ -400,12 +400,12 @@ TEST_F(LiveChecks, OnlyWantedGamesAreAskedAndTheirNotesKept)
     launcher.options.write_dir = (temp_.path() / "write").string();
 
     testing::internal::CaptureStdout();
-    launcher.start_games_check();
+    launcher.check_steps.start_games_check();
     ASSERT_NE(launcher.checks.games_check(), nullptr);
     while (!launcher.checks.games_check()->done.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    launcher.take_games_check();
+    launcher.check_steps.take_games_check();
     const std::string log = testing::internal::GetCapturedStdout();
     for (const char* key : {"qm", "kv1", "kv1r", "osr", "vdr"}) {
         EXPECT_NE(log.find(std::string("kv3: launcher: games: ") + key + " at " + server_->url("/list.json") +
@@ -433,7 +433,7 @@ TEST_F(LiveChecks, DestroyingTheLauncherDuringASlowAskDoesNotWaitForIt)
     EnvVar api("KV3_GAMES_API", server_->url("/slow.json"));
     auto doomed = std::make_unique<Launcher>(sdlfe::LauncherOptions{});
     testing::internal::CaptureStdout();
-    doomed->start_games_check();
+    doomed->check_steps.start_games_check();
     while (server_->requests().empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -489,29 +489,29 @@ TEST_F(LiveChecks, ARefusedPrivateFolderIsSaidOnceNamingIt)
         Launcher fresh{sdlfe::LauncherOptions{}};
         fresh.view.screen = Launcher::ScreenKind::data;  // no screen is built
         testing::internal::CaptureStdout();
-        fresh.check_download_folder();
+        fresh.check_steps.check_download_folder();
         const std::string said = fresh.view.status;
         const bool good = fresh.view.status_good;
-        fresh.start_games_check();
+        fresh.check_steps.start_games_check();
         ASSERT_NE(fresh.checks.games_check(), nullptr);
         while (!fresh.checks.games_check()->done.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        fresh.take_games_check();
+        fresh.check_steps.take_games_check();
         const std::string log = testing::internal::GetCapturedStdout();
 
-        EXPECT_EQ(fresh.download_block, c.words);
+        EXPECT_EQ(fresh.checks.download_block, c.words);
         if (c.words.empty()) {
             EXPECT_EQ(said, "");
             EXPECT_GT(server_->requests().size(), asked_before);
-            EXPECT_FALSE(fresh.offline);
+            EXPECT_FALSE(fresh.checks.offline);
             continue;
         }
         EXPECT_EQ(said, c.words);
         EXPECT_FALSE(good);
         EXPECT_EQ(server_->requests().size(), asked_before) << "nothing is asked";
-        EXPECT_TRUE(fresh.offline);
-        EXPECT_EQ(fresh.no_internet_notice, c.words);
+        EXPECT_TRUE(fresh.checks.offline);
+        EXPECT_EQ(fresh.checks.no_internet_notice, c.words);
         const std::size_t first = log.find("kv3: launcher: " + c.words + "\n");
         EXPECT_NE(first, std::string::npos) << log;
         EXPECT_EQ(log.find(c.words, first + 1 + c.words.size()), std::string::npos) << "said once\n" << log;

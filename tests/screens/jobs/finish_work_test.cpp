@@ -70,7 +70,7 @@ protected:
         job.start("A JOB", std::move(body));
         wait_for_job();
         testing::internal::CaptureStdout();
-        launcher.finish_work();
+        launcher.job_ends.finish_work();
         return testing::internal::GetCapturedStdout();
     }
 
@@ -382,7 +382,7 @@ protected:
         testing::internal::GetCapturedStdout();
         wait_for_job();
         testing::internal::CaptureStdout();
-        launcher.finish_work();
+        launcher.job_ends.finish_work();
         testing::internal::GetCapturedStdout();
     }
 
@@ -438,7 +438,7 @@ TEST_F(FinishMove, TheOldCopyGoesOnlyForRemove)
         EXPECT_EQ(launcher.view.screen, Screen::work);
         wait_for_job();
         testing::internal::CaptureStdout();
-        launcher.finish_work();
+        launcher.job_ends.finish_work();
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(launcher.view.status_good) << launcher.view.status;
         EXPECT_EQ(launcher.view.screen, Screen::main);
@@ -584,7 +584,7 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     testing::internal::CaptureStdout();
-    launcher.finish_work();
+    launcher.job_ends.finish_work();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.view.status, "Not now.");
     EXPECT_EQ(launcher.view.screen, Screen::find);

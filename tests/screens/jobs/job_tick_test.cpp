@@ -65,7 +65,7 @@ protected:
     std::string tick(std::uint64_t ms)
     {
         testing::internal::CaptureStdout();
-        launcher.job_tick_at(ms);
+        launcher.job_ends.job_tick_at(ms);
         return testing::internal::GetCapturedStdout();
     }
 

@@ -94,7 +94,7 @@ TEST_F(MeterPlans, TheOriginalPartsNameTheFirstSourcesHost)
         SCOPED_TRACE(c.what);
         publish(c.original, c.compact);
         std::vector<Item> plan = {Item{"game:kv3", "Korvath 3", 9, false}};
-        launcher.add_original_parts(0, plan);
+        launcher.job_ends.add_original_parts(0, plan);
         ASSERT_EQ(plan.size(), 3u);
         EXPECT_EQ(plan[1].name, "original:kv3");
         EXPECT_EQ(plan[1].text, "the original game files from " + c.note);
@@ -107,9 +107,9 @@ TEST_F(MeterPlans, TheOriginalPartsNameTheFirstSourcesHost)
     }
     publish({}, {});
     std::vector<Item> plan;
-    launcher.add_original_parts(0, plan);
-    launcher.add_original_parts(3, plan);
-    launcher.add_original_parts(42, plan);
+    launcher.job_ends.add_original_parts(0, plan);
+    launcher.job_ends.add_original_parts(3, plan);
+    launcher.job_ends.add_original_parts(42, plan);
     EXPECT_TRUE(plan.empty());
 }
 
@@ -121,7 +121,7 @@ TEST_F(MeterPlans, TheNeedsPlan)
     launcher.needs = {1, 0};
     // The expansion's files are known; the main game's are not.
     launcher.expansion_folder = "/qm";
-    std::vector<Item> plan = launcher.needs_plan(2);
+    std::vector<Item> plan = launcher.job_ends.needs_plan(2);
     EXPECT_EQ(names(plan), (std::vector<std::string>{"game:qm", "game:kv3", "original:kv3", "setup:kv3 (setup)",
                                                      "game:kv1", "original:kv1", "setup:kv1 (setup)"}));
     EXPECT_EQ(plan[0].text, "Quillmoor");
@@ -133,16 +133,16 @@ TEST_F(MeterPlans, TheNeedsPlan)
 
     // Installed by the launcher before: its own original files are not fetched again.
     launcher.games[2].record_found = true;
-    EXPECT_EQ(names(launcher.needs_plan(2)),
+    EXPECT_EQ(names(launcher.job_ends.needs_plan(2)),
               (std::vector<std::string>{"game:qm", "game:kv3", "original:kv3", "setup:kv3 (setup)", "game:kv1"}));
     // Only the needs: the game's own step is left out.
     launcher.needs_only = true;
-    EXPECT_EQ(names(launcher.needs_plan(2)),
+    EXPECT_EQ(names(launcher.job_ends.needs_plan(2)),
               (std::vector<std::string>{"game:qm", "game:kv3", "original:kv3", "setup:kv3 (setup)"}));
     // No release judged: the size is unknown.
     launcher.games[1].check = screentest::checked(3, "v1.0.0", 1);
-    EXPECT_EQ(launcher.game_meter_item(1, "n").size, 0u);
-    EXPECT_EQ(launcher.game_meter_item(1, "n").text, "n");
+    EXPECT_EQ(launcher.job_ends.game_meter_item(1, "n").size, 0u);
+    EXPECT_EQ(launcher.job_ends.game_meter_item(1, "n").text, "n");
 }
 
 TEST_F(MeterPlans, StartingAMeterAndLeavingTheOriginalsOut)
@@ -155,8 +155,8 @@ TEST_F(MeterPlans, StartingAMeterAndLeavingTheOriginalsOut)
     launcher.jobs.testing_meter_line_logged() = "an older line";
     launcher.jobs.testing_meter_logged_at() = 99;
     launcher.games[0].check = screentest::checked(3, "v1.0.0", 0, 25000000);
-    std::vector<Item> plan = {launcher.game_meter_item(0, "Korvath 3")};
-    launcher.add_original_parts(0, plan);
+    std::vector<Item> plan = {launcher.job_ends.game_meter_item(0, "Korvath 3")};
+    launcher.job_ends.add_original_parts(0, plan);
     testing::internal::CaptureStdout();
     launcher.jobs.start_job_meter("Korvath 3", std::move(plan));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -66,7 +66,7 @@ TEST_F(ServedWork, TheSelectedExpansionsProgramServesWithItsWriteFolderLast)
     const std::string qm = game(1, "bin/qm", "ask setup look\nsetup {\"done\": true, \"ok\": true, \"words\": \"Found.\"}\n");
     launcher.selected_game = 1;
     testing::internal::CaptureStdout();
-    launcher.served_work(Launcher::job_look, "LOOKING AT YOUR GAME", {"--look", "/media/disc"}, -1);
+    launcher.job_ends.served_work(Launcher::job_look, "LOOKING AT YOUR GAME", {"--look", "/media/disc"}, -1);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: qm: --setup --look\n"));
     EXPECT_EQ(launcher.view.screen, Screen::work);
@@ -88,7 +88,7 @@ TEST_F(ServedWork, TheSelectedExpansionsProgramServesWithItsWriteFolderLast)
     // Any other selector is the main game, whatever is selected.
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;
-    launcher.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
+    launcher.job_ends.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
     EXPECT_EQ(launcher.jobs.served_game(), 0);
 }
 
@@ -127,8 +127,8 @@ TEST_F(ServedWork, NoServedWorkOrLookStartsWhileAJobExists)
     sdlfe::Work* const running = launcher.jobs.work();
     launcher.files_game = 4;
     testing::internal::CaptureStdout();
-    launcher.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
-    launcher.kit_look("/media/disc");
+    launcher.job_ends.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
+    launcher.job_ends.kit_look("/media/disc");
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.jobs.work(), running);
     EXPECT_FALSE(launcher.jobs.served_pending());
@@ -143,7 +143,7 @@ TEST_F(ServedWork, ALookWithoutAPathSearchesAndStopsWhenTheSearchFindsNothing)
                                  "ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not found.\"}\n"
                                  "ask setup look\nsetup {\"done\": true, \"ok\": true}\n");
     launcher.files_game = 4;
-    launcher.kit_look("");
+    launcher.job_ends.kit_look("");
     EXPECT_EQ(launcher.view.screen, Screen::work);
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_look);
@@ -167,11 +167,11 @@ TEST_F(ServedWork, TheGameFilesDescriptionOpensTheFindScreen)
     launcher.files_from_button = true;
     launcher.view.status = "old words";
     testing::internal::CaptureStdout();
-    launcher.open_kit_files(4, true);
+    launcher.job_ends.open_kit_files(4, true);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.view.screen, Screen::find);
     EXPECT_EQ(launcher.files_game, 4);
-    EXPECT_TRUE(launcher.play_after_files);
+    EXPECT_TRUE(launcher.play_flow.play_after_files);
     EXPECT_EQ(launcher.view.find_text, "Osric needs its disk.");
     EXPECT_EQ(launcher.view.find_sub, "The disk image");
     EXPECT_EQ(launcher.view.find_pick_words, "an .adf");
@@ -191,7 +191,7 @@ TEST_F(ServedWork, ASilentDescriptionEndsOnTheMainScreenWithTheKitsWords)
     launcher.view.screen = Screen::game_page;
     const auto begun = std::chrono::steady_clock::now();
     testing::internal::CaptureStdout();
-    launcher.open_kit_files(4, true);
+    launcher.job_ends.open_kit_files(4, true);
     const std::string log = testing::internal::GetCapturedStdout();
     const auto took = std::chrono::steady_clock::now() - begun;
     EXPECT_GE(took, std::chrono::seconds(3));
@@ -206,7 +206,7 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
 {
     game(4, "bin/osr", "ask status\nstatus {\"kit\": 1}\n");
     testing::internal::CaptureStdout();
-    launcher.check_program(4, Launcher::id_play_catalog_base + 4);
+    launcher.job_ends.check_program(4, Launcher::id_play_catalog_base + 4);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.view.status, "Checking Osric...");
     EXPECT_TRUE(launcher.view.status_good);
@@ -217,13 +217,13 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
     }
 
     launcher.games[5].program.clear();
-    launcher.check_program(5, Launcher::id_play_catalog_base + 5);
+    launcher.job_ends.check_program(5, Launcher::id_play_catalog_base + 5);
     EXPECT_EQ(launcher.view.status, "Osric Mod is not installed here.");
     EXPECT_FALSE(launcher.view.status_good);
     EXPECT_EQ(launcher.checks.later_ask(5), nullptr);
 
     launcher.games[2].program = launcher.games[4].program;
-    launcher.check_program(2, Launcher::id_play_kv1);
+    launcher.job_ends.check_program(2, Launcher::id_play_kv1);
     EXPECT_EQ(launcher.view.status, "Checking Korvath 1 Rewoven...");
     for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
         SDL_Delay(5);

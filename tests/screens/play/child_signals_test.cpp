@@ -133,20 +133,20 @@ TEST_F(ChildSignals, EveryRoadStartsAProgramWithTheUsualSignals)
         {"start_game",
          [this](const std::string& program) {
              launcher.games[0].program = program;
-             launcher.start_game(false);
+             launcher.play_flow.start_game(false);
              end_slot(0);
          }},
         {"start_catalog_game",
          [this](const std::string& program) {
              launcher.games[4].program = program;
              launcher.checks.set_status_answered(4, true);
-             launcher.start_catalog_game(4, false);
+             launcher.play_flow.start_catalog_game(4, false);
              end_slot(4);
          }},
         {"start_kv1",
          [this](const std::string& program) {
              launcher.games[2].program = program;
-             launcher.start_kv1();
+             launcher.play_flow.start_kv1();
              end_slot(2);
          }},
     };

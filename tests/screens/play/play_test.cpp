@@ -121,7 +121,7 @@ protected:
             SDL_Delay(5);
         }
         ASSERT_NE(launcher.jobs.work(), nullptr);
-        launcher.finish_work();
+        launcher.job_ends.finish_work();
     }
 
     kv3test::TempFolder temp;
@@ -148,7 +148,7 @@ TEST_F(Play, NotesShowOncePerDistinctText)
         launcher.view.screen = Screen::main;
         launcher.view.notes_then_play = false;
         testing::internal::CaptureStdout();
-        const bool shown = launcher.show_notes_once(step.notes, launcher.options.kv3_notes, "kv3_notes");
+        const bool shown = launcher.play_flow.show_notes_once(step.notes, launcher.options.kv3_notes, "kv3_notes");
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(shown, step.shown);
         EXPECT_EQ(launcher.options.kv3_notes, step.kept);
@@ -204,7 +204,7 @@ TEST_F(Play, TheMoviesAreConvertedOnceARunThenTheGameStarts)
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_first_run);
     EXPECT_EQ(launcher.jobs.work()->title, "CONVERTING THE MOVIES");
     EXPECT_EQ(launcher.view.screen, Screen::work);
-    EXPECT_TRUE(launcher.movies_offered);
+    EXPECT_TRUE(launcher.play_flow.movies_offered);
     finish_job();
     EXPECT_TRUE(fs::exists(at("bin/movies-converted")));
     ASSERT_NE(launcher.running[0].process, nullptr);
@@ -236,7 +236,7 @@ TEST_F(Play, MoviesThatCannotBeConvertedHereLetTheStartGoOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         main_game({}, 0, {"movies"}, c.play);
-        launcher.movies_offered = false;
+        launcher.play_flow.movies_offered = false;
         sdlfe::Work* other = nullptr;
         if (c.job) {
             sdlfe::Work& job = launcher.jobs.new_job(Launcher::job_uninstall);
@@ -244,7 +244,7 @@ TEST_F(Play, MoviesThatCannotBeConvertedHereLetTheStartGoOn)
             other = launcher.jobs.work();
         }
         launcher.actions.activate(Launcher::id_play_main);
-        EXPECT_EQ(launcher.movies_offered, c.offered);
+        EXPECT_EQ(launcher.play_flow.movies_offered, c.offered);
         EXPECT_EQ(launcher.jobs.work(), other);  // no job replaced, none started
         EXPECT_FALSE(fs::exists(at("bin/movies-converted")));
         end_game(0);

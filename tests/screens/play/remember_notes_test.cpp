@@ -50,7 +50,7 @@ TEST_F(RememberNotes, TheShownNotesChecksumGoesIntoKv3CfgOnlyWhenItChanged)
         kv3test::write_file(cfg(), before);
         launcher.view.main_notes_once = c.notes;
         launcher.options.kv3_notes = c.kept;
-        launcher.remember_notes();
+        launcher.play_flow.remember_notes();
         EXPECT_EQ(launcher.options.kv3_notes, c.after_kept);
         EXPECT_EQ(kv3test::read_file(cfg()), c.after_file);
     }
@@ -59,7 +59,7 @@ TEST_F(RememberNotes, TheShownNotesChecksumGoesIntoKv3CfgOnlyWhenItChanged)
 TEST_F(RememberNotes, NoNotesMakeNoFile)
 {
     launcher.view.main_notes_once.clear();
-    launcher.remember_notes();
+    launcher.play_flow.remember_notes();
     EXPECT_FALSE(fs::exists(cfg()));
 }
 
@@ -68,7 +68,7 @@ TEST_F(RememberNotes, AFailedWriteStillKeepsTheChecksumForThisRun)
     kv3test::write_file(temp.path() / "not-a-folder", "x");
     launcher.options.write_dir = (temp.path() / "not-a-folder").string();
     launcher.view.main_notes_once = {"A", "B"};
-    launcher.remember_notes();
+    launcher.play_flow.remember_notes();
     EXPECT_EQ(launcher.options.kv3_notes, "ce341341");
     EXPECT_EQ(kv3test::read_file(temp.path() / "not-a-folder"), "x");
 }

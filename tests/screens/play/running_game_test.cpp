@@ -212,7 +212,7 @@ TEST_F(RunningGames, NoteStartedFillsAFreshSlotAndSaysItRuns)
     slot.watched = true;
     slot.status_polled = 5;
     const std::uint64_t before = SDL_GetTicksNS();
-    launcher.note_started(6, fake_process(&somewhere), "Vedra");
+    launcher.play_flow.note_started(6, fake_process(&somewhere), "Vedra");
     EXPECT_EQ(slot.process, fake_process(&somewhere));
     EXPECT_EQ(slot.name, "Vedra");
     EXPECT_TRUE(slot.first_frame);
@@ -249,7 +249,7 @@ protected:
     kv3test::GameCall start()
     {
         ::testing::internal::CaptureStdout();
-        launcher.start_kv1();
+        launcher.play_flow.start_kv1();
         log = ::testing::internal::GetCapturedStdout();
         RunningGame& slot = launcher.running.testing_slot(2);
         EXPECT_NE(slot.process, nullptr) << log;
@@ -363,7 +363,7 @@ TEST_F(Kv1Start, NothingStartsWhileItsSlotHoldsAProcess)
     launcher.running.testing_slot(2).process = fake_process(&somewhere);
     launcher.running.testing_slot(2).name = "Korvath 1";
     launcher.view.status = "as it was";
-    launcher.start_kv1();
+    launcher.play_flow.start_kv1();
     EXPECT_EQ(launcher.running[2].process, fake_process(&somewhere));
     EXPECT_EQ(launcher.view.status, "as it was");
     EXPECT_TRUE(kv3test::test_game_calls(program).empty());
@@ -380,7 +380,7 @@ TEST_F(Kv1Start, AProgramThatCannotStartIsSaidAndLeavesTheSlotFree)
         launcher.games[2].program = path;
         launcher.view.status_good = true;
         ::testing::internal::CaptureStdout();
-        launcher.start_kv1();
+        launcher.play_flow.start_kv1();
         log = ::testing::internal::GetCapturedStdout();
         EXPECT_THAT(launcher.view.status, ::testing::StartsWith("Korvath 1 did not start: "));
         EXPECT_GT(launcher.view.status.size(), std::string("Korvath 1 did not start: ").size());

@@ -157,7 +157,7 @@ TEST_F(StartGame, TheArgumentListsOfTheMainGameAndTheExpansion)
         }
         fs::remove(at("write/kv3.cfg"));
         testing::internal::CaptureStdout();
-        launcher.start_game(c.expansion);
+        launcher.play_flow.start_game(c.expansion);
         const std::string log = testing::internal::GetCapturedStdout();
         const RunningGame& game = launcher.running[g];
         ASSERT_NE(game.process, nullptr) << log;
@@ -215,7 +215,7 @@ TEST_F(StartGame, TheUpdateIsToldOnlyWhenAllFourConditionsHold)
         launcher.games[g].record.tag = c.installed;
         launcher.games[g].check = screentest::checked(c.state, c.tag, osr);
         testing::internal::CaptureStdout();
-        launcher.start_catalog_game(osr, false);
+        launcher.play_flow.start_catalog_game(osr, false);
         const std::string log = testing::internal::GetCapturedStdout();
         const kv3test::GameCall call = ended(g);
         EXPECT_EQ(env_of(call, "HEXFALL_UPDATE_AVAILABLE"), c.told ? std::optional<std::string>(c.tag) : std::nullopt);
@@ -237,7 +237,7 @@ TEST_F(StartGame, OnlyAWatchedGameSeesTheWatchVariableInItsOwnEnvironment)
     launcher.kv3_install.folder = at("originals/kv3");
     answer_status(4, 0);
 
-    launcher.start_game(false);
+    launcher.play_flow.start_game(false);
     EXPECT_TRUE(launcher.running[0].watched);
     EXPECT_EQ(env_of(ended(0), "KV3_LAUNCHER_WATCHES"), std::optional<std::string>("1"));
     EXPECT_EQ(std::getenv("KV3_LAUNCHER_WATCHES"), nullptr);
@@ -246,10 +246,10 @@ TEST_F(StartGame, OnlyAWatchedGameSeesTheWatchVariableInItsOwnEnvironment)
     // Later starts: the expansion outside the AppImage, a catalog game, and
     // the main game again from a program outside it.
     launcher.expansion_folder = at("originals/qm");
-    launcher.start_game(true);
+    launcher.play_flow.start_game(true);
     EXPECT_FALSE(launcher.running[1].watched);
     EXPECT_EQ(env_of(ended(1), "KV3_LAUNCHER_WATCHES"), std::nullopt);
-    launcher.start_catalog_game(4, false);
+    launcher.play_flow.start_catalog_game(4, false);
     EXPECT_EQ(env_of(ended(4), "KV3_LAUNCHER_WATCHES"), std::nullopt);
     EXPECT_EQ(std::getenv("KV3_LAUNCHER_WATCHES"), nullptr);
     EXPECT_EQ(SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES"), nullptr);
@@ -264,10 +264,10 @@ TEST_F(StartGame, NoUnwatchedGameInheritsTheWatchVariable)
     launcher.kv3_install.found = true;
     launcher.kv3_install.folder = at("originals/kv3");
     answer_status(4, 0);
-    launcher.start_game(false);
+    launcher.play_flow.start_game(false);
     EXPECT_FALSE(launcher.running[0].watched);
     EXPECT_EQ(env_of(ended(0), "KV3_LAUNCHER_WATCHES"), std::nullopt);
-    launcher.start_catalog_game(4, false);
+    launcher.play_flow.start_catalog_game(4, false);
     EXPECT_EQ(env_of(ended(4), "KV3_LAUNCHER_WATCHES"), std::nullopt);
     EXPECT_STREQ(SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES"), "1");
     EXPECT_STREQ(std::getenv("KV3_LAUNCHER_WATCHES"), "1");
@@ -282,7 +282,7 @@ TEST_F(StartGame, WithoutAPrivateWorkFolderTheGameStartsWithoutAReadyFile)
     launcher.kv3_install.found = true;
     launcher.kv3_install.folder = at("originals/kv3");
     testing::internal::CaptureStdout();
-    launcher.start_game(false);
+    launcher.play_flow.start_game(false);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_THAT(log, HasSubstr("kv3: launcher: no ready file for the start: "));
     EXPECT_EQ(launcher.running[0].ready_file, "");
@@ -303,9 +303,9 @@ TEST_F(StartGame, ABusySlotChangesNothing)
         answer_status(static_cast<std::size_t>(g), 0);
         testing::internal::CaptureStdout();
         if (g < 2) {
-            launcher.start_game(g == 1);
+            launcher.play_flow.start_game(g == 1);
         } else {
-            launcher.start_catalog_game(g, false);
+            launcher.play_flow.start_catalog_game(g, false);
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(launcher.view.status, "as it was");
@@ -322,7 +322,7 @@ TEST_F(StartGame, AnUnstartableProgramLeavesItsSlotFree)
     launcher.kv3_install.found = true;
     launcher.kv3_install.folder = at("originals/kv3");
     testing::internal::CaptureStdout();
-    launcher.start_game(false);
+    launcher.play_flow.start_game(false);
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.running[0].process, nullptr);
     EXPECT_THAT(launcher.view.status, HasSubstr("Korvath 3 did not start: "));
@@ -331,7 +331,7 @@ TEST_F(StartGame, AnUnstartableProgramLeavesItsSlotFree)
 
     answer_status(4, 0);
     testing::internal::CaptureStdout();
-    launcher.start_catalog_game(4, false);
+    launcher.play_flow.start_catalog_game(4, false);
     log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.running[4].process, nullptr);
     EXPECT_THAT(launcher.view.status, HasSubstr("Osric did not start: "));
@@ -344,7 +344,7 @@ TEST_F(StartGame, ACatalogGameWritesItsOutputIntoItsOwnLog)
     answer_status(4, 0);
     kv3test::write_file(at("write/osr-output.log"), "an earlier run's output\n");
     testing::internal::CaptureStdout();
-    launcher.start_catalog_game(4, false);
+    launcher.play_flow.start_catalog_game(4, false);
     const std::string log = testing::internal::GetCapturedStdout();
     const RunningGame& game = launcher.running[4];
     EXPECT_EQ(game.output_log, at("write/osr-output.log"));
@@ -363,7 +363,7 @@ TEST_F(StartGame, WithoutAWriteFolderTheLogGoesToThePrivateWorkFolder)
 {
     launcher.options.write_dir.clear();
     answer_status(4, 0);
-    launcher.start_catalog_game(4, false);
+    launcher.play_flow.start_catalog_game(4, false);
     const std::string output = launcher.running[4].output_log;
     EXPECT_THAT(output, HasSubstr(at("tmp") + "/kv3launcher-"));
     EXPECT_THAT(output, HasSubstr("/osr-output.log"));
@@ -377,7 +377,7 @@ TEST_F(StartGame, ALinkPlantedAtTheLogsPlaceIsLeftAlone)
     fs::create_symlink(at("players-file.txt"), at("write/osr-output.log"));
     answer_status(4, 0);
     testing::internal::CaptureStdout();
-    launcher.start_catalog_game(4, false);
+    launcher.play_flow.start_catalog_game(4, false);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.running[4].output_log, "");
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Osric started\n"));
@@ -407,12 +407,12 @@ TEST_F(StartGame, NothingStartsWhileAJobRunsOrWithoutAProgram)
 {
     answer_status(4, 0);
     launcher.games[4].program.clear();
-    launcher.start_catalog_game(4, true);
+    launcher.play_flow.start_catalog_game(4, true);
     EXPECT_EQ(launcher.running[4].process, nullptr);
     launcher.games[4].program = game_at("bin/game4");
     sdlfe::Work& job = launcher.jobs.new_job(Launcher::job_uninstall);
     job.start("A JOB", [](const sdlfe::Work::Report&) { return sdlfe::own::Result{}; });
-    launcher.start_catalog_game(4, true);
+    launcher.play_flow.start_catalog_game(4, true);
     EXPECT_EQ(launcher.running[4].process, nullptr);
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;

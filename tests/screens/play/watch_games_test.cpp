@@ -122,7 +122,7 @@ protected:
     std::string look(double ms)
     {
         ::testing::internal::CaptureStdout();
-        launcher.watch_games_at(at_ms(ms));
+        launcher.play_flow.watch_games_at(at_ms(ms));
         return ::testing::internal::GetCapturedStdout();
     }
 

@@ -93,7 +93,7 @@ protected:
         }
         ASSERT_TRUE(launcher.jobs.work()->done.load());
         testing::internal::CaptureStdout();
-        launcher.finish_work();
+        launcher.job_ends.finish_work();
         testing::internal::GetCapturedStdout();
     }
 

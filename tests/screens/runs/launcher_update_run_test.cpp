@@ -65,9 +65,9 @@ protected:
         std::uint64_t ticks = 1000;
         for (int i = 0; i < 4000 && (launcher_->jobs.work() != nullptr || launcher_->jobs.meter() != nullptr); ++i) {
             if (launcher_->jobs.work() != nullptr && launcher_->jobs.work()->done.load()) {
-                launcher_->finish_work();
+                launcher_->job_ends.finish_work();
             }
-            launcher_->job_tick_at(ticks += 16);
+            launcher_->job_ends.job_tick_at(ticks += 16);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return testing::internal::GetCapturedStdout();

@@ -155,7 +155,7 @@ TEST_F(MainScreen, HiddenGamesGetNoPanel)
     EXPECT_EQ(launcher.view.panels.size(), 7u);
 
     // Offline, only installed games show.
-    launcher.offline = true;
+    launcher.checks.offline = true;
     build();
     ASSERT_EQ(launcher.view.panels.size(), 1u);
     EXPECT_EQ(launcher.view.panels[0].title, "Korvath 1");

@@ -145,7 +145,7 @@ TEST_F(WhatsNew, SavedNotesAreReadAtTheFirstGamesCheck)
     launcher.games[6].notes = {{"v0.1.0", "earlier"}};
     launcher.check_run = true;
     testing::internal::CaptureStdout();
-    launcher.start_games_check();
+    launcher.check_steps.start_games_check();
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(launcher.whats_new_loaded);
     ASSERT_EQ(launcher.games[4].notes.size(), 1u);
