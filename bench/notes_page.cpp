@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     std::printf("%d frames a run, medians of %d runs (%s driver, %s); a body of %zu bytes as listed, %zu bytes "
                 "as kept, %zu lines on the page:\n",
                 frames, rounds, std::getenv("SDL_VIDEO_DRIVER"),
-                launcher.paced_by_vsync ? "vsync" : "paced by the setting", body_bytes,
+                launcher.frames.paced_by_vsync ? "vsync" : "paced by the setting", body_bytes,
                 launcher.games[0].notes.front().body.size(), page_lines);
     std::printf("plain page: %.1f us a frame; notes page: %.1f us a frame; target at most 1.1 x\n",
                 1e6 * plain / frames, 1e6 * notes / frames);

@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     const double none = bench::median(none_cpu);
     const double seven = bench::median(seven_cpu);
     std::printf("%d frames a run, medians of %d runs (%s driver, %s):\n", frames, rounds,
-                std::getenv("SDL_VIDEO_DRIVER"), launcher.paced_by_vsync ? "vsync" : "paced by the setting");
+                std::getenv("SDL_VIDEO_DRIVER"), launcher.frames.paced_by_vsync ? "vsync" : "paced by the setting");
     std::printf("no games: %.3f s CPU (%.1f us a frame), main thread %.3f s\n", none, 1e6 * none / frames,
                 bench::median(none_main));
     std::printf("seven games, four waiting for their first frame: %.3f s CPU (%.1f us a frame), main thread "

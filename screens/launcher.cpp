@@ -47,7 +47,7 @@ Launcher::~Launcher()
     end.window = &window;
     end.status_threads = checks.status_threads();
     end.count_threads = &counts.count_threads();
-    end.sounds = &sounds;
+    end.sounds = &audio.sounds;
     end.remove_event_watch = [this] { SDL_RemoveEventWatch(&Launcher::on_window_event, this); };
     end.shutdown_ui = [this] { ui.shutdown(); };
     end_launcher(end);
@@ -62,7 +62,7 @@ bool Launcher::later_asks_pending() const
 
 int Launcher::screen_game() const
 {
-    const int usual = files_game >= 0 ? files_game : selected_game;
+    const int usual = actions.kept.files_game >= 0 ? actions.kept.files_game : selected_game;
     switch (view.screen) {
     case ScreenKind::main:
     case ScreenKind::update:
@@ -73,11 +73,11 @@ int Launcher::screen_game() const
         case ConfirmKind::from_someone:
             return -1;
         case ConfirmKind::place:
-            return place_game;
+            return actions.kept.place_game;
         case ConfirmKind::no_music:
             return selected_game;
         case ConfirmKind::needs:
-            return needs_game;
+            return actions.kept.needs_game;
         default:
             return usual;
         }
@@ -153,11 +153,11 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
 std::string Launcher::expansion_line() const
 {
     std::string line = "Using Quillmoor at " + expansion_folder;
-    if (expansion_no_music && expansion_low_sounds) {
+    if (play_options.expansion_no_music && play_options.expansion_low_sounds) {
         line += ". No music, low-quality sounds.";
-    } else if (expansion_no_music) {
+    } else if (play_options.expansion_no_music) {
         line += ". No music.";
-    } else if (expansion_low_sounds) {
+    } else if (play_options.expansion_low_sounds) {
         line += ". Low-quality sounds.";
     }
     return line;

@@ -23,6 +23,10 @@
 #include "screens/view/screen_model_builder.h"
 #include "screens/view/screen_state.h"
 #include "screens/view/text_forms.h"
+#include "screens/frame_figures.h"
+#include "screens/launcher_sounds.h"
+#include "screens/play/play_options.h"
+#include "screens/run_exit.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
 #include "ui/text/notes_layout.h"
@@ -230,15 +234,8 @@ public:
     ScreenState view;
 
     // frames
-    std::uint64_t frames_drawn = 0;
-    bool paced_by_vsync = false;
-    // The window shows the last frame presented: no window event since
-    // could have lost or resized it.
-    bool frame_on_screen = false;
+    FrameFigures frames{.frame_limit = frame_limit_of(options.script)};
     GamepadPolling gamepads;
-    double draw_sum = 0;
-    double present_sum = 0;
-    long frame_limit = frame_limit_of(options.script);
 
     // the launcher's own update: the lines of its update screen's notes
     std::vector<std::string> launcher_notes_lines;
@@ -246,25 +243,15 @@ public:
     // per game: one record each, at the game's place in the run's games table
     GameTable games;
 
-    // the games whose find screen and needs question are current
-    int files_game = -1;
-    int needs_game = -1;
-
     // the main game and its expansion
     int selected_game = 0;  // 0 the main game, 1 the expansion
     std::string expansion_folder;
     // A folder the expansion's search found and did not set up.
     std::string expansion_offered;
-    bool expansion_no_music = false;
-    bool expansion_low_sounds = false;
     OriginalInstall kv3_install;
-    bool kv3_no_music = false;
-    bool kv3_no_movies = false;
+    PlayOptions play_options;
 
-    // the place question's game and the place picked, and where the found
-    // files go
-    int place_game = -1;
-    std::string picked_place;
+    // where the found files go
     std::string found_folder;
 
     // --- catalog store (begin) ---
@@ -295,15 +282,10 @@ public:
     Picker picker;
 
     // exit
-    int exit_kind = 0;
-    std::string exit_text;
-    SDL_Window* exit_window = nullptr;
-    bool quit = false;
+    RunExit run_exit;
 
     // sounds: opened at the first screen build while allowed, closed at the end
-    MenuSounds sounds;
-    bool sounds_allowed = false;
-    bool sounds_opened = false;
+    LauncherSounds audio;
 
     // scripted runs: what the hooks carry from one pass to the next
     ScriptFlags script{options.script.pick_other};
@@ -392,8 +374,6 @@ public:
     // Where the found files go when set (a picked place, or the game's own
     // games folder); found_texts adds "install" to it.
     std::string main_place_folder;
-    // the start time, SDL_GetTicksNS right after construction
-    std::uint64_t start_ns = 0;
 
     // ---- the find, confirm, work, notes, data, update and copies screens
     // (other_screens.cpp) and the game page (game_page.cpp) ----
@@ -423,10 +403,6 @@ public:
     void add_own_panel(const std::string& title);
     void add_linked_panel(const std::string& title, const std::string& state);
 
-    // The games the needs question installs, and whether the question came
-    // from a press on a game's card.
-    std::vector<int> needs;
-    bool needs_from_press = false;
     // The copies of the selected main game (the copies screen shows four).
     std::vector<CopyEntry> copies;
     // A copies ask on a detached thread, shared with it as LaterAsk is;
@@ -490,8 +466,6 @@ public:
 
     // ---- small queries of the screens (game_queries.cpp) ----
 
-    // The find screen was opened through GAME FILES.
-    bool files_from_button = false;
     // The catalog lists original-file sources that fit the installed version.
     bool has_original_sources(int game) const;
     // The game's card item can be used.
@@ -577,13 +551,6 @@ public:
     // The launcher's games folder: the default one after the move from its
     // older place.
     std::string games_folder;
-    // A game whose install waits until the release check has judged every
-    // game it needs (-1 for none), and whether it then asks about them.
-    struct NeedsWaiting {
-        int game = -1;
-        bool ask = false;
-    };
-    NeedsWaiting needs_waiting;
     // Logs the game's status: "ready", "incomplete" or "missing", or why it
     // did not answer.
     void log_status(int game) const;
@@ -629,23 +596,6 @@ public:
     void notice(const std::string& text);
     void problem(const std::string& text);
 
-    // The select sounds played; a run reads it in its tests and logs.
-    std::uint64_t select_sounds = 0;
-    // The needs question installs only the needed games, not the asking one.
-    bool needs_only = false;
-    // The games to install one after another.
-    std::vector<int> install_queue;
-    // UPDATE LAUNCHER was pressed after UPDATE ALL ended.
-    bool launcher_anyway = false;
-    // The launcher update the update screen shows and UPDATE downloads.
-    std::shared_ptr<upgrades::update::Verdict> chosen_update;
-    // Where the move question moves the data folder, and the folder a move
-    // left behind.
-    std::string move_to;
-    std::string old_data_folder;
-    // The original files' fetch was started from a card.
-    bool originals_on_card = false;
-
     // The game's copy in use is gone from the disk: looks for it again and
     // says so in the status line. False when nothing changed.
     bool look_again_if_gone(int game);
@@ -668,22 +618,6 @@ public:
     std::string& seen_version(const std::string& key);
     // Writes seen_versions to seen.txt.
     void write_seen();
-
-    // ---- what the install's actions (screens/actions/) leave for the
-    // install's end (screens/jobs/job_ends.h) ----
-
-    // The bytes behind the needs question's "Up to".
-    std::uint64_t needs_bytes = 0;
-    // ---- the UPDATE ALL run that the actions drive (update_all.cpp) ----
-
-    // Starts the job of a row instead of install_game_now (or UPDATE for
-    // the launcher's row) when set: tests put a stand-in here.
-    std::function<void(const UpdateAllRow& row)> update_all_starter;
-
-    // ---- installing from a picked file (install_from_file.cpp) ----
-
-    // The package picked to install from a file.
-    std::string picked_file;
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

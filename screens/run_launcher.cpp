@@ -47,7 +47,7 @@ double ms_since(std::uint64_t start_ns)
 bool scripted_run(const Launcher& launcher)
 {
     const LauncherOptions& o = launcher.options;
-    return !o.shot_file.empty() || o.launcher_kv1 || o.launcher_qm || o.launcher_play || launcher.frame_limit > 0;
+    return !o.shot_file.empty() || o.launcher_kv1 || o.launcher_qm || o.launcher_play || launcher.frames.frame_limit > 0;
 }
 
 bool in_table(std::size_t game) { return game < max_games && game < upgrades::update::game_count(); }
@@ -133,7 +133,7 @@ bool set_up(Launcher& launcher, const std::string& assets)
     launcher.find_games();
     launcher.checks.set_asks_in_parallel(false);
     const std::uint64_t font_start = SDL_GetTicksNS();
-    const double art_ms = ms_since(launcher.start_ns);
+    const double art_ms = ms_since(launcher.frames.start_ns);
     const LauncherFonts fonts = choose_launcher_fonts(assets);
     if (!launcher.ui.init(assets, fonts.title, fonts.body)) {
         std::fprintf(stderr, "kv3: launcher: its screens cannot be set up (RmlUi)\n");
@@ -171,7 +171,7 @@ bool set_up(Launcher& launcher, const std::string& assets)
     launcher.counts.send_counts(!launcher.checks.catalog_fetch_running());
     std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
                 font_ms, statuses_ms);
-    launcher.sounds_allowed = options.shot_file.empty() && options.sound;
+    launcher.audio.sounds_allowed = options.shot_file.empty() && options.sound;
     launcher.check_kv3_contents();
     std::fflush(stdout);
     return options.install.empty() && !launcher.view.main_note_lines.empty();
@@ -205,7 +205,7 @@ LauncherExit screenshot_run(Launcher& launcher)
         std::printf("kv3: launcher: hover %s:%s\n", name.c_str(), button.enabled ? " edge" : "");
     }
     std::printf("kv3: launcher: first frame drawn %.0f ms after the start (its draw %.1f ms)\n",
-                ms_since(launcher.start_ns), ms_since(t0));
+                ms_since(launcher.frames.start_ns), ms_since(t0));
     std::fflush(stdout);
     // Unlike a failed draw, a picture that cannot be written is logged: the
     // caller asked for that file and would otherwise find nothing.
@@ -305,7 +305,7 @@ void pointer_moved(Launcher& launcher, const SDL_Event& event)
         launcher.view.hover = index;
         launcher.view.focus = -1;
         if (takes_presses(launcher, index)) {
-            play_menu_sound(launcher.sounds, 0);
+            play_menu_sound(launcher.audio.sounds, 0);
         }
     }
 }
@@ -388,10 +388,10 @@ void handle_event(Launcher& launcher, SDL_Event& event)
         SDL_ConvertEventToRenderCoordinates(launcher.renderer, &event);
     }
     if (event.type == SDL_EVENT_QUIT) {
-        launcher.quit = true;
+        launcher.run_exit.quit = true;
     }
     if (event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST) {
-        launcher.frame_on_screen = false;
+        launcher.frames.frame_on_screen = false;
     }
     launcher.gamepads.seen(event);
     if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && launcher.view.picker_open) {
@@ -481,18 +481,18 @@ void one_pass(Launcher& launcher, bool& first)
     launcher.refresh();
     // The window keeps showing the last frame: one that would draw the same
     // pixels again is neither drawn nor presented.
-    const bool draw = !launcher.frame_on_screen || !launcher.ui.unchanged();
+    const bool draw = !launcher.frames.frame_on_screen || !launcher.ui.unchanged();
     if (draw) {
         launcher.ui.render();
     }
     const std::uint64_t t1 = SDL_GetTicksNS();
     if (draw) {
         SDL_RenderPresent(launcher.renderer);
-        launcher.frame_on_screen = true;
+        launcher.frames.frame_on_screen = true;
     }
     const std::uint64_t t2 = SDL_GetTicksNS();
     if (first) {
-        std::printf("kv3: launcher: first frame shown %.0f ms after the start\n", ms_since(launcher.start_ns));
+        std::printf("kv3: launcher: first frame shown %.0f ms after the start\n", ms_since(launcher.frames.start_ns));
         std::fflush(stdout);
         first_frame_passed(launcher);
         first = false;
@@ -502,26 +502,26 @@ void one_pass(Launcher& launcher, bool& first)
         launcher.open_picker();
     }
     play_mouse_script(launcher);
-    ++launcher.frames_drawn;
-    launcher.draw_sum += static_cast<double>(t1 - t0) / 1e6;
-    launcher.present_sum += static_cast<double>(t2 - t1) / 1e6;
+    ++launcher.frames.frames_drawn;
+    launcher.frames.draw_sum += static_cast<double>(t1 - t0) / 1e6;
+    launcher.frames.present_sum += static_cast<double>(t2 - t1) / 1e6;
     run_end_test(launcher);
-    rest_menu_sounds(launcher.sounds, SDL_GetTicksNS());
-    end_pass(PassWait{launcher.window, launcher.paced_by_vsync, launcher.options.hidden, launcher.running.any()},
+    rest_menu_sounds(launcher.audio.sounds, SDL_GetTicksNS());
+    end_pass(PassWait{launcher.window, launcher.frames.paced_by_vsync, launcher.options.hidden, launcher.running.any()},
              t0);
 }
 
 void end_of_loop(Launcher& launcher)
 {
     save_frame_shot(launcher);
-    if (launcher.frames_drawn > 0) {
-        const double seconds = static_cast<double>(SDL_GetTicksNS() - launcher.start_ns) / 1e9;
+    if (launcher.frames.frames_drawn > 0) {
+        const double seconds = static_cast<double>(SDL_GetTicksNS() - launcher.frames.start_ns) / 1e9;
         const char* name = launcher.renderer != nullptr ? SDL_GetRendererName(launcher.renderer) : nullptr;
-        std::fputs(frame_statistics_line(launcher.frames_drawn, seconds, launcher.draw_sum, launcher.present_sum,
+        std::fputs(frame_statistics_line(launcher.frames.frames_drawn, seconds, launcher.frames.draw_sum, launcher.frames.present_sum,
                                          name)
                        .c_str(),
                    stdout);
-        std::fputs(pacing_line(launcher.paced_by_vsync, setting(SettingId::frames_without_vsync)).c_str(), stdout);
+        std::fputs(pacing_line(launcher.frames.paced_by_vsync, setting(SettingId::frames_without_vsync)).c_str(), stdout);
     }
     if (launcher.jobs.work() != nullptr) {
         launcher.jobs.work()->cancel.store(true);
@@ -571,7 +571,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     SDL_AddEventWatch(&Launcher::on_window_event, &launcher);
     if (!launcher.options.script.no_vsync && setting(SettingId::vsync) != 0 &&
         SDL_SetRenderVSync(launcher.renderer, 1)) {
-        launcher.paced_by_vsync = true;
+        launcher.frames.paced_by_vsync = true;
         if (launcher.options.script.unpaced) {
             // Frames are still paced to the display's rate by the sleep.
             SDL_SetRenderVSync(launcher.renderer, 0);
@@ -582,19 +582,19 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     run_start_hooks(launcher);
 
     bool first = true;
-    while (!launcher.quit) {
+    while (!launcher.run_exit.quit) {
         one_pass(launcher, first);
     }
     // The start hooks may end the run before its first pass.
     first_frame_passed(launcher);
     end_of_loop(launcher);
-    if (launcher.exit_kind == 1) {
+    if (launcher.run_exit.exit_kind == 1) {
         hand_window_over(launcher);
     }
     LauncherExit exit;
-    exit.kind = launcher.exit_kind;
-    exit.text = launcher.exit_text;
-    exit.window = launcher.exit_window;
+    exit.kind = launcher.run_exit.exit_kind;
+    exit.text = launcher.run_exit.exit_text;
+    exit.window = launcher.run_exit.exit_window;
     return exit;
 }
 
@@ -626,7 +626,7 @@ LauncherExit run_launcher(const LauncherOptions& given)
     launcher->catalog_store = store;
     launcher->check_run = check_run;
     launcher->default_games = default_games;
-    launcher->start_ns = SDL_GetTicksNS();
+    launcher->frames.start_ns = SDL_GetTicksNS();
     if (options.shot_file.empty()) {
         launcher->checks.first_frame_gate().close();
     }

@@ -40,7 +40,7 @@ bool open_launcher_window(sdlfe::Launcher& launcher, const std::filesystem::path
         std::fprintf(stderr, "the launcher's screens cannot be drawn from %s: %s\n", assets.c_str(), SDL_GetError());
         return false;
     }
-    launcher.paced_by_vsync = SDL_SetRenderVSync(launcher.renderer, 1);
+    launcher.frames.paced_by_vsync = SDL_SetRenderVSync(launcher.renderer, 1);
     return true;
 }
 
@@ -56,7 +56,7 @@ void launcher_frame(sdlfe::Launcher& launcher, const std::function<void()>& befo
     launcher.refresh();
     launcher.ui.render();
     SDL_RenderPresent(launcher.renderer);
-    sdlfe::end_pass(sdlfe::PassWait{launcher.window, launcher.paced_by_vsync, false, false}, pass_start);
+    sdlfe::end_pass(sdlfe::PassWait{launcher.window, launcher.frames.paced_by_vsync, false, false}, pass_start);
 }
 
 } // namespace bench

@@ -3,6 +3,8 @@
 #ifndef SCREENS_ACTIONS_ACTIONS_H
 #define SCREENS_ACTIONS_ACTIONS_H
 
+#include "screens/actions/press_state.h"
+
 #include <cstddef>
 #include <string>
 
@@ -81,6 +83,9 @@ public:
     // in a job; with_files also removes the original game files its copy was
     // made from. Refused while the game runs (uninstall_go.cpp).
     void uninstall_go(bool with_files);
+
+    // What the presses keep for those that follow them.
+    PressState kept;
 
 private:
     // A handler of one fixed id, and of one id range with the offset in it.

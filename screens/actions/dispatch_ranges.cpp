@@ -56,9 +56,9 @@ void Actions::game_files(int game)
         return;
     }
     forget_originals_try(launcher, game);
-    launcher.originals_on_card = true;
+    launcher.actions.kept.originals_on_card = true;
     if (!launcher.job_ends.get_original(game)) {
-        launcher.originals_on_card = false;
+        launcher.actions.kept.originals_on_card = false;
         launcher.build_screen();
     }
 }
@@ -71,7 +71,7 @@ void Actions::download_originals()
     }
     forget_originals_try(launcher, g);
     launcher.view.status.clear();
-    launcher.originals_on_card = false;
+    launcher.actions.kept.originals_on_card = false;
     if (!launcher.job_ends.get_original(g)) {
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();

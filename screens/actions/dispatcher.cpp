@@ -114,8 +114,8 @@ void Actions::activate(int id)
     const auto n = upgrades::update::game_count();
     const bool silent = offset_in(id, id_install_base, n) >= 0 || offset_in(id, id_update_base, n) >= 0;
     if (!silent) {
-        play_menu_sound(launcher.sounds, 1);
-        ++launcher.select_sounds;
+        play_menu_sound(launcher.audio.sounds, 1);
+        ++launcher.audio.select_sounds;
     }
     dispatch(id);
 }

@@ -45,7 +45,7 @@ void Actions::ask_move_data(const std::string& destination)
     char sizes[96];
     std::snprintf(sizes, sizeof sizes, "%.2f GB, %.1f GB free there", static_cast<double>(check.data_bytes) / 1e9,
                   static_cast<double>(check.free_bytes) / 1e9);
-    launcher.move_to = destination;
+    launcher.actions.kept.move_to = destination;
     launcher.view.confirm_text = "Move your data to " + destination + "?\n\n" + std::to_string(check.files) + " files, " +
                             sizes + ". The old copy stays until you choose.";
     launcher.view.confirm_kind = Launcher::ConfirmKind::move_data;
@@ -58,11 +58,11 @@ void Actions::start_move()
     if (launcher.job_refused("MOVE")) {
         return;
     }
-    launcher.old_data_folder = launcher.selected_write_folder();
+    launcher.actions.kept.old_data_folder = launcher.selected_write_folder();
     launcher.jobs.set_move_leftovers(std::make_shared<std::vector<std::string>>());
     start_on_work_screen(
         launcher, Launcher::job_move_data, "MOVING YOUR DATA",
-        MoveJob{launcher.old_data_folder, launcher.move_to, launcher.selected_usual_folder(), launcher.jobs.move_leftovers()});
+        MoveJob{launcher.actions.kept.old_data_folder, launcher.actions.kept.move_to, launcher.selected_usual_folder(), launcher.jobs.move_leftovers()});
 }
 
 void Actions::remove_old_copy()
@@ -71,13 +71,13 @@ void Actions::remove_old_copy()
         return;
     }
     start_on_work_screen(launcher, Launcher::job_remove_old_copy, "REMOVING THE OLD COPY",
-                         OldCopyRemovalJob{launcher.old_data_folder, launcher.selected_write_folder(),
+                         OldCopyRemovalJob{launcher.actions.kept.old_data_folder, launcher.selected_write_folder(),
                                            launcher.selected_usual_folder(), launcher.jobs.old_copy_files()});
 }
 
 void Actions::kit_install()
 {
-    const int g = launcher.files_game;
+    const int g = launcher.actions.kept.files_game;
     if (!game_of_run(g) || static_cast<std::size_t>(g) >= max_games || launcher.job_refused("INSTALL")) {
         return;
     }
@@ -99,7 +99,7 @@ void Actions::search()
     if (expansion) {
         launcher.options.qm_install = std::exchange(launcher.expansion_folder, std::string());
         launcher.find_expansion_install();
-        if (!launcher.expansion_folder.empty() && !launcher.files_from_button) {
+        if (!launcher.expansion_folder.empty() && !launcher.actions.kept.files_from_button) {
             const std::string folder = launcher.expansion_folder;
             use_expansion_copy(folder, "Found Quillmoor at " + folder + ".");
             return;
@@ -117,14 +117,14 @@ void Actions::search()
             look_at(launcher.kv3_install.folder);
             return;
         }
-        if (!launcher.files_from_button) {
+        if (!launcher.actions.kept.files_from_button) {
             use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version,
                              launcher.kv3_install.found_text);
             return;
         }
         candidate = launcher.kv3_install.folder;
     }
-    if (launcher.files_from_button && !candidate.empty()) {
+    if (launcher.actions.kept.files_from_button && !candidate.empty()) {
         launcher.open_copies_when_asked();
         return;
     }
@@ -150,7 +150,7 @@ void Actions::search()
 
 void Actions::update_job()
 {
-    if (!launcher.chosen_update || launcher.job_refused("UPDATE")) {
+    if (!launcher.actions.kept.chosen_update || launcher.job_refused("UPDATE")) {
         return;
     }
     Work& job = launcher.jobs.new_job(Launcher::job_launcher_update);
@@ -162,7 +162,7 @@ void Actions::update_job()
                                  {{"launcher", "the launcher's update", launcher.checks.launcher_package_size()}});
     }
     job.part = "launcher";
-    job.start("DOWNLOADING THE UPDATE", LauncherUpdateJob{launcher.chosen_update->release, launcher.jobs.update_file(),
+    job.start("DOWNLOADING THE UPDATE", LauncherUpdateJob{launcher.actions.kept.chosen_update->release, launcher.jobs.update_file(),
                                                           launcher.jobs.update_from_first_home(), &job});
     launcher.view.screen = launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
     launcher.build_screen();

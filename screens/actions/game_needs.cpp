@@ -48,11 +48,11 @@ std::string install_word(std::size_t n, bool only)
 
 bool Actions::check_needs(int game, bool only)
 {
-    launcher.needs.clear();
-    launcher.needs_bytes = 0;
-    launcher.needs_game = -1;
-    launcher.needs_only = only;
-    launcher.needs_from_press = only;
+    launcher.actions.kept.needs.clear();
+    launcher.actions.kept.needs_bytes = 0;
+    launcher.actions.kept.needs_game = -1;
+    launcher.actions.kept.needs_only = only;
+    launcher.actions.kept.needs_from_press = only;
     if (!game_of_run(game)) {
         return false;
     }
@@ -73,7 +73,7 @@ bool Actions::check_needs(int game, bool only)
         if (state == 0) {
             waiting.push_back(found);
         } else if (state == 3) {
-            launcher.needs.push_back(found);
+            launcher.actions.kept.needs.push_back(found);
         } else {
             const std::string why = cannot_reason(launcher, found, state);
             if (cannot.empty()) {
@@ -85,8 +85,8 @@ bool Actions::check_needs(int game, bool only)
         }
     }
     if (!waiting.empty()) {
-        launcher.needs.clear();
-        launcher.needs_waiting = Launcher::NeedsWaiting{game, only};
+        launcher.actions.kept.needs.clear();
+        launcher.actions.kept.needs_waiting = sdlfe::NeedsWaiting{game, only};
         const std::string names = launcher.game_names_text(waiting);
         launcher.notice("Checking " + names + "...");
         std::printf("kv3: launcher: needs: %s waits for %s's check\n", entry.key.c_str(), names.c_str());
@@ -94,25 +94,25 @@ bool Actions::check_needs(int game, bool only)
         launcher.build_screen();
         return true;
     }
-    launcher.needs_waiting = Launcher::NeedsWaiting{};
-    if (launcher.needs.empty() && cannot.empty()) {
+    launcher.actions.kept.needs_waiting = sdlfe::NeedsWaiting{};
+    if (launcher.actions.kept.needs.empty() && cannot.empty()) {
         return false;
     }
     for (const Launcher::MeterItem& item : launcher.job_ends.needs_plan(game)) {
-        launcher.needs_bytes += item.size;
+        launcher.actions.kept.needs_bytes += item.size;
     }
     std::string text;
-    if (!launcher.needs.empty()) {
-        text = entry.name + " needs " + launcher.game_names_text(launcher.needs) + ". Install " +
-               install_word(launcher.needs.size(), only) + "? Up to " + megabytes_text(launcher.needs_bytes) + ".";
+    if (!launcher.actions.kept.needs.empty()) {
+        text = entry.name + " needs " + launcher.game_names_text(launcher.actions.kept.needs) + ". Install " +
+               install_word(launcher.actions.kept.needs.size(), only) + "? Up to " + megabytes_text(launcher.actions.kept.needs_bytes) + ".";
     }
     if (!cannot.empty()) {
         text += text.empty() ? entry.name + " needs " : " It also needs ";
         text += launcher.game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
-        text += !launcher.needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
+        text += !launcher.actions.kept.needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
     }
     launcher.view.confirm_text = text;
-    launcher.needs_game = game;
+    launcher.actions.kept.needs_game = game;
     launcher.view.confirm_kind = Launcher::ConfirmKind::needs;
     launcher.view.screen = Launcher::ScreenKind::confirm;
     launcher.view.status.clear();

@@ -93,7 +93,7 @@ InstallTarget install_target(const Launcher& launcher, int game, bool self_updat
 {
     const auto i = static_cast<std::size_t>(game);
     const std::string& recorded = launcher.games[i].family_folder;
-    const std::string& chosen_folder = game == launcher.place_game ? launcher.picked_place : launcher.games[i].picked_folder;
+    const std::string& chosen_folder = game == launcher.actions.kept.place_game ? launcher.actions.kept.picked_place : launcher.games[i].picked_folder;
     const std::string chosen = chosen_folder.empty() ? recorded : chosen_folder;
     InstallTarget target{chosen, !chosen.empty(), {}};
     if (launcher.games[i].record_found && !self_update) {
@@ -201,9 +201,9 @@ void Actions::install_game_now(int game)
 
 void Actions::install_next_queued()
 {
-    while (!launcher.install_queue.empty() && launcher.jobs.work() == nullptr) {
-        const int game = launcher.install_queue.front();
-        launcher.install_queue.erase(launcher.install_queue.begin());
+    while (!launcher.actions.kept.install_queue.empty() && launcher.jobs.work() == nullptr) {
+        const int game = launcher.actions.kept.install_queue.front();
+        launcher.actions.kept.install_queue.erase(launcher.actions.kept.install_queue.begin());
         install_game_now(game);
     }
 }
@@ -214,8 +214,8 @@ void Actions::ask_install_place(int game)
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    launcher.place_game = game;
-    launcher.picked_place = launcher.games[i].picked_folder;
+    launcher.actions.kept.place_game = game;
+    launcher.actions.kept.picked_place = launcher.games[i].picked_folder;
     // Without a chosen folder the game goes where the family keeps its games.
     launcher.games[i].default_place =
         launcher.games[i].family_folder.empty()

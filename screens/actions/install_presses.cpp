@@ -16,7 +16,7 @@ using enum Launcher::ActionId;
 // The needs question is over; its game may still get its place question.
 void needs_answered(Launcher& launcher)
 {
-    launcher.needs_game = -1;
+    launcher.actions.kept.needs_game = -1;
     launcher.view.confirm_kind = Launcher::ConfirmKind::none;
 }
 
@@ -31,13 +31,13 @@ void Actions::place_picker()
 
 void Actions::download_here()
 {
-    const int g = launcher.place_game;
+    const int g = launcher.actions.kept.place_game;
     if (g < 0 || g >= static_cast<int>(upgrades::update::game_count())) {
         return;
     }
-    if (!launcher.picked_place.empty()) {
+    if (!launcher.actions.kept.picked_place.empty()) {
         std::string error;
-        if (!games::make_game_folder(launcher.picked_place, g, error)) {
+        if (!games::make_game_folder(launcher.actions.kept.picked_place, g, error)) {
             launcher.problem("Nothing was installed: " + error + ".");
             log_line("kv3: launcher: %s\n", launcher.view.status);
             launcher.build_screen();
@@ -49,14 +49,14 @@ void Actions::download_here()
 
 void Actions::install_needs()
 {
-    const int h = launcher.needs_game;
+    const int h = launcher.actions.kept.needs_game;
     if (h < 0 || launcher.jobs.work() != nullptr) {
         return;
     }
-    if (launcher.needs.empty()) {
+    if (launcher.actions.kept.needs.empty()) {
         needs_answered(launcher);
         launcher.view.screen = Launcher::ScreenKind::main;
-        if (!launcher.needs_only) {
+        if (!launcher.actions.kept.needs_only) {
             ask_install_place(h);
         } else {
             launcher.build_screen();
@@ -64,13 +64,13 @@ void Actions::install_needs()
         return;
     }
     launcher.jobs.start_job_meter(upgrades::update::catalog_game(upgrades::update::to_game(h)).name, launcher.job_ends.needs_plan(h));
-    launcher.install_queue = launcher.needs;
-    if (!launcher.needs_only) {
-        launcher.install_queue.push_back(h);
+    launcher.actions.kept.install_queue = launcher.actions.kept.needs;
+    if (!launcher.actions.kept.needs_only) {
+        launcher.actions.kept.install_queue.push_back(h);
     }
-    launcher.needs.clear();
+    launcher.actions.kept.needs.clear();
     needs_answered(launcher);
-    launcher.place_game = -1;
+    launcher.actions.kept.place_game = -1;
     install_next_queued();
 }
 

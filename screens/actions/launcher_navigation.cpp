@@ -44,7 +44,7 @@ public:
         launcher_.view.focus = index;
         launcher_.refresh();
         launcher_.ui.scroll_to_button(index);
-        play_menu_sound(launcher_.sounds, 0);
+        play_menu_sound(launcher_.audio.sounds, 0);
     }
     void log(const std::string& line) override
     {

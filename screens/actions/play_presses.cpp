@@ -21,14 +21,14 @@ void look_before_play(Launcher& launcher, const std::string& folder)
     if (launcher.options.script.go) {
         launcher.script.found_accept = launcher.script.notes_accept = true;
     }
-    launcher.files_from_button = false;
+    launcher.actions.kept.files_from_button = false;
     launcher.view.status.clear();
     launcher.actions.look_at(folder);
 }
 
 void open_find_screen(Launcher& launcher)
 {
-    launcher.files_from_button = false;
+    launcher.actions.kept.files_from_button = false;
     launcher.view.screen = Screen::find;
     launcher.view.status.clear();
     launcher.build_screen();
@@ -119,7 +119,7 @@ void Actions::kv1r_too_old()
 
 void Actions::quit()
 {
-    launcher.quit = true;
+    launcher.run_exit.quit = true;
 }
 
 void Actions::notes_ok()

@@ -68,8 +68,8 @@ void log_row(const Launcher& launcher, const Launcher::UpdateAllRow& row)
 // the tests' stand-in.
 void start_row_job(Launcher& launcher, const Launcher::UpdateAllRow& row)
 {
-    if (launcher.update_all_starter) {
-        launcher.update_all_starter(row);
+    if (launcher.actions.kept.update_all_starter) {
+        launcher.actions.kept.update_all_starter(row);
     } else if (row.game < 0) {
         launcher.actions.activate(Launcher::id_update_go);
     } else {
@@ -108,7 +108,7 @@ void Actions::open_update_all()
         }
         return;
     }
-    launcher.launcher_anyway = false;
+    launcher.actions.kept.launcher_anyway = false;
     launcher.view.update_all.state = 1;
     launcher.view.update_all.current = -1;
     for (const Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
@@ -162,7 +162,7 @@ void Actions::update_all_next()
             // game and, after a failed one, waits for the player's word.
             const bool any_failed = std::any_of(launcher.view.update_all.rows.begin(), launcher.view.update_all.rows.end(),
                                                 [](const Launcher::UpdateAllRow& other) { return other.state == 5; });
-            if ((any_failed && !launcher.launcher_anyway) || !launcher.checks.launcher_update()) {
+            if ((any_failed && !launcher.actions.kept.launcher_anyway) || !launcher.checks.launcher_update()) {
                 break;
             }
         } else if (launcher.game_running(row.game)) {
@@ -183,7 +183,7 @@ void Actions::update_all_next()
         std::printf("kv3: launcher: update all: %s %s: at work\n", row.name.c_str(), row.to.c_str());
         std::fflush(stdout);
         if (row.game < 0) {
-            launcher.chosen_update = launcher.checks.launcher_update();
+            launcher.actions.kept.chosen_update = launcher.checks.launcher_update();
             launcher.update_notes();
         }
         start_row_job(launcher, row);

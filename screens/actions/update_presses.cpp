@@ -46,7 +46,7 @@ void Actions::bottom_row()
 void Actions::launcher_update_line()
 {
     if (launcher.checks.launcher_update() && launcher.jobs.work() == nullptr) {
-        launcher.chosen_update = launcher.checks.launcher_update();
+        launcher.actions.kept.chosen_update = launcher.checks.launcher_update();
         open_launcher_update();
     }
 }
@@ -56,7 +56,7 @@ void Actions::update_launcher()
     if (launcher.view.update_all.state != 3 || launcher.jobs.work() != nullptr || !launcher.checks.launcher_update()) {
         return;
     }
-    launcher.launcher_anyway = true;
+    launcher.actions.kept.launcher_anyway = true;
     launcher.view.update_all.state = 2;
     if (launcher.jobs.meter() == nullptr) {
         launcher.jobs.start_job_meter("The Hexfall launcher",

@@ -67,14 +67,14 @@ void Actions::use_install_copy(const std::string& folder, const std::string& ver
     drop_earlier_copy(launcher.options.write_dir, previous, folder,
                       "kv3: launcher: the earlier copy in %s is no longer used: removed\n");
     launcher.check_kv3_contents();
-    if (!launcher.install_queue.empty()) {
+    if (!launcher.actions.kept.install_queue.empty()) {
         // INSTALL ALL goes on with its next game once the job is finished.
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
         return;
     }
-    if (launcher.files_from_button) {
-        launcher.files_from_button = false;
+    if (launcher.actions.kept.files_from_button) {
+        launcher.actions.kept.files_from_button = false;
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
         return;
@@ -111,7 +111,7 @@ void Actions::use_expansion_copy(const std::string& folder, const std::string& t
     drop_earlier_copy(launcher.expansion_write_folder(), previous, folder,
                       "kv3: launcher: the earlier Quillmoor copy in %s is no longer used: removed\n");
     launcher.check_expansion_contents();
-    launcher.files_from_button = false;
+    launcher.actions.kept.files_from_button = false;
     launcher.view.screen = Launcher::ScreenKind::main;
     launcher.build_screen();
     if (launcher.script.play_expansion_when_ready) {

@@ -56,10 +56,10 @@ int Launcher::find_screen_game() const
     if (view.screen != ScreenKind::find) {
         return -1;
     }
-    if (files_game >= 0) {
-        return files_game;
+    if (actions.kept.files_game >= 0) {
+        return actions.kept.files_game;
     }
-    return files_from_button ? selected_game : -1;
+    return actions.kept.files_from_button ? selected_game : -1;
 }
 
 bool Launcher::selected_sets_up() const

@@ -148,8 +148,8 @@ void Launcher::find_expansion_install()
 
 void Launcher::check_expansion_contents()
 {
-    expansion_no_music = false;
-    expansion_low_sounds = false;
+    play_options.expansion_no_music = false;
+    play_options.expansion_low_sounds = false;
     if (expansion_folder.empty()) {
         return;
     }
@@ -159,8 +159,8 @@ void Launcher::check_expansion_contents()
         return;
     }
     const orvex::GameStatus& status = games[1].status;
-    expansion_no_music = holds(status.files_lacks, "music");
-    expansion_low_sounds = holds(status.files_lacks, "full-quality sounds");
+    play_options.expansion_no_music = holds(status.files_lacks, "music");
+    play_options.expansion_low_sounds = holds(status.files_lacks, "full-quality sounds");
     expansion_version = status.files_data.empty() ? "unknown" : status.files_data;
     if (!status.files_lacks.empty()) {
         std::printf("kv3: launcher: games: qm: lacks %s\n", join_with_commas(status.files_lacks).c_str());
@@ -199,8 +199,8 @@ std::vector<std::string> Launcher::expansion_lines(own::Result* result)
 void Launcher::check_kv3_contents()
 {
     view.main_note_lines.clear();
-    kv3_no_music = false;
-    kv3_no_movies = false;
+    play_options.kv3_no_music = false;
+    play_options.kv3_no_movies = false;
     if (!kv3_install.found) {
         return;
     }
@@ -210,8 +210,8 @@ void Launcher::check_kv3_contents()
         return;
     }
     const orvex::GameStatus& status = games[0].status;
-    kv3_no_music = holds(status.files_lacks, "music");
-    kv3_no_movies = holds(status.files_lacks, "movies");
+    play_options.kv3_no_music = holds(status.files_lacks, "music");
+    play_options.kv3_no_movies = holds(status.files_lacks, "movies");
     if (!status.files_lacks.empty()) {
         std::printf("kv3: launcher: games: kv3: lacks %s\n", join_with_commas(status.files_lacks).c_str());
     }

@@ -47,14 +47,14 @@ std::string send_install_count(Launcher& launcher, const own::Result& result, co
 void keep_picked_folder(Launcher& launcher, int g, const std::string& key)
 {
     const auto i = static_cast<std::size_t>(g);
-    if (g == launcher.place_game && g == launcher.jobs.job_game()) {
-        launcher.games[i].picked_folder = launcher.picked_place;
-        set_cfg_key(launcher.options.write_dir, "games_" + key, launcher.picked_place);
+    if (g == launcher.actions.kept.place_game && g == launcher.jobs.job_game()) {
+        launcher.games[i].picked_folder = launcher.actions.kept.picked_place;
+        set_cfg_key(launcher.options.write_dir, "games_" + key, launcher.actions.kept.picked_place);
     } else if (launcher.jobs.job_game() == -1 && !launcher.games[i].picked_folder.empty()) {
         launcher.games[i].picked_folder.clear();
         set_cfg_key(launcher.options.write_dir, "games_" + key, "");
     }
-    launcher.place_game = -1;
+    launcher.actions.kept.place_game = -1;
 }
 
 // Reads the install record the job left in the game's folder; a copy
@@ -172,7 +172,7 @@ void JobEnds::finish_install(const own::Result& result)
         return;
     }
     if (!result.ok) {
-        launcher.install_queue.clear();
+        launcher.actions.kept.install_queue.clear();
     }
     launcher.actions.install_next_queued();
 }
@@ -191,7 +191,7 @@ void JobEnds::finish_originals(const own::Result& result)
     const std::string key = upgrades::update::game_row(g).key;
     launcher.games[i].asked_this_pass = false;
     launcher.view.screen = ScreenKind::main;
-    launcher.originals_on_card = false;
+    launcher.actions.kept.originals_on_card = false;
     launcher.jobs.set_job_card(false);
     if (result.ok) {
         log_line("kv3: launcher: original: %s: set up at %s\n", key, where);
@@ -215,7 +215,7 @@ void JobEnds::finish_originals(const own::Result& result)
         launcher.kit_refresh(g);
     } else {
         if (result.canceled) {
-            launcher.install_queue.clear();
+            launcher.actions.kept.install_queue.clear();
         }
         std::string reason = result.message;
         while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {

@@ -73,7 +73,7 @@ void finish_by_kind(Launcher& launcher, const own::Result& result, int kind, boo
     case Launcher::job_remove_old_copy:
         launcher.view.status = result.message;
         launcher.view.status_good = result.ok;
-        launcher.files_from_button = false;
+        launcher.actions.kept.files_from_button = false;
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.build_screen();
         break;
@@ -231,7 +231,7 @@ void JobEnds::finish_disc(const own::Result& result, bool served)
     ScreenKind then = launcher.view.confirm_from == 1 ? ScreenKind::find : ScreenKind::notes;
     // Only served work refreshes the game's status, which says whether the
     // music came.
-    const bool still_lacks = expansion ? launcher.expansion_no_music : launcher.kv3_no_music;
+    const bool still_lacks = expansion ? launcher.play_options.expansion_no_music : launcher.play_options.kv3_no_music;
     const bool ask = launcher.jobs.lacked_music_before() && !result.canceled && (!served || still_lacks);
     if (ask) {
         launcher.view.confirm_text = launcher.view.status + " The game plays fine without its music.";
@@ -271,8 +271,8 @@ void JobEnds::finish_move(const own::Result& result)
         return;
     }
     launcher.jobs.set_old_copy_files(launcher.jobs.move_leftovers() ? *launcher.jobs.move_leftovers() : std::vector<std::string>{});
-    const std::string from = launcher.old_data_folder;
-    const std::string to = launcher.move_to;
+    const std::string from = launcher.actions.kept.old_data_folder;
+    const std::string to = launcher.actions.kept.move_to;
     if (launcher.selected_game == 1) {
         const std::string moved = orvex::moved_path(launcher.expansion_folder, from, to);
         if (moved != launcher.expansion_folder) {
@@ -317,10 +317,10 @@ void JobEnds::finish_move(const own::Result& result)
 void JobEnds::finish_launcher_update(const own::Result& result)
 {
     log_line("kv3: launcher: update: %s\n", result.message);
-    if (result.ok && launcher.chosen_update) {
+    if (result.ok && launcher.actions.kept.chosen_update) {
         const bool first_home = launcher.jobs.update_from_first_home() && *launcher.jobs.update_from_first_home();
         write_launcher_updated(launcher.options.write_dir, launcher_version_text,
-                               upgrades::update::strip_v(launcher.chosen_update->release.tag), first_home);
+                               upgrades::update::strip_v(launcher.actions.kept.chosen_update->release.tag), first_home);
     }
     launcher.view.status = result.message;
     launcher.view.status_good = result.ok || result.canceled;
@@ -337,9 +337,9 @@ void JobEnds::finish_launcher_update(const own::Result& result)
     }
     const std::string program = launcher.jobs.update_file() ? *launcher.jobs.update_file() : std::string();
     if (program.empty()) {
-        launcher.quit = true;
+        launcher.run_exit.quit = true;
     } else if (start_detached(program, {})) {
-        launcher.quit = true;
+        launcher.run_exit.quit = true;
     } else {
         launcher.view.status = "Installed. Start the Hexfall launcher again.";
     }
@@ -399,7 +399,7 @@ void JobEnds::finish_kit_look(const own::Result& result)
         return;
     }
     if (result.ok) {
-        show_found(answer.path, result.message, launcher.files_game, false);
+        show_found(answer.path, result.message, launcher.actions.kept.files_game, false);
         return;
     }
     if (!result.message.empty() || !launcher.jobs.found_where().empty()) {

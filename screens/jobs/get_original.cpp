@@ -38,7 +38,7 @@ bool refuse_originals(Launcher& launcher, int game, const std::string& key, cons
 bool ask_status_again(Launcher& launcher, int game, const CatalogGame& row)
 {
     const auto i = static_cast<std::size_t>(game);
-    if (launcher.originals_on_card && launcher.checks.status_answered(i)) {
+    if (launcher.actions.kept.originals_on_card && launcher.checks.status_answered(i)) {
         return true;
     }
     orvex::GameStatus answer;
@@ -91,7 +91,7 @@ void start_originals_job(Launcher& launcher, int game, const CatalogGame& row,
                 "compact)%s\n",
                 key.c_str(), static_cast<int>(sources.size()), static_cast<int>(row.original.size()),
                 static_cast<int>(sources.size() - row.original.size()),
-                launcher.originals_on_card ? ", on its card" : "");
+                launcher.actions.kept.originals_on_card ? ", on its card" : "");
     launcher.games[i].originals_problem.clear();
     Jobs& jobs = launcher.jobs;
     if (!jobs.meter() || !jobs.meter()->counted("original:" + key)) {
@@ -149,7 +149,7 @@ bool JobEnds::get_original(int game)
         return false;
     }
     start_originals_job(launcher, game, row, std::move(sources), status_now);
-    if (launcher.originals_on_card) {
+    if (launcher.actions.kept.originals_on_card) {
         launcher.jobs.set_job_card(true);
     } else {
         launcher.view.screen = ScreenKind::work;

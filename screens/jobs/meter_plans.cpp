@@ -46,7 +46,7 @@ void JobEnds::add_original_parts(int game, std::vector<Launcher::MeterItem>& pla
 std::vector<Launcher::MeterItem> JobEnds::needs_plan(int game) const
 {
     std::vector<Launcher::MeterItem> plan;
-    for (const int need : launcher.needs) {
+    for (const int need : launcher.actions.kept.needs) {
         if (!game_of_run(need)) {
             continue;
         }
@@ -56,7 +56,7 @@ std::vector<Launcher::MeterItem> JobEnds::needs_plan(int game) const
         }
     }
     // Only the needs are installed: the game itself is there already.
-    if (launcher.needs_only || !game_of_run(game)) {
+    if (launcher.actions.kept.needs_only || !game_of_run(game)) {
         return plan;
     }
     plan.push_back(game_meter_item(game, upgrades::update::catalog_game(upgrades::update::to_game(game)).name));

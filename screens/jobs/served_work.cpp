@@ -68,7 +68,7 @@ void JobEnds::install_found()
 
 void JobEnds::kit_look(const std::string& path)
 {
-    const int g = launcher.files_game;
+    const int g = launcher.actions.kept.files_game;
     if (!game_of_run(g) || !has_slot(g) || launcher.job_refused("LOOKING AT YOUR GAME")) {
         return;
     }
@@ -99,13 +99,13 @@ void JobEnds::open_kit_files(int game, bool play_after)
         launcher.build_screen();
         return;
     }
-    launcher.files_game = game;
+    launcher.actions.kept.files_game = game;
     launcher.play_flow.play_after_files = play_after;
     // What the find screen shows of the description.
     launcher.view.find_text = answer.find_words;
     launcher.view.find_sub = answer.find_sub;
     launcher.view.find_pick_words = answer.pick_words;
-    launcher.files_from_button = false;
+    launcher.actions.kept.files_from_button = false;
     launcher.selected_game = 0;
     launcher.view.status.clear();
     if (launcher.options.script.go) {

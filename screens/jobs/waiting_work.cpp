@@ -82,11 +82,11 @@ void start_waiting_work(Launcher& launcher)
             }
         }
     }
-    const int waiting = launcher.needs_waiting.game;
+    const int waiting = launcher.actions.kept.needs_waiting.game;
     if (waiting >= 0 && static_cast<std::size_t>(waiting) < upgrades::update::game_count() &&
         launcher.view.screen == Screen::main && !needs_unjudged(launcher, waiting)) {
-        const bool ask = launcher.needs_waiting.ask;
-        launcher.needs_waiting = Launcher::NeedsWaiting{};
+        const bool ask = launcher.actions.kept.needs_waiting.ask;
+        launcher.actions.kept.needs_waiting = sdlfe::NeedsWaiting{};
         if (ask) {
             launcher.actions.check_needs(waiting, true);
         } else {

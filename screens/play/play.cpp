@@ -65,10 +65,10 @@ void PlayFlow::play()
         }
     }
     if (launcher.games[0].program.empty()) {
-        launcher.exit_kind = 1;
-        launcher.exit_text = launcher.kv3_install.folder;
-        launcher.exit_window = nullptr;
-        launcher.quit = true;
+        launcher.run_exit.exit_kind = 1;
+        launcher.run_exit.exit_text = launcher.kv3_install.folder;
+        launcher.run_exit.exit_window = nullptr;
+        launcher.run_exit.quit = true;
         return;
     }
     launcher.view.screen = ScreenKind::main;

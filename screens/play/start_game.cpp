@@ -277,7 +277,7 @@ void PlayFlow::start_catalog_game(int game, bool direct)
 
 void PlayFlow::play_after_setup(const std::string& words)
 {
-    const int g = launcher.files_game;
+    const int g = launcher.actions.kept.files_game;
     if (game_of_run(g) && static_cast<std::size_t>(g) < max_games) {
         launcher.kit_refresh(g);
     }

@@ -16,7 +16,7 @@ void PlayFlow::watch_games() { watch_games_at(SDL_GetTicksNS()); }
 
 void PlayFlow::watch_games_at(std::uint64_t now_ns)
 {
-    for (std::size_t i = 0; i < max_games && i < upgrades::update::game_count() && !launcher.quit; ++i) {
+    for (std::size_t i = 0; i < max_games && i < upgrades::update::game_count() && !launcher.run_exit.quit; ++i) {
         if (launcher.running[i].process == nullptr) {
             continue;
         }
@@ -54,7 +54,7 @@ void PlayFlow::game_ended(int slot, int code, std::uint64_t now_ns)
         }
     }
     if (launcher.options.play_then_quit && !launcher.running.any()) {
-        launcher.quit = true;
+        launcher.run_exit.quit = true;
     }
     launcher.build_screen();
 }

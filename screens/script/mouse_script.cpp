@@ -50,7 +50,7 @@ void play_mouse_script(Launcher& launcher)
         launcher.script.mouse_script_read = true;
         launcher.script.mouse_script = launcher.options.script.mouse.value_or("");
     }
-    if (launcher.script.mouse_script.empty() || launcher.frames_drawn % frames_per_step != frames_per_step - 1) {
+    if (launcher.script.mouse_script.empty() || launcher.frames.frames_drawn % frames_per_step != frames_per_step - 1) {
         return;
     }
     const MouseStep step = take_mouse_step(launcher.script.mouse_script);

@@ -55,15 +55,15 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
         launcher.script.found_accept = true;
     }
     launcher.actions.activate(Launcher::id_play_kv1);
-    if (pick && launcher.view.screen == Launcher::ScreenKind::find && launcher.files_game == kv1_game) {
+    if (pick && launcher.view.screen == Launcher::ScreenKind::find && launcher.actions.kept.files_game == kv1_game) {
         launcher.job_ends.kit_look(*pick);
     }
     // The run goes on only while there is something to wait for.
     if (picker_pending(launcher) || launcher.jobs.work() != nullptr || launcher.later_asks_pending()) {
         launcher.script.end_when_idle = true;
-        launcher.quit = false;
+        launcher.run_exit.quit = false;
     } else {
-        launcher.quit = true;
+        launcher.run_exit.quit = true;
         launcher.script.end_when_idle = false;
     }
 }
@@ -74,13 +74,13 @@ void play_expansion_on_start(Launcher& launcher)
         launcher.script.notes_accept = true;
         launcher.actions.activate(Launcher::id_play_expansion);
         launcher.script.play_pressed = true;
-        launcher.quit = launcher.running[expansion_game].process == nullptr;
+        launcher.run_exit.quit = launcher.running[expansion_game].process == nullptr;
     } else if (!launcher.expansion_offered.empty() && launcher.options.script.go) {
         launcher.script.play_expansion_when_ready = true;
         launcher.script.play_pressed = true;
         launcher.actions.activate(Launcher::id_play_expansion);
     } else {
-        launcher.quit = true;
+        launcher.run_exit.quit = true;
     }
 }
 
@@ -250,7 +250,7 @@ void run_pass_hooks(Launcher& launcher)
     }
     if (launcher.script.end_when_idle && !picker_pending(launcher) && launcher.jobs.work() == nullptr &&
         !launcher.running.any() && !launcher.later_asks_pending()) {
-        launcher.quit = true;
+        launcher.run_exit.quit = true;
     }
 }
 
@@ -284,9 +284,9 @@ void run_end_test(Launcher& launcher)
     if (list_has_word(frames_hold, "running")) {
         busy = busy || launcher.running.any();
     }
-    if (launcher.frame_limit > 0 && launcher.frames_drawn >= static_cast<std::uint64_t>(launcher.frame_limit) &&
+    if (launcher.frames.frame_limit > 0 && launcher.frames.frames_drawn >= static_cast<std::uint64_t>(launcher.frames.frame_limit) &&
         !launcher.later_asks_pending() && !hold && !busy) {
-        launcher.quit = true;
+        launcher.run_exit.quit = true;
     }
 }
 

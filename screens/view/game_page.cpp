@@ -50,7 +50,7 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
 
     if (game == 0) {
         if (kv3_install.found) {
-            return {true, lacks_text(with_version("Korvath 3", kv3_install.version), kv3_no_music, kv3_no_movies, "movies"),
+            return {true, lacks_text(with_version("Korvath 3", kv3_install.version), play_options.kv3_no_music, play_options.kv3_no_movies, "movies"),
                     kv3_install.folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
@@ -58,7 +58,7 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
     if (game == 1) {
         if (!expansion_folder.empty()) {
             return {true,
-                    lacks_text(with_version("Quillmoor", expansion_version), expansion_no_music, expansion_low_sounds,
+                    lacks_text(with_version("Quillmoor", expansion_version), play_options.expansion_no_music, play_options.expansion_low_sounds,
                                "sounds"),
                     expansion_folder};
         }

@@ -85,11 +85,11 @@ void Launcher::build_find_screen()
     }
 
     bool find_the_game = true;
-    if (files_game < 0) {
+    if (actions.kept.files_game < 0) {
         view.add_button(id_find_game, "find", "FIND THE GAME", "A disc image, a download (.zip .iso), or Korv3.exe in an installed copy",
                    true);
-    } else if (static_cast<std::size_t>(files_game) < max_games &&
-               ready_files(games[static_cast<std::size_t>(files_game)].status)) {
+    } else if (static_cast<std::size_t>(actions.kept.files_game) < max_games &&
+               ready_files(games[static_cast<std::size_t>(actions.kept.files_game)].status)) {
         // Its files are in place: the player may only point it elsewhere.
         view.add_button(id_pick_file, "find", "PICK A FILE", view.find_sub, true);
         view.add_button(id_pick_folder, "pick", "PICK A FOLDER", view.find_sub, true);
@@ -100,14 +100,14 @@ void Launcher::build_find_screen()
     if (find_the_game) {
         view.add_button(id_pick_file, "pick", "PICK A FILE", "", true);
         view.add_button(id_pick_folder, "pick", "PICK A FOLDER", "", true);
-        if (files_game < 0 && files_from_button && (selected_game == 1 || !options.write_dir_given)) {
+        if (actions.kept.files_game < 0 && actions.kept.files_from_button && (selected_game == 1 || !options.write_dir_given)) {
             view.add_button(id_data_folder, "pick", "MY DATA FOLDER", "", true);
         }
     }
 
-    if (files_game < 0) {
-        const bool lacks = selected_game == 1 ? !expansion_folder.empty() && (expansion_no_music || expansion_low_sounds)
-                                              : kv3_install.found && (kv3_no_music || kv3_no_movies);
+    if (actions.kept.files_game < 0) {
+        const bool lacks = selected_game == 1 ? !expansion_folder.empty() && (play_options.expansion_no_music || play_options.expansion_low_sounds)
+                                              : kv3_install.found && (play_options.kv3_no_music || play_options.kv3_no_movies);
         if (lacks) {
             view.add_button(id_add_from_disc, "disc", "ADD FROM MY DISC", disc_sub, true);
         }
@@ -150,12 +150,12 @@ void Launcher::build_confirm_screen()
         view.add_button(id_back, "foot", "BACK", "", true);
         break;
     case ConfirmKind::needs:
-        if (needs.empty() && needs_from_press) {
+        if (actions.kept.needs.empty() && actions.kept.needs_from_press) {
             // Everything it needed came in meanwhile: nothing is left to do.
             view.add_button(id_back, "go", "BACK", "", true);
             break;
         }
-        view.add_button(id_install_needs, "go", needs.empty() ? "INSTALL ANYWAY" : needs_from_press ? "INSTALL" : "INSTALL ALL", "", true)
+        view.add_button(id_install_needs, "go", actions.kept.needs.empty() ? "INSTALL ANYWAY" : actions.kept.needs_from_press ? "INSTALL" : "INSTALL ALL", "", true)
             .style = "amber";
         view.build_focus = static_cast<int>(view.buttons.size()) - 1;
         view.add_button(id_back, "go", "CANCEL", "", true);

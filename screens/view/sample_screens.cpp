@@ -103,8 +103,8 @@ void place_sample(Launcher& launcher)
     if (launcher.games[0].check.release.tag.empty()) {
         launcher.games[0].check.release.tag = "v1.3.1";
     }
-    launcher.place_game = 0;
-    launcher.picked_place = launcher.games_folder_for(0);
+    launcher.actions.kept.place_game = 0;
+    launcher.actions.kept.picked_place = launcher.games_folder_for(0);
     launcher.view.confirm_kind = Confirm::place;
     launcher.view.screen = Screen::confirm;
     if (const std::optional<std::string>& install_to = launcher.options.script.install_to;
@@ -130,7 +130,7 @@ void update_sample(Launcher& launcher, const std::string& name)
         const upgrades::update::Verdict verdict = check_launcher_update(launcher_version_text);
         launcher.checks.take_self_check(verdict);
         if (verdict.state == 0) {
-            launcher.chosen_update = launcher.checks.launcher_update();
+            launcher.actions.kept.chosen_update = launcher.checks.launcher_update();
             launcher.actions.open_launcher_update();
         }
         return;
@@ -162,14 +162,14 @@ void work_sample(Launcher& launcher)
 
 void needs_sample(Launcher& launcher)
 {
-    launcher.needs_game = 2;
+    launcher.actions.kept.needs_game = 2;
     // The games it needs that have no program here, as the needs check
     // leaves them.
-    launcher.needs.clear();
+    launcher.actions.kept.needs.clear();
     for (const std::string& key : upgrades::update::catalog_game(2).needs) {
         upgrades::update::Game needed = 0;
         if (upgrades::update::find_game(key, needed) && launcher.games[static_cast<std::size_t>(needed)].program.empty()) {
-            launcher.needs.push_back(needed);
+            launcher.actions.kept.needs.push_back(needed);
         }
     }
     launcher.view.confirm_kind = Confirm::needs;

@@ -19,7 +19,7 @@ const char* screen_kind_name(Launcher::ScreenKind kind)
 void Launcher::build_screen()
 {
     if (view.screen == ScreenKind::main || view.screen == ScreenKind::game_page) {
-        files_game = -1;
+        actions.kept.files_game = -1;
     }
     if (view.screen == ScreenKind::main) {
         view.return_page = -1;
@@ -31,7 +31,7 @@ void Launcher::build_screen()
     view.dirty = true;
     view.build_focus = -1;
 
-    open_menu_sounds_once(sounds, sounds_allowed, sounds_opened, options.script.mute);
+    open_menu_sounds_once(audio.sounds, audio.sounds_allowed, audio.sounds_opened, options.script.mute);
 
     switch (view.screen) {
     case ScreenKind::main:

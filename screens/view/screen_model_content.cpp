@@ -105,7 +105,7 @@ void ScreenModelBuilder::main_content(UiModel& model) const
 
 void ScreenModelBuilder::find_content(UiModel& model) const
 {
-    const int game = launcher.files_game;
+    const int game = launcher.actions.kept.files_game;
     if (game >= 0) {
         model.words = launcher.view.find_text;
     } else if (launcher.selected_game == 1) {
@@ -139,11 +139,11 @@ void ScreenModelBuilder::find_content(UiModel& model) const
         }
     } else if (launcher.kv3_install.found) {
         std::string lacks;
-        if (launcher.kv3_no_movies && launcher.kv3_no_music) {
+        if (launcher.play_options.kv3_no_movies && launcher.play_options.kv3_no_music) {
             lacks = ". No movies or music.";
-        } else if (launcher.kv3_no_movies) {
+        } else if (launcher.play_options.kv3_no_movies) {
             lacks = ". No movies.";
-        } else if (launcher.kv3_no_music) {
+        } else if (launcher.play_options.kv3_no_music) {
             lacks = ". No music.";
         }
         const Launcher::OriginalInstall& install = launcher.kv3_install;
@@ -157,7 +157,7 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
     model.words = launcher.view.confirm_text;
     model.variant = "ask";
     if (launcher.view.confirm_kind == Launcher::ConfirmKind::place) {
-        const int game = launcher.place_game;
+        const int game = launcher.actions.kept.place_game;
         if (!game_of_run(game)) {
             return;
         }
@@ -171,7 +171,7 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
         if (i < max_games && !launcher.games[i].place_note.empty()) {
             model.words += " " + capitalise(launcher.games[i].place_note) + ".";
         }
-        const std::string& picked = launcher.picked_place;
+        const std::string& picked = launcher.actions.kept.picked_place;
         const std::string folder = !picked.empty() ? picked : i < max_games ? launcher.games[i].default_place : "";
         model.path = launcher.title_text.fit(folder, 14, 440, 3);
         return;
@@ -184,8 +184,8 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
         model.path = "Into " + launcher.title_text.fit(launcher.found_folder, 14, 440, 3);
         break;
     case Launcher::ConfirmKind::needs:
-        if (game_of_run(launcher.needs_game)) {
-            const upgrades::update::CatalogGame& needing = upgrades::update::catalog_game(launcher.needs_game);
+        if (game_of_run(launcher.actions.kept.needs_game)) {
+            const upgrades::update::CatalogGame& needing = upgrades::update::catalog_game(launcher.actions.kept.needs_game);
             model.title = "DOWNLOAD " + in_capitals(needing.name) + "?";
             model.variant = "ask titled";
         }
@@ -275,7 +275,7 @@ void ScreenModelBuilder::work_content(UiModel& model) const
 void ScreenModelBuilder::update_content(UiModel& model) const
 {
     const std::string version =
-        launcher.chosen_update ? upgrades::update::strip_v(launcher.chosen_update->release.tag) : "";
+        launcher.actions.kept.chosen_update ? upgrades::update::strip_v(launcher.actions.kept.chosen_update->release.tag) : "";
     model.title = "HEXFALL LAUNCHER " + version;
     model.notes = launcher.launcher_notes_lines;
     if (!launcher.view.status.empty()) {

@@ -119,11 +119,11 @@ void Launcher::open_game_page(int game)
 void Launcher::update_notes()
 {
     launcher_notes_lines.clear();
-    if (chosen_update == nullptr) {
+    if (actions.kept.chosen_update == nullptr) {
         launcher_notes_lines.emplace_back("(No notes with this release.)");
         return;
     }
-    const upgrades::update::Verdict& verdict = *chosen_update;
+    const upgrades::update::Verdict& verdict = *actions.kept.chosen_update;
     std::vector<upgrades::update::Note> notes =
         upgrades::update::notes_between(verdict.notes, launcher_version_text, verdict.release.tag);
     if (notes.empty()) {

@@ -47,8 +47,8 @@ TEST_F(LauncherQueries, SelectedButtonIsFocusThenHoverAndOnlyAnEnabledOne)
 TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
 {
     launcher.selected_game = 1;
-    launcher.place_game = 4;
-    launcher.needs_game = 2;
+    launcher.actions.kept.place_game = 4;
+    launcher.actions.kept.needs_game = 2;
     launcher.view.page.game = 5;
     launcher.jobs.set_job_game(3);
     struct Case {
@@ -92,7 +92,7 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
     for (const Case& c : cases) {
         launcher.view.screen = c.screen;
         launcher.view.confirm_kind = c.confirm;
-        launcher.files_game = c.files_game;
+        launcher.actions.kept.files_game = c.files_game;
         sdlfe::delete_work(launcher.jobs.work());
         launcher.jobs.testing_work() = nullptr;
         if (c.job_kind >= 0) {
@@ -230,8 +230,8 @@ TEST_F(LauncherQueries, ExpansionLineNamesWhatItLacks)
         {true, true, "Using Quillmoor at /games/qm. No music, low-quality sounds."},
     };
     for (const Case& c : cases) {
-        launcher.expansion_no_music = c.no_music;
-        launcher.expansion_low_sounds = c.low_sounds;
+        launcher.play_options.expansion_no_music = c.no_music;
+        launcher.play_options.expansion_low_sounds = c.low_sounds;
         EXPECT_EQ(launcher.expansion_line(), c.line);
     }
 }
@@ -293,7 +293,7 @@ TEST(LauncherLife, ConstructorStartValues)
         Launcher launcher(options);
 
         EXPECT_FALSE(sdlfe::launcher_closing.load()) << "cleared as the constructor's last step";
-        EXPECT_EQ(launcher.frame_limit, c.frame_limit);
+        EXPECT_EQ(launcher.frames.frame_limit, c.frame_limit);
         EXPECT_EQ(launcher.script.pick_other, c.picks_other);
         EXPECT_EQ(launcher.options.write_dir, "/data/kv3");
         EXPECT_TRUE(launcher.view.dirty);
@@ -301,9 +301,9 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
         EXPECT_EQ(launcher.view.hover, -1);
         EXPECT_EQ(launcher.view.focus, -1);
-        EXPECT_EQ(launcher.files_game, -1);
+        EXPECT_EQ(launcher.actions.kept.files_game, -1);
         EXPECT_EQ(launcher.view.page.game, -1);
-        EXPECT_EQ(launcher.needs_game, -1);
+        EXPECT_EQ(launcher.actions.kept.needs_game, -1);
         EXPECT_EQ(launcher.title_text.ui, &launcher.ui);
         EXPECT_EQ(launcher.body_text.ui, &launcher.ui);
         EXPECT_FALSE(launcher.title_text.body);
@@ -326,11 +326,11 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_FALSE(launcher.view.picker_open);
         EXPECT_FALSE(launcher.view.picker_notice);
         EXPECT_FALSE(launcher.picker.wanted());
-        EXPECT_EQ(launcher.sounds.device, 0u);
-        EXPECT_FALSE(launcher.sounds_allowed);
-        EXPECT_FALSE(launcher.sounds_opened);
-        EXPECT_FALSE(launcher.quit);
-        EXPECT_EQ(launcher.exit_kind, 0);
+        EXPECT_EQ(launcher.audio.sounds.device, 0u);
+        EXPECT_FALSE(launcher.audio.sounds_allowed);
+        EXPECT_FALSE(launcher.audio.sounds_opened);
+        EXPECT_FALSE(launcher.run_exit.quit);
+        EXPECT_EQ(launcher.run_exit.exit_kind, 0);
     }
 }
 

@@ -100,7 +100,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"BACK on the old copy keeps it",
          [](Launcher& l) {
              confirm(l, Confirm::old_copy);
-             l.old_data_folder = "/old/data";
+             l.actions.kept.old_data_folder = "/old/data";
          },
          Launcher::id_back, Screen::main, "The old copy stays in /old/data.", true, 2, "screen main", nullptr},
         {"BACK on the Vulkan question", [](Launcher& l) { confirm(l, Confirm::vulkan); }, Launcher::id_back,
@@ -111,9 +111,9 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"BACK on the place question",
          [](Launcher& l) {
              confirm(l, Confirm::place);
-             l.place_game = 4;
+             l.actions.kept.place_game = 4;
          },
-         Launcher::id_back, Screen::main, "before", true, 1, "", [](const Launcher& l) { EXPECT_EQ(l.place_game, -1); }},
+         Launcher::id_back, Screen::main, "before", true, 1, "", [](const Launcher& l) { EXPECT_EQ(l.actions.kept.place_game, -1); }},
         {"BACK on no music asked from the find screen",
          [](Launcher& l) {
              confirm(l, Confirm::no_music);
@@ -125,13 +125,13 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"BACK on the needs question",
          [](Launcher& l) {
              confirm(l, Confirm::needs);
-             l.needs_game = 2;
-             l.needs = {0, 1};
+             l.actions.kept.needs_game = 2;
+             l.actions.kept.needs = {0, 1};
          },
          Launcher::id_back, Screen::main, "before", true, 1, "",
          [](const Launcher& l) {
-             EXPECT_EQ(l.needs_game, -1);
-             EXPECT_TRUE(l.needs.empty());
+             EXPECT_EQ(l.actions.kept.needs_game, -1);
+             EXPECT_TRUE(l.actions.kept.needs.empty());
          }},
         {"BACK on the found copy", [](Launcher& l) { confirm(l, Confirm::found); }, Launcher::id_back, Screen::find,
          "before", true, 1, "", nullptr},
@@ -145,12 +145,12 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
          [](Launcher& l) {
              l.view.screen = Screen::find;
              l.view.return_page = 4;
-             l.files_from_button = true;
+             l.actions.kept.files_from_button = true;
          },
          Launcher::id_back, Screen::game_page, "", false, 1, "",
          [](const Launcher& l) {
              EXPECT_EQ(l.view.page.game, 4);
-             EXPECT_FALSE(l.files_from_button);
+             EXPECT_FALSE(l.actions.kept.files_from_button);
          }},
         {"BACK on a find screen", [](Launcher& l) { l.view.screen = Screen::find; l.view.status = "x"; }, Launcher::id_back,
          Screen::main, "", false, 1, "screen main", nullptr},
@@ -192,7 +192,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
          Launcher::id_page_whats_new, Screen::game_page, "", false, 1, "",
          [](const Launcher& l) { EXPECT_TRUE(l.view.page.whats_new); }},
         {"a fixed id does nothing on a page", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; },
-         Launcher::id_quit, Screen::game_page, "", false, 1, "", [](const Launcher& l) { EXPECT_FALSE(l.quit); }},
+         Launcher::id_quit, Screen::game_page, "", false, 1, "", [](const Launcher& l) { EXPECT_FALSE(l.run_exit.quit); }},
         {"a game's page opens from any screen", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; },
          Launcher::id_page_base + 5, Screen::game_page, "", false, 1, "",
          [](const Launcher& l) { EXPECT_EQ(l.view.page.game, 5); }},
@@ -242,7 +242,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"Korvath 3 not installed", nullptr, Launcher::id_play_main, Screen::main,
          "Korvath 3 isn't installed yet: press INSTALL on its card.", false, 1, "", nullptr},
         {"QUIT", nullptr, Launcher::id_quit, Screen::main, "", false, 1, "",
-         [](const Launcher& l) { EXPECT_TRUE(l.quit); }},
+         [](const Launcher& l) { EXPECT_TRUE(l.run_exit.quit); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +258,7 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         if (!c.status.empty()) {
             EXPECT_EQ(l.view.status_good, c.good);
         }
-        EXPECT_EQ(l.select_sounds, c.sounds);
+        EXPECT_EQ(l.audio.select_sounds, c.sounds);
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
         if (c.more) {
             c.more(l);
@@ -375,7 +375,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
     };
     const auto find_screen = [](Launcher& l) {
         l.view.screen = Screen::find;
-        l.files_game = 4;
+        l.actions.kept.files_game = 4;
         l.games[4].originals_problem = "";
     };
     const Refusal refusals[] = {
@@ -405,7 +405,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
         EXPECT_EQ(launcher.view.screen, before);
         EXPECT_EQ(launcher.view.status, "kept");
         EXPECT_TRUE(launcher.games[4].original_tried);
-        EXPECT_FALSE(launcher.originals_on_card);
+        EXPECT_FALSE(launcher.actions.kept.originals_on_card);
     }
     go = true;
     job->thread.join();

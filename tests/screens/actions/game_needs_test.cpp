@@ -93,8 +93,8 @@ TEST_F(Needs, TheQuestionsText)
         EXPECT_EQ(launcher.view.confirm_text, c.text);
         EXPECT_EQ(launcher.view.confirm_kind, Confirm::needs);
         EXPECT_EQ(launcher.view.screen, Screen::confirm);
-        EXPECT_EQ(launcher.needs_game, c.game);
-        EXPECT_EQ(launcher.needs_only, c.only);
+        EXPECT_EQ(launcher.actions.kept.needs_game, c.game);
+        EXPECT_EQ(launcher.actions.kept.needs_only, c.only);
         EXPECT_EQ(launcher.view.status, "");
         EXPECT_NE(log.find("kv3: launcher: needs: " + c.text + "\n"), std::string::npos) << log;
     }
@@ -131,7 +131,7 @@ TEST_F(Needs, TheSizeHasOneDecimalBelowTenMegabytes)
         judged(qm, 3, 1);
         judged(kv1, 3, 0);
         ask(kv1, false);
-        EXPECT_EQ(launcher.needs_bytes, c.bytes);
+        EXPECT_EQ(launcher.actions.kept.needs_bytes, c.bytes);
         EXPECT_EQ(launcher.view.confirm_text,
                   std::string("Korvath 1 Rewoven needs Korvath 3 and Quillmoor. Install all three? Up to ") + c.size +
                       ".");
@@ -149,17 +149,17 @@ TEST_F(Needs, ANeedNotCheckedYetWaitsForItsCheck)
     EXPECT_EQ(launcher.view.status, "Checking Korvath 3...");
     EXPECT_TRUE(launcher.view.status_good);
     EXPECT_NE(launcher.view.screen, Screen::confirm);
-    EXPECT_EQ(launcher.needs_game, -1);
-    EXPECT_TRUE(launcher.needs.empty());
-    EXPECT_EQ(launcher.needs_waiting.game, kv1);
-    EXPECT_TRUE(launcher.needs_waiting.ask);
+    EXPECT_EQ(launcher.actions.kept.needs_game, -1);
+    EXPECT_TRUE(launcher.actions.kept.needs.empty());
+    EXPECT_EQ(launcher.actions.kept.needs_waiting.game, kv1);
+    EXPECT_TRUE(launcher.actions.kept.needs_waiting.ask);
     EXPECT_NE(log.find("kv3: launcher: needs: kv1 waits for Korvath 3's check\n"), std::string::npos) << log;
 
     // Once judged, the question follows.
     judged(kv3, 3);
     ask(kv1, true, &shown);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(launcher.needs_waiting.game, -1);
+    EXPECT_EQ(launcher.actions.kept.needs_waiting.game, -1);
     EXPECT_EQ(launcher.view.confirm_kind, Confirm::needs);
 }
 
@@ -175,7 +175,7 @@ TEST_F(Needs, NothingMissingAsksNothing)
     ask(kv1, false, &shown);
     EXPECT_FALSE(shown);
     EXPECT_EQ(launcher.view.confirm_kind, Confirm::none);
-    EXPECT_EQ(launcher.needs_game, -1);
+    EXPECT_EQ(launcher.actions.kept.needs_game, -1);
     // A game without needs, and one whose needs are not in the run's table.
     upgrades::update::Catalog catalog = screentest::fixed_games_catalog();
     catalog.games[4].needs = {"nothing-here"};
@@ -194,9 +194,9 @@ TEST_F(Needs, InstallAllWithOnlyNeedsThatCannotComeAsksThePlace)
     launcher.options.script.needs_go = true;
     ask(kv1, false);
     // INSTALL ANYWAY closed the question and asked where the game goes.
-    EXPECT_EQ(launcher.needs_game, -1);
+    EXPECT_EQ(launcher.actions.kept.needs_game, -1);
     EXPECT_EQ(launcher.view.confirm_kind, Confirm::place);
-    EXPECT_EQ(launcher.place_game, kv1);
+    EXPECT_EQ(launcher.actions.kept.place_game, kv1);
     EXPECT_EQ(launcher.jobs.work(), nullptr);
 }
 

@@ -427,13 +427,13 @@ TEST_F(InstallGame, AFailedInstallEmptiesTheQueue)
     upgrades::update::Release broken = release("osr-v1.0.0", game_script("/nowhere"));
     broken.assets.erase(broken.assets.begin());  // no file for this computer
     offered(broken);
-    launcher().install_queue = {osr, 5};
+    launcher().actions.kept.install_queue = {osr, 5};
     logged([&] { launcher().actions.install_next_queued(); });
     ASSERT_NE(launcher().jobs.work(), nullptr);
-    EXPECT_EQ(launcher().install_queue, std::vector<int>{5});
+    EXPECT_EQ(launcher().actions.kept.install_queue, std::vector<int>{5});
     finish();
     EXPECT_EQ(launcher().jobs.work(), nullptr);
-    EXPECT_TRUE(launcher().install_queue.empty());
+    EXPECT_TRUE(launcher().actions.kept.install_queue.empty());
     EXPECT_EQ(launcher().view.status, "This release of Ostrand Rewrought has no file for this computer.");
     EXPECT_FALSE(launcher().view.status_good);
     EXPECT_EQ(launcher().view.screen, Screen::main);
@@ -457,7 +457,7 @@ TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
     for (const char* part : {"game:kv3", "game:qm", "game:kv1"}) {
         EXPECT_TRUE(meter->counted(part)) << part;
     }
-    EXPECT_EQ(launcher().install_queue, (std::vector<int>{1, 2}));
+    EXPECT_EQ(launcher().actions.kept.install_queue, (std::vector<int>{1, 2}));
     int jobs = 0;
     while (launcher().jobs.work() != nullptr && jobs < 5) {
         ++jobs;
@@ -574,7 +574,7 @@ TEST_F(InstallGame, ASetupOfLevelOneIsNotAskedToShareAndTheCardUsesItsKeptStatus
     launcher().checks.set_status_answered(osr, true);
     launcher().games[osr].status = screentest::status_of(0);
     launcher().games[osr].status.setup = 1;
-    launcher().originals_on_card = true;
+    launcher().actions.kept.originals_on_card = true;
     launcher().view.screen = Screen::main;
     const std::string log = logged([&] { EXPECT_TRUE(launcher().job_ends.get_original(osr)); });
     EXPECT_NE(log.find("kv3: launcher: original: osr: --shared not asked: its setup (1) does not serve it\n"),
@@ -585,7 +585,7 @@ TEST_F(InstallGame, ASetupOfLevelOneIsNotAskedToShareAndTheCardUsesItsKeptStatus
     EXPECT_TRUE(launcher().jobs.job_card());
     finish();
     EXPECT_FALSE(launcher().jobs.job_card());
-    EXPECT_FALSE(launcher().originals_on_card);
+    EXPECT_FALSE(launcher().actions.kept.originals_on_card);
     std::vector<std::string> asks;
     for (const kv3test::GameCall& call : kv3test::test_game_calls(program)) {
         asks.push_back(call.ask);
@@ -615,7 +615,7 @@ TEST_F(InstallGame, AFetchThatFailsOrIsCanceledTellsWhereToTryAgain)
         launcher().jobs.set_install_done(std::make_shared<sdlfe::games::Done>());
         launcher().jobs.install_done()->game = osr;
         launcher().games[osr].asked_this_pass = true;
-        launcher().originals_on_card = true;
+        launcher().actions.kept.originals_on_card = true;
         launcher().view.screen = Screen::work;
         sdlfe::own::Result result;
         result.canceled = c.canceled;
@@ -625,7 +625,7 @@ TEST_F(InstallGame, AFetchThatFailsOrIsCanceledTellsWhereToTryAgain)
         EXPECT_EQ(launcher().view.status, c.status);
         EXPECT_EQ(launcher().view.status_good, c.canceled);
         EXPECT_EQ(launcher().view.screen, Screen::main);
-        EXPECT_FALSE(launcher().originals_on_card);
+        EXPECT_FALSE(launcher().actions.kept.originals_on_card);
         EXPECT_FALSE(launcher().games[osr].asked_this_pass);
         EXPECT_NE(log.find("kv3: launcher: original: osr: not set up: " + c.message + "\n"), std::string::npos) << log;
         EXPECT_NE(log.find("kv3: launcher: " + c.status + "\n"), std::string::npos) << log;

@@ -15,20 +15,20 @@ protected:
     {
         const SDL_AudioSpec format{SDL_AUDIO_S16, 1, 22050};
         for (int i = 0; i < 2; ++i) {
-            launcher.sounds.stream[i] = SDL_CreateAudioStream(&format, &format);
-            ASSERT_NE(launcher.sounds.stream[i], nullptr) << SDL_GetError();
-            launcher.sounds.length[i] = 400 + 200 * static_cast<std::uint32_t>(i);
-            launcher.sounds.data[i] = static_cast<std::uint8_t*>(SDL_calloc(1, launcher.sounds.length[i]));
+            launcher.audio.sounds.stream[i] = SDL_CreateAudioStream(&format, &format);
+            ASSERT_NE(launcher.audio.sounds.stream[i], nullptr) << SDL_GetError();
+            launcher.audio.sounds.length[i] = 400 + 200 * static_cast<std::uint32_t>(i);
+            launcher.audio.sounds.data[i] = static_cast<std::uint8_t*>(SDL_calloc(1, launcher.audio.sounds.length[i]));
         }
     }
 
     // The bytes each sound has queued; clears both.
     std::pair<int, int> played()
     {
-        std::pair<int, int> queued{SDL_GetAudioStreamQueued(launcher.sounds.stream[0]),
-                                   SDL_GetAudioStreamQueued(launcher.sounds.stream[1])};
-        SDL_ClearAudioStream(launcher.sounds.stream[0]);
-        SDL_ClearAudioStream(launcher.sounds.stream[1]);
+        std::pair<int, int> queued{SDL_GetAudioStreamQueued(launcher.audio.sounds.stream[0]),
+                                   SDL_GetAudioStreamQueued(launcher.audio.sounds.stream[1])};
+        SDL_ClearAudioStream(launcher.audio.sounds.stream[0]);
+        SDL_ClearAudioStream(launcher.audio.sounds.stream[1]);
         return queued;
     }
 
@@ -75,7 +75,7 @@ TEST_F(LauncherNavigation, FocusMovesAndPressesPlayTheirSounds)
     launcher.view.focus = -1;
     launcher.navigate_words("back");
     EXPECT_EQ(played(), silence) << "a scripted back on the main screen presses nothing";
-    EXPECT_FALSE(launcher.quit);
+    EXPECT_FALSE(launcher.run_exit.quit);
 
     set_buttons({});
     launcher.navigate(1);
@@ -107,7 +107,7 @@ TEST_F(LauncherNavigation, BackLeavesScreensAndOnlyAKeyQuitsTheMainOne)
     for (const bool scripted : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (scripted ? ", scripted" : ", a key"));
-            launcher.quit = false;
+            launcher.run_exit.quit = false;
             launcher.view.screen = c.screen;
             launcher.view.update_all.state = c.box;
             launcher.build_screen();
@@ -120,7 +120,7 @@ TEST_F(LauncherNavigation, BackLeavesScreensAndOnlyAKeyQuitsTheMainOne)
             testing::internal::GetCapturedStdout();
             EXPECT_EQ(launcher.view.screen, c.then);
             EXPECT_EQ(launcher.view.update_all.state, c.box_then);
-            EXPECT_EQ(launcher.quit, c.key_quits && !scripted);
+            EXPECT_EQ(launcher.run_exit.quit, c.key_quits && !scripted);
         }
     }
 }

@@ -139,34 +139,34 @@ TEST_F(PickerAnswers, APickedPlaceIsTheGamesOwnFolderOnlyWhenItsMarkNamesTheGame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher.picked_place.clear();
+        launcher.actions.kept.picked_place.clear();
         launcher.main_place_folder.clear();
         launcher.found_folder.clear();
         launcher.view.status = "Pick where the game goes.";
         launcher.selected_game = c.selected;
         launcher.view.confirm_kind = c.place_question ? Confirm::place : Confirm::found;
-        launcher.place_game = c.place_question ? 0 : -1;
+        launcher.actions.kept.place_game = c.place_question ? 0 : -1;
         const std::string log = pick(Launcher::id_place_picker, c.picked);
         const std::string name = c.selected == 1 ? "Quillmoor" : "Korvath 3";
         EXPECT_THAT(log, HasSubstr("kv3: launcher: " + name + " goes into " + c.folder + "\n"));
         EXPECT_EQ(launcher.view.status, "");
         if (c.place_question) {
-            EXPECT_EQ(launcher.picked_place, c.folder);
+            EXPECT_EQ(launcher.actions.kept.picked_place, c.folder);
             EXPECT_EQ(launcher.main_place_folder, "");
         } else {
             EXPECT_EQ(launcher.main_place_folder, c.folder);
             EXPECT_EQ(launcher.found_folder, c.folder + "/install");
-            EXPECT_EQ(launcher.picked_place, "");
+            EXPECT_EQ(launcher.actions.kept.picked_place, "");
         }
     }
 
     // The place question without a game waiting: nothing is taken.
     launcher.view.confirm_kind = Confirm::place;
-    launcher.place_game = -1;
-    launcher.picked_place = "kept";
+    launcher.actions.kept.place_game = -1;
+    launcher.actions.kept.picked_place = "kept";
     launcher.view.status = "kept";
     EXPECT_EQ(pick(Launcher::id_place_picker, at("busy")).find("goes into"), std::string::npos);
-    EXPECT_EQ(launcher.picked_place, "kept");
+    EXPECT_EQ(launcher.actions.kept.picked_place, "kept");
     EXPECT_EQ(launcher.view.status, "kept");
 }
 
@@ -189,14 +189,14 @@ TEST_F(PickerAnswers, TheDataFolderGoesIntoAFolderOfItsOwnAmongOtherFiles)
         const std::string destination = at(selected == 1 ? "elsewhere/Quillmoor Data" : "elsewhere/Korvath 3 Data");
         EXPECT_EQ(launcher.view.screen, Screen::confirm) << launcher.view.status;
         EXPECT_EQ(launcher.view.confirm_kind, Confirm::move_data);
-        EXPECT_EQ(launcher.move_to, destination);
+        EXPECT_EQ(launcher.actions.kept.move_to, destination);
         EXPECT_THAT(launcher.view.confirm_text, HasSubstr("Move your data to " + destination + "?\n\n1 files, "));
     }
     // An empty folder takes the data itself.
     fs::create_directories(at("empty"));
     launcher.selected_game = 0;
     pick(Launcher::id_move_elsewhere, at("empty"));
-    EXPECT_EQ(launcher.move_to, at("empty"));
+    EXPECT_EQ(launcher.actions.kept.move_to, at("empty"));
     orvex::free_space_override() = nullptr;
 }
 
@@ -265,7 +265,7 @@ TEST_F(PickerAnswers, ALookAndAnAddFromADiscAreServedOrRefused)
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;
     answered(0, 1, 1);
-    launcher.kv3_no_music = true;
+    launcher.play_options.kv3_no_music = true;
     launcher.view.screen = Screen::confirm;
     launcher.view.confirm_from = 1;
     pick(Launcher::id_add_from_disc, at("media/disc.cue"));
@@ -349,15 +349,15 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
             SCOPED_TRACE(std::to_string(game) + (from_page ? " from its page" : " from the main screen"));
             launcher.view.screen = from_page ? Screen::game_page : Screen::main;
             launcher.view.page.game = from_page ? game : -1;
-            launcher.files_game = osr;
-            launcher.files_from_button = false;
+            launcher.actions.kept.files_game = osr;
+            launcher.actions.kept.files_from_button = false;
             launcher.selected_game = 1 - game;
             launcher.view.status = "before";
             logged([&] { launcher.actions.open_game_files(game); });
             EXPECT_EQ(launcher.view.screen, Screen::find);
             EXPECT_EQ(launcher.selected_game, game);
-            EXPECT_EQ(launcher.files_game, -1);
-            EXPECT_TRUE(launcher.files_from_button);
+            EXPECT_EQ(launcher.actions.kept.files_game, -1);
+            EXPECT_TRUE(launcher.actions.kept.files_from_button);
             EXPECT_EQ(launcher.view.status, "");
             EXPECT_EQ(launcher.view.return_page, from_page ? game : -1);
             EXPECT_EQ(launcher.find_screen_game(), game);
@@ -380,7 +380,7 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
     answered(osr, 1);
     logged([&] { launcher.actions.open_game_files(osr); });
     EXPECT_EQ(launcher.view.screen, Screen::find);
-    EXPECT_EQ(launcher.files_game, osr);
+    EXPECT_EQ(launcher.actions.kept.files_game, osr);
     EXPECT_EQ(launcher.view.return_page, osr);
     EXPECT_FALSE(launcher.play_flow.play_after_files);
 }
@@ -472,7 +472,7 @@ TEST_F(LinkACopy, TheLaunchersOwnCopyAndAnotherGamesProgramAreNotLinked)
     ASSERT_NE(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.work()->kind, Launcher::job_kit_look);
     EXPECT_EQ(launcher.jobs.found_where(), at("other/readme.txt"));
-    EXPECT_EQ(launcher.files_game, osr);
+    EXPECT_EQ(launcher.actions.kept.files_game, osr);
     finish_job();
     EXPECT_EQ(launcher.view.status, "Not Osric.");
     EXPECT_EQ(cfg("link_osr"), "");
@@ -531,7 +531,7 @@ protected:
     {
         launcher.view.screen = Screen::main;
         const std::string log = pick(Launcher::id_install_from_file, package);
-        EXPECT_EQ(launcher.picked_file, package);
+        EXPECT_EQ(launcher.actions.kept.picked_file, package);
         EXPECT_EQ(launcher.view.screen, Screen::work);
         EXPECT_NE(launcher.jobs.work(), nullptr);
         if (launcher.jobs.work() == nullptr) {
@@ -609,10 +609,10 @@ TEST_F(InstallFromFile, APickWhileAJobRunsLeavesTheJobAlone)
     EXPECT_THAT(log, HasSubstr("kv3: launcher: job: CHECKING THE FILE not started: a job runs\n"));
     EXPECT_EQ(launcher.jobs.work(), running);
     EXPECT_FALSE(running->cancel.load());
-    EXPECT_EQ(launcher.picked_file, "");
+    EXPECT_EQ(launcher.actions.kept.picked_file, "");
 
     // ADD ANYWAY does not start a second job either.
-    launcher.picked_file = package;
+    launcher.actions.kept.picked_file = package;
     logged([&] { launcher.actions.install_file_go(); });
     EXPECT_EQ(launcher.jobs.work(), running);
     EXPECT_EQ(launcher.jobs.count_kind(), "");

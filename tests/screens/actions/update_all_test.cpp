@@ -50,7 +50,7 @@ public:
 
     void SetUp() override
     {
-        launcher.update_all_starter = [this](const Launcher::UpdateAllRow& row) {
+        launcher.actions.kept.update_all_starter = [this](const Launcher::UpdateAllRow& row) {
             started.push_back(row.game);
             if (fail_start.count(row.game) == 0) {
                 launcher.jobs.new_job(row.game < 0 ? Launcher::job_launcher_update : Launcher::job_install);
@@ -111,7 +111,7 @@ TEST_F(UpdateAll, TheBoxOpensWithARowPerUpdateAndTheLauncherLast)
     launcher.games[5].check = screentest::checked(4, "v1.0", 5);  // up to date: no row
     launcher_update_out();
     run_game(4);
-    launcher.launcher_anyway = true;
+    launcher.actions.kept.launcher_anyway = true;
     testing::internal::CaptureStdout();
     launcher.actions.open_update_all();
     const std::string log = update_all_lines(testing::internal::GetCapturedStdout());
@@ -133,7 +133,7 @@ TEST_F(UpdateAll, TheBoxOpensWithARowPerUpdateAndTheLauncherLast)
     EXPECT_EQ(words(), (std::vector<std::string>{"", "running: close it to update", "last: it restarts"}));
     EXPECT_EQ(launcher.view.update_all.state, 1);
     EXPECT_EQ(launcher.view.update_all.current, -1);
-    EXPECT_FALSE(launcher.launcher_anyway);
+    EXPECT_FALSE(launcher.actions.kept.launcher_anyway);
     EXPECT_EQ(log,
               "kv3: launcher: update all: Korvath 1 1.1\n"
               "kv3: launcher: update all: Osric 1.1 (running: can't be ticked)\n"
@@ -334,7 +334,7 @@ TEST_F(UpdateAll, TheLauncherRowPressesUpdateWithItsVerdictAndNotes)
     launcher.actions.open_update_all();
     launcher.actions.activate(Launcher::id_update_all);
     ASSERT_EQ(started, (std::vector<int>{-1}));
-    EXPECT_EQ(launcher.chosen_update, launcher.checks.launcher_update());
+    EXPECT_EQ(launcher.actions.kept.chosen_update, launcher.checks.launcher_update());
     EXPECT_FALSE(launcher.launcher_notes_lines.empty());
     EXPECT_EQ(launcher.view.update_all.current, 0);
     EXPECT_EQ(launcher.view.update_all.state, 2);

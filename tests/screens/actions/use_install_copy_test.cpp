@@ -224,10 +224,10 @@ TEST_F(NextScreen, KeptNotesAreShownAndRememberedFirst)
 TEST_F(NextScreen, AScriptedRunPressesOkOnTheNotes)
 {
     launcher.script.notes_accept = true;
-    const std::uint64_t sounds = launcher.select_sounds;
+    const std::uint64_t sounds = launcher.audio.select_sounds;
     launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_FALSE(launcher.script.notes_accept);
-    EXPECT_EQ(launcher.select_sounds, sounds + 1);
+    EXPECT_EQ(launcher.audio.select_sounds, sounds + 1);
     EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
 }
 
@@ -243,19 +243,19 @@ TEST_F(NextScreen, InstallAllAndTheGameFilesFormGoBackToTheMainScreen)
 {
     for (const bool queue : {true, false}) {
         SCOPED_TRACE(queue ? "INSTALL ALL has games to install" : "the find screen came from GAME FILES");
-        launcher.install_queue = queue ? std::vector<int>{4, 5} : std::vector<int>{};
-        launcher.files_from_button = !queue;
+        launcher.actions.kept.install_queue = queue ? std::vector<int>{4, 5} : std::vector<int>{};
+        launcher.actions.kept.files_from_button = !queue;
         launcher.view.screen = Launcher::ScreenKind::find;
         launcher.script.play_expansion_when_ready = true;
-        const std::uint64_t sounds = launcher.select_sounds;
+        const std::uint64_t sounds = launcher.audio.select_sounds;
         launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
         EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
         EXPECT_EQ(launcher.view.status, "Found it.");
-        EXPECT_FALSE(launcher.files_from_button);
-        EXPECT_EQ(launcher.install_queue.size(), queue ? 2u : 0u);
+        EXPECT_FALSE(launcher.actions.kept.files_from_button);
+        EXPECT_EQ(launcher.actions.kept.install_queue.size(), queue ? 2u : 0u);
         // Nothing more happens: the waiting PLAY stays waiting.
         EXPECT_TRUE(launcher.script.play_expansion_when_ready);
-        EXPECT_EQ(launcher.select_sounds, sounds);
+        EXPECT_EQ(launcher.audio.select_sounds, sounds);
     }
 }
 
@@ -263,19 +263,19 @@ TEST_F(NextScreen, AWaitingPlayIsPressed)
 {
     launcher.games[0].status.notes_once = 0;
     launcher.script.play_expansion_when_ready = true;
-    const std::uint64_t sounds = launcher.select_sounds;
+    const std::uint64_t sounds = launcher.audio.select_sounds;
     launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
     EXPECT_FALSE(launcher.script.play_expansion_when_ready);
-    EXPECT_EQ(launcher.select_sounds, sounds + 1);
+    EXPECT_EQ(launcher.audio.select_sounds, sounds + 1);
     // PLAY of a main game whose program is not known yet says so.
     EXPECT_EQ(launcher.view.status, "Korvath 3 isn't installed yet: press INSTALL on its card.");
 
     launcher.script.play_expansion_when_ready = true;
-    launcher.files_from_button = true;
+    launcher.actions.kept.files_from_button = true;
     launcher.actions.use_expansion_copy(folder("Quillmoor").string(), "Found Quillmoor.");
     EXPECT_FALSE(launcher.script.play_expansion_when_ready);
-    EXPECT_FALSE(launcher.files_from_button);
-    EXPECT_EQ(launcher.select_sounds, sounds + 2);
+    EXPECT_FALSE(launcher.actions.kept.files_from_button);
+    EXPECT_EQ(launcher.audio.select_sounds, sounds + 2);
     EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main);
 }
 

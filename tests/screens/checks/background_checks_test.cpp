@@ -345,17 +345,17 @@ TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
     EXPECT_TRUE(launcher.checks.games_check_taken());
     EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::confirm) << first;
     EXPECT_EQ(launcher.view.confirm_kind, Launcher::ConfirmKind::needs);
-    EXPECT_EQ(launcher.needs_game, 2);
+    EXPECT_EQ(launcher.actions.kept.needs_game, 2);
     EXPECT_NE(first.find("kv3: launcher: needs: Korvath 1 Rewoven needs "), std::string::npos) << first;
 
     // The question was left; a later check finding the same is not acted on.
     launcher.view.screen = Launcher::ScreenKind::main;
     launcher.view.confirm_kind = Launcher::ConfirmKind::none;
-    launcher.needs_game = -1;
+    launcher.actions.kept.needs_game = -1;
     BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(installable);
     const std::string later = log_of([&] { launcher.check_steps.take_games_check(); });
     EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::main) << later;
-    EXPECT_EQ(launcher.needs_game, -1);
+    EXPECT_EQ(launcher.actions.kept.needs_game, -1);
     EXPECT_EQ(later.find("kv3: launcher: needs:"), std::string::npos) << later;
 }
 

@@ -388,7 +388,7 @@ TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
     };
     launcher.view.found_description = "An installed copy of Korvath 3 version 1.2.";
     for (const Case& c : cases) {
-        launcher.files_game = c.files_game;
+        launcher.actions.kept.files_game = c.files_game;
         launcher.selected_game = c.selected;
         launcher.main_place_folder = c.destination;
         launcher.options.write_dir = c.write_dir;

@@ -47,14 +47,14 @@ TEST_F(GameQueries, ItemAvailableNeedsAProgramOrAProgramThatSetsUp)
 
 TEST_F(GameQueries, FindScreenGameAndGameFilesFolder)
 {
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     EXPECT_EQ(launcher.find_screen_game(), -1);
     launcher.view.screen = Launcher::ScreenKind::find;
     EXPECT_EQ(launcher.find_screen_game(), 4);
-    launcher.files_game = -1;
+    launcher.actions.kept.files_game = -1;
     launcher.selected_game = 1;
     EXPECT_EQ(launcher.find_screen_game(), -1);
-    launcher.files_from_button = true;
+    launcher.actions.kept.files_from_button = true;
     EXPECT_EQ(launcher.find_screen_game(), 1);
 
     launcher.kv3_install = {false, "/c/kv3", ""};

@@ -128,15 +128,15 @@ TEST_F(OriginalInstalls, NotesOfEveryRunComeFirstAndTheMusicFolderIsShortened)
     ASSERT_NE(short_music, music);
     EXPECT_EQ(launcher.view.main_note_lines, (Texts{"Put the music into " + short_music + " now", "four", "one", "two"}));
     EXPECT_EQ(launcher.view.main_notes_once, (Texts{"one", "two"}));
-    EXPECT_TRUE(launcher.kv3_no_music);
-    EXPECT_TRUE(launcher.kv3_no_movies);
+    EXPECT_TRUE(launcher.play_options.kv3_no_music);
+    EXPECT_TRUE(launcher.play_options.kv3_no_movies);
 
     // A status that does not set its files up covers nothing.
     status.setup = 0;
     launcher.check_kv3_contents();
     EXPECT_TRUE(launcher.view.main_note_lines.empty());
     EXPECT_TRUE(launcher.view.main_notes_once.empty());
-    EXPECT_FALSE(launcher.kv3_no_music);
+    EXPECT_FALSE(launcher.play_options.kv3_no_music);
 }
 
 TEST_F(OriginalInstalls, TheExpansionAndKv3CfgsQmInstall)
@@ -225,8 +225,8 @@ TEST_F(OriginalInstalls, TheExpansionsLacksAndLines)
     status.notes = {"a note"};
     sdlfe::own::Result result;
     EXPECT_EQ(launcher.expansion_lines(&result), Texts{"a note"});
-    EXPECT_TRUE(launcher.expansion_no_music);
-    EXPECT_TRUE(launcher.expansion_low_sounds);
+    EXPECT_TRUE(launcher.play_options.expansion_no_music);
+    EXPECT_TRUE(launcher.play_options.expansion_low_sounds);
     EXPECT_EQ(launcher.expansion_version, "unknown");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.message, sdlfe::found_at_text("", ours, true));
@@ -243,7 +243,7 @@ TEST_F(OriginalInstalls, TheExpansionsLacksAndLines)
     EXPECT_TRUE(launcher.expansion_lines(&result).empty());
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(launcher.expansion_version, "");
-    EXPECT_FALSE(launcher.expansion_no_music);
+    EXPECT_FALSE(launcher.play_options.expansion_no_music);
 }
 
 } // namespace

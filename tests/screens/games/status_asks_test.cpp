@@ -190,7 +190,7 @@ TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
         game_program(4, "failing",
                      "line not a status\nexit 1\nask setup describe\nsetup {\"done\": true, \"ok\": true}\n");
         launcher.view.screen = c.screen;
-        launcher.files_game = -1;
+        launcher.actions.kept.files_game = -1;
         launcher.view.status.clear();
         EXPECT_TRUE(launcher.ask_later(4, c.press, true));
         wait_for_later_asks();
@@ -198,7 +198,7 @@ TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
         EXPECT_FALSE(launcher.checks.status_answered(4));
         EXPECT_EQ(launcher.checks.pending_press(4), 0);
         EXPECT_FALSE(launcher.checks.offer_setup(4));
-        EXPECT_EQ(launcher.files_game, c.offered ? 4 : -1) << c.press;
+        EXPECT_EQ(launcher.actions.kept.files_game, c.offered ? 4 : -1) << c.press;
         EXPECT_EQ(launcher.view.screen, c.offered ? Launcher::ScreenKind::find : c.screen) << c.press;
         // The find screen that opens says nothing of the failed ask.
         EXPECT_EQ(launcher.view.status, c.offered ? "" : "Osric did not answer the launcher (see kv3launcher.log).")

@@ -208,7 +208,7 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
         const std::string log = run(Launcher::job_add_from_disc,
                                     sdlfe::ServedSetupJob{program, {"--add", "/disc"}, nullptr, false});
         EXPECT_EQ(calls_of(program, "status").size(), 1u);
-        EXPECT_EQ(launcher.kv3_no_music, c.lacks_now);
+        EXPECT_EQ(launcher.play_options.kv3_no_music, c.lacks_now);
         if (c.asked) {
             EXPECT_EQ(launcher.view.screen, Screen::confirm);
             EXPECT_EQ(launcher.view.confirm_kind, Confirm::no_music);
@@ -333,7 +333,7 @@ TEST_F(FinishWork, UninstallingTheMainGameEmptiesItsInstallOnlyWithItsFiles)
 TEST_F(FinishWork, ACatalogGamesLookThatFindsNothingOffersThePicker)
 {
     const std::string program = game("ask setup search\nsetup {\"done\": true, \"ok\": false}\n", "osr");
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.view.find_pick_words = "its disc or its download";
     launcher.jobs.set_found_where({});
     launcher.jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
@@ -371,7 +371,7 @@ protected:
         launcher.kv3_install.found = true;
         launcher.kv3_install.folder = usual + "/install";
         launcher.kv1_game_folder = "/elsewhere/kv1";
-        launcher.move_to = at(base + "/moved");
+        launcher.actions.kept.move_to = at(base + "/moved");
         forced.emplace("KV3_USUAL_FOLDER", usual);
     }
 
@@ -402,7 +402,7 @@ TEST_F(FinishMove, EveryWriteDirPairNamesTheNewFolder)
     EXPECT_EQ(launcher.options.install, to + "/install");
     EXPECT_EQ(launcher.kv3_install.folder, to + "/install");
     EXPECT_EQ(launcher.kv1_game_folder, "/elsewhere/kv1");
-    EXPECT_EQ(launcher.old_data_folder, usual);
+    EXPECT_EQ(launcher.actions.kept.old_data_folder, usual);
     EXPECT_FALSE(launcher.jobs.old_copy_files().empty());
     EXPECT_EQ(launcher.view.screen, Screen::confirm);
     EXPECT_EQ(launcher.view.confirm_kind, Confirm::old_copy);
@@ -469,7 +469,7 @@ TEST_F(MoveQuestion, ItSaysTheFilesTheSizeAndTheRoomThere)
     orvex::free_space_override() = nullptr;
     EXPECT_EQ(launcher.view.screen, Screen::confirm);
     EXPECT_EQ(launcher.view.confirm_kind, Confirm::move_data);
-    EXPECT_EQ(launcher.move_to, at("elsewhere"));
+    EXPECT_EQ(launcher.actions.kept.move_to, at("elsewhere"));
     EXPECT_EQ(launcher.view.confirm_text, "Move your data to " + at("elsewhere") +
                                          "?\n\n812 files, 1.23 GB, 98.8 GB free there. The old copy stays until "
                                          "you choose.");
@@ -544,7 +544,7 @@ TEST_F(DispatcherJobs, ASearchWhileChoosingFilesListsTheCopiesInsteadOfTakingOne
              "kv3", "v1.0.3");
     launcher.games[0].program = program;
     launcher.selected_game = 0;
-    launcher.files_from_button = true;
+    launcher.actions.kept.files_from_button = true;
     launcher.view.status = "before";
     launcher.view.screen = Screen::find;
     launcher.actions.search();
@@ -567,7 +567,7 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
 {
     const std::string program =
         game("ask setup install\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not now.\"}\n", "osr");
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.games[4].program = program;
     launcher.jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
     launcher.jobs.kit_found()->where = "/media/OSRIC";
@@ -597,7 +597,7 @@ TEST_F(DispatcherJobs, ACatalogGamesInstallRunsItsProgramWithTheFoundPlace)
 TEST_F(DispatcherJobs, TheLaunchersUpdateNeedsAChosenUpdate)
 {
     launcher.view.screen = Screen::update;
-    launcher.chosen_update.reset();
+    launcher.actions.kept.chosen_update.reset();
     launcher.actions.update_job();
     EXPECT_EQ(launcher.jobs.work(), nullptr);
     EXPECT_EQ(launcher.jobs.meter(), nullptr);

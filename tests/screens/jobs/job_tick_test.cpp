@@ -159,10 +159,10 @@ TEST_F(JobTick, TheClosingLineWaitsForTheQueueAndUpdateAllThenComesOnce)
     tick(1000);
     launcher.jobs.testing_work() = nullptr;
 
-    launcher.install_queue = {4};
+    launcher.actions.kept.install_queue = {4};
     EXPECT_EQ(tick(1100).find("ended at"), std::string::npos);
     EXPECT_NE(launcher.jobs.meter(), nullptr);
-    launcher.install_queue.clear();
+    launcher.actions.kept.install_queue.clear();
     launcher.view.update_all.state = 2;
     EXPECT_EQ(tick(1200).find("ended at"), std::string::npos);
     EXPECT_NE(launcher.jobs.meter(), nullptr);

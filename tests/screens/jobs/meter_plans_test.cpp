@@ -118,7 +118,7 @@ TEST_F(MeterPlans, TheNeedsPlan)
     launcher.games[0].check = screentest::checked(3, "v1.0.0", 0, 100);
     launcher.games[1].check = screentest::checked(3, "v1.0.0", 1, 200);
     launcher.games[2].check = screentest::checked(3, "v1.0.0", 2, 300);
-    launcher.needs = {1, 0};
+    launcher.actions.kept.needs = {1, 0};
     // The expansion's files are known; the main game's are not.
     launcher.expansion_folder = "/qm";
     std::vector<Item> plan = launcher.job_ends.needs_plan(2);
@@ -136,7 +136,7 @@ TEST_F(MeterPlans, TheNeedsPlan)
     EXPECT_EQ(names(launcher.job_ends.needs_plan(2)),
               (std::vector<std::string>{"game:qm", "game:kv3", "original:kv3", "setup:kv3 (setup)", "game:kv1"}));
     // Only the needs: the game's own step is left out.
-    launcher.needs_only = true;
+    launcher.actions.kept.needs_only = true;
     EXPECT_EQ(names(launcher.job_ends.needs_plan(2)),
               (std::vector<std::string>{"game:qm", "game:kv3", "original:kv3", "setup:kv3 (setup)"}));
     // No release judged: the size is unknown.

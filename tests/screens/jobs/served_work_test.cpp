@@ -125,7 +125,7 @@ TEST_F(ServedWork, NoServedWorkOrLookStartsWhileAJobExists)
     sdlfe::Work& job = launcher.jobs.new_job(Launcher::job_uninstall);
     job.start("A JOB", [](const sdlfe::Work::Report&) { return sdlfe::own::Result{}; });
     sdlfe::Work* const running = launcher.jobs.work();
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     testing::internal::CaptureStdout();
     launcher.job_ends.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
     launcher.job_ends.kit_look("/media/disc");
@@ -142,7 +142,7 @@ TEST_F(ServedWork, ALookWithoutAPathSearchesAndStopsWhenTheSearchFindsNothing)
     const std::string osr = game(4, "bin/osr",
                                  "ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not found.\"}\n"
                                  "ask setup look\nsetup {\"done\": true, \"ok\": true}\n");
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.job_ends.kit_look("");
     EXPECT_EQ(launcher.view.screen, Screen::work);
     ASSERT_NE(launcher.jobs.work(), nullptr);
@@ -164,19 +164,19 @@ TEST_F(ServedWork, TheGameFilesDescriptionOpensTheFindScreen)
                                  "needs its disk.\", \"find_sub\": \"The disk image\", \"pick_words\": \"an .adf\"}\n");
     launcher.options.script.go = true;
     launcher.selected_game = 1;
-    launcher.files_from_button = true;
+    launcher.actions.kept.files_from_button = true;
     launcher.view.status = "old words";
     testing::internal::CaptureStdout();
     launcher.job_ends.open_kit_files(4, true);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.view.screen, Screen::find);
-    EXPECT_EQ(launcher.files_game, 4);
+    EXPECT_EQ(launcher.actions.kept.files_game, 4);
     EXPECT_TRUE(launcher.play_flow.play_after_files);
     EXPECT_EQ(launcher.view.find_text, "Osric needs its disk.");
     EXPECT_EQ(launcher.view.find_sub, "The disk image");
     EXPECT_EQ(launcher.view.find_pick_words, "an .adf");
     EXPECT_EQ(launcher.selected_game, 0);
-    EXPECT_FALSE(launcher.files_from_button);
+    EXPECT_FALSE(launcher.actions.kept.files_from_button);
     EXPECT_EQ(launcher.view.status, "");
     EXPECT_TRUE(launcher.script.found_accept);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: games: osr: its game files, on the launcher's screens\n"));

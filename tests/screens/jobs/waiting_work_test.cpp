@@ -43,12 +43,12 @@ TEST_F(WaitingWork, AnInstallWaitsUntilEveryGameItNeedsIsKnown)
         {"both known, another screen", true, true, S::data, true},
     };
     for (const Case& c : cases) {
-        launcher.needs_waiting = Launcher::NeedsWaiting{2, true};
+        launcher.actions.kept.needs_waiting = sdlfe::NeedsWaiting{2, true};
         launcher.games[0].program = c.kv3_known ? "/games/kv3/kv3" : "";
         launcher.games[1].check.state = c.qm_known ? 2 : 0;
         launcher.view.screen = c.screen;
         sdlfe::start_waiting_work(launcher);
-        EXPECT_EQ(launcher.needs_waiting.game, c.waits ? 2 : -1) << c.what;
+        EXPECT_EQ(launcher.actions.kept.needs_waiting.game, c.waits ? 2 : -1) << c.what;
     }
 }
 

@@ -265,7 +265,7 @@ TEST_F(WatchGames, ExitCode93IsARestartBeforeOrAfterTheFirstFrame)
     launcher.options.play_then_quit = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        launcher.quit = false;
+        launcher.run_exit.quit = false;
         if (c.other_runs) {
             start(4, "hang\n");
         }
@@ -283,7 +283,7 @@ TEST_F(WatchGames, ExitCode93IsARestartBeforeOrAfterTheFirstFrame)
         EXPECT_THAT(log, Not(HasSubstr("status line:")));
         EXPECT_EQ(launcher.view.status, name + " started itself again: it runs on, but its panel can't follow it.");
         EXPECT_TRUE(launcher.view.status_good);
-        EXPECT_EQ(launcher.quit, c.quit);
+        EXPECT_EQ(launcher.run_exit.quit, c.quit);
         EXPECT_EQ(launcher.running[static_cast<std::size_t>(c.slot)].process, nullptr);
         EXPECT_FALSE(fs::exists(ready + ".status"));
         EXPECT_TRUE(boxes.empty());
@@ -442,12 +442,12 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
                                        "offered\n"));
             EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
             EXPECT_EQ(launcher.find_screen_game(), 0);
-            EXPECT_TRUE(launcher.files_from_button);
+            EXPECT_TRUE(launcher.actions.kept.files_from_button);
         } else {
             EXPECT_THAT(log, Not(HasSubstr("offered")));
             EXPECT_EQ(launcher.view.screen, c.screen);
         }
-        launcher.files_from_button = false;
+        launcher.actions.kept.files_from_button = false;
     }
 }
 
@@ -508,7 +508,7 @@ TEST_F(WatchGames, ACatalogGameThatSetsItsFilesUpIsOfferedThemAfterAFailedStart)
     EXPECT_THAT(log, HasSubstr("kv3: launcher: status line: " + text + "\n"));
     EXPECT_TRUE(launcher.checks.status_answered(4));
     EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
-    EXPECT_EQ(launcher.files_game, 4);
+    EXPECT_EQ(launcher.actions.kept.files_game, 4);
     EXPECT_EQ(launcher.view.status, text);
     EXPECT_FALSE(launcher.view.status_good);
 }
@@ -528,14 +528,14 @@ TEST_F(WatchGames, GamesEndingInOnePassAreReportedInIndexOrder)
     ASSERT_NE(mod, std::string::npos) << log;
     EXPECT_LT(main_game, mod);
     EXPECT_EQ(launcher.view.status, "Osric Mod closed.");
-    EXPECT_FALSE(launcher.quit);
+    EXPECT_FALSE(launcher.run_exit.quit);
     EXPECT_NE(launcher.running[3].process, nullptr);
 
     // The last game's end ends a run that was started to play.
     SDL_KillProcess(launcher.running[3].process, true);
     wait_for_end(3);
     EXPECT_THAT(look(21'000), HasSubstr("Korvath 1 exited (-9)"));
-    EXPECT_TRUE(launcher.quit);
+    EXPECT_TRUE(launcher.run_exit.quit);
 }
 
 } // namespace

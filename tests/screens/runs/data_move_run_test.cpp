@@ -120,7 +120,7 @@ TEST_F(DataMoveRun, AwayAndBackToTheUsualFolderWithTheOldCopyRemoved)
     press(Launcher::id_move_back);
     ASSERT_EQ(launcher.view.screen, Screen::confirm) << launcher.view.status;
     ASSERT_EQ(launcher.view.confirm_kind, Confirm::move_data);
-    EXPECT_EQ(launcher.move_to, usual.string());
+    EXPECT_EQ(launcher.actions.kept.move_to, usual.string());
     press(Launcher::id_move);
     EXPECT_EQ(launcher.view.screen, Screen::work);
     finish_job();

@@ -46,7 +46,7 @@ protected:
         verdict->state = 0;
         verdict->release = signed_release("v9.0.0", package_name, "new program", "new program");
         BackgroundChecks::TestSeam::launcher_update(launcher_->checks) = verdict;
-        launcher_->chosen_update = verdict;
+        launcher_->actions.kept.chosen_update = verdict;
         launcher_->view.screen = Launcher::ScreenKind::update;
     }
 
@@ -100,14 +100,14 @@ TEST_F(LauncherUpdateRun, ACancelAtTheLaunchersPartLeavesItUntouched)
     const EnvVar no_restart("KV3_UPDATE_NO_RESTART", std::string("1"));
     // Enough bytes before the stall that the download's file holds some.
     const std::string big(400'000, 'n');
-    launcher_->chosen_update->release = signed_release("v9.0.0", package_name, big, big);
+    launcher_->actions.kept.chosen_update->release = signed_release("v9.0.0", package_name, big, big);
     server().set_control(R"({"/)" + package_name + R"(": {"stall_after": 200000}})");
     const std::string log = run();
     EXPECT_NE(log.find("kv3: launcher: CANCEL pressed during launcher\n"), std::string::npos) << log;
     EXPECT_EQ(read_file(target_), "old program");
     EXPECT_TRUE(launcher_->view.status_good) << launcher_->view.status;
     EXPECT_EQ(launcher_->view.screen, Launcher::ScreenKind::update);
-    EXPECT_FALSE(launcher_->quit);
+    EXPECT_FALSE(launcher_->run_exit.quit);
     EXPECT_FALSE(fs::exists(folder() / "write" / "launcher-updated.txt"));
     EXPECT_EQ(shared_temp_leftovers(), std::vector<std::string>{});
 }
@@ -120,7 +120,7 @@ TEST_F(LauncherUpdateRun, WithoutARestartItIsReplacedAndTheUpdateScreenStays)
     EXPECT_TRUE(launcher_->view.status_good) << launcher_->view.status;
     EXPECT_EQ(launcher_->view.status, "Installed. The Hexfall launcher starts again now.");
     EXPECT_EQ(launcher_->view.screen, Launcher::ScreenKind::update);
-    EXPECT_FALSE(launcher_->quit);
+    EXPECT_FALSE(launcher_->run_exit.quit);
     const std::string note = read_file(folder() / "write" / "launcher-updated.txt");
     EXPECT_NE(note.find("src=github"), std::string::npos) << note;
     EXPECT_NE(log.find("kv3: launcher: job: ended at "), std::string::npos) << log;

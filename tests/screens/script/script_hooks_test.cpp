@@ -201,7 +201,7 @@ TEST_F(ScriptHooks, StartHooksStepTheNavListAtOnceWithoutNavLate)
 {
     launcher.options.script.nav = "prev";
     EXPECT_EQ(log_of([&] { sdlfe::run_start_hooks(launcher); }), "kv3: launcher: focus quit\n");
-    EXPECT_FALSE(launcher.quit);
+    EXPECT_FALSE(launcher.run_exit.quit);
 }
 
 TEST_F(ScriptHooks, EndWhenIdleWaitsForPickerJobAndGames)
@@ -222,12 +222,12 @@ TEST_F(ScriptHooks, EndWhenIdleWaitsForPickerJobAndGames)
         {"idle", false, false, false, true},
     };
     for (const Case& c : cases) {
-        launcher.quit = false;
+        launcher.run_exit.quit = false;
         launcher.view.picker_notice = c.picker_notice;
         launcher.jobs.testing_work() = c.job ? sdlfe::new_work() : nullptr;
         launcher.running.testing_slot(3).process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_pass_hooks(launcher);
-        EXPECT_EQ(launcher.quit, c.quits) << c.what;
+        EXPECT_EQ(launcher.run_exit.quit, c.quits) << c.what;
         sdlfe::delete_work(launcher.jobs.work());
         launcher.jobs.testing_work() = nullptr;
     }
@@ -260,16 +260,16 @@ TEST_F(ScriptHooks, EndTestHoldsForFramesBusyAndUpdates)
     for (const Case& c : cases) {
         launcher.options.script.frames_hold = c.hold != nullptr ? std::optional<std::string>(c.hold) : std::nullopt;
         launcher.options.script.update_all = c.update_all;
-        launcher.quit = false;
-        launcher.frame_limit = c.limit;
-        launcher.frames_drawn = c.frames;
+        launcher.run_exit.quit = false;
+        launcher.frames.frame_limit = c.limit;
+        launcher.frames.frames_drawn = c.frames;
         BackgroundChecks::TestSeam::games_check(launcher.checks) =
             c.checks ? std::make_unique<BackgroundChecks::GamesCheck>() : nullptr;
         BackgroundChecks::TestSeam::launcher_update(launcher.checks) =
             c.update_all ? std::make_shared<upgrades::update::Verdict>() : nullptr;
         launcher.running.testing_slot(0).process = c.game ? reinterpret_cast<SDL_Process*>(&stand_in) : nullptr;
         sdlfe::run_end_test(launcher);
-        EXPECT_EQ(launcher.quit, c.quits) << c.what;
+        EXPECT_EQ(launcher.run_exit.quit, c.quits) << c.what;
     }
 }
 
@@ -301,13 +301,13 @@ TEST_F(ScriptHooks, Kv1StartGoesOnOnlyWhileSomethingIsLeftToWaitFor)
 {
     launcher.options.launcher_kv1 = true;
     sdlfe::run_start_hooks(launcher);
-    EXPECT_TRUE(launcher.quit);
+    EXPECT_TRUE(launcher.run_exit.quit);
     EXPECT_FALSE(launcher.script.end_when_idle);
 
-    launcher.quit = false;
+    launcher.run_exit.quit = false;
     launcher.view.picker_notice = true;
     sdlfe::run_start_hooks(launcher);
-    EXPECT_FALSE(launcher.quit);
+    EXPECT_FALSE(launcher.run_exit.quit);
     EXPECT_TRUE(launcher.script.end_when_idle);
 }
 
@@ -348,7 +348,7 @@ TEST_F(ScriptHooks, PickWithoutTheMainGameLeavesGoOnFlags)
     EXPECT_TRUE(launcher.script.found_accept);
     EXPECT_TRUE(launcher.script.notes_accept);
     EXPECT_TRUE(launcher.script.play_expansion_when_ready);
-    EXPECT_FALSE(launcher.quit);
+    EXPECT_FALSE(launcher.run_exit.quit);
 }
 
 TEST_F(ScriptHooks, QmStartEndsWithNothingToPlay)
@@ -363,11 +363,11 @@ TEST_F(ScriptHooks, QmStartEndsWithNothingToPlay)
     for (const Case& c : cases) {
         launcher.options.script.go = c.go;
         launcher.options.launcher_qm = true;
-        launcher.quit = false;
+        launcher.run_exit.quit = false;
         launcher.script.play_expansion_when_ready = false;
         launcher.expansion_offered = c.copy_found ? "/found/qm" : "";
         sdlfe::run_start_hooks(launcher);
-        EXPECT_EQ(launcher.quit, c.quits) << c.copy_found << c.go;
+        EXPECT_EQ(launcher.run_exit.quit, c.quits) << c.copy_found << c.go;
         EXPECT_EQ(launcher.script.play_expansion_when_ready, c.when_ready) << c.copy_found << c.go;
     }
 }

@@ -216,7 +216,7 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
         {"main game found, lacking both", 0,
          [](Launcher& l) {
              l.kv3_install = {true, "/cd/K3", "1.2"};
-             l.kv3_no_music = l.kv3_no_movies = true;
+             l.play_options.kv3_no_music = l.play_options.kv3_no_movies = true;
          },
          true, "Korvath 3 1.2" + dot + "no music or movies", "/cd/K3"},
         {"main game found, unknown version", 0, [](Launcher& l) { l.kv3_install = {true, "/cd/K3", "unknown"}; },
@@ -240,13 +240,13 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
          [](Launcher& l) {
              l.expansion_folder = "/cd/QM";
              l.expansion_version = "1.0";
-             l.expansion_no_music = true;
+             l.play_options.expansion_no_music = true;
          },
          true, "Quillmoor 1.0" + dot + "no music", "/cd/QM"},
         {"expansion found, low sounds", 1,
          [](Launcher& l) {
              l.expansion_folder = "/cd/QM";
-             l.expansion_low_sounds = true;
+             l.play_options.expansion_low_sounds = true;
          },
          true, "Quillmoor" + dot + "no sounds", "/cd/QM"},
         {"kv1 unknown", 2, [](Launcher&) {}, false, "", ""},

@@ -39,7 +39,7 @@ protected:
     // Osric (game 4) answered that its files are missing and serves setup.
     void osric_lacks_files(const std::string& version = "1.5")
     {
-        launcher.files_game = 4;
+        launcher.actions.kept.files_game = 4;
         launcher.checks.set_status_answered(4, true);
         launcher.games[4].status.files_state = 0;
         launcher.games[4].status.setup = 1;
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(OtherScreens, FindScreenOfAGameWithReadyFilesOnlyOffersToPickOthers)
 {
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.view.find_sub = "Osric's disc or its folder";
     launcher.games[4].status.files_state = 1;
     EXPECT_EQ(build(S::find), (Texts{"34 find PICK A FILE [Osric's disc or its folder]",
@@ -86,7 +86,7 @@ TEST_F(OtherScreens, MyDataFolderOnlyFromGameFilesAndNotForAGivenWriteFolderOfTh
     for (const Case& c : cases) {
         launcher.selected_game = c.selected;
         launcher.options.write_dir_given = c.write_dir_given;
-        launcher.files_from_button = c.from_button;
+        launcher.actions.kept.files_from_button = c.from_button;
         Texts want = {"10 find FIND THE GAME [A disc image, a download (.zip .iso), or Korv3.exe in an installed copy]",
                       "34 pick PICK A FILE", "35 pick PICK A FOLDER"};
         if (c.offered) {
@@ -121,11 +121,11 @@ TEST_F(OtherScreens, AddFromMyDiscWhenTheSelectedGamesFilesLackSomething)
     for (const Case& c : cases) {
         launcher.selected_game = c.selected;
         launcher.kv3_install.found = c.main_found;
-        launcher.kv3_no_music = c.main_music;
-        launcher.kv3_no_movies = c.main_movies;
+        launcher.play_options.kv3_no_music = c.main_music;
+        launcher.play_options.kv3_no_movies = c.main_movies;
         launcher.expansion_folder = c.expansion;
-        launcher.expansion_no_music = c.expansion_music;
-        launcher.expansion_low_sounds = c.expansion_sounds;
+        launcher.play_options.expansion_no_music = c.expansion_music;
+        launcher.play_options.expansion_low_sounds = c.expansion_sounds;
         const Texts texts = build(S::find);
         EXPECT_EQ(std::count(texts.begin(), texts.end(), disc), c.offered ? 1 : 0) << testing::PrintToString(texts);
         EXPECT_EQ(texts.back(), "12 foot BACK");
@@ -133,8 +133,8 @@ TEST_F(OtherScreens, AddFromMyDiscWhenTheSelectedGamesFilesLackSomething)
     // Another game's find screen never offers it.
     launcher.selected_game = 0;
     launcher.kv3_install.found = true;
-    launcher.kv3_no_music = true;
-    launcher.files_game = 4;
+    launcher.play_options.kv3_no_music = true;
+    launcher.actions.kept.files_game = 4;
     EXPECT_EQ(build(S::find), (Texts{"10 find FIND THE GAME", "34 pick PICK A FILE", "35 pick PICK A FOLDER",
                                      "12 foot BACK"}));
 }
@@ -219,8 +219,8 @@ TEST_F(OtherScreens, ConfirmKindsButtonsAndDefaultFocus)
     launcher.view.pick_other_text = "An installed copy";
     for (const Case& c : cases) {
         launcher.view.confirm_kind = c.kind;
-        launcher.needs = c.needs;
-        launcher.needs_from_press = c.from_press;
+        launcher.actions.kept.needs = c.needs;
+        launcher.actions.kept.needs_from_press = c.from_press;
         launcher.view.focus = 5;
         EXPECT_EQ(build(S::confirm), c.buttons) << static_cast<int>(c.kind);
         EXPECT_EQ(launcher.view.focus, c.focus) << static_cast<int>(c.kind);
@@ -240,7 +240,7 @@ TEST_F(OtherScreens, WorkUpdateAndNotesScreens)
     EXPECT_NE(log.find(", ADD FROM MY DISC at -1, OK at "), std::string::npos) << log;
 
     // The disc button comes with the layout that makes room for it.
-    launcher.kv3_no_music = true;
+    launcher.play_options.kv3_no_music = true;
     EXPECT_EQ(build(S::notes), (Texts{disc, "32 foot OK"}));
     EXPECT_EQ(launcher.view.focus, -1);
 }

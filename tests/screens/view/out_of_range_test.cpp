@@ -67,12 +67,12 @@ TEST_F(OutOfRange, GameFieldsThatNameNoGameBuildEveryScreen)
     launcher.jobs.work()->kind = Launcher::job_install;
     for (const int index : {-1, count, 9, 10, 99}) {
         launcher.jobs.set_job_game(index);
-        launcher.files_game = index;
+        launcher.actions.kept.files_game = index;
         launcher.view.page.game = index;
         launcher.view.return_page = index;
-        launcher.needs_game = index;
-        launcher.place_game = index;
-        launcher.files_from_button = true;
+        launcher.actions.kept.needs_game = index;
+        launcher.actions.kept.place_game = index;
+        launcher.actions.kept.files_from_button = true;
         launcher.selected_game = index;
         launcher.view.update_all.rows = {Launcher::UpdateAllRow{}};
         launcher.view.update_all.rows[0].game = index;
@@ -112,10 +112,10 @@ TEST_F(OutOfRange, ACatalogPastTheTenSlotsShowsTenGames)
     EXPECT_EQ(launcher.view.panels.back().buttons, "panel9");
 
     for (const int index : {10, 11}) {
-        launcher.files_game = index;
+        launcher.actions.kept.files_game = index;
         launcher.view.page.game = index;
-        launcher.needs_game = index;
-        launcher.place_game = index;
+        launcher.actions.kept.needs_game = index;
+        launcher.actions.kept.place_game = index;
         launcher.selected_game = index;
         build_every_screen("index " + std::to_string(index));
     }

@@ -76,7 +76,7 @@ TEST(ScreenModelWithFonts, TextsFitTheirPlacesAsDrawn)
     launcher.body_text.ui = &measurer;
 
     launcher.view.screen = Launcher::ScreenKind::find;
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.view.find_text = screentest::words(60, "Wfonts");
     launcher.view.status = screentest::words(60, "iifont");
     testing::internal::CaptureStdout();

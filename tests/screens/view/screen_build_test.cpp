@@ -34,7 +34,7 @@ protected:
 TEST_F(ScreenBuild, EveryBuildStartsAfreshAndLogsTheScreenAndItsGame)
 {
     launcher.view.screen = S::find;
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.view.update_all.state = 1;
     launcher.view.buttons.resize(3);
     launcher.view.hover = 2;
@@ -50,7 +50,7 @@ TEST_F(ScreenBuild, EveryBuildStartsAfreshAndLogsTheScreenAndItsGame)
     EXPECT_EQ(launcher.view.focus, -1);
     EXPECT_FALSE(launcher.view.pointer_mode);
     EXPECT_EQ(launcher.view.update_all.state, 0);
-    EXPECT_EQ(launcher.files_game, 4);
+    EXPECT_EQ(launcher.actions.kept.files_game, 4);
     EXPECT_EQ(log, "kv3: launcher: screen find: FIND THE GAME, PICK A FILE, PICK A FOLDER, BACK\n"
                    "kv3: launcher: header OSRIC\n");
 
@@ -66,12 +66,12 @@ TEST_F(ScreenBuild, EveryBuildStartsAfreshAndLogsTheScreenAndItsGame)
     launcher.view.page.game = 3;
     EXPECT_EQ(build(), "kv3: launcher: screen game: LINK A COPY ALREADY INSTALLED, INSTALL FROM A DOWNLOADED FILE, "
                        "BACK, SETTINGS, WHAT'S NEW\nkv3: launcher: header KORVATH 1\n");
-    EXPECT_EQ(launcher.files_game, -1);
+    EXPECT_EQ(launcher.actions.kept.files_game, -1);
     EXPECT_EQ(launcher.view.return_page, 3);
     launcher.view.screen = S::main;
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     build();
-    EXPECT_EQ(launcher.files_game, -1);
+    EXPECT_EQ(launcher.actions.kept.files_game, -1);
     EXPECT_EQ(launcher.view.return_page, -1);
 }
 

@@ -294,8 +294,8 @@ TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
         {true, true, "Using Korvath 3 1.3 at /c/kv3. No movies or music."},
     };
     for (const Case& c : cases) {
-        launcher.kv3_no_movies = c.no_movies;
-        launcher.kv3_no_music = c.no_music;
+        launcher.play_options.kv3_no_movies = c.no_movies;
+        launcher.play_options.kv3_no_music = c.no_music;
         EXPECT_EQ(launcher.model().status, c.status);
     }
 
@@ -306,7 +306,7 @@ TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
     launcher.expansion_folder = "/c/qm";
     EXPECT_EQ(launcher.model().status, "Using Quillmoor at /c/qm");
 
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.view.find_text = "Osric needs its files.";
     launcher.games[4].status.files_state = 1;
     launcher.games[4].status.files_where = "/games/osr";
@@ -346,7 +346,7 @@ TEST_F(ScreenModel, ConfirmScreenVariantsAndTheStatusLine)
         const char* title;
         bool keeps_status;
     };
-    launcher.needs_game = 2;
+    launcher.actions.kept.needs_game = 2;
     const Case cases[] = {
         {C::found, "found", "USE THESE GAME FILES?", false},
         {C::move_data, "ask", "", false},
@@ -365,7 +365,7 @@ TEST_F(ScreenModel, ConfirmScreenVariantsAndTheStatusLine)
         EXPECT_EQ(model.status, c.keeps_status ? "Checked" : "") << static_cast<int>(c.kind);
         EXPECT_EQ(model.words, "Use it?") << static_cast<int>(c.kind);
     }
-    launcher.needs_game = -1;
+    launcher.actions.kept.needs_game = -1;
     launcher.view.confirm_kind = C::needs;
     EXPECT_EQ(launcher.model().variant, "ask");
 
@@ -378,7 +378,7 @@ TEST_F(ScreenModel, PlaceConfirmNamesTheGameAndItsFolder)
 {
     launcher.view.screen = S::confirm;
     launcher.view.confirm_kind = C::place;
-    launcher.place_game = 2;
+    launcher.actions.kept.place_game = 2;
     launcher.games[2].check.release.tag = "kv1-v1.4.0";
     launcher.games[2].default_place = "/home/p/Hexfall/games";
     launcher.games[2].place_note = "it needs 2 GB";
@@ -391,7 +391,7 @@ TEST_F(ScreenModel, PlaceConfirmNamesTheGameAndItsFolder)
     EXPECT_EQ(model.path, "/home/p/Hexfall/games");
     EXPECT_EQ(model.status, "Pick a place");
 
-    launcher.picked_place = "/mnt/big/" + std::string(80, 'x');
+    launcher.actions.kept.picked_place = "/mnt/big/" + std::string(80, 'x');
     model = launcher.model();
     // Title at 14: 440 holds 62 characters; the first three stay.
     EXPECT_LE(measurer.text_width(model.path, 14, false), 440);
@@ -405,7 +405,7 @@ TEST_F(ScreenModel, ConfirmScreenBudgets)
 {
     launcher.view.screen = S::confirm;
     launcher.view.confirm_text = words(120);
-    launcher.needs_game = 2;
+    launcher.actions.kept.needs_game = 2;
     launcher.games[3].place_note = words(120, "placenote");
     struct Case {
         C kind;
@@ -434,7 +434,7 @@ TEST_F(ScreenModel, ConfirmScreenBudgets)
     };
     for (const Case& c : cases) {
         launcher.view.confirm_kind = c.kind;
-        launcher.place_game = c.place_game;
+        launcher.actions.kept.place_game = c.place_game;
         launcher.found_folder = c.path ? "/media/disc" : "";
         launcher.games[3].default_place = c.path ? "/games" : "";
         launcher.view.status = c.status ? words(40, "stsline") : "";
@@ -527,8 +527,8 @@ TEST_F(ScreenModel, DataScreenShowsTheWriteFolder)
 TEST_F(ScreenModel, LauncherUpdateScreen)
 {
     launcher.view.screen = S::update;
-    launcher.chosen_update = std::make_shared<upgrades::update::Verdict>();
-    launcher.chosen_update->release.tag = "v2.5.0";
+    launcher.actions.kept.chosen_update = std::make_shared<upgrades::update::Verdict>();
+    launcher.actions.kept.chosen_update->release.tag = "v2.5.0";
     launcher.launcher_notes_lines = {"Faster downloads", "Fixes"};
     UiModel model = launcher.model();
     EXPECT_EQ(model.title, "HEXFALL LAUNCHER 2.5.0");
@@ -541,7 +541,7 @@ TEST_F(ScreenModel, LauncherUpdateScreen)
     EXPECT_EQ(model.words, "Could not download it");
     EXPECT_EQ(model.status_kind, "bad");
 
-    launcher.chosen_update.reset();
+    launcher.actions.kept.chosen_update.reset();
     EXPECT_EQ(launcher.model().title, "HEXFALL LAUNCHER ");
 }
 
@@ -769,7 +769,7 @@ TEST_F(ScreenModel, WhatsNewIsWrittenOnceWhileItStaysTheSame)
 TEST_F(ScreenModel, CutTextIsReportedOncePerPlaceAndText)
 {
     launcher.view.screen = S::find;
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.view.find_text = words(30, "reportd");
     launcher.view.status = words(30, "reports");
     testing::internal::CaptureStdout();
@@ -794,14 +794,14 @@ TEST_F(ScreenModel, WithoutAMeasurerNothingIsCut)
     launcher.body_text.ui = nullptr;
     launcher.view.screen = S::find;
     launcher.view.find_text = words(60, "nomeasr");
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     EXPECT_EQ(launcher.model().words, launcher.view.find_text);
 }
 
 TEST_F(ScreenModel, BuildingTheModelChangesNothing)
 {
     launcher.view.screen = S::find;
-    launcher.files_game = 4;
+    launcher.actions.kept.files_game = 4;
     launcher.view.find_text = words(30);
     launcher.view.status = words(30);
     sdlfe::UiPanel row;

@@ -159,11 +159,11 @@ class UpdateNotes : public screentest::ScreenTest {
 protected:
     std::string notes_of(const std::vector<Note>& notes, const std::string& tag, const std::string& body = "")
     {
-        launcher.chosen_update = std::make_shared<upgrades::update::Verdict>();
-        launcher.chosen_update->state = 0;
-        launcher.chosen_update->notes = notes;
-        launcher.chosen_update->release.tag = tag;
-        launcher.chosen_update->release.body = body;
+        launcher.actions.kept.chosen_update = std::make_shared<upgrades::update::Verdict>();
+        launcher.actions.kept.chosen_update->state = 0;
+        launcher.actions.kept.chosen_update->notes = notes;
+        launcher.actions.kept.chosen_update->release.tag = tag;
+        launcher.actions.kept.chosen_update->release.body = body;
         testing::internal::CaptureStdout();
         launcher.update_notes();
         return testing::internal::GetCapturedStdout();
