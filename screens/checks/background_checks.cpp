@@ -123,7 +123,8 @@ void CheckSteps::start_games_check()
             const std::array<bool, max_games> wanted = wanted_games(launcher);
             for (std::size_t i = 0; i < table_count(); ++i) {
                 if (wanted[i]) {
-                    launcher.games[i].check = games::check_releases(static_cast<int>(i), launcher.games.installed_version(static_cast<int>(i)));
+                    launcher.games[i].check = games::check_releases(
+                        static_cast<int>(i), launcher.games.installed_version(static_cast<int>(i)));
                     launcher.write_whats_new(static_cast<int>(i), launcher.games[i].check.notes);
                 }
             }
@@ -172,8 +173,8 @@ void CheckSteps::take_games_check()
     const bool now_offline = any_checked && all_failed;
     if (now_offline != launcher.checks.offline) {
         launcher.checks.offline = now_offline;
-        std::printf("kv3: launcher: %s\n",
-                    launcher.checks.offline ? "offline: only the installed games listed" : "online again: every game listed");
+        std::printf("kv3: launcher: %s\n", launcher.checks.offline ? "offline: only the installed games listed"
+                                                                   : "online again: every game listed");
     }
     no_internet_text();
     if (launcher.view.screen == ScreenKind::main) {
@@ -209,7 +210,8 @@ void CheckSteps::start_self_check()
 void CheckSteps::no_internet_text()
 {
     // Without the private folder every check fails: the reason is known.
-    const std::string offline_notice = launcher.checks.download_block.empty() ? std::string(no_internet) : launcher.checks.download_block;
+    const std::string offline_notice =
+        launcher.checks.download_block.empty() ? std::string(no_internet) : launcher.checks.download_block;
     const std::string notice = launcher.checks.offline && !any_program_known(launcher) ? offline_notice : "";
     const bool appears = !notice.empty() && notice != launcher.checks.no_internet_notice;
     launcher.checks.no_internet_notice = notice;
@@ -255,7 +257,8 @@ void CheckSteps::check_for_updates()
 
 void CheckSteps::updates_summary()
 {
-    if (!launcher.checks.updates_asked() || launcher.checks.games_check() != nullptr || launcher.checks.self_check() != nullptr) {
+    if (!launcher.checks.updates_asked() || launcher.checks.games_check() != nullptr ||
+        launcher.checks.self_check() != nullptr) {
         return;
     }
     launcher.checks.set_updates_asked(false);
@@ -283,8 +286,10 @@ void CheckSteps::updates_summary()
         launcher.view.status = "Ready to update: " + ready + ".";
         launcher.view.status_good = true;
     } else if (!unchecked.empty()) {
-        launcher.view.status = "Couldn't check " + unchecked + ". " +
-                 (launcher.checks.download_block.empty() ? std::string("Check your connection and try again.") : launcher.checks.download_block);
+        launcher.view.status =
+            "Couldn't check " + unchecked + ". " +
+            (launcher.checks.download_block.empty() ? std::string("Check your connection and try again.")
+                                                    : launcher.checks.download_block);
         launcher.view.status_good = false;
     } else {
         launcher.view.status = "Everything is up to date.";
@@ -294,7 +299,8 @@ void CheckSteps::updates_summary()
     const std::string summary = launcher.view.status;
     no_internet_text();
     std::printf("kv3: launcher: updates: %s\n", summary.c_str());
-    if (launcher.view.screen == ScreenKind::main && launcher.jobs.work() == nullptr && launcher.view.update_all.state == 0) {
+    if (launcher.view.screen == ScreenKind::main && launcher.jobs.work() == nullptr &&
+        launcher.view.update_all.state == 0) {
         launcher.build_screen();
         if (launcher.script.open_update_box) {
             launcher.script.open_update_box = false;

@@ -179,7 +179,8 @@ void JobEnds::finish_install(const own::Result& result)
 
 void JobEnds::finish_originals(const own::Result& result)
 {
-    const int g = launcher.jobs.install_done() ? static_cast<int>(launcher.jobs.install_done()->game) : launcher.jobs.job_game();
+    const int g =
+        launcher.jobs.install_done() ? static_cast<int>(launcher.jobs.install_done()->game) : launcher.jobs.job_game();
     const std::string where = launcher.jobs.install_done() ? launcher.jobs.install_done()->files : std::string();
     if (!game_of_run(g)) {
         launcher.build_screen();
@@ -207,7 +208,8 @@ void JobEnds::finish_originals(const own::Result& result)
             launcher.options.install = where;
             launcher.find_kv3_install();
             if (launcher.kv3_install.found) {
-                launcher.actions.use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version, launcher.view.status);
+                launcher.actions.use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version,
+                                                  launcher.view.status);
                 launcher.actions.install_next_queued();
                 return;
             }
@@ -227,9 +229,9 @@ void JobEnds::finish_originals(const own::Result& result)
             reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
         }
         launcher.view.status = name + " is installed. " +
-                 (result.canceled ? std::string("Getting its original game files was canceled")
-                                  : "Its original game files could not be fetched: " + reason) +
-                 ". GET GAME FILES on its card tries again, or finds your own copy.";
+                               (result.canceled ? std::string("Getting its original game files was canceled")
+                                                : "Its original game files could not be fetched: " + reason) +
+                               ". GET GAME FILES on its card tries again, or finds your own copy.";
         launcher.view.status_good = result.canceled;
         log_line("kv3: launcher: %s\n", launcher.view.status);
     }

@@ -143,8 +143,8 @@ void JobEnds::show_found(const std::string& path, const std::string& message, in
     std::fflush(stdout);
     launcher.view.found_description = message;
     launcher.main_place_folder = game_of_run(games_of) && static_cast<std::size_t>(games_of) < max_games
-                            ? launcher.games[static_cast<std::size_t>(games_of)].picked_folder
-                            : std::string();
+                                     ? launcher.games[static_cast<std::size_t>(games_of)].picked_folder
+                                     : std::string();
     launcher.found_texts();
     launcher.view.confirm_kind = ConfirmKind::found;
     if (const std::optional<std::string>& files_to = launcher.options.script.files_to; files_to && !files_to->empty()) {
@@ -175,7 +175,8 @@ void JobEnds::finish_look(const own::Result& result, bool served)
         return;
     }
     const int g = launcher.selected_game == 1 ? 1 : 0;
-    const orvex::SetupMessage answer = launcher.jobs.served_answer() ? *launcher.jobs.served_answer() : orvex::SetupMessage{};
+    const orvex::SetupMessage answer =
+        launcher.jobs.served_answer() ? *launcher.jobs.served_answer() : orvex::SetupMessage{};
     if (answer.in_place) {
         launcher.refresh_when_needed(g);
         if (launcher.selected_game == 1) {
@@ -209,7 +210,8 @@ void JobEnds::finish_by_program(const own::Result& result, int kind)
     }
     launcher.find_kv3_install();
     if (kind == Launcher::job_install_found && result.ok && launcher.kv3_install.found) {
-        launcher.actions.use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version, launcher.view.status);
+        launcher.actions.use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version,
+                                          launcher.view.status);
         return;
     }
     launcher.view.screen = launcher.kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
@@ -270,7 +272,8 @@ void JobEnds::finish_move(const own::Result& result)
         show_stopped(launcher, result, ScreenKind::data);
         return;
     }
-    launcher.jobs.set_old_copy_files(launcher.jobs.move_leftovers() ? *launcher.jobs.move_leftovers() : std::vector<std::string>{});
+    launcher.jobs.set_old_copy_files(launcher.jobs.move_leftovers() ? *launcher.jobs.move_leftovers()
+                                                                    : std::vector<std::string>{});
     const std::string from = launcher.actions.kept.old_data_folder;
     const std::string to = launcher.actions.kept.move_to;
     if (launcher.selected_game == 1) {
@@ -305,7 +308,8 @@ void JobEnds::finish_move(const own::Result& result)
         }
         launcher.check_kv3_contents();
     }
-    launcher.view.confirm_text = result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
+    launcher.view.confirm_text =
+        result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
     launcher.view.confirm_kind = ConfirmKind::old_copy;
     launcher.view.screen = ScreenKind::confirm;
     launcher.build_screen();
@@ -347,7 +351,8 @@ void JobEnds::finish_launcher_update(const own::Result& result)
 
 void JobEnds::finish_file_check()
 {
-    const games::FileCheck check = launcher.jobs.file_check() ? *launcher.jobs.file_check() : games::FileCheck{1, {}, {}};
+    const games::FileCheck check =
+        launcher.jobs.file_check() ? *launcher.jobs.file_check() : games::FileCheck{1, {}, {}};
     if (check.state == 0) {
         launcher.actions.install_file_go();
     } else if (check.state == 2) {
@@ -380,7 +385,8 @@ void JobEnds::finish_uninstall(const own::Result& result)
             }
         }
         if (launcher.view.page.knows_removal && result.ok) {
-            set_cfg_key(launcher.options.write_dir, std::string("link_") + upgrades::update::game_row(upgrades::update::to_game(g)).key, "");
+            set_cfg_key(launcher.options.write_dir,
+                        std::string("link_") + upgrades::update::game_row(upgrades::update::to_game(g)).key, "");
         }
         launcher.find_game(g, true);
     }

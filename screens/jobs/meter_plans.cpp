@@ -39,7 +39,7 @@ void JobEnds::add_original_parts(int game, std::vector<Launcher::MeterItem>& pla
     }
     const upgrades::update::CatalogGame::Original& first = sources.front();
     plan.push_back(Launcher::MeterItem{"original:" + row.key, "the original game files from " + source_host_text(first),
-                             first.size, false});
+                                       first.size, false});
     plan.push_back(Launcher::MeterItem{"setup:" + row.key, "setting up", 0, true});
 }
 

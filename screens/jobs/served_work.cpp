@@ -37,7 +37,8 @@ void JobEnds::served_work(int kind, const std::string& title, std::vector<std::s
     std::printf("kv3: launcher: games: %s: --setup %s\n", g == 1 ? "qm" : "kv3",
                 words.empty() ? "" : words.front().c_str());
     std::fflush(stdout);
-    job.start(title, ServedSetupJob{program, std::move(words), launcher.jobs.served_answer(), kind == Launcher::job_look});
+    job.start(title,
+              ServedSetupJob{program, std::move(words), launcher.jobs.served_answer(), kind == Launcher::job_look});
     launcher.view.screen = ScreenKind::work;
     launcher.build_screen();
 }
@@ -63,7 +64,8 @@ void JobEnds::install_found()
     if (!launcher.main_place_folder.empty()) {
         words.insert(words.end(), {"--folder", launcher.main_place_folder});
     }
-    served_work(Launcher::job_install_found, g == 1 ? "INSTALLING QUILLMOOR" : "INSTALLING KORVATH 3", std::move(words), -1);
+    served_work(Launcher::job_install_found, g == 1 ? "INSTALLING QUILLMOOR" : "INSTALLING KORVATH 3", std::move(words),
+                -1);
 }
 
 void JobEnds::kit_look(const std::string& path)
@@ -75,7 +77,8 @@ void JobEnds::kit_look(const std::string& path)
     launcher.jobs.set_found_where(path);
     launcher.jobs.set_kit_found(std::make_shared<orvex::SetupMessage>());
     Work& job = launcher.jobs.new_job(Launcher::job_kit_look);
-    job.start("LOOKING AT YOUR GAME", LookJob{launcher.games[static_cast<std::size_t>(g)].program, path, launcher.jobs.kit_found()});
+    job.start("LOOKING AT YOUR GAME",
+              LookJob{launcher.games[static_cast<std::size_t>(g)].program, path, launcher.jobs.kit_found()});
     launcher.view.screen = ScreenKind::work;
     launcher.build_screen();
 }
@@ -89,10 +92,11 @@ void JobEnds::open_kit_files(int game, bool play_after)
     const std::string name = row.name;
     const int seconds = static_cast<int>(own::setting(own::SettingId::game_setup_describe_seconds));
     orvex::SetupMessage answer;
-    const bool answered = games::kit_setup(launcher.games[static_cast<std::size_t>(game)].program, {"--describe"}, seconds,
-                                           [](const orvex::SetupMessage&) { return true; }, answer, {});
+    const bool answered = games::kit_setup(launcher.games[static_cast<std::size_t>(game)].program, {"--describe"},
+                                           seconds, [](const orvex::SetupMessage&) { return true; }, answer, {});
     if (!answered || !answer.ok) {
-        launcher.view.status = name + ": " + (answer.summary.empty() ? std::string("its setup did not answer.") : answer.summary);
+        launcher.view.status =
+            name + ": " + (answer.summary.empty() ? std::string("its setup did not answer.") : answer.summary);
         launcher.view.status_good = false;
         log_line("kv3: launcher: %s\n", launcher.view.status);
         launcher.view.screen = ScreenKind::main;

@@ -29,7 +29,8 @@ void log_notes(const std::vector<std::string>& lines)
 void PlayFlow::play()
 {
     if (launcher.kv3_install.found) {
-        if (!launcher.games[0].asked_this_pass && !launcher.checks.status_thread_joinable(0) && launcher.checks.later_ask(0) == nullptr) {
+        if (!launcher.games[0].asked_this_pass && !launcher.checks.status_thread_joinable(0) &&
+            launcher.checks.later_ask(0) == nullptr) {
             launcher.kit_refresh(0);
         }
         if (launcher.status_covers(0, launcher.kv3_install.folder)) {
@@ -135,8 +136,9 @@ void PlayFlow::show_vulkan_problem()
 void PlayFlow::convert_movies(std::function<void()> then)
 {
     launcher.jobs.set_after_movies(std::move(then));
-    const bool can_convert = launcher.status_covers(0, launcher.kv3_install.found ? launcher.kv3_install.folder : std::string()) &&
-                             launcher.games[0].status.play > 0 && !launcher.jobs.job_running();
+    const bool can_convert =
+        launcher.status_covers(0, launcher.kv3_install.found ? launcher.kv3_install.folder : std::string()) &&
+        launcher.games[0].status.play > 0 && !launcher.jobs.job_running();
     if (can_convert) {
         launcher.job_ends.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
         return;

@@ -150,7 +150,8 @@ std::string PlayFlow::update_for_start(int game) const
     }
     const auto g = static_cast<std::size_t>(game);
     const upgrades::update::GameVerdict& check = launcher.games[g].check;
-    if (launcher.games[g].program_given || launcher.games.installed_version(game).empty() || check.state != 3 || check.release.tag.empty()) {
+    if (launcher.games[g].program_given || launcher.games.installed_version(game).empty() || check.state != 3 ||
+        check.release.tag.empty()) {
         return {};
     }
     // Only the child's environment carries it.
@@ -238,7 +239,8 @@ void PlayFlow::start_catalog_game(int game, bool direct)
     // Without a write folder the log goes to the launcher's private work
     // folder, never to a guessable name in the shared one.
     std::string why;
-    const std::string folder = launcher.options.write_dir.empty() ? orvex::private_temp_base(true, &why) : launcher.options.write_dir;
+    const std::string folder =
+        launcher.options.write_dir.empty() ? orvex::private_temp_base(true, &why) : launcher.options.write_dir;
     const std::string log = folder.empty() ? std::string() : folder + "/" + row.key + "-output.log";
     SDL_IOStream* output = log.empty() ? nullptr : open_output_log(log, why);
     if (output == nullptr) {
