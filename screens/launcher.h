@@ -430,10 +430,6 @@ public:
     void build_main_screen();
     void build_game_page();
     void build_other_screen();
-    // ---- job meter plans (meter_plans.cpp) ----
-
-    // One part of a job meter's plan.
-    using MeterItem = JobMeter::Item;
 
     // The game has a started process in its slot.
     bool game_running(int game) const;

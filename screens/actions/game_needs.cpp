@@ -98,7 +98,7 @@ bool Actions::check_needs(int game, bool only)
     if (launcher.actions.kept.needs.empty() && cannot.empty()) {
         return false;
     }
-    for (const Launcher::MeterItem& item : launcher.job_ends.needs_plan(game)) {
+    for (const JobEnds::MeterItem& item : launcher.job_ends.needs_plan(game)) {
         launcher.actions.kept.needs_bytes += item.size;
     }
     std::string text;

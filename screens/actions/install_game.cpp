@@ -130,7 +130,7 @@ void plan_install_meter(Launcher& launcher, int game, bool update, const std::st
     if (launcher.jobs.meter() && launcher.jobs.meter()->counted(part)) {
         return;
     }
-    std::vector<Launcher::MeterItem> plan = {launcher.job_ends.game_meter_item(game, update ? "the update" : "the game")};
+    std::vector<JobEnds::MeterItem> plan = {launcher.job_ends.game_meter_item(game, update ? "the update" : "the game")};
     if (!update && !launcher.games[static_cast<std::size_t>(game)].record_found) {
         // The original game files follow a first install.
         launcher.job_ends.add_original_parts(game, plan);

@@ -124,7 +124,7 @@ void Actions::start_update_all()
     if (launcher.view.update_all.state != 1 || launcher.jobs.work() != nullptr) {
         return;
     }
-    std::vector<Launcher::MeterItem> plan;
+    std::vector<JobEnds::MeterItem> plan;
     for (Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
         row.reason.clear();
         if (!row.ticked || row.running) {
@@ -133,7 +133,7 @@ void Actions::start_update_all()
         }
         row.state = 1;
         if (row.game < 0) {
-            plan.push_back(Launcher::MeterItem{"launcher", "the launcher", launcher.checks.launcher_package_size(), false});
+            plan.push_back(JobEnds::MeterItem{"launcher", "the launcher", launcher.checks.launcher_package_size(), false});
         } else {
             plan.push_back(launcher.job_ends.game_meter_item(row.game, row.name));
         }

@@ -95,7 +95,7 @@ void start_originals_job(Launcher& launcher, int game, const CatalogGame& row,
     launcher.games[i].originals_problem.clear();
     Jobs& jobs = launcher.jobs;
     if (!jobs.meter() || !jobs.meter()->counted("original:" + key)) {
-        std::vector<Launcher::MeterItem> plan;
+        std::vector<JobEnds::MeterItem> plan;
         launcher.job_ends.add_original_parts(game, plan);
         jobs.start_job_meter(row.name, std::move(plan));
     }

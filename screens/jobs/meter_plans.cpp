@@ -26,7 +26,7 @@ std::string source_host_text(const upgrades::update::CatalogGame::Original& sour
 
 } // namespace
 
-void JobEnds::add_original_parts(int game, std::vector<Launcher::MeterItem>& plan) const
+void JobEnds::add_original_parts(int game, std::vector<MeterItem>& plan) const
 {
     if (!game_of_run(game)) {
         return;
@@ -38,14 +38,14 @@ void JobEnds::add_original_parts(int game, std::vector<Launcher::MeterItem>& pla
         return;
     }
     const upgrades::update::CatalogGame::Original& first = sources.front();
-    plan.push_back(Launcher::MeterItem{"original:" + row.key, "the original game files from " + source_host_text(first),
-                                       first.size, false});
-    plan.push_back(Launcher::MeterItem{"setup:" + row.key, "setting up", 0, true});
+    plan.push_back(MeterItem{"original:" + row.key, "the original game files from " + source_host_text(first),
+                             first.size, false});
+    plan.push_back(MeterItem{"setup:" + row.key, "setting up", 0, true});
 }
 
-std::vector<Launcher::MeterItem> JobEnds::needs_plan(int game) const
+std::vector<JobEnds::MeterItem> JobEnds::needs_plan(int game) const
 {
-    std::vector<Launcher::MeterItem> plan;
+    std::vector<MeterItem> plan;
     for (const int need : launcher.actions.kept.needs) {
         if (!game_of_run(need)) {
             continue;
@@ -66,9 +66,9 @@ std::vector<Launcher::MeterItem> JobEnds::needs_plan(int game) const
     return plan;
 }
 
-Launcher::MeterItem JobEnds::game_meter_item(int game, const std::string& note) const
+JobEnds::MeterItem JobEnds::game_meter_item(int game, const std::string& note) const
 {
-    Launcher::MeterItem item;
+    MeterItem item;
     item.text = note;
     if (game_of_run(game)) {
         item.name = "game:" + upgrades::update::catalog_game(upgrades::update::to_game(game)).key;

@@ -11,7 +11,7 @@
 namespace {
 
 using Original = upgrades::update::CatalogGame::Original;
-using Item = sdlfe::Launcher::MeterItem;
+using Item = sdlfe::JobEnds::MeterItem;
 
 Original source(const std::string& url, const std::string& note, std::uint64_t size)
 {
