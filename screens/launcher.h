@@ -19,6 +19,8 @@
 #include "screens/script/script_flags.h"
 #include "screens/view/screen_model_builder.h"
 #include "screens/view/screen_state.h"
+#include "screens/view/screen_texts.h"
+#include "screens/view/whats_new_files.h"
 #include "screens/view/text_forms.h"
 #include "ui/run/gamepad_polling.h"
 #include "ui/launcher_ui.h"
@@ -247,6 +249,8 @@ public:
     // Judges the game's kept release check again by its installed version
     // (installed or updated since); a check that could not run stays.
     void judge_check_again(int game);
+    // The games' whats-new files and seen.txt in the write folder.
+    WhatsNewFiles whats_new{options.write_dir, games};
 
     // the games whose find screen and needs question are current
     int files_game = -1;
@@ -399,8 +403,6 @@ public:
     // it may run on the job thread.
     Repoint repoint(int game) const;
     void kit_look(const std::string& path);
-    // The rows the UPDATE ALL box would hold.
-    int update_all_count() const;
     // One focus step (1 next, -1 previous, 2 press, 3 back) and a scripted
     // comma list of such steps; null does nothing.
     void navigate_words(const char* words);
@@ -494,16 +496,8 @@ public:
     // Why nothing can be downloaded this run, in the player's words, when
     // this user's private temporary folder is refused; empty when it is not.
     std::string download_block;
-    // The whats-new files were read into game_notes (once a run).
-    bool whats_new_loaded = false;
     // KV3_LAUNCHER_GAME_INSTALL was acted on (once a run).
     bool game_install_done = false;
-    // seen.txt: per game key, the version whose notes were last offered;
-    // read once a run, at the first seen_version.
-    std::map<std::string, std::string> seen_versions;
-    bool seen_loaded = false;
-    // seen.txt could not be read (other than missing): it is not rewritten.
-    bool seen_unreadable = false;
 
     // ---- what discovery (find_games.cpp) finds beside the games' records
     // (checks.status_answered says that a game's status holds an answer;
@@ -547,18 +541,6 @@ public:
     std::vector<std::string>& add_program_arguments(std::vector<std::string>& list, int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
-
-    // ---- screen texts (screen_texts.cpp; those of plain values are in
-    // text_forms.h) ----
-
-    // "A", "A and B", "A, B and C" of the games' names.
-    std::string game_names_text(const std::vector<int>& games) const;
-    // What kv1 still needs found ("needs ... in GAME FILES"), empty for nothing.
-    std::string kv1_needs_text() const;
-    // The words of the game's release check; may hold one newline.
-    std::string release_text(int game) const;
-    // The games whose newer release the launcher can install, in run order.
-    std::vector<int> updatable_games() const;
 
     // ---- game cards (game_cards.cpp) ----
 
@@ -710,8 +692,7 @@ public:
     void play_after_setup(const std::string& message);
     void convert_movies(std::function<void()> then);
 
-    // ---- the background checks (background_checks.cpp) and the
-    // whats-new files (whats_new.cpp) ----
+    // ---- the background checks (background_checks.cpp) ----
 
     // After CHECK FOR UPDATES, once every check is back: the summary line.
     void updates_summary();
@@ -721,16 +702,6 @@ public:
     // download and ask goes through is refused, sets download_block and
     // says so in the status line and the log.
     void check_download_folder();
-    // The write folder's "whats-new" folder.
-    std::string whats_new_folder() const;
-    // Keeps the game's notes and writes its whats-new file; an empty list or
-    // the notes already kept change nothing.
-    void write_whats_new(int game, const std::vector<upgrades::update::Note>& notes);
-    // The version whose notes were last offered for the key (inserted empty
-    // when none); reads seen.txt at the first call of a run.
-    std::string& seen_version(const std::string& key);
-    // Writes seen_versions to seen.txt.
-    void write_seen();
 
     // ---- setup work served by a game's program (served_work.cpp), PLAY
     // (play.cpp) and starting a game's program (start_game.cpp) ----

@@ -78,11 +78,11 @@ void set_install_count(Launcher& launcher, int game, bool update, bool self_upda
 // WHAT'S NEW then shows the notes from the version installed now on.
 void keep_seen_before_update(Launcher& launcher, int game, const std::string& key)
 {
-    std::string& seen = launcher.seen_version(key);
+    std::string& seen = launcher.whats_new.seen_version(key);
     const std::string installed = launcher.games.installed_version(game);
     if (seen.empty() && !installed.empty()) {
         seen = installed;
-        launcher.write_seen();
+        launcher.whats_new.write_seen();
     }
 }
 

@@ -80,7 +80,7 @@ void Actions::play_kv1()
     if (!launcher.kv1_program_known) {
         return;
     }
-    const std::string needs_text = launcher.kv1_needs_text();
+    const std::string needs_text = kv1_needs_text(launcher);
     const orvex::GameStatus& status = launcher.games[2].status;
     if (!needs_text.empty()) {
         launcher.problem("Korvath 1 " + needs_text + ".");

@@ -82,7 +82,7 @@ void start_row_job(Launcher& launcher, const Launcher::UpdateAllRow& row)
 void Actions::open_update_all()
 {
     launcher.view.update_all.rows.clear();
-    for (const int game : launcher.updatable_games()) {
+    for (const int game : updatable_games(launcher)) {
         Launcher::UpdateAllRow row;
         row.game = game;
         row.name = upgrades::update::game_row(upgrades::update::to_game(game)).name;

@@ -36,7 +36,7 @@ void Actions::bottom_row()
     if (launcher.jobs.work() != nullptr || launcher.view.update_all.state != 0) {
         return;
     }
-    if (launcher.update_all_count() > 0) {
+    if (update_all_count(launcher) > 0) {
         open_update_all();
     } else if (!launcher.checks.updates_asked()) {
         launcher.check_for_updates();

@@ -33,13 +33,13 @@ std::size_t table_count() { return std::min(upgrades::update::game_count(), max_
 // a notes list leaves the game without notes.
 void read_whats_new(Launcher& launcher)
 {
-    launcher.whats_new_loaded = true;
+    launcher.whats_new.set_whats_new_loaded();
     if (launcher.options.write_dir.empty()) {
         return;
     }
     for (std::size_t i = 0; i < table_count(); ++i) {
         const std::string file =
-            launcher.whats_new_folder() + "/" + upgrades::update::game_row(static_cast<int>(i)).key + ".json";
+            launcher.whats_new.whats_new_folder() + "/" + upgrades::update::game_row(static_cast<int>(i)).key + ".json";
         std::string text;
         bool opened = false;
         orvex::read_whole_file(file, &text, &opened);
@@ -99,7 +99,7 @@ void Launcher::judge_check_again(int game)
 
 void Launcher::start_games_check()
 {
-    if (!whats_new_loaded) {
+    if (!whats_new.whats_new_loaded()) {
         read_whats_new(*this);
     }
     if (check_run) {
@@ -124,7 +124,7 @@ void Launcher::start_games_check()
             for (std::size_t i = 0; i < table_count(); ++i) {
                 if (wanted[i]) {
                     games[i].check = games::check_releases(static_cast<int>(i), games.installed_version(static_cast<int>(i)));
-                    write_whats_new(static_cast<int>(i), games[i].check.notes);
+                    whats_new.write_whats_new(static_cast<int>(i), games[i].check.notes);
                 }
             }
             return;
@@ -156,7 +156,7 @@ void Launcher::take_games_check()
             continue;
         }
         check = result;
-        write_whats_new(game, result.notes);
+        whats_new.write_whats_new(game, result.notes);
         // The game may have been installed or updated while its check ran.
         judge_check_again(game);
         std::printf("kv3: launcher: games: %s: %s\n", upgrades::update::game_row(game).key, check.message.c_str());
@@ -260,7 +260,7 @@ void Launcher::updates_summary()
     }
     checks.set_updates_asked(false);
     std::string ready;
-    for (const int game : updatable_games()) {
+    for (const int game : updatable_games(*this)) {
         ready += (ready.empty() ? "" : ", ") + std::string(upgrades::update::game_row(game).name) + " " +
                  upgrades::update::version_of_tag(games[static_cast<std::size_t>(game)].check.release.tag);
     }
@@ -298,7 +298,7 @@ void Launcher::updates_summary()
         build_screen();
         if (script.open_update_box) {
             script.open_update_box = false;
-            if (update_all_count() > 0) {
+            if (update_all_count(*this) > 0) {
                 actions.open_update_all();
             }
         }

@@ -291,7 +291,7 @@ void Launcher::play_after_setup(const std::string& words)
     }
     if (g != 2) {
         start_catalog_game(g, true);
-    } else if (kv1_needs_text().empty()) {
+    } else if (kv1_needs_text(*this).empty()) {
         start_kv1();
     }
 }

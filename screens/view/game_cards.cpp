@@ -133,7 +133,7 @@ void Launcher::fill_download_card(Card& card, int game)
         return;
     }
     std::vector<std::string> lines = {"Not installed"};
-    const std::string release = release_text(game);
+    const std::string release = release_text(*this, game);
     const std::size_t newline = release.find('\n');
     lines.push_back(release.substr(0, newline));
     if (newline != std::string::npos) {
@@ -191,7 +191,7 @@ void Launcher::fill_kv1_card(Card& card, int game)
     first += kv1_game_folder.empty() ? " \u00b7 1989 game not found yet" : " \u00b7 1989 game found";
 
     std::string second;
-    if (!kv1_needs_text().empty()) {
+    if (!kv1_needs_text(*this).empty()) {
         if (kv3_install.found && !kv3_install.folder.empty()) {
             second = "Needs Quillmoor";
         } else if (!expansion_folder.empty()) {
@@ -309,8 +309,8 @@ std::vector<Launcher::Card> Launcher::fill_cards()
         std::string kv1;
         if (!kv1_program_known) {
             kv1 = "Not installed";
-        } else if (!kv1_needs_text().empty()) {
-            kv1 = "Not ready: " + kv1_needs_text();
+        } else if (!kv1_needs_text(*this).empty()) {
+            kv1 = "Not ready: " + kv1_needs_text(*this);
         } else if (!kv1_game_folder.empty()) {
             kv1 = program_versions[2].empty() ? "Ready: " + kv1_game_folder
                                               : "Ready, " + program_versions[2] + ": " + kv1_game_folder;

@@ -138,7 +138,7 @@ void Launcher::build_main_screen()
     add_game_panels(*this, fill_cards());
 
     const bool busy = jobs.job_running() || view.update_all.state != 0;
-    const UpdateButton update = update_button_label(checks.updates_asked(), update_all_count(), busy);
+    const UpdateButton update = update_button_label(checks.updates_asked(), update_all_count(*this), busy);
     view.add_button(id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
     view.add_button(id_quit, "row", "QUIT", "", true).style = "flat";
 
