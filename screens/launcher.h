@@ -17,6 +17,7 @@
 #include "screens/jobs/jobs.h"
 #include "screens/play/running_games.h"
 #include "screens/script/script_flags.h"
+#include "screens/view/screen_builder.h"
 #include "screens/view/screen_model_builder.h"
 #include "screens/view/screen_state.h"
 #include "screens/view/screen_texts.h"
@@ -327,9 +328,9 @@ public:
     // The event watch of the window run: redraws during a live resize.
     static bool on_window_event(void* launcher, SDL_Event* event);
 
-    // Builds the current screen's buttons, focus and panels anew from the
-    // launcher's state.
-    void build_screen();
+    // Lays out the current screen in `view` (builder.build_screen()); it
+    // keeps the main screen's cards.
+    ScreenBuilder builder{*this};
     // The games and checks that the run loop drives; presses and picks go
     // to `actions`.
     void navigate(int direction);
@@ -356,7 +357,6 @@ public:
     void start_games_check();
     void start_self_check();
     void take_games_check();
-    void open_game_page(int game);
     // A file picker for `purpose` with these filters (null for none); the
     // run loop shows its notice frame and then opens it.
     void want_picker(int purpose, const SDL_DialogFileFilter* filters, int filter_count);
@@ -368,9 +368,6 @@ public:
     std::optional<PickerTaken> take_picker_answer();
     // The window lost the focus while a picker is wanted: the dialog took it.
     void picker_focus_lost();
-    // The found confirm's text and found_folder, where the game files go;
-    // logs that folder.
-    void found_texts();
     // The expansion's notes for the screen; the result, when given, gets
     // whether its files are ready, the sentence to show and the folder.
     std::vector<std::string> expansion_lines(own::Result* result = nullptr);
@@ -415,8 +412,8 @@ public:
     // the start time, SDL_GetTicksNS right after construction
     std::uint64_t start_ns = 0;
 
-    // ---- the find, confirm, work, notes, data, update and copies screens
-    // (other_screens.cpp) and the game page (game_page.cpp) ----
+    // ---- the copies of the selected main game (copies.cpp) and the needs
+    // question ----
 
     // One copy of the selected main game that its program reports.
     struct CopyEntry {
@@ -425,23 +422,6 @@ public:
         bool in_use = false;  // the copy the game uses
         std::vector<std::string> missing;
     };
-    // The two lines of the game page's GAME FILES panel.
-    struct FilesLines {
-        bool shown = false;  // false: the page has no GAME FILES panel
-        std::string first;
-        std::string second;
-    };
-    void build_find_screen();
-    void build_confirm_screen();
-    void build_notes_screen();
-    void build_data_screen();
-    void build_copies_screen();
-    // The game page's GAME FILES lines of the game.
-    FilesLines game_files_lines(int game) const;
-    // The panel of the launcher's own install, and of the linked copy with
-    // its state words ("linked", "linked, not in use").
-    void add_own_panel(const std::string& title);
-    void add_linked_panel(const std::string& title, const std::string& state);
 
     // The games the needs question installs, and whether the question came
     // from a press on a game's card.
@@ -461,19 +441,6 @@ public:
     // screen only while that one is still shown.
     ScreenKind copies_asked_from = ScreenKind::main;
 
-    // ---- screen building: buttons, plates, panel builders and the frame
-    // that every screen kind shares (screen_build.cpp, buttons.cpp) ----
-
-    // CHANGE FOLDER, the go button (the default focus) and BACK, in "go".
-    void add_go_pair(int id, const std::string& label);
-    // The game page's SETTINGS and WHAT'S NEW tabs.
-    void add_tabs();
-    // A "flat" button of the last game-page panel.
-    void add_row_button(int id, const std::string& label, const std::string& name);
-    // The screen of each kind; build_screen calls the one of the current kind.
-    void build_main_screen();
-    void build_game_page();
-    void build_other_screen();
     // ---- job meter plans (meter_plans.cpp) ----
 
     // One part of a job meter's plan.
@@ -541,46 +508,6 @@ public:
     std::vector<std::string>& add_program_arguments(std::vector<std::string>& list, int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
-
-    // ---- game cards (game_cards.cpp) ----
-
-    // What one game's panel on the main screen shows.
-    struct Card {
-        std::vector<std::string> lines;
-        std::vector<int> keeps;     // one per line
-        int id = 0;                 // the main button's action
-        std::string label = "PLAY";
-        std::string title;          // the catalog game's button text
-        bool enabled = true;
-        bool dim = false;           // the panel is off
-        int game = -1;              // the game when it has an installed program
-        std::string missing;        // "Missing: ..." of files_card
-    };
-    // What a game lacks before it can be played, and the button that gets it.
-    struct FilesCard {
-        int id = 0;  // 0: nothing is missing
-        std::string label;
-        std::string missing;
-    };
-    void fill_main_card(Card& card, int game);
-    void fill_expansion_card(Card& card, int game);
-    int take_files_card(Card& card, int game);
-    void fill_original_card(Card& card, int game, bool found, const std::string& folder, const std::string& version);
-    void fill_kv1_card(Card& card, int game);
-    void fill_installed_card(Card& card, int game);
-    void fill_download_card(Card& card, int game);
-    void apply_files_card(Card& card, int game);
-    void add_update_line(Card& card, int game);
-    FilesCard files_card(int game) const;
-    // One card per game of this run, in run order; logs the entry lines once.
-    std::vector<Card> fill_cards();
-    // The main screen's panel of one game at position p, with its buttons.
-    void add_game_panel(const upgrades::update::CatalogGame& entry, const Card& card, int game, int p,
-                        const std::string& last_section);
-
-    // The first main screen's entry lines, and the later kv1 ones, were logged.
-    bool entries_logged = false;
-    bool kv1_entries_logged = false;
 
     // ---- the run loop's own state and the actions it drives
     // (run_launcher.cpp, program_version.cpp) ----
@@ -667,7 +594,6 @@ public:
     void start_game(bool expansion);
     void check_program(int game, int press);
     void install_found();
-    void update_notes();
 
     // ---- the job's progress (job_tick.cpp), its end (finish_work.cpp)
     // and the jobs the actions start (dispatcher_jobs.cpp) ----

@@ -91,7 +91,7 @@ bool Actions::check_needs(int game, bool only)
         launcher.notice("Checking " + names + "...");
         std::printf("kv3: launcher: needs: %s waits for %s's check\n", entry.key.c_str(), names.c_str());
         std::fflush(stdout);
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return true;
     }
     launcher.needs_waiting = Launcher::NeedsWaiting{};
@@ -118,7 +118,7 @@ bool Actions::check_needs(int game, bool only)
     launcher.view.status.clear();
     std::printf("kv3: launcher: needs: %s\n", text.c_str());
     std::fflush(stdout);
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (launcher.options.script.needs_go) {
         activate(Launcher::id_install_needs);
     }

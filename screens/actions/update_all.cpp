@@ -116,7 +116,7 @@ void Actions::open_update_all()
                     row.running ? " (running: can't be ticked)" : "");
     }
     std::fflush(stdout);
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::start_update_all()
@@ -139,7 +139,7 @@ void Actions::start_update_all()
         }
     }
     if (plan.empty()) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     launcher.view.update_all.state = 2;
@@ -184,11 +184,11 @@ void Actions::update_all_next()
         std::fflush(stdout);
         if (row.game < 0) {
             launcher.chosen_update = launcher.checks.launcher_update();
-            launcher.update_notes();
+            launcher.builder.update_notes();
         }
         start_row_job(launcher, row);
         if (launcher.jobs.work() != nullptr) {
-            launcher.build_screen();
+            launcher.builder.build_screen();
             return;
         }
         Launcher::UpdateAllRow& failed = launcher.view.update_all.rows[r];
@@ -206,7 +206,7 @@ void Actions::update_all_next()
     }
     std::printf("kv3: launcher: update all: ended: %s\n", line.c_str());
     std::fflush(stdout);
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::update_all_row_done(bool ok, bool canceled, const std::string& message)

@@ -177,7 +177,7 @@ void Launcher::take_games_check()
     }
     no_internet_text();
     if (view.screen == ScreenKind::main) {
-        build_screen();
+        builder.build_screen();
     }
     updates_summary();
     const std::optional<std::string>& install = options.script.game_install;
@@ -249,7 +249,7 @@ void Launcher::check_for_updates()
     if (checks.self_check() == nullptr) {
         start_self_check();
     }
-    build_screen();
+    builder.build_screen();
     updates_summary();
 }
 
@@ -295,7 +295,7 @@ void Launcher::updates_summary()
     no_internet_text();
     std::printf("kv3: launcher: updates: %s\n", summary.c_str());
     if (view.screen == ScreenKind::main && jobs.work() == nullptr && view.update_all.state == 0) {
-        build_screen();
+        builder.build_screen();
         if (script.open_update_box) {
             script.open_update_box = false;
             if (update_all_count(*this) > 0) {

@@ -164,7 +164,7 @@ void Launcher::finish_install(const own::Result& result)
             return;
         }
     }
-    build_screen();
+    builder.build_screen();
     const bool row_at_work = std::any_of(view.update_all.rows.begin(), view.update_all.rows.end(),
                                          [](const UpdateAllRow& row) { return row.state == 2; });
     if (view.update_all.state == 2 && row_at_work) {
@@ -182,7 +182,7 @@ void Launcher::finish_originals(const own::Result& result)
     const int g = jobs.install_done() ? static_cast<int>(jobs.install_done()->game) : jobs.job_game();
     const std::string where = jobs.install_done() ? jobs.install_done()->files : std::string();
     if (!game_of_run(g)) {
-        build_screen();
+        builder.build_screen();
         actions.install_next_queued();
         return;
     }
@@ -233,7 +233,7 @@ void Launcher::finish_originals(const own::Result& result)
         view.status_good = result.canceled;
         log_line("kv3: launcher: %s\n", view.status);
     }
-    build_screen();
+    builder.build_screen();
     actions.install_next_queued();
 }
 

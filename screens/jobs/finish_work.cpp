@@ -47,7 +47,7 @@ void show_stopped(Launcher& launcher, const own::Result& result, Launcher::Scree
     launcher.view.status = result.message;
     launcher.view.status_good = result.canceled;
     launcher.view.screen = where;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 // The finished job's result applied by its kind; the kinds with more to do
@@ -75,7 +75,7 @@ void finish_by_kind(Launcher& launcher, const own::Result& result, int kind, boo
         launcher.view.status_good = result.ok;
         launcher.files_from_button = false;
         launcher.view.screen = Launcher::ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         break;
     case Launcher::job_launcher_update:
         launcher.finish_launcher_update(result);
@@ -132,7 +132,7 @@ void Launcher::show_status(const std::string& text, ScreenKind then)
 {
     view.status = text;
     view.screen = then;
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other)
@@ -145,7 +145,7 @@ void Launcher::show_found(const std::string& path, const std::string& message, i
     main_place_folder = game_of_run(games_of) && static_cast<std::size_t>(games_of) < max_games
                             ? games[static_cast<std::size_t>(games_of)].picked_folder
                             : std::string();
-    found_texts();
+    builder.found_texts();
     view.confirm_kind = ConfirmKind::found;
     if (const std::optional<std::string>& files_to = options.script.files_to; files_to && !files_to->empty()) {
         actions.picked(id_place_picker, *files_to);
@@ -154,13 +154,13 @@ void Launcher::show_found(const std::string& path, const std::string& message, i
     if (may_pick_other && script.pick_other) {
         // Once: the next found confirm waits for the player.
         script.pick_other = false;
-        build_screen();
+        builder.build_screen();
         actions.activate(id_pick_file_or_disc);
     } else if (script.found_accept) {
         script.found_accept = false;
         actions.activate(id_install_found);
     } else {
-        build_screen();
+        builder.build_screen();
     }
 }
 
@@ -199,7 +199,7 @@ void Launcher::finish_by_program(const own::Result& result, int kind)
             actions.use_expansion_copy(result.place, view.status);
         } else {
             view.screen = ScreenKind::find;
-            build_screen();
+            builder.build_screen();
         }
         return;
     }
@@ -213,7 +213,7 @@ void Launcher::finish_by_program(const own::Result& result, int kind)
         return;
     }
     view.screen = kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::finish_disc(const own::Result& result, bool served)
@@ -240,14 +240,14 @@ void Launcher::finish_disc(const own::Result& result, bool served)
         view.confirm_kind = ConfirmKind::no_music;
         if (expansion || !served) {
             view.screen = ScreenKind::confirm;
-            build_screen();
+            builder.build_screen();
             navigate_words(text_or_null(options.script.nav_dialog));
             return;
         }
         then = ScreenKind::confirm;
     } else if (expansion || !served) {
         view.screen = then;
-        build_screen();
+        builder.build_screen();
         return;
     }
     const std::vector<std::string>& pending = games[0].status.first_run_pending;
@@ -258,7 +258,7 @@ void Launcher::finish_disc(const own::Result& result, bool served)
         return;
     }
     view.screen = then;
-    build_screen();
+    builder.build_screen();
     if (then == ScreenKind::confirm) {
         navigate_words(text_or_null(options.script.nav_dialog));
     }
@@ -308,7 +308,7 @@ void Launcher::finish_move(const own::Result& result)
     view.confirm_text = result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
     view.confirm_kind = ConfirmKind::old_copy;
     view.screen = ScreenKind::confirm;
-    build_screen();
+    builder.build_screen();
     if (const std::optional<std::string>& old = options.script.move_old) {
         actions.activate(*old == "remove" ? id_remove_old_copy : id_keep_old_copy);
     }
@@ -330,7 +330,7 @@ void Launcher::finish_launcher_update(const own::Result& result)
         actions.update_all_row_done(result.ok, result.canceled, result.message);
     } else {
         view.screen = ScreenKind::update;
-        build_screen();
+        builder.build_screen();
     }
     if (!result.ok || std::getenv("KV3_UPDATE_NO_RESTART") != nullptr) {
         return;
@@ -354,13 +354,13 @@ void Launcher::finish_file_check()
         view.status = check.words;
         view.status_good = false;
         view.screen = ScreenKind::main;
-        build_screen();
+        builder.build_screen();
     } else {
         view.confirm_kind = ConfirmKind::from_someone;
         view.screen = ScreenKind::confirm;
         view.status.clear();
         view.confirm_text = check.words + " Install it anyway? Only install a file from someone you trust.";
-        build_screen();
+        builder.build_screen();
         if (options.script.install_anyway) {
             actions.activate(id_add_anyway);
         }
@@ -388,7 +388,7 @@ void Launcher::finish_uninstall(const own::Result& result)
     view.page.uninstall = false;
     view.screen = ScreenKind::game_page;
     view.status_good = result.ok;
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::finish_kit_look(const own::Result& result)
@@ -409,7 +409,7 @@ void Launcher::finish_kit_look(const own::Result& result)
     view.status = "Not found on this computer. Pick it: " + view.find_pick_words + ".";
     view.status_good = true;
     view.screen = ScreenKind::find;
-    build_screen();
+    builder.build_screen();
     const PickerFilters table = find_filters();
     want_picker(id_game_files_picked, table.filters, table.count);
 }

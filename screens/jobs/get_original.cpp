@@ -154,7 +154,7 @@ bool Launcher::get_original(int game)
     } else {
         view.screen = ScreenKind::work;
     }
-    build_screen();
+    builder.build_screen();
     return true;
 }
 

@@ -39,7 +39,7 @@ void Launcher::served_work(int kind, const std::string& title, std::vector<std::
     std::fflush(stdout);
     job.start(title, ServedSetupJob{program, std::move(words), jobs.served_answer(), kind == job_look});
     view.screen = ScreenKind::work;
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::install_found()
@@ -51,7 +51,7 @@ void Launcher::install_found()
             view.status = "Nothing was copied: " + error + ".";
             view.status_good = false;
             log_line("kv3: launcher: %s\n", view.status);
-            build_screen();
+            builder.build_screen();
             return;
         }
     }
@@ -77,7 +77,7 @@ void Launcher::kit_look(const std::string& path)
     Work& job = jobs.new_job(job_kit_look);
     job.start("LOOKING AT YOUR GAME", LookJob{games[static_cast<std::size_t>(g)].program, path, jobs.kit_found()});
     view.screen = ScreenKind::work;
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::open_kit_files(int game, bool play_after)
@@ -96,7 +96,7 @@ void Launcher::open_kit_files(int game, bool play_after)
         view.status_good = false;
         log_line("kv3: launcher: %s\n", view.status);
         view.screen = ScreenKind::main;
-        build_screen();
+        builder.build_screen();
         return;
     }
     files_game = game;
@@ -113,7 +113,7 @@ void Launcher::open_kit_files(int game, bool play_after)
     }
     log_line("kv3: launcher: games: %s: its game files, on the launcher's screens\n", row.key);
     view.screen = ScreenKind::find;
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::check_program(int game, int press)
@@ -131,7 +131,7 @@ void Launcher::check_program(int game, int press)
         view.status = name + " is not installed here.";
         view.status_good = false;
     }
-    build_screen();
+    builder.build_screen();
 }
 
 } // namespace sdlfe

@@ -72,7 +72,7 @@ void Launcher::play()
         return;
     }
     view.screen = ScreenKind::main;
-    build_screen();
+    builder.build_screen();
     if (running[0].process == nullptr) {
         start_game(false);
     }
@@ -88,7 +88,7 @@ void Launcher::play_expansion()
         view.status = verdict.message;
         view.status_good = false;
         view.screen = ScreenKind::main;
-        build_screen();
+        builder.build_screen();
         return;
     }
     selected_game = 1;
@@ -115,7 +115,7 @@ bool Launcher::show_notes_once(const std::vector<std::string>& lines, std::strin
     view.notes_then_play = true;
     view.status.clear();
     view.screen = ScreenKind::notes;
-    build_screen();
+    builder.build_screen();
     if (script.notes_accept || options.script.go) {
         script.notes_accept = false;
         actions.activate(id_notes_ok);
@@ -129,7 +129,7 @@ void Launcher::show_vulkan_problem()
     view.confirm_kind = ConfirmKind::vulkan;
     log_line("kv3: launcher: %s\n", view.confirm_text);
     view.screen = ScreenKind::confirm;
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::convert_movies(std::function<void()> then)

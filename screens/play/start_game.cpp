@@ -206,7 +206,7 @@ void Launcher::start_game(bool expansion)
         std::printf("kv3launcher: %s (%s)\n", view.status.c_str(), command.c_str());
         std::fflush(stdout);
     }
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::start_catalog_game(int game, bool direct)
@@ -272,7 +272,7 @@ void Launcher::start_catalog_game(int game, bool direct)
         view.status_good = false;
         log_line("kv3: launcher: %s\n", view.status);
     }
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::play_after_setup(const std::string& words)
@@ -284,7 +284,7 @@ void Launcher::play_after_setup(const std::string& words)
     view.status = words;
     view.status_good = true;
     view.screen = ScreenKind::main;
-    build_screen();
+    builder.build_screen();
     if (!play_after_files || !game_of_run(g) || static_cast<std::size_t>(g) >= max_games ||
         games[static_cast<std::size_t>(g)].status.files_state != 1) {
         return;

@@ -25,7 +25,7 @@ void Launcher::watch_games_at(std::uint64_t now_ns)
             if (const std::optional<GameNews> news = running.watch_start(i, now_ns)) {
                 view.status = news->text;
                 view.status_good = news->good;
-                build_screen();
+                builder.build_screen();
             }
         } else {
             game_ended(static_cast<int>(i), code, now_ns);
@@ -56,7 +56,7 @@ void Launcher::game_ended(int slot, int code, std::uint64_t now_ns)
     if (options.play_then_quit && !running.any()) {
         quit = true;
     }
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::offer_game_files(int slot, const std::string& name, bool catalog, double seconds,

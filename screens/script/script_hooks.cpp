@@ -173,7 +173,7 @@ void run_update_all_hooks(Launcher& launcher)
                     row.ticked = false;
                 }
             }
-            launcher.build_screen();
+            launcher.builder.build_screen();
             log_line("kv3: launcher: pressed UPDATE ALL (the box's)\n");
             launcher.actions.activate(Launcher::id_update_all);
         }

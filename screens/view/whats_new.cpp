@@ -1,5 +1,7 @@
 // A game's page with its WHAT'S NEW once after an update, and the launcher
 // update screen's notes.
+#include "screens/view/screen_builder.h"
+
 #include "screens/launcher.h"
 
 #include "startup/version.h"
@@ -22,52 +24,52 @@ bool in_table(int game)
 
 } // namespace
 
-void Launcher::open_game_page(int game)
+void ScreenBuilder::open_game_page(int game)
 {
-    view.page.game = game;
-    view.page.uninstall = false;
-    view.page.whats_new = false;
-    view.status.clear();
-    view.screen = ScreenKind::game_page;
+    launcher.view.page.game = game;
+    launcher.view.page.uninstall = false;
+    launcher.view.page.whats_new = false;
+    launcher.view.status.clear();
+    launcher.view.screen = ScreenKind::game_page;
     if (!in_table(game)) {
         build_screen();
         return;
     }
-    look_again_if_gone(game);
-    const std::string installed = games.installed_version(game);
+    launcher.look_again_if_gone(game);
+    const std::string installed = launcher.games.installed_version(game);
     const std::string key = upgrades::update::game_row(game).key;
-    std::string& seen = whats_new.seen_version(key);
-    view.page.whats_new = upgrades::update::is_newer_tag(seen, installed);
-    if (view.page.whats_new) {
+    std::string& seen = launcher.whats_new.seen_version(key);
+    launcher.view.page.whats_new = upgrades::update::is_newer_tag(seen, installed);
+    if (launcher.view.page.whats_new) {
         std::printf("kv3: launcher: page %s: WHAT'S NEW, updated from %s to %s\n", key.c_str(), seen.c_str(),
                     installed.c_str());
     }
     if (!installed.empty() && installed != seen) {
         seen = installed;
-        whats_new.write_seen();
+        launcher.whats_new.write_seen();
     }
     build_screen();
 }
 
-void Launcher::update_notes()
+void ScreenBuilder::update_notes()
 {
-    launcher_notes_lines.clear();
-    if (chosen_update == nullptr) {
-        launcher_notes_lines.emplace_back("(No notes with this release.)");
+    launcher.launcher_notes_lines.clear();
+    if (launcher.chosen_update == nullptr) {
+        launcher.launcher_notes_lines.emplace_back("(No notes with this release.)");
         return;
     }
-    const upgrades::update::Verdict& verdict = *chosen_update;
+    const upgrades::update::Verdict& verdict = *launcher.chosen_update;
     std::vector<upgrades::update::Note> notes =
         upgrades::update::notes_between(verdict.notes, launcher_version_text, verdict.release.tag);
     if (notes.empty()) {
         notes.push_back(upgrades::update::Note{verdict.release.tag, verdict.release.body});
     }
     for (const upgrades::update::Note& note : notes) {
-        if (launcher_notes_lines.size() >= most_notes_lines) {
+        if (launcher.launcher_notes_lines.size() >= most_notes_lines) {
             break;
         }
         std::vector<std::string> lines;
-        if (!launcher_notes_lines.empty()) {
+        if (!launcher.launcher_notes_lines.empty()) {
             lines.emplace_back();
         }
         if (notes.size() > 1) {
@@ -77,19 +79,19 @@ void Launcher::update_notes()
             lines.push_back(line.text);
         }
         for (const std::string& line : lines) {
-            if (launcher_notes_lines.size() >= most_notes_lines) {
+            if (launcher.launcher_notes_lines.size() >= most_notes_lines) {
                 break;
             }
-            launcher_notes_lines.push_back(line);
+            launcher.launcher_notes_lines.push_back(line);
             // The run log gets the notes as a reader of the screen would
             // see them: wrapped at 500 pixels of the title family.
-            for (const std::string& wrapped : title_text.wrap(line, 13, 500)) {
+            for (const std::string& wrapped : launcher.title_text.wrap(line, 13, 500)) {
                 std::printf("kv3: launcher: update notes: %s\n", wrapped.c_str());
             }
         }
     }
-    if (launcher_notes_lines.empty()) {
-        launcher_notes_lines.emplace_back("(No notes with this release.)");
+    if (launcher.launcher_notes_lines.empty()) {
+        launcher.launcher_notes_lines.emplace_back("(No notes with this release.)");
     }
 }
 

@@ -32,7 +32,7 @@ protected:
         launcher.games[1].install_kind = tag.empty() ? Launcher::install_none : Launcher::install_record;
         launcher.games[1].record.tag = tag;
         testing::internal::CaptureStdout();
-        launcher.open_game_page(1);
+        launcher.builder.open_game_page(1);
         return page_lines(testing::internal::GetCapturedStdout());
     }
 
@@ -165,7 +165,7 @@ protected:
         launcher.chosen_update->release.tag = tag;
         launcher.chosen_update->release.body = body;
         testing::internal::CaptureStdout();
-        launcher.update_notes();
+        launcher.builder.update_notes();
         return testing::internal::GetCapturedStdout();
     }
 };
