@@ -87,7 +87,7 @@ bool Actions::check_needs(int game, bool only)
     if (!waiting.empty()) {
         launcher.needs.clear();
         launcher.needs_waiting = Launcher::NeedsWaiting{game, only};
-        const std::string names = game_names_text(launcher, waiting);
+        const std::string names = game_names_text(waiting);
         launcher.notice("Checking " + names + "...");
         std::printf("kv3: launcher: needs: %s waits for %s's check\n", entry.key.c_str(), names.c_str());
         std::fflush(stdout);
@@ -103,12 +103,12 @@ bool Actions::check_needs(int game, bool only)
     }
     std::string text;
     if (!launcher.needs.empty()) {
-        text = entry.name + " needs " + game_names_text(launcher, launcher.needs) + ". Install " +
+        text = entry.name + " needs " + game_names_text(launcher.needs) + ". Install " +
                install_word(launcher.needs.size(), only) + "? Up to " + megabytes_text(launcher.needs_bytes) + ".";
     }
     if (!cannot.empty()) {
         text += text.empty() ? entry.name + " needs " : " It also needs ";
-        text += game_names_text(launcher, cannot) + ", which can't be downloaded right now (" + reason + ")";
+        text += game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
         text += !launcher.needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
     }
     launcher.view.confirm_text = text;

@@ -13,7 +13,7 @@
 
 namespace sdlfe {
 
-std::string game_names_text(const Launcher& launcher, const std::vector<int>& games)
+std::string game_names_text(const std::vector<int>& games)
 {
     std::string text;
     for (std::size_t k = 0; k < games.size(); ++k) {

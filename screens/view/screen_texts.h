@@ -10,8 +10,8 @@ namespace sdlfe {
 
 class Launcher;
 
-// "A", "A and B", "A, B and C" of the games' names.
-std::string game_names_text(const Launcher& launcher, const std::vector<int>& games);
+// "A", "A and B", "A, B and C" of the games' names in this run's catalog.
+std::string game_names_text(const std::vector<int>& games);
 // What kv1 still needs found ("needs ... in GAME FILES"), empty for nothing.
 std::string kv1_needs_text(const Launcher& launcher);
 // The words of the game's release check; may hold one newline.

@@ -87,10 +87,10 @@ TEST(ScreenTextRules, FoundLinesCutTheTrailingCommaAndSplitAtTheFirstColon)
 
 TEST_F(ScreenTexts, GameNamesAreJoinedLikeASentence)
 {
-    EXPECT_EQ(sdlfe::game_names_text(launcher, {}), "");
-    EXPECT_EQ(sdlfe::game_names_text(launcher, {0}), "Korvath 3");
-    EXPECT_EQ(sdlfe::game_names_text(launcher, {0, 1}), "Korvath 3 and Quillmoor");
-    EXPECT_EQ(sdlfe::game_names_text(launcher, {0, 1, 2}), "Korvath 3, Quillmoor and Korvath 1 Rewoven");
+    EXPECT_EQ(sdlfe::game_names_text({}), "");
+    EXPECT_EQ(sdlfe::game_names_text({0}), "Korvath 3");
+    EXPECT_EQ(sdlfe::game_names_text({0, 1}), "Korvath 3 and Quillmoor");
+    EXPECT_EQ(sdlfe::game_names_text({0, 1, 2}), "Korvath 3, Quillmoor and Korvath 1 Rewoven");
 }
 
 TEST_F(ScreenTexts, Kv1NeedsNameWhatIsNotFoundYet)
