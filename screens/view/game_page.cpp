@@ -120,88 +120,82 @@ void ScreenBuilder::add_linked_panel(const std::string& title, const std::string
 
 void ScreenBuilder::build_game_page()
 {
-    const int game = launcher.view.page.game;
+    ScreenState& view = launcher.view;
+    const int game = view.page.game;
     if (game < 0 || static_cast<std::size_t>(game) >= max_games ||
         static_cast<std::size_t>(game) >= upgrades::update::game_count()) {
         return;
     }
-    const auto i = static_cast<std::size_t>(game);
-    launcher.games[i].removal = launcher.games[i].linked_program.empty()
-                                    ? games::Removal{}
-                                    : games::how_to_remove(launcher.games[i].linked_program, game);
-    launcher.view.game_panels.clear();
+    GameRecord& record = launcher.games[static_cast<std::size_t>(game)];
+    record.removal =
+        record.linked_program.empty() ? games::Removal{} : games::how_to_remove(record.linked_program, game);
+    view.game_panels.clear();
 
-    if (launcher.view.page.uninstall) {
+    if (view.page.uninstall) {
         const std::string unlinked = launcher.unlinked_install(game);
-        launcher.view.add_button(Launcher::id_uninstall, "plates", "UNINSTALL",
-                                 !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
+        view.add_button(Launcher::id_uninstall, "plates", "UNINSTALL",
+                        !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
         if (!unlinked.empty()) {
-            launcher.view.add_button(Launcher::id_uninstall_remove, "plates", "UNINSTALL AND REMOVE GAME FILES",
-                       "Your pilots, saves, settings and mods still stay", true);
+            view.add_button(Launcher::id_uninstall_remove, "plates", "UNINSTALL AND REMOVE GAME FILES",
+                            "Your pilots, saves, settings and mods still stay", true);
         }
-        launcher.view.add_button(Launcher::id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
+        view.add_button(Launcher::id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
         return;
     }
-    if (launcher.view.page.whats_new) {
-        launcher.view.add_button(Launcher::id_back, "foot", "BACK", "", true);
+    if (view.page.whats_new) {
+        view.add_button(Launcher::id_back, "foot", "BACK", "", true);
         add_tabs();
         return;
     }
 
     const FilesLines files = game_files_lines(game);
     if (files.shown) {
-        launcher.view.add_page_panel("GAME FILES", files.first, files.second);
+        view.add_page_panel("GAME FILES", files.first, files.second);
         if (launcher.item_available(game)) {
             add_row_button(Launcher::id_change_files, "CHANGE", "GAME FILES");
         }
     }
 
-    switch (launcher.games[i].install_kind) {
+    switch (record.install_kind) {
     case install_beside:
-        launcher.view.add_page_panel("INSTALLED GAME",
-                       capitalise("Version " + upgrades::update::strip_v(launcher_version_text) +
-                                  ", part of this package"),
-                       launcher.games[i].program);
+        view.add_page_panel("INSTALLED GAME",
+                            capitalise("Version " + upgrades::update::strip_v(launcher_version_text) +
+                                       ", part of this package"),
+                            record.program);
         break;
     case install_record:
         add_own_panel("INSTALLED GAME");
-        if (!launcher.games[i].linked_program.empty()) {
+        if (!record.linked_program.empty()) {
             add_linked_panel("OTHER COPY", "linked, not in use");
         }
         break;
     case install_linked:
         add_linked_panel("INSTALLED GAME", "linked");
-        if (launcher.games[i].record_found) {
+        if (record.record_found) {
             add_own_panel("OTHER COPY");
         }
         break;
-    default: {
-        const upgrades::update::GameVerdict& check = launcher.games[i].check;
-        if (check.state == 3) {
-            launcher.view.add_page_panel("INSTALLED GAME", "Not installed",
-                           "Version " + upgrades::update::version_of_tag(check.release.tag) + " is available");
+    default:
+        if (record.check.state == 3) {
+            view.add_page_panel("INSTALLED GAME", "Not installed",
+                                "Version " + upgrades::update::version_of_tag(record.check.release.tag) +
+                                    " is available");
             add_row_button(Launcher::id_install_base + game, "DOWNLOAD", "");
-            launcher.view.buttons.back().style = "amber";
+            view.buttons.back().style = "amber";
         } else {
-            launcher.view.add_page_panel("INSTALLED GAME", "Not installed", "");
+            view.add_page_panel("INSTALLED GAME", "Not installed", "");
         }
         break;
     }
-    }
 
-    if (launcher.games[i].install_kind != install_beside) {
-        launcher.view
-            .add_button(Launcher::id_link_copy, "links",
-                        launcher.games[i].linked_program.empty() ? "LINK A COPY ALREADY INSTALLED"
-                                                                 : "LINK ANOTHER COPY",
-                        "", !launcher.jobs.job_running())
-            .style = "flat";
-        launcher.view
-            .add_button(Launcher::id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "",
-                        !launcher.jobs.job_running())
+    if (record.install_kind != install_beside) {
+        const bool idle = !launcher.jobs.job_running();
+        const char* const link = record.linked_program.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY";
+        view.add_button(Launcher::id_link_copy, "links", link, "", idle).style = "flat";
+        view.add_button(Launcher::id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", idle)
             .style = "flat";
     }
-    launcher.view.add_button(Launcher::id_back, "foot", "BACK", "", true);
+    view.add_button(Launcher::id_back, "foot", "BACK", "", true);
     add_tabs();
 }
 
