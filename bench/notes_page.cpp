@@ -59,7 +59,7 @@ double run_frames(sdlfe::Launcher& launcher, int frames)
 void show_page(sdlfe::Launcher& launcher, bool notes)
 {
     launcher.view.page.whats_new = notes;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     if (!bench::open_launcher_window(launcher, bench::launcher_assets())) {
         return 1;
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
 
     // The started games, kept aside while the runs without them go.
     std::array<sdlfe::RunningGame, started_games> games{};

@@ -20,8 +20,11 @@
 #include "screens/play/play_flow.h"
 #include "screens/play/running_games.h"
 #include "screens/script/script_flags.h"
+#include "screens/view/screen_builder.h"
 #include "screens/view/screen_model_builder.h"
 #include "screens/view/screen_state.h"
+#include "screens/view/screen_texts.h"
+#include "screens/view/whats_new_files.h"
 #include "screens/view/text_forms.h"
 #include "screens/frame_figures.h"
 #include "screens/launcher_sounds.h"
@@ -242,6 +245,8 @@ public:
 
     // per game: one record each, at the game's place in the run's games table
     GameTable games;
+    // The games' whats-new files and seen.txt in the write folder.
+    WhatsNewFiles whats_new{options.write_dir, games};
 
     // the main game and its expansion
     int selected_game = 0;  // 0 the main game, 1 the expansion
@@ -303,9 +308,9 @@ public:
     // The event watch of the window run: redraws during a live resize.
     static bool on_window_event(void* launcher, SDL_Event* event);
 
-    // Builds the current screen's buttons, focus and panels anew from the
-    // launcher's state.
-    void build_screen();
+    // Lays out the current screen in `view` (builder.build_screen()); it
+    // keeps the main screen's cards.
+    ScreenBuilder builder{*this};
     // The games and checks that the run loop drives; presses and picks go
     // to `actions`.
     void navigate(int direction);
@@ -319,7 +324,6 @@ public:
     void take_later_asks(bool act);
     // True while a detached status ask or copies ask has not finished.
     bool later_asks_pending() const;
-    void open_game_page(int game);
     // A file picker for `purpose` with these filters (null for none); the
     // run loop shows its notice frame and then opens it.
     void want_picker(int purpose, const SDL_DialogFileFilter* filters, int filter_count);
@@ -331,9 +335,6 @@ public:
     std::optional<PickerTaken> take_picker_answer();
     // The window lost the focus while a picker is wanted: the dialog took it.
     void picker_focus_lost();
-    // The found confirm's text and found_folder, where the game files go;
-    // logs that folder.
-    void found_texts();
     // The expansion's notes for the screen; the result, when given, gets
     // whether its files are ready, the sentence to show and the folder.
     std::vector<std::string> expansion_lines(own::Result* result = nullptr);
@@ -363,8 +364,6 @@ public:
     // expansion, that of its write folder when known. It holds the paths, so
     // it may run on the job thread.
     Repoint repoint(int game) const;
-    // The rows the UPDATE ALL box would hold.
-    int update_all_count() const;
     // One focus step (1 next, -1 previous, 2 press, 3 back) and a scripted
     // comma list of such steps; null does nothing.
     void navigate_words(const char* words);
@@ -375,8 +374,8 @@ public:
     // games folder); found_texts adds "install" to it.
     std::string main_place_folder;
 
-    // ---- the find, confirm, work, notes, data, update and copies screens
-    // (other_screens.cpp) and the game page (game_page.cpp) ----
+    // ---- the copies of the selected main game (copies.cpp) and the needs
+    // question ----
 
     // One copy of the selected main game that its program reports.
     struct CopyEntry {
@@ -385,23 +384,6 @@ public:
         bool in_use = false;  // the copy the game uses
         std::vector<std::string> missing;
     };
-    // The two lines of the game page's GAME FILES panel.
-    struct FilesLines {
-        bool shown = false;  // false: the page has no GAME FILES panel
-        std::string first;
-        std::string second;
-    };
-    void build_find_screen();
-    void build_confirm_screen();
-    void build_notes_screen();
-    void build_data_screen();
-    void build_copies_screen();
-    // The game page's GAME FILES lines of the game.
-    FilesLines game_files_lines(int game) const;
-    // The panel of the launcher's own install, and of the linked copy with
-    // its state words ("linked", "linked, not in use").
-    void add_own_panel(const std::string& title);
-    void add_linked_panel(const std::string& title, const std::string& state);
 
     // The copies of the selected main game (the copies screen shows four).
     std::vector<CopyEntry> copies;
@@ -417,33 +399,12 @@ public:
     // screen only while that one is still shown.
     ScreenKind copies_asked_from = ScreenKind::main;
 
-    // ---- screen building: buttons, plates, panel builders and the frame
-    // that every screen kind shares (screen_build.cpp, buttons.cpp) ----
-
-    // CHANGE FOLDER, the go button (the default focus) and BACK, in "go".
-    void add_go_pair(int id, const std::string& label);
-    // The game page's SETTINGS and WHAT'S NEW tabs.
-    void add_tabs();
-    // A "flat" button of the last game-page panel.
-    void add_row_button(int id, const std::string& label, const std::string& name);
-    // The screen of each kind; build_screen calls the one of the current kind.
-    void build_main_screen();
-    void build_game_page();
-    void build_other_screen();
 
     // The game has a started process in its slot.
     bool game_running(int game) const;
 
-    // The whats-new files were read into game_notes (once a run).
-    bool whats_new_loaded = false;
     // KV3_LAUNCHER_GAME_INSTALL was acted on (once a run).
     bool game_install_done = false;
-    // seen.txt: per game key, the version whose notes were last offered;
-    // read once a run, at the first seen_version.
-    std::map<std::string, std::string> seen_versions;
-    bool seen_loaded = false;
-    // seen.txt could not be read (other than missing): it is not rewritten.
-    bool seen_unreadable = false;
 
     // ---- what discovery (find_games.cpp) finds beside the games' records
     // (checks.status_answered says that a game's status holds an answer;
@@ -485,58 +446,6 @@ public:
     std::vector<std::string>& add_program_arguments(std::vector<std::string>& list, int game) const;
     // The game's status holds an answer.
     bool status_read(int game) const;
-
-    // ---- screen texts (screen_texts.cpp; those of plain values are in
-    // text_forms.h) ----
-
-    // "A", "A and B", "A, B and C" of the games' names.
-    std::string game_names_text(const std::vector<int>& games) const;
-    // What kv1 still needs found ("needs ... in GAME FILES"), empty for nothing.
-    std::string kv1_needs_text() const;
-    // The words of the game's release check; may hold one newline.
-    std::string release_text(int game) const;
-    // The games whose newer release the launcher can install, in run order.
-    std::vector<int> updatable_games() const;
-
-    // ---- game cards (game_cards.cpp) ----
-
-    // What one game's panel on the main screen shows.
-    struct Card {
-        std::vector<std::string> lines;
-        std::vector<int> keeps;     // one per line
-        int id = 0;                 // the main button's action
-        std::string label = "PLAY";
-        std::string title;          // the catalog game's button text
-        bool enabled = true;
-        bool dim = false;           // the panel is off
-        int game = -1;              // the game when it has an installed program
-        std::string missing;        // "Missing: ..." of files_card
-    };
-    // What a game lacks before it can be played, and the button that gets it.
-    struct FilesCard {
-        int id = 0;  // 0: nothing is missing
-        std::string label;
-        std::string missing;
-    };
-    void fill_main_card(Card& card, int game);
-    void fill_expansion_card(Card& card, int game);
-    int take_files_card(Card& card, int game);
-    void fill_original_card(Card& card, int game, bool found, const std::string& folder, const std::string& version);
-    void fill_kv1_card(Card& card, int game);
-    void fill_installed_card(Card& card, int game);
-    void fill_download_card(Card& card, int game);
-    void apply_files_card(Card& card, int game);
-    void add_update_line(Card& card, int game);
-    FilesCard files_card(int game) const;
-    // One card per game of this run, in run order; logs the entry lines once.
-    std::vector<Card> fill_cards();
-    // The main screen's panel of one game at position p, with its buttons.
-    void add_game_panel(const upgrades::update::CatalogGame& entry, const Card& card, int game, int p,
-                        const std::string& last_section);
-
-    // The first main screen's entry lines, and the later kv1 ones, were logged.
-    bool entries_logged = false;
-    bool kv1_entries_logged = false;
 
     // ---- the run loop's own state and the actions it drives
     // (run_launcher.cpp, program_version.cpp) ----
@@ -595,25 +504,12 @@ public:
     // The game's copy in use is gone from the disk: looks for it again and
     // says so in the status line. False when nothing changed.
     bool look_again_if_gone(int game);
-    void update_notes();
 
     // ---- the jobs the actions start (dispatcher_jobs.cpp) ----
 
     // The data folder of the selected main game and its usual place.
     std::string selected_usual_folder() const;
 
-    // ---- the whats-new files (whats_new.cpp) ----
-
-    // The write folder's "whats-new" folder.
-    std::string whats_new_folder() const;
-    // Keeps the game's notes and writes its whats-new file; an empty list or
-    // the notes already kept change nothing.
-    void write_whats_new(int game, const std::vector<upgrades::update::Note>& notes);
-    // The version whose notes were last offered for the key (inserted empty
-    // when none); reads seen.txt at the first call of a run.
-    std::string& seen_version(const std::string& key);
-    // Writes seen_versions to seen.txt.
-    void write_seen();
 };
 
 // "Hexfall launcher 2.4.1"; "Hexfall launcher" without a version.

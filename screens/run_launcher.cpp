@@ -419,7 +419,7 @@ void take_self_check_result(Launcher& launcher)
     }
     launcher.checks.take_self_check(*verdict);
     if (launcher.view.screen == Launcher::ScreenKind::main) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
     }
     launcher.check_steps.updates_summary();
 }
@@ -557,7 +557,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     if (launcher.vulkan_result != 0) {
         launcher.play_flow.show_vulkan_problem();
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (!attached) {
         first_frame_passed(launcher);
         std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", no_window.c_str());

@@ -16,7 +16,7 @@ void Actions::data_folder()
 {
     launcher.view.status.clear();
     launcher.view.screen = Launcher::ScreenKind::data;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::move_elsewhere()
@@ -34,7 +34,7 @@ void Actions::keep_old_copy()
     launcher.notice("The old copy stays in " + launcher.actions.kept.old_data_folder + ".");
     launcher.actions.kept.files_from_button = false;
     launcher.view.screen = Launcher::ScreenKind::main;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

@@ -31,7 +31,7 @@ void Actions::get_game(int game)
     const int id = id_get_base + game;
     const auto n = upgrades::update::game_count();
     for (std::size_t j = 0; j < n; ++j) {
-        if (launcher.files_card(static_cast<int>(j)).id == id) {
+        if (launcher.builder.cards.files_card(static_cast<int>(j)).id == id) {
             check_needs(static_cast<int>(j), true);
             return;
         }
@@ -59,7 +59,7 @@ void Actions::game_files(int game)
     launcher.actions.kept.originals_on_card = true;
     if (!launcher.job_ends.get_original(game)) {
         launcher.actions.kept.originals_on_card = false;
-        launcher.build_screen();
+        launcher.builder.build_screen();
     }
 }
 
@@ -74,7 +74,7 @@ void Actions::download_originals()
     launcher.actions.kept.originals_on_card = false;
     if (!launcher.job_ends.get_original(g)) {
         launcher.view.screen = Launcher::ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
     }
 }
 
@@ -87,14 +87,14 @@ void Actions::tick_row(int row_index)
     row.ticked = !row.ticked;
     launcher.view.focus_id = id_tick_base + row_index;
     log_line("kv3: launcher: update all: %s %s\n", row.name, row.ticked ? "ticked" : "unticked");
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::play_catalog(int game)
 {
     launcher.selected_game = 0;
     if (launcher.look_again_if_gone(game)) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
     } else {
         launcher.play_flow.start_catalog_game(game, false);
     }
@@ -102,7 +102,7 @@ void Actions::play_catalog(int game)
 
 void Actions::open_page(int game)
 {
-    launcher.open_game_page(game);
+    launcher.builder.open_game_page(game);
 }
 
 } // namespace sdlfe

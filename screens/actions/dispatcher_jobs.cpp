@@ -26,7 +26,7 @@ void start_on_work_screen(Launcher& launcher, Launcher::JobKind kind, const std:
 {
     launcher.jobs.new_job(kind).start(title, std::move(body));
     launcher.view.screen = Launcher::ScreenKind::work;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace
@@ -39,7 +39,7 @@ void Actions::ask_move_data(const std::string& destination)
         launcher.view.status = check.problem;
         launcher.view.status_good = false;
         launcher.view.screen = Launcher::ScreenKind::data;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     char sizes[96];
@@ -50,7 +50,7 @@ void Actions::ask_move_data(const std::string& destination)
                             sizes + ". The old copy stays until you choose.";
     launcher.view.confirm_kind = Launcher::ConfirmKind::move_data;
     launcher.view.screen = Launcher::ScreenKind::confirm;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::start_move()
@@ -143,7 +143,7 @@ void Actions::search()
     launcher.notice(std::string(expansion ? "Quillmoor was not" : "Not") +
            " found on this computer or in a disc drive. Pick it: a disc image, a download, or Korv3.exe.");
     launcher.view.screen = Launcher::ScreenKind::find;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     const PickerFilters table = find_filters();
     launcher.want_picker(Launcher::id_game_files_picked, table.filters, table.count);
 }
@@ -165,7 +165,7 @@ void Actions::update_job()
     job.start("DOWNLOADING THE UPDATE", LauncherUpdateJob{launcher.actions.kept.chosen_update->release, launcher.jobs.update_file(),
                                                           launcher.jobs.update_from_first_home(), &job});
     launcher.view.screen = launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

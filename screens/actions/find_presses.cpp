@@ -52,7 +52,7 @@ void Actions::back()
     case Screen::find:
         if (launcher.view.return_page >= 0) {
             launcher.actions.kept.files_from_button = false;
-            launcher.open_game_page(launcher.view.return_page);
+            launcher.builder.open_game_page(launcher.view.return_page);
             return;
         }
         break;
@@ -60,7 +60,7 @@ void Actions::back()
     case Screen::copies:
         launcher.view.screen = Screen::find;
         launcher.view.status.clear();
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     default:
         break;
@@ -68,7 +68,7 @@ void Actions::back()
     launcher.actions.kept.files_from_button = false;
     launcher.view.screen = Screen::main;
     launcher.view.status.clear();
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::back_from_confirm()
@@ -104,7 +104,7 @@ void Actions::back_from_confirm()
         launcher.view.screen = Screen::find;
         break;
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::patch_picker()
@@ -115,7 +115,7 @@ void Actions::patch_picker()
 void Actions::pick_disc()
 {
     launcher.notice("No disc in a drive. Pick its image (.cue .iso), a download (.zip) or any file of the disc.");
-    launcher.build_screen();
+    launcher.builder.build_screen();
     want_file(launcher, id_add_from_disc, disc_filters());
 }
 
@@ -154,7 +154,7 @@ void Actions::pick_file()
         launcher.actions.kept.files_game >= 0 ? launcher.view.find_pick_words : "a disc image, a download, or Korv3.exe";
     launcher.notice("Pick the copy to use: " + words + ".");
     launcher.view.screen = Screen::find;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     want_file(launcher, id_game_files_picked, find_filters());
 }
 

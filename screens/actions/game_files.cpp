@@ -55,7 +55,7 @@ void Actions::open_game_files(int game)
         }
         launcher.job_ends.open_kit_files(game, false);
         launcher.view.return_page = from_page ? game : -1;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     if (launcher.games[i].program.empty()) {
@@ -75,7 +75,7 @@ void Actions::open_game_files(int game)
     launcher.actions.kept.files_from_button = true;
     launcher.view.screen = Launcher::ScreenKind::find;
     launcher.view.return_page = from_page ? game : -1;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::not_served_here(int game, int press)
@@ -98,7 +98,7 @@ void Actions::not_served_here(int game, int press)
     }
     launcher.problem("This " + name_of(game) + " is older than the launcher: update it to set up its game files.");
     launcher.view.screen = Launcher::ScreenKind::main;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

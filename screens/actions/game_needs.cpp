@@ -18,7 +18,7 @@ std::string cannot_reason(const Launcher& launcher, int need, int state)
     if (state == 1) {
         return "check the internet connection";
     }
-    std::string reason = launcher.release_text(need);
+    std::string reason = release_text(launcher, need);
     reason = reason.substr(0, reason.find('\n'));
     if (!reason.empty() && reason.back() == ':') {
         reason.pop_back();
@@ -87,11 +87,11 @@ bool Actions::check_needs(int game, bool only)
     if (!waiting.empty()) {
         launcher.actions.kept.needs.clear();
         launcher.actions.kept.needs_waiting = sdlfe::NeedsWaiting{game, only};
-        const std::string names = launcher.game_names_text(waiting);
+        const std::string names = game_names_text(waiting);
         launcher.notice("Checking " + names + "...");
         std::printf("kv3: launcher: needs: %s waits for %s's check\n", entry.key.c_str(), names.c_str());
         std::fflush(stdout);
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return true;
     }
     launcher.actions.kept.needs_waiting = sdlfe::NeedsWaiting{};
@@ -103,12 +103,12 @@ bool Actions::check_needs(int game, bool only)
     }
     std::string text;
     if (!launcher.actions.kept.needs.empty()) {
-        text = entry.name + " needs " + launcher.game_names_text(launcher.actions.kept.needs) + ". Install " +
+        text = entry.name + " needs " + game_names_text(launcher.actions.kept.needs) + ". Install " +
                install_word(launcher.actions.kept.needs.size(), only) + "? Up to " + megabytes_text(launcher.actions.kept.needs_bytes) + ".";
     }
     if (!cannot.empty()) {
         text += text.empty() ? entry.name + " needs " : " It also needs ";
-        text += launcher.game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
+        text += game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
         text += !launcher.actions.kept.needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
     }
     launcher.view.confirm_text = text;
@@ -118,7 +118,7 @@ bool Actions::check_needs(int game, bool only)
     launcher.view.status.clear();
     std::printf("kv3: launcher: needs: %s\n", text.c_str());
     std::fflush(stdout);
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (launcher.options.script.needs_go) {
         activate(Launcher::id_install_needs);
     }

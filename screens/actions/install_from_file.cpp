@@ -22,7 +22,7 @@ void Actions::check_picked_release(const std::string& path)
     launcher.jobs.set_file_check(std::make_shared<games::FileCheck>());
     job.start("CHECKING THE FILE", FileCheckJob{path, launcher.jobs.file_check()});
     launcher.view.screen = Launcher::ScreenKind::work;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::install_file_go()
@@ -45,7 +45,7 @@ void Actions::install_file_go()
     body.family_folders = launcher.games.family_folders();
     job.start("INSTALLING FROM A FILE", std::move(body));
     launcher.view.screen = Launcher::ScreenKind::work;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

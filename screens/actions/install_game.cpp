@@ -57,7 +57,7 @@ bool wait_until_closed(Launcher& launcher, int game, const std::string& name)
     launcher.games[i].update_when_closed = true;
     launcher.notice((running.name.empty() ? name : running.name) + " updates when it closes.");
     log_line("kv3: launcher: %s\n", launcher.view.status);
-    launcher.build_screen();
+    launcher.builder.build_screen();
     return true;
 }
 
@@ -78,11 +78,11 @@ void set_install_count(Launcher& launcher, int game, bool update, bool self_upda
 // WHAT'S NEW then shows the notes from the version installed now on.
 void keep_seen_before_update(Launcher& launcher, int game, const std::string& key)
 {
-    std::string& seen = launcher.seen_version(key);
+    std::string& seen = launcher.whats_new.seen_version(key);
     const std::string installed = launcher.games.installed_version(game);
     if (seen.empty() && !installed.empty()) {
         seen = installed;
-        launcher.write_seen();
+        launcher.whats_new.write_seen();
     }
 }
 
@@ -196,7 +196,7 @@ void Actions::install_game_now(int game)
     job.part = part;
     job.start(title, install_body(launcher, game, job, target, self_update, key));
     launcher.view.screen = launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::install_next_queued()
@@ -226,7 +226,7 @@ void Actions::ask_install_place(int game)
     launcher.view.confirm_kind = Launcher::ConfirmKind::place;
     launcher.view.screen = Launcher::ScreenKind::confirm;
     launcher.view.status.clear();
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (launcher.options.script.game_install) {
         const std::optional<std::string>& to = launcher.options.script.install_to;
         if (to && !to->empty()) {

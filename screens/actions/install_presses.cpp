@@ -40,7 +40,7 @@ void Actions::download_here()
         if (!games::make_game_folder(launcher.actions.kept.picked_place, g, error)) {
             launcher.problem("Nothing was installed: " + error + ".");
             log_line("kv3: launcher: %s\n", launcher.view.status);
-            launcher.build_screen();
+            launcher.builder.build_screen();
             return;
         }
     }
@@ -59,7 +59,7 @@ void Actions::install_needs()
         if (!launcher.actions.kept.needs_only) {
             ask_install_place(h);
         } else {
-            launcher.build_screen();
+            launcher.builder.build_screen();
         }
         return;
     }

@@ -19,13 +19,13 @@ void show_uninstall(Launcher& launcher, bool linked)
     launcher.view.page.uninstall = true;
     launcher.view.page.knows_removal = linked;
     launcher.view.status.clear();
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void show_tab(Launcher& launcher, bool whats_new)
 {
     launcher.view.page.whats_new = whats_new;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void Actions::page_back()
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.view.status.clear();
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::pick_copy_to_link()
@@ -64,13 +64,13 @@ void Actions::unlink_page_game()
     if (!cleared || !set_cfg_key(write_dir, "unlinked_" + key, linked)) {
         launcher.problem("Could not unlink: " + write_dir + " cannot be written.");
         log_line("kv3: launcher: games: %s: not unlinked: %s cannot be written\n", key, write_dir);
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     log_line("kv3: launcher: games: %s: unlinked %s\n", key, linked);
     launcher.find_game(g, true);
     launcher.notice("Unlinked. Nothing was deleted.");
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::open_uninstall()
@@ -111,7 +111,7 @@ void Actions::uninstall_remove()
 void Actions::close_panel()
 {
     launcher.view.page.uninstall = false;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

@@ -56,7 +56,7 @@ void Actions::picked(int purpose, const std::string& path)
         break;
     default:
         // The patch's pick, among others, is not acted on.
-        launcher.build_screen();
+        launcher.builder.build_screen();
         break;
     }
 }
@@ -67,7 +67,7 @@ void Actions::pick_place(const std::string& path)
     const int game = place_question ? launcher.actions.kept.place_game
                                     : (launcher.actions.kept.files_game >= 0 ? launcher.actions.kept.files_game : launcher.selected_game);
     if (!game_of_run(game)) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     const std::string folder = games::install_folder_in(path, game);
@@ -76,17 +76,17 @@ void Actions::pick_place(const std::string& path)
         launcher.actions.kept.picked_place = folder;
     } else {
         launcher.main_place_folder = folder;
-        launcher.found_texts();
+        launcher.builder.found_texts();
     }
     launcher.view.status.clear();
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::link_copy(const std::string& path)
 {
     const int g = launcher.view.page.game;
     if (!game_of_run(g)) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     const upgrades::update::GameRow& row = row_of(g);
@@ -115,7 +115,7 @@ void Actions::link_copy(const std::string& path)
                         : ". The launcher's own copy is newer, so PLAY starts that one."));
         }
         log_line("kv3: launcher: %s\n", launcher.view.status);
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     // Not a copy of the game: for a catalog game that sets up its own game
@@ -130,7 +130,7 @@ void Actions::link_copy(const std::string& path)
     }
     launcher.problem("That isn't the refashioned " + std::string(row.name) +
                      ". For your own copy of the original game, use GAME FILES.");
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

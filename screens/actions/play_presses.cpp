@@ -31,7 +31,7 @@ void open_find_screen(Launcher& launcher)
     launcher.actions.kept.files_from_button = false;
     launcher.view.screen = Screen::find;
     launcher.view.status.clear();
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace
@@ -40,10 +40,10 @@ void Actions::play_main()
 {
     launcher.selected_game = 0;
     if (launcher.look_again_if_gone(0)) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
     } else if (launcher.games[0].program.empty()) {
         launcher.problem("Korvath 3 isn't installed yet: press INSTALL on its card.");
-        launcher.build_screen();
+        launcher.builder.build_screen();
     } else if (launcher.kv3_install.found) {
         if (!launcher.kv3_install.offer) {
             launcher.play_flow.play();
@@ -60,7 +60,7 @@ void Actions::play_main()
 void Actions::play_expansion()
 {
     if (launcher.look_again_if_gone(1)) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
     } else if (launcher.games[1].program.empty()) {
     } else if (!launcher.expansion_folder.empty()) {
         launcher.play_flow.play_expansion();
@@ -80,11 +80,11 @@ void Actions::play_kv1()
     if (!launcher.kv1_program_known) {
         return;
     }
-    const std::string needs_text = launcher.kv1_needs_text();
+    const std::string needs_text = kv1_needs_text(launcher);
     const orvex::GameStatus& status = launcher.games[2].status;
     if (!needs_text.empty()) {
         launcher.problem("Korvath 1 " + needs_text + ".");
-        launcher.build_screen();
+        launcher.builder.build_screen();
     } else if (launcher.status_read(2) && status.setup > 0) {
         if (status.files_state == 1 && status.note != "found by the search, not set up yet") {
             launcher.play_flow.start_kv1();
@@ -114,7 +114,7 @@ void Actions::kv1r_too_old()
         return;
     }
     launcher.problem("This Korvath 1 Rewoven is older than the launcher: update it to set up your Korvath (1989).");
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::quit()
@@ -127,14 +127,14 @@ void Actions::notes_ok()
     launcher.view.status.clear();
     if (!launcher.view.notes_then_play) {
         launcher.view.screen = Screen::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     if (launcher.view.notes_for_expansion) {
         launcher.view.notes_then_play = launcher.view.notes_for_expansion = false;
         launcher.check_kv3_contents();
         launcher.view.screen = Screen::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         launcher.play_flow.start_game(true);
     } else {
         launcher.view.notes_then_play = false;
@@ -151,7 +151,7 @@ void Actions::play_without_music()
         return;
     }
     launcher.view.screen = Screen::main;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (launcher.selected_game == 1) {
         launcher.play_flow.play_expansion();
     } else {
@@ -169,7 +169,7 @@ void Actions::vulkan_try_again()
     } else {
         launcher.notice("Vulkan found: Korvath 3 can start.");
         launcher.view.screen = Screen::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
     }
 }
 

@@ -39,7 +39,7 @@ void Actions::uninstall_go(bool with_files)
         launcher.problem(job.name + " is running: close it to uninstall it.");
         std::printf("kv3: launcher: games: %s\n", launcher.view.status.c_str());
         std::fflush(stdout);
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     job.games_folder = launcher.games_folder_for(g);
@@ -50,7 +50,7 @@ void Actions::uninstall_go(bool with_files)
     Work& record = launcher.jobs.new_job(Launcher::job_uninstall);
     record.start(title, std::move(job));
     launcher.view.screen = Launcher::ScreenKind::work;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

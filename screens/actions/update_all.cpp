@@ -82,7 +82,7 @@ void start_row_job(Launcher& launcher, const Launcher::UpdateAllRow& row)
 void Actions::open_update_all()
 {
     launcher.view.update_all.rows.clear();
-    for (const int game : launcher.updatable_games()) {
+    for (const int game : updatable_games(launcher)) {
         Launcher::UpdateAllRow row;
         row.game = game;
         row.name = upgrades::update::game_row(upgrades::update::to_game(game)).name;
@@ -116,7 +116,7 @@ void Actions::open_update_all()
                     row.running ? " (running: can't be ticked)" : "");
     }
     std::fflush(stdout);
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::start_update_all()
@@ -139,7 +139,7 @@ void Actions::start_update_all()
         }
     }
     if (plan.empty()) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     launcher.view.update_all.state = 2;
@@ -184,11 +184,11 @@ void Actions::update_all_next()
         std::fflush(stdout);
         if (row.game < 0) {
             launcher.actions.kept.chosen_update = launcher.checks.launcher_update();
-            launcher.update_notes();
+            launcher.builder.update_notes();
         }
         start_row_job(launcher, row);
         if (launcher.jobs.work() != nullptr) {
-            launcher.build_screen();
+            launcher.builder.build_screen();
             return;
         }
         Launcher::UpdateAllRow& failed = launcher.view.update_all.rows[r];
@@ -206,7 +206,7 @@ void Actions::update_all_next()
     }
     std::printf("kv3: launcher: update all: ended: %s\n", line.c_str());
     std::fflush(stdout);
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::update_all_row_done(bool ok, bool canceled, const std::string& message)

@@ -26,7 +26,7 @@ void close_box(Launcher& launcher)
 {
     launcher.view.update_all.state = 0;
     launcher.view.update_all.rows.clear();
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace
@@ -36,7 +36,7 @@ void Actions::bottom_row()
     if (launcher.jobs.work() != nullptr || launcher.view.update_all.state != 0) {
         return;
     }
-    if (launcher.update_all_count() > 0) {
+    if (update_all_count(launcher) > 0) {
         open_update_all();
     } else if (!launcher.checks.updates_asked()) {
         launcher.check_steps.check_for_updates();
@@ -76,7 +76,7 @@ void Actions::update_back()
 {
     launcher.view.status.clear();
     launcher.view.screen = Launcher::ScreenKind::main;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void Actions::box_close_button()
@@ -107,10 +107,10 @@ void Actions::close_update_all()
 
 void Actions::open_launcher_update()
 {
-    launcher.update_notes();
+    launcher.builder.update_notes();
     launcher.view.status.clear();
     launcher.view.screen = Launcher::ScreenKind::update;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (launcher.options.script.update_go) {
         activate(Launcher::id_update_go);
     }

@@ -70,24 +70,24 @@ void Actions::use_install_copy(const std::string& folder, const std::string& ver
     if (!launcher.actions.kept.install_queue.empty()) {
         // INSTALL ALL goes on with its next game once the job is finished.
         launcher.view.screen = Launcher::ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     if (launcher.actions.kept.files_from_button) {
         launcher.actions.kept.files_from_button = false;
         launcher.view.screen = Launcher::ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     if (launcher.view.main_notes_once.empty()) {
         launcher.view.screen = Launcher::ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
     } else {
         launcher.view.status.clear();
         launcher.play_flow.remember_notes();
         launcher.view.notes = launcher.view.main_notes_once;
         launcher.view.screen = Launcher::ScreenKind::notes;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         if (launcher.script.notes_accept) {
             launcher.script.notes_accept = false;
             activate(Launcher::id_notes_ok);
@@ -113,7 +113,7 @@ void Actions::use_expansion_copy(const std::string& folder, const std::string& t
     launcher.check_expansion_contents();
     launcher.actions.kept.files_from_button = false;
     launcher.view.screen = Launcher::ScreenKind::main;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (launcher.script.play_expansion_when_ready) {
         launcher.script.play_expansion_when_ready = false;
         activate(Launcher::id_play_expansion);

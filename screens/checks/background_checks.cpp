@@ -33,13 +33,13 @@ std::size_t table_count() { return std::min(upgrades::update::game_count(), max_
 // a notes list leaves the game without notes.
 void read_whats_new(Launcher& launcher)
 {
-    launcher.whats_new_loaded = true;
+    launcher.whats_new.set_whats_new_loaded();
     if (launcher.options.write_dir.empty()) {
         return;
     }
     for (std::size_t i = 0; i < table_count(); ++i) {
         const std::string file =
-            launcher.whats_new_folder() + "/" + upgrades::update::game_row(static_cast<int>(i)).key + ".json";
+            launcher.whats_new.whats_new_folder() + "/" + upgrades::update::game_row(static_cast<int>(i)).key + ".json";
         std::string text;
         bool opened = false;
         orvex::read_whole_file(file, &text, &opened);
@@ -99,7 +99,7 @@ void CheckSteps::judge_check_again(int game)
 
 void CheckSteps::start_games_check()
 {
-    if (!launcher.whats_new_loaded) {
+    if (!launcher.whats_new.whats_new_loaded()) {
         read_whats_new(launcher);
     }
     if (launcher.check_run) {
@@ -125,7 +125,7 @@ void CheckSteps::start_games_check()
                 if (wanted[i]) {
                     launcher.games[i].check = games::check_releases(
                         static_cast<int>(i), launcher.games.installed_version(static_cast<int>(i)));
-                    launcher.write_whats_new(static_cast<int>(i), launcher.games[i].check.notes);
+                    launcher.whats_new.write_whats_new(static_cast<int>(i), launcher.games[i].check.notes);
                 }
             }
             return;
@@ -157,7 +157,7 @@ void CheckSteps::take_games_check()
             continue;
         }
         check = result;
-        launcher.write_whats_new(game, result.notes);
+        launcher.whats_new.write_whats_new(game, result.notes);
         // The game may have been installed or updated while its check ran.
         judge_check_again(game);
         std::printf("kv3: launcher: games: %s: %s\n", upgrades::update::game_row(game).key, check.message.c_str());
@@ -178,7 +178,7 @@ void CheckSteps::take_games_check()
     }
     no_internet_text();
     if (launcher.view.screen == ScreenKind::main) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
     }
     updates_summary();
     const std::optional<std::string>& install = launcher.options.script.game_install;
@@ -251,7 +251,7 @@ void CheckSteps::check_for_updates()
     if (launcher.checks.self_check() == nullptr) {
         start_self_check();
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
     updates_summary();
 }
 
@@ -263,7 +263,7 @@ void CheckSteps::updates_summary()
     }
     launcher.checks.set_updates_asked(false);
     std::string ready;
-    for (const int game : launcher.updatable_games()) {
+    for (const int game : updatable_games(launcher)) {
         ready += (ready.empty() ? "" : ", ") + std::string(upgrades::update::game_row(game).name) + " " +
                  upgrades::update::version_of_tag(launcher.games[static_cast<std::size_t>(game)].check.release.tag);
     }
@@ -301,10 +301,10 @@ void CheckSteps::updates_summary()
     std::printf("kv3: launcher: updates: %s\n", summary.c_str());
     if (launcher.view.screen == ScreenKind::main && launcher.jobs.work() == nullptr &&
         launcher.view.update_all.state == 0) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
         if (launcher.script.open_update_box) {
             launcher.script.open_update_box = false;
-            if (launcher.update_all_count() > 0) {
+            if (update_all_count(launcher) > 0) {
                 launcher.actions.open_update_all();
             }
         }

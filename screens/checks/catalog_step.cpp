@@ -42,7 +42,7 @@ void take_newer_catalog(Launcher& launcher)
         launcher.find_game(static_cast<int>(game), false);
     }
     launcher.check_steps.start_games_check();
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace

@@ -98,7 +98,7 @@ void Launcher::open_copies_when_asked()
         copies.clear();
         view.status.clear();
         view.screen = ScreenKind::copies;
-        build_screen();
+        builder.build_screen();
         return;
     }
     copies.clear();
@@ -117,7 +117,7 @@ void Launcher::open_copies_when_asked()
         ask->copies = ask_copies(program, words, key, [] { return !launcher_closing.load(); });
         ask->done.store(true);
     }).detach();
-    build_screen();
+    builder.build_screen();
 }
 
 void Launcher::take_copies_ask()
@@ -131,14 +131,14 @@ void Launcher::take_copies_ask()
     }
     // Another main game chosen meanwhile: the answer is of the other one.
     if (ask->game != (selected_game == 1 ? 1 : 0)) {
-        build_screen();
+        builder.build_screen();
         return;
     }
     copies = ask->copies;
     if (view.screen == copies_asked_from) {
         view.screen = ScreenKind::copies;
     }
-    build_screen();
+    builder.build_screen();
 }
 
 } // namespace sdlfe

@@ -202,7 +202,7 @@ void Launcher::take_later_asks(bool act)
                 view.status_good = false;
             }
         }
-        build_screen();
+        builder.build_screen();
     }
 }
 

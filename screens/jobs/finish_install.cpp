@@ -164,7 +164,7 @@ void JobEnds::finish_install(const own::Result& result)
             return;
         }
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
     const bool row_at_work = std::any_of(launcher.view.update_all.rows.begin(), launcher.view.update_all.rows.end(),
                                          [](const UpdateAllRow& row) { return row.state == 2; });
     if (launcher.view.update_all.state == 2 && row_at_work) {
@@ -183,7 +183,7 @@ void JobEnds::finish_originals(const own::Result& result)
         launcher.jobs.install_done() ? static_cast<int>(launcher.jobs.install_done()->game) : launcher.jobs.job_game();
     const std::string where = launcher.jobs.install_done() ? launcher.jobs.install_done()->files : std::string();
     if (!game_of_run(g)) {
-        launcher.build_screen();
+        launcher.builder.build_screen();
         launcher.actions.install_next_queued();
         return;
     }
@@ -235,7 +235,7 @@ void JobEnds::finish_originals(const own::Result& result)
         launcher.view.status_good = result.canceled;
         log_line("kv3: launcher: %s\n", launcher.view.status);
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
     launcher.actions.install_next_queued();
 }
 

@@ -47,7 +47,7 @@ void show_stopped(Launcher& launcher, const own::Result& result, Launcher::Scree
     launcher.view.status = result.message;
     launcher.view.status_good = result.canceled;
     launcher.view.screen = where;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 // The finished job's result applied by its kind; the kinds with more to do
@@ -75,7 +75,7 @@ void finish_by_kind(Launcher& launcher, const own::Result& result, int kind, boo
         launcher.view.status_good = result.ok;
         launcher.actions.kept.files_from_button = false;
         launcher.view.screen = Launcher::ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         break;
     case Launcher::job_launcher_update:
         launcher.job_ends.finish_launcher_update(result);
@@ -132,7 +132,7 @@ void JobEnds::show_status(const std::string& text, ScreenKind then)
 {
     launcher.view.status = text;
     launcher.view.screen = then;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void JobEnds::show_found(const std::string& path, const std::string& message, int games_of, bool may_pick_other)
@@ -145,7 +145,7 @@ void JobEnds::show_found(const std::string& path, const std::string& message, in
     launcher.main_place_folder = game_of_run(games_of) && static_cast<std::size_t>(games_of) < max_games
                                      ? launcher.games[static_cast<std::size_t>(games_of)].picked_folder
                                      : std::string();
-    launcher.found_texts();
+    launcher.builder.found_texts();
     launcher.view.confirm_kind = ConfirmKind::found;
     if (const std::optional<std::string>& files_to = launcher.options.script.files_to; files_to && !files_to->empty()) {
         launcher.actions.picked(Launcher::id_place_picker, *files_to);
@@ -154,13 +154,13 @@ void JobEnds::show_found(const std::string& path, const std::string& message, in
     if (may_pick_other && launcher.script.pick_other) {
         // Once: the next found confirm waits for the player.
         launcher.script.pick_other = false;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         launcher.actions.activate(Launcher::id_pick_file_or_disc);
     } else if (launcher.script.found_accept) {
         launcher.script.found_accept = false;
         launcher.actions.activate(Launcher::id_install_found);
     } else {
-        launcher.build_screen();
+        launcher.builder.build_screen();
     }
 }
 
@@ -200,7 +200,7 @@ void JobEnds::finish_by_program(const own::Result& result, int kind)
             launcher.actions.use_expansion_copy(result.place, launcher.view.status);
         } else {
             launcher.view.screen = ScreenKind::find;
-            launcher.build_screen();
+            launcher.builder.build_screen();
         }
         return;
     }
@@ -215,7 +215,7 @@ void JobEnds::finish_by_program(const own::Result& result, int kind)
         return;
     }
     launcher.view.screen = launcher.kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void JobEnds::finish_disc(const own::Result& result, bool served)
@@ -242,14 +242,14 @@ void JobEnds::finish_disc(const own::Result& result, bool served)
         launcher.view.confirm_kind = ConfirmKind::no_music;
         if (expansion || !served) {
             launcher.view.screen = ScreenKind::confirm;
-            launcher.build_screen();
+            launcher.builder.build_screen();
             launcher.navigate_words(text_or_null(launcher.options.script.nav_dialog));
             return;
         }
         then = ScreenKind::confirm;
     } else if (expansion || !served) {
         launcher.view.screen = then;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     const std::vector<std::string>& pending = launcher.games[0].status.first_run_pending;
@@ -260,7 +260,7 @@ void JobEnds::finish_disc(const own::Result& result, bool served)
         return;
     }
     launcher.view.screen = then;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (then == ScreenKind::confirm) {
         launcher.navigate_words(text_or_null(launcher.options.script.nav_dialog));
     }
@@ -312,7 +312,7 @@ void JobEnds::finish_move(const own::Result& result)
         result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
     launcher.view.confirm_kind = ConfirmKind::old_copy;
     launcher.view.screen = ScreenKind::confirm;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (const std::optional<std::string>& old = launcher.options.script.move_old) {
         launcher.actions.activate(*old == "remove" ? Launcher::id_remove_old_copy : Launcher::id_keep_old_copy);
     }
@@ -334,7 +334,7 @@ void JobEnds::finish_launcher_update(const own::Result& result)
         launcher.actions.update_all_row_done(result.ok, result.canceled, result.message);
     } else {
         launcher.view.screen = ScreenKind::update;
-        launcher.build_screen();
+        launcher.builder.build_screen();
     }
     if (!result.ok || std::getenv("KV3_UPDATE_NO_RESTART") != nullptr) {
         return;
@@ -359,13 +359,13 @@ void JobEnds::finish_file_check()
         launcher.view.status = check.words;
         launcher.view.status_good = false;
         launcher.view.screen = ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
     } else {
         launcher.view.confirm_kind = ConfirmKind::from_someone;
         launcher.view.screen = ScreenKind::confirm;
         launcher.view.status.clear();
         launcher.view.confirm_text = check.words + " Install it anyway? Only install a file from someone you trust.";
-        launcher.build_screen();
+        launcher.builder.build_screen();
         if (launcher.options.script.install_anyway) {
             launcher.actions.activate(Launcher::id_add_anyway);
         }
@@ -394,7 +394,7 @@ void JobEnds::finish_uninstall(const own::Result& result)
     launcher.view.page.uninstall = false;
     launcher.view.screen = ScreenKind::game_page;
     launcher.view.status_good = result.ok;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void JobEnds::finish_kit_look(const own::Result& result)
@@ -415,7 +415,7 @@ void JobEnds::finish_kit_look(const own::Result& result)
     launcher.view.status = "Not found on this computer. Pick it: " + launcher.view.find_pick_words + ".";
     launcher.view.status_good = true;
     launcher.view.screen = ScreenKind::find;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     const PickerFilters table = find_filters();
     launcher.want_picker(Launcher::id_game_files_picked, table.filters, table.count);
 }

@@ -154,7 +154,7 @@ bool JobEnds::get_original(int game)
     } else {
         launcher.view.screen = ScreenKind::work;
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
     return true;
 }
 

@@ -40,7 +40,7 @@ void JobEnds::served_work(int kind, const std::string& title, std::vector<std::s
     job.start(title,
               ServedSetupJob{program, std::move(words), launcher.jobs.served_answer(), kind == Launcher::job_look});
     launcher.view.screen = ScreenKind::work;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void JobEnds::install_found()
@@ -52,7 +52,7 @@ void JobEnds::install_found()
             launcher.view.status = "Nothing was copied: " + error + ".";
             launcher.view.status_good = false;
             log_line("kv3: launcher: %s\n", launcher.view.status);
-            launcher.build_screen();
+            launcher.builder.build_screen();
             return;
         }
     }
@@ -80,7 +80,7 @@ void JobEnds::kit_look(const std::string& path)
     job.start("LOOKING AT YOUR GAME",
               LookJob{launcher.games[static_cast<std::size_t>(g)].program, path, launcher.jobs.kit_found()});
     launcher.view.screen = ScreenKind::work;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void JobEnds::open_kit_files(int game, bool play_after)
@@ -100,7 +100,7 @@ void JobEnds::open_kit_files(int game, bool play_after)
         launcher.view.status_good = false;
         log_line("kv3: launcher: %s\n", launcher.view.status);
         launcher.view.screen = ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     launcher.actions.kept.files_game = game;
@@ -117,7 +117,7 @@ void JobEnds::open_kit_files(int game, bool play_after)
     }
     log_line("kv3: launcher: games: %s: its game files, on the launcher's screens\n", row.key);
     launcher.view.screen = ScreenKind::find;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void JobEnds::check_program(int game, int press)
@@ -135,7 +135,7 @@ void JobEnds::check_program(int game, int press)
         launcher.view.status = name + " is not installed here.";
         launcher.view.status_good = false;
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

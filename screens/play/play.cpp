@@ -73,7 +73,7 @@ void PlayFlow::play()
         return;
     }
     launcher.view.screen = ScreenKind::main;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (launcher.running[0].process == nullptr) {
         start_game(false);
     }
@@ -89,7 +89,7 @@ void PlayFlow::play_expansion()
         launcher.view.status = verdict.message;
         launcher.view.status_good = false;
         launcher.view.screen = ScreenKind::main;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return;
     }
     launcher.selected_game = 1;
@@ -116,7 +116,7 @@ bool PlayFlow::show_notes_once(const std::vector<std::string>& lines, std::strin
     launcher.view.notes_then_play = true;
     launcher.view.status.clear();
     launcher.view.screen = ScreenKind::notes;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (launcher.script.notes_accept || launcher.options.script.go) {
         launcher.script.notes_accept = false;
         launcher.actions.activate(Launcher::id_notes_ok);
@@ -130,7 +130,7 @@ void PlayFlow::show_vulkan_problem()
     launcher.view.confirm_kind = ConfirmKind::vulkan;
     log_line("kv3: launcher: %s\n", launcher.view.confirm_text);
     launcher.view.screen = ScreenKind::confirm;
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void PlayFlow::convert_movies(std::function<void()> then)

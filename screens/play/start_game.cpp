@@ -207,7 +207,7 @@ void PlayFlow::start_game(bool expansion)
         std::printf("kv3launcher: %s (%s)\n", launcher.view.status.c_str(), command.c_str());
         std::fflush(stdout);
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void PlayFlow::start_catalog_game(int game, bool direct)
@@ -274,7 +274,7 @@ void PlayFlow::start_catalog_game(int game, bool direct)
         launcher.view.status_good = false;
         log_line("kv3: launcher: %s\n", launcher.view.status);
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void PlayFlow::play_after_setup(const std::string& words)
@@ -286,14 +286,14 @@ void PlayFlow::play_after_setup(const std::string& words)
     launcher.view.status = words;
     launcher.view.status_good = true;
     launcher.view.screen = ScreenKind::main;
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (!play_after_files || !game_of_run(g) || static_cast<std::size_t>(g) >= max_games ||
         launcher.games[static_cast<std::size_t>(g)].status.files_state != 1) {
         return;
     }
     if (g != 2) {
         start_catalog_game(g, true);
-    } else if (launcher.kv1_needs_text().empty()) {
+    } else if (kv1_needs_text(launcher).empty()) {
         start_kv1();
     }
 }

@@ -25,7 +25,7 @@ void PlayFlow::watch_games_at(std::uint64_t now_ns)
             if (const std::optional<GameNews> news = launcher.running.watch_start(i, now_ns)) {
                 launcher.view.status = news->text;
                 launcher.view.status_good = news->good;
-                launcher.build_screen();
+                launcher.builder.build_screen();
             }
         } else {
             game_ended(static_cast<int>(i), code, now_ns);
@@ -56,7 +56,7 @@ void PlayFlow::game_ended(int slot, int code, std::uint64_t now_ns)
     if (launcher.options.play_then_quit && !launcher.running.any()) {
         launcher.run_exit.quit = true;
     }
-    launcher.build_screen();
+    launcher.builder.build_screen();
 }
 
 void PlayFlow::offer_game_files(int slot, const std::string& name, bool catalog, double seconds,

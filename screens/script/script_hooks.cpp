@@ -159,11 +159,11 @@ void run_update_all_hooks(Launcher& launcher)
     const ScriptedRun& script = launcher.options.script;
     const bool all = script.update_all;
     const bool go = script.update_go && launcher.checks.launcher_update();
-    if ((all || go) && launcher.view.update_all.state == 0 && launcher.update_all_count() > 0 &&
+    if ((all || go) && launcher.view.update_all.state == 0 && update_all_count(launcher) > 0 &&
         !launcher.script.update_all_pressed) {
         if (!script.update_when || path_exists(*script.update_when)) {
             launcher.script.update_all_pressed = true;
-            log_line("kv3: launcher: pressed UPDATE ALL (" + std::to_string(launcher.update_all_count()) + ")\n");
+            log_line("kv3: launcher: pressed UPDATE ALL (" + std::to_string(update_all_count(launcher)) + ")\n");
             launcher.actions.open_update_all();
             for (Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
                 if (row.game < 0) {
@@ -173,7 +173,7 @@ void run_update_all_hooks(Launcher& launcher)
                     row.ticked = false;
                 }
             }
-            launcher.build_screen();
+            launcher.builder.build_screen();
             log_line("kv3: launcher: pressed UPDATE ALL (the box's)\n");
             launcher.actions.activate(Launcher::id_update_all);
         }
@@ -273,7 +273,7 @@ void run_end_test(Launcher& launcher)
     if (!hold && script.update_all) {
         // The last update's count is sent as its job ends: the run waits for it too.
         hold = job || launcher.view.update_all.state == 2 ||
-               (!launcher.script.update_all_pressed && launcher.update_all_count() > 0) || launcher.counts.counts_sending() > 0;
+               (!launcher.script.update_all_pressed && update_all_count(launcher) > 0) || launcher.counts.counts_sending() > 0;
     }
     const char* frames_hold = text_or_null(script.frames_hold);
     bool busy = false;

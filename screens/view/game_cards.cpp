@@ -1,6 +1,8 @@
 // One card per game of the run: the state lines of its panel on the main
 // screen, its main button and what that button still needs, and the entry
 // lines that the first main screen logs.
+#include "screens/view/game_cards.h"
+
 #include "screens/launcher.h"
 
 #include "games/programs/version_label.h"
@@ -16,7 +18,7 @@ namespace {
 
 const char* const not_set_up = "found by the search, not set up yet";
 
-void set_lines(Launcher::Card& card, std::vector<std::string> lines)
+void set_lines(Card& card, std::vector<std::string> lines)
 {
     card.lines = std::move(lines);
     card.keeps.assign(card.lines.size(), 0);
@@ -36,20 +38,22 @@ void log_entry(const std::string& name, const std::string& text)
 
 } // namespace
 
-void Launcher::add_update_line(Card& card, int game)
+void GameCards::add_update_line(Card& card, int game) const
 {
     const auto i = static_cast<std::size_t>(game);
-    if (!games[i].program_given && !games[i].program.empty() && games[i].check.state == 3) {
-        card.lines.push_back("Update " + upgrades::update::version_of_tag(games[i].check.release.tag) + " is ready");
+    if (!launcher.games[i].program_given && !launcher.games[i].program.empty() && launcher.games[i].check.state == 3) {
+        card.lines.push_back("Update " + upgrades::update::version_of_tag(launcher.games[i].check.release.tag) +
+                             " is ready");
     }
     card.keeps.resize(card.lines.size(), 0);
 }
 
-Launcher::FilesCard Launcher::files_card(int game) const
+FilesCard GameCards::files_card(int game) const
 {
     FilesCard files;
     const std::size_t count = std::min(upgrades::update::game_count(), max_games);
-    if (game < 0 || static_cast<std::size_t>(game) >= count || games[static_cast<std::size_t>(game)].program.empty()) {
+    if (game < 0 || static_cast<std::size_t>(game) >= count ||
+        launcher.games[static_cast<std::size_t>(game)].program.empty()) {
         return files;
     }
     std::vector<int> needed;
@@ -65,29 +69,29 @@ Launcher::FilesCard Launcher::files_card(int game) const
     for (const int u : needed) {
         const auto at = static_cast<std::size_t>(u);
         const std::string& name = upgrades::update::catalog_game(upgrades::update::to_game(u)).name;
-        if (!games[at].program.empty() || games[at].program_given) {
-            if (!game_files_folder(u).empty()) {
+        if (!launcher.games[at].program.empty() || launcher.games[at].program_given) {
+            if (!launcher.game_files_folder(u).empty()) {
                 continue;
             }
             items.push_back(name + "'s game files");
             if (files.id == 0) {
-                files.id = id_set_up_base + u;
+                files.id = Launcher::id_set_up_base + u;
                 files.label = "SET UP " + name;
             }
         } else {
             items.push_back(name);
             if (files.id == 0) {
-                files.id = id_get_base + u;
+                files.id = Launcher::id_get_base + u;
                 files.label = "GET " + name;
             }
         }
     }
     const auto i = static_cast<std::size_t>(game);
-    if (status_read(game) && games[i].status.files_state == 0 &&
-        (has_original_sources(game) || !games[i].originals_problem.empty())) {
+    if (launcher.status_read(game) && launcher.games[i].status.files_state == 0 &&
+        (launcher.has_original_sources(game) || !launcher.games[i].originals_problem.empty())) {
         items.push_back(game == 2 ? "Korvath (1989)'s game files" : "its game files");
         if (files.id == 0) {
-            files.id = id_game_files_base + game;
+            files.id = Launcher::id_game_files_base + game;
             files.label = "GET GAME FILES";
         }
     }
@@ -99,7 +103,7 @@ Launcher::FilesCard Launcher::files_card(int game) const
 
 // When the game misses something, its card's button gets what it misses
 // first; returns that button's id, 0 when nothing is missing.
-int Launcher::take_files_card(Card& card, int game)
+int GameCards::take_files_card(Card& card, int game) const
 {
     const FilesCard files = files_card(game);
     if (files.id != 0) {
@@ -110,20 +114,20 @@ int Launcher::take_files_card(Card& card, int game)
     return files.id;
 }
 
-void Launcher::apply_files_card(Card& card, int game)
+void GameCards::apply_files_card(Card& card, int game) const
 {
     if (take_files_card(card, game) == 0) {
         return;
     }
-    const std::string& problem = games[static_cast<std::size_t>(game)].originals_problem;
+    const std::string& problem = launcher.games[static_cast<std::size_t>(game)].originals_problem;
     set_lines(card, {"Game files not here yet", problem.empty() ? "Not downloaded yet" : problem});
     add_update_line(card, game);
 }
 
-void Launcher::fill_download_card(Card& card, int game)
+void GameCards::fill_download_card(Card& card, int game) const
 {
-    const upgrades::update::GameVerdict& check = games[static_cast<std::size_t>(game)].check;
-    card.id = id_install_base + game;
+    const upgrades::update::GameVerdict& check = launcher.games[static_cast<std::size_t>(game)].check;
+    card.id = Launcher::id_install_base + game;
     card.game = -1;
     if (check.state == 2) {
         set_lines(card, {"Coming soon"});
@@ -133,7 +137,7 @@ void Launcher::fill_download_card(Card& card, int game)
         return;
     }
     std::vector<std::string> lines = {"Not installed"};
-    const std::string release = release_text(game);
+    const std::string release = release_text(launcher, game);
     const std::size_t newline = release.find('\n');
     lines.push_back(release.substr(0, newline));
     if (newline != std::string::npos) {
@@ -141,44 +145,46 @@ void Launcher::fill_download_card(Card& card, int game)
     }
     set_lines(card, std::move(lines));
     card.label = "DOWNLOAD";
-    card.enabled = check.state == 3 && !jobs.job_running();
+    card.enabled = check.state == 3 && !launcher.jobs.job_running();
 }
 
-void Launcher::fill_main_card(Card& card, int game)
+void GameCards::fill_main_card(Card& card, int game) const
 {
-    fill_original_card(card, game, kv3_install.found, kv3_install.folder, kv3_install.version);
+    fill_original_card(card, game, launcher.kv3_install.found, launcher.kv3_install.folder,
+                       launcher.kv3_install.version);
 }
 
-void Launcher::fill_expansion_card(Card& card, int game)
+void GameCards::fill_expansion_card(Card& card, int game) const
 {
-    fill_original_card(card, game, !expansion_folder.empty(), expansion_folder, expansion_version);
+    fill_original_card(card, game, !launcher.expansion_folder.empty(), launcher.expansion_folder,
+                       launcher.expansion_version);
 }
 
 // The main game and its expansion read the player's original install, so
 // their cards say where it was found, or that PLAY will look for it.
-void Launcher::fill_original_card(Card& card, int game, bool found, const std::string& folder,
-                                  const std::string& version)
+void GameCards::fill_original_card(Card& card, int game, bool found, const std::string& folder,
+                                   const std::string& version) const
 {
     const auto slot = static_cast<std::size_t>(game);
-    if (games[slot].program.empty()) {
+    if (launcher.games[slot].program.empty()) {
         fill_download_card(card, game);
         return;
     }
-    const std::string text = ready_text(version, program_versions[slot], game == 1);
+    const std::string text = ready_text(version, launcher.program_versions[slot], game == 1);
     if (found) {
         set_lines(card, found_lines(text, folder));
     } else {
         set_lines(card, {"Not found yet:", "PLAY finds your game"});
     }
     add_update_line(card, game);
-    card.id = game == 1 ? id_play_expansion : id_play_main;
+    card.id = game == 1 ? Launcher::id_play_expansion : Launcher::id_play_main;
     card.game = game;
     apply_files_card(card, game);
 }
 
-void Launcher::fill_kv1_card(Card& card, int game)
+void GameCards::fill_kv1_card(Card& card, int game) const
 {
-    if (!kv1_program_known) {
+    if (!launcher.kv1_program_known) {
         fill_download_card(card, game);
         if (!card.dim) {
             card.lines.push_back("Needs KV3 and Quillmoor to play");
@@ -186,44 +192,47 @@ void Launcher::fill_kv1_card(Card& card, int game)
         }
         return;
     }
-    const std::string& stamp = program_versions[2];
+    const std::string& stamp = launcher.program_versions[2];
     std::string first = "Rewoven " + (stamp.empty() ? std::string("ready") : upgrades::update::version_of_tag(stamp));
-    first += kv1_game_folder.empty() ? " \u00b7 1989 game not found yet" : " \u00b7 1989 game found";
+    first += launcher.kv1_game_folder.empty() ? " \u00b7 1989 game not found yet" : " \u00b7 1989 game found";
 
     std::string second;
-    if (!kv1_needs_text().empty()) {
-        if (kv3_install.found && !kv3_install.folder.empty()) {
+    if (!kv1_needs_text(launcher).empty()) {
+        if (launcher.kv3_install.found && !launcher.kv3_install.folder.empty()) {
             second = "Needs Quillmoor";
-        } else if (!expansion_folder.empty()) {
+        } else if (!launcher.expansion_folder.empty()) {
             second = "Needs Korvath 3";
         } else {
             second = "Needs KV3 and Quillmoor";
         }
-    } else if (!kv1_game_folder.empty()) {
-        second = kv1_game_folder;
-    } else if (status_read(game)) {
-        second = games[static_cast<std::size_t>(game)].status.setup < 1 ? "Update it to find the 1989 game"
+    } else if (!launcher.kv1_game_folder.empty()) {
+        second = launcher.kv1_game_folder;
+    } else if (launcher.status_read(game)) {
+        second = launcher.games[static_cast<std::size_t>(game)].status.setup < 1 ? "Update it to find the 1989 game"
                                                                     : "PLAY finds your Korvath (1989)";
     } else {
-        second = checks.later_ask_pending(game) ? "Checking the Rewoven..." : "It did not answer: PLAY asks again";
+        second =
+            launcher.checks.later_ask_pending(game) ? "Checking the Rewoven..." : "It did not answer: PLAY asks again";
     }
     set_lines(card, {first, second});
     add_update_line(card, game);
-    card.id = id_play_kv1;
+    card.id = Launcher::id_play_kv1;
     card.game = 2;
-    card.enabled = !jobs.job_running();
+    card.enabled = !launcher.jobs.job_running();
     take_files_card(card, game);
 }
 
-void Launcher::fill_installed_card(Card& card, int game)
+void GameCards::fill_installed_card(Card& card, int game) const
 {
     const auto i = static_cast<std::size_t>(game);
-    const orvex::GameStatus& status = games[i].status;
-    const std::string version = games[i].record_found ? upgrades::update::version_of_tag(games[i].record.tag) : status.version;
+    const orvex::GameStatus& status = launcher.games[i].status;
+    const std::string version = launcher.games[i].record_found
+                                    ? upgrades::update::version_of_tag(launcher.games[i].record.tag)
+                                    : status.version;
     const std::string with_version = version.empty() ? "" : " \u00b7 " + version;
 
     std::vector<std::string> lines;
-    if (!status_read(game)) {
+    if (!launcher.status_read(game)) {
         lines = {"Installed" + with_version, "PLAY sets it up"};
     } else if (status.files_state == 1 && status.note == not_set_up) {
         lines = {"Game files found, not set up yet", "PLAY sets them up"};
@@ -246,23 +255,24 @@ void Launcher::fill_installed_card(Card& card, int game)
     }
     set_lines(card, std::move(lines));
     add_update_line(card, game);
-    card.id = id_play_catalog_base + game;
+    card.id = Launcher::id_play_catalog_base + game;
     card.game = game;
-    card.enabled = !jobs.job_running();
+    card.enabled = !launcher.jobs.job_running();
 
     const int files = take_files_card(card, game);
     if (files == 0) {
         return;
     }
-    if (files != id_game_files_base + game) {
+    if (files != Launcher::id_game_files_base + game) {
         set_lines(card, {"Not ready", card.missing});
         add_update_line(card, game);
     } else if (card.lines.size() > 1) {
-        card.lines[1] = games[i].originals_problem.empty() ? "Not downloaded yet" : games[i].originals_problem;
+        card.lines[1] =
+            launcher.games[i].originals_problem.empty() ? "Not downloaded yet" : launcher.games[i].originals_problem;
     }
 }
 
-std::vector<Launcher::Card> Launcher::fill_cards()
+std::vector<Card> GameCards::fill_cards()
 {
     const std::size_t count = std::min(upgrades::update::game_count(), max_games);
     std::vector<Card> cards(count);
@@ -275,19 +285,21 @@ std::vector<Launcher::Card> Launcher::fill_cards()
     if (count > 1) {
         fill_expansion_card(cards[1], 1);
     }
-    if (!entries_logged) {
-        entries_logged = true;
-        if (games[0].program.empty()) {
+    if (!entries_logged_) {
+        entries_logged_ = true;
+        if (launcher.games[0].program.empty()) {
             log_entry("KORVATH 3", "Not installed");
-        } else if (kv3_install.found) {
-            log_entry("KORVATH 3", ready_text(kv3_install.version, program_versions[0], false) + kv3_install.folder);
+        } else if (launcher.kv3_install.found) {
+            log_entry("KORVATH 3", ready_text(launcher.kv3_install.version, launcher.program_versions[0], false) +
+                                       launcher.kv3_install.folder);
         } else {
             log_entry("KORVATH 3", "Not found yet: click to find your game");
         }
-        if (games[1].program.empty()) {
+        if (launcher.games[1].program.empty()) {
             log_entry("QUILLMOOR", "Not installed");
-        } else if (!expansion_folder.empty()) {
-            log_entry("QUILLMOOR", ready_text(expansion_version, program_versions[1], true) + expansion_folder);
+        } else if (!launcher.expansion_folder.empty()) {
+            log_entry("QUILLMOOR", ready_text(launcher.expansion_version, launcher.program_versions[1], true) +
+                                       launcher.expansion_folder);
         } else {
             log_entry("QUILLMOOR", "Not found yet: click to find your game");
         }
@@ -297,26 +309,28 @@ std::vector<Launcher::Card> Launcher::fill_cards()
         fill_kv1_card(cards[2], 2);
     }
     for (std::size_t i = 3; i < count; ++i) {
-        if (!games[i].program.empty()) {
+        if (!launcher.games[i].program.empty()) {
             fill_installed_card(cards[i], static_cast<int>(i));
         } else {
             fill_download_card(cards[i], static_cast<int>(i));
         }
     }
 
-    if (!kv1_entries_logged && !checks.later_ask_pending(2)) {
-        kv1_entries_logged = true;
+    if (!kv1_entries_logged_ && !launcher.checks.later_ask_pending(2)) {
+        kv1_entries_logged_ = true;
         std::string kv1;
-        if (!kv1_program_known) {
+        if (!launcher.kv1_program_known) {
             kv1 = "Not installed";
-        } else if (!kv1_needs_text().empty()) {
-            kv1 = "Not ready: " + kv1_needs_text();
-        } else if (!kv1_game_folder.empty()) {
-            kv1 = program_versions[2].empty() ? "Ready: " + kv1_game_folder
-                                              : "Ready, " + program_versions[2] + ": " + kv1_game_folder;
-        } else if (status_read(2)) {
-            kv1 = games[2].status.setup < 1 ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
-                                        : "Not found yet: click to find your Korvath (1989)";
+        } else if (!kv1_needs_text(launcher).empty()) {
+            kv1 = "Not ready: " + kv1_needs_text(launcher);
+        } else if (!launcher.kv1_game_folder.empty()) {
+            kv1 = launcher.program_versions[2].empty()
+                      ? "Ready: " + launcher.kv1_game_folder
+                      : "Ready, " + launcher.program_versions[2] + ": " + launcher.kv1_game_folder;
+        } else if (launcher.status_read(2)) {
+            kv1 = launcher.games[2].status.setup < 1
+                      ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
+                      : "Not found yet: click to find your Korvath (1989)";
         } else {
             kv1 = "Did not answer: PLAY asks again";
         }

@@ -1,6 +1,8 @@
 // A game's own page: its files and installed copies as panels with the
 // buttons that act on them, the SETTINGS and WHAT'S NEW tabs, and the
 // uninstall question that takes the page's place.
+#include "screens/view/screen_builder.h"
+
 #include "screens/launcher.h"
 
 #include "games/removal/how_to_remove.h"
@@ -32,110 +34,116 @@ std::string shown_program(const std::string& program)
 
 } // namespace
 
-Launcher::FilesLines Launcher::game_files_lines(int game) const
+FilesLines ScreenBuilder::game_files_lines(int game) const
 {
     if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
         return {};
     }
     const auto i = static_cast<std::size_t>(game);
-    const bool has_program = !games[i].program.empty();
+    const bool has_program = !launcher.games[i].program.empty();
     // What the main game's and the expansion's programs say about their files.
     const auto program_words = [&]() -> std::string {
-        if (status_read(game)) {
-            return games[i].status.setup > 0 ? pick_here : "Update it to set up its game files";
+        if (launcher.status_read(game)) {
+            return launcher.games[i].status.setup > 0 ? pick_here : "Update it to set up its game files";
         }
-        return checks.later_ask_pending(game) ? "Checking its program..."
+        return launcher.checks.later_ask_pending(game) ? "Checking its program..."
                                               : "Its program did not answer: PLAY asks again";
     };
 
     if (game == 0) {
-        if (kv3_install.found) {
-            return {true, lacks_text(with_version("Korvath 3", kv3_install.version), play_options.kv3_no_music, play_options.kv3_no_movies, "movies"),
-                    kv3_install.folder};
+        if (launcher.kv3_install.found) {
+            return {true,
+                    lacks_text(with_version("Korvath 3", launcher.kv3_install.version), launcher.play_options.kv3_no_music,
+                               launcher.play_options.kv3_no_movies, "movies"),
+                    launcher.kv3_install.folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
     }
     if (game == 1) {
-        if (!expansion_folder.empty()) {
+        if (!launcher.expansion_folder.empty()) {
             return {true,
-                    lacks_text(with_version("Quillmoor", expansion_version), play_options.expansion_no_music, play_options.expansion_low_sounds,
-                               "sounds"),
-                    expansion_folder};
+                    lacks_text(with_version("Quillmoor", launcher.expansion_version), launcher.play_options.expansion_no_music,
+                               launcher.play_options.expansion_low_sounds, "sounds"),
+                    launcher.expansion_folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
     }
     if (game == 2) {
-        if (!kv1_program_known) {
+        if (!launcher.kv1_program_known) {
             return {};
         }
-        if (!kv1_game_folder.empty()) {
-            return {true, "Korvath (1989)", kv1_game_folder};
+        if (!launcher.kv1_game_folder.empty()) {
+            return {true, "Korvath (1989)", launcher.kv1_game_folder};
         }
-        if (!status_read(game)) {
+        if (!launcher.status_read(game)) {
             return {true, not_found_yet,
-                    checks.later_ask_pending(game) ? "Checking Korvath 1 Rewoven..."
+                    launcher.checks.later_ask_pending(game) ? "Checking Korvath 1 Rewoven..."
                                             : "Korvath 1 Rewoven did not answer: PLAY asks again"};
         }
         return {true, not_found_yet,
-                games[i].status.setup <= 0 ? "Update Korvath 1 Rewoven to set up your Korvath (1989)"
+                launcher.games[i].status.setup <= 0 ? "Update Korvath 1 Rewoven to set up your Korvath (1989)"
                                        : "Your Korvath (1989): PLAY finds it, or pick it here"};
     }
     if (!has_program) {
         return {};
     }
-    const orvex::GameStatus& answer = games[i].status;
-    if (status_read(game) && answer.files_state == 1 && answer.note != orvex::found_not_set_up) {
+    const orvex::GameStatus& answer = launcher.games[i].status;
+    if (launcher.status_read(game) && answer.files_state == 1 && answer.note != orvex::found_not_set_up) {
         return {true, answer.files_data.empty() ? "Your copy of the game" : answer.files_data, answer.files_where};
     }
-    return {true, not_found_yet, item_available(game) ? pick_here : "PLAY finds them"};
+    return {true, not_found_yet, launcher.item_available(game) ? pick_here : "PLAY finds them"};
 }
 
-void Launcher::add_own_panel(const std::string& title)
+void ScreenBuilder::add_own_panel(const std::string& title)
 {
-    const auto i = static_cast<std::size_t>(view.page.game);
-    const std::string key = upgrades::update::game_row(upgrades::update::to_game(view.page.game)).key;
-    view.add_page_panel(title, capitalise(version_line(games[i].record.tag) + "installed by the launcher"),
-                   (std::filesystem::path(games_folder_for(view.page.game)) / key).string());
-    add_row_button(id_open_uninstall, "UNINSTALL", "");
+    const auto i = static_cast<std::size_t>(launcher.view.page.game);
+    const std::string key = upgrades::update::game_row(upgrades::update::to_game(launcher.view.page.game)).key;
+    launcher.view.add_page_panel(
+        title, capitalise(version_line(launcher.games[i].record.tag) + "installed by the launcher"),
+        (std::filesystem::path(launcher.games_folder_for(launcher.view.page.game)) / key).string());
+    add_row_button(Launcher::id_open_uninstall, "UNINSTALL", "");
 }
 
-void Launcher::add_linked_panel(const std::string& title, const std::string& state)
+void ScreenBuilder::add_linked_panel(const std::string& title, const std::string& state)
 {
-    const auto i = static_cast<std::size_t>(view.page.game);
-    std::string first = capitalise(version_line(games[i].linked_version) + state);
-    if (!games[i].removal.words.empty()) {
-        first += " \u00b7 " + games[i].removal.words;
+    const auto i = static_cast<std::size_t>(launcher.view.page.game);
+    std::string first = capitalise(version_line(launcher.games[i].linked_version) + state);
+    if (!launcher.games[i].removal.words.empty()) {
+        first += " \u00b7 " + launcher.games[i].removal.words;
     }
-    view.add_page_panel(title, first, shown_program(games[i].linked_program));
-    add_row_button(id_unlink, "UNLINK", "");
-    if (games[i].removal.kind != 0) {
-        add_row_button(id_open_uninstall_linked, "UNINSTALL", "UNINSTALL LINKED");
+    launcher.view.add_page_panel(title, first, shown_program(launcher.games[i].linked_program));
+    add_row_button(Launcher::id_unlink, "UNLINK", "");
+    if (launcher.games[i].removal.kind != 0) {
+        add_row_button(Launcher::id_open_uninstall_linked, "UNINSTALL", "UNINSTALL LINKED");
     }
 }
 
-void Launcher::build_game_page()
+void ScreenBuilder::build_game_page()
 {
+    ScreenState& view = launcher.view;
     const int game = view.page.game;
     if (game < 0 || static_cast<std::size_t>(game) >= max_games ||
         static_cast<std::size_t>(game) >= upgrades::update::game_count()) {
         return;
     }
-    const auto i = static_cast<std::size_t>(game);
-    games[i].removal = games[i].linked_program.empty() ? games::Removal{} : games::how_to_remove(games[i].linked_program, game);
+    GameRecord& record = launcher.games[static_cast<std::size_t>(game)];
+    record.removal =
+        record.linked_program.empty() ? games::Removal{} : games::how_to_remove(record.linked_program, game);
     view.game_panels.clear();
 
     if (view.page.uninstall) {
-        const std::string unlinked = unlinked_install(game);
-        view.add_button(id_uninstall, "plates", "UNINSTALL", !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
+        const std::string unlinked = launcher.unlinked_install(game);
+        view.add_button(Launcher::id_uninstall, "plates", "UNINSTALL",
+                        !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
         if (!unlinked.empty()) {
-            view.add_button(id_uninstall_remove, "plates", "UNINSTALL AND REMOVE GAME FILES",
-                       "Your pilots, saves, settings and mods still stay", true);
+            view.add_button(Launcher::id_uninstall_remove, "plates", "UNINSTALL AND REMOVE GAME FILES",
+                            "Your pilots, saves, settings and mods still stay", true);
         }
-        view.add_button(id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
+        view.add_button(Launcher::id_back, "foot", "KEEP IT", "", true).name = "KEEP IT";
         return;
     }
     if (view.page.whats_new) {
-        view.add_button(id_back, "foot", "BACK", "", true);
+        view.add_button(Launcher::id_back, "foot", "BACK", "", true);
         add_tabs();
         return;
     }
@@ -143,51 +151,51 @@ void Launcher::build_game_page()
     const FilesLines files = game_files_lines(game);
     if (files.shown) {
         view.add_page_panel("GAME FILES", files.first, files.second);
-        if (item_available(game)) {
-            add_row_button(id_change_files, "CHANGE", "GAME FILES");
+        if (launcher.item_available(game)) {
+            add_row_button(Launcher::id_change_files, "CHANGE", "GAME FILES");
         }
     }
 
-    switch (games[i].install_kind) {
+    switch (record.install_kind) {
     case install_beside:
         view.add_page_panel("INSTALLED GAME",
-                       capitalise("Version " + upgrades::update::strip_v(launcher_version_text) +
-                                  ", part of this package"),
-                       games[i].program);
+                            capitalise("Version " + upgrades::update::strip_v(launcher_version_text) +
+                                       ", part of this package"),
+                            record.program);
         break;
     case install_record:
         add_own_panel("INSTALLED GAME");
-        if (!games[i].linked_program.empty()) {
+        if (!record.linked_program.empty()) {
             add_linked_panel("OTHER COPY", "linked, not in use");
         }
         break;
     case install_linked:
         add_linked_panel("INSTALLED GAME", "linked");
-        if (games[i].record_found) {
+        if (record.record_found) {
             add_own_panel("OTHER COPY");
         }
         break;
-    default: {
-        const upgrades::update::GameVerdict& check = games[i].check;
-        if (check.state == 3) {
+    default:
+        if (record.check.state == 3) {
             view.add_page_panel("INSTALLED GAME", "Not installed",
-                           "Version " + upgrades::update::version_of_tag(check.release.tag) + " is available");
-            add_row_button(id_install_base + game, "DOWNLOAD", "");
+                                "Version " + upgrades::update::version_of_tag(record.check.release.tag) +
+                                    " is available");
+            add_row_button(Launcher::id_install_base + game, "DOWNLOAD", "");
             view.buttons.back().style = "amber";
         } else {
             view.add_page_panel("INSTALLED GAME", "Not installed", "");
         }
         break;
     }
-    }
 
-    if (games[i].install_kind != install_beside) {
-        view.add_button(id_link_copy, "links", games[i].linked_program.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "",
-                   !jobs.job_running())
+    if (record.install_kind != install_beside) {
+        const bool idle = !launcher.jobs.job_running();
+        const char* const link = record.linked_program.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY";
+        view.add_button(Launcher::id_link_copy, "links", link, "", idle).style = "flat";
+        view.add_button(Launcher::id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", idle)
             .style = "flat";
-        view.add_button(id_install_from_file, "links", "INSTALL FROM A DOWNLOADED FILE", "", !jobs.job_running()).style = "flat";
     }
-    view.add_button(id_back, "foot", "BACK", "", true);
+    view.add_button(Launcher::id_back, "foot", "BACK", "", true);
     add_tabs();
 }
 

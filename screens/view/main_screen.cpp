@@ -1,5 +1,7 @@
 // The main screen: one panel per shown game, the update row, QUIT and the
 // UPDATE ALL box.
+#include "screens/view/screen_builder.h"
+
 #include "screens/launcher.h"
 
 #include "ui/model/update_button.h"
@@ -17,7 +19,7 @@ constexpr int card_line_size = 12;
 constexpr int card_line_width = 392;
 
 // The panel of each game the catalog shows, in its order.
-void add_game_panels(Launcher& launcher, const std::vector<Launcher::Card>& cards)
+void add_game_panels(Launcher& launcher, const std::vector<Card>& cards)
 {
     std::string last_section;
     int p = 0;
@@ -29,7 +31,7 @@ void add_game_panels(Launcher& launcher, const std::vector<Launcher::Card>& card
         }
         const int game = found;
         const auto i = static_cast<std::size_t>(game);
-        const Launcher::Card& card = cards[i];
+        const Card& card = cards[i];
         const bool has_program = !launcher.games[i].program.empty();
         const int check = launcher.games[i].check.state;
         if ((entry.state == 2 || launcher.checks.offline) && !has_program) {
@@ -39,7 +41,7 @@ void add_game_panels(Launcher& launcher, const std::vector<Launcher::Card>& card
             (card.dim || (check != 3 && check != 4 && !has_program))) {
             continue;
         }
-        launcher.add_game_panel(entry, card, game, p, last_section);
+        launcher.builder.add_game_panel(entry, card, game, p, last_section);
         last_section = entry.section;
         ++p;
     }
@@ -54,8 +56,8 @@ int add_update_all_ticks(Launcher& launcher)
     for (std::size_t k = 0; k < launcher.view.update_all.rows.size(); ++k) {
         const Launcher::UpdateAllRow& row = launcher.view.update_all.rows[k];
         const std::string sub = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
-        Launcher::Button& tick = launcher.view.add_button(Launcher::id_tick_base + static_cast<int>(k), "ticks", row.name,
-                                                     sub, !launcher.game_running(row.game));
+        Launcher::Button& tick = launcher.view.add_button(Launcher::id_tick_base + static_cast<int>(k), "ticks",
+                                                          row.name, sub, !launcher.game_running(row.game));
         tick.style = row.ticked ? "tick ticked" : "tick";
         tick.name = (row.ticked ? "[x] " : "[ ] ") + row.name;
         tick.state = launcher.update_all_row_state(row);
@@ -129,33 +131,33 @@ int update_all_focus(const Launcher& launcher, int chosen)
 
 } // namespace
 
-void Launcher::build_main_screen()
+void ScreenBuilder::build_main_screen()
 {
-    view.panels.clear();
+    launcher.view.panels.clear();
     // Set again below when the fetching game's panel is shown; a stale index
     // would put the job's progress on another game's card.
-    jobs.set_job_card_panel(-1);
-    add_game_panels(*this, fill_cards());
+    launcher.jobs.set_job_card_panel(-1);
+    add_game_panels(launcher, cards.fill_cards());
 
-    const bool busy = jobs.job_running() || view.update_all.state != 0;
-    const UpdateButton update = update_button_label(checks.updates_asked(), update_all_count(), busy);
-    view.add_button(id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
-    view.add_button(id_quit, "row", "QUIT", "", true).style = "flat";
+    const bool busy = launcher.jobs.job_running() || launcher.view.update_all.state != 0;
+    const UpdateButton update = update_button_label(launcher.checks.updates_asked(), update_all_count(launcher), busy);
+    launcher.view.add_button(Launcher::id_bottom_row, "row", update.text, "", update.enabled).style = update.style;
+    launcher.view.add_button(Launcher::id_quit, "row", "QUIT", "", true).style = "flat";
 
-    if (view.update_all.state == 0) {
+    if (launcher.view.update_all.state == 0) {
         // With the box closed the focus stays where the player leaves it.
         return;
     }
-    for (Button& button : view.buttons) {
+    for (Button& button : launcher.view.buttons) {
         button.enabled = false;
     }
-    const int chosen = update_all_focus(*this, add_update_all_box(*this));
-    view.focus_id = -1;
-    view.build_focus = chosen;
+    const int chosen = update_all_focus(launcher, add_update_all_box(launcher));
+    launcher.view.focus_id = -1;
+    launcher.view.build_focus = chosen;
 }
 
-void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const Card& card, int game, int p,
-                              const std::string& last_section)
+void ScreenBuilder::add_game_panel(const upgrades::update::CatalogGame& entry, const Card& card, int game, int p,
+                                   const std::string& last_section)
 {
     const auto i = static_cast<std::size_t>(game);
     UiPanel panel;
@@ -174,7 +176,7 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
         std::size_t used = 1;
         if (card.lines.size() > 1) {
             const std::string joined = first + " \u00b7 " + card.lines[1];
-            if (body_text.width(joined, card_line_size) <= card_line_width) {
+            if (launcher.body_text.width(joined, card_line_size) <= card_line_width) {
                 first = joined;
                 used = 2;
             }
@@ -185,52 +187,56 @@ void Launcher::add_game_panel(const upgrades::update::CatalogGame& entry, const 
         }
     }
     if (!entry.description.empty()) {
-        const std::vector<std::string> wrapped = body_text.wrap(entry.description, card_line_size, card_line_width);
+        const std::vector<std::string> wrapped =
+            launcher.body_text.wrap(entry.description, card_line_size, card_line_width);
         if (panel.lines.size() + wrapped.size() <= 3) {
             for (const std::string& line : wrapped) {
                 panel.lines.push_back(UiLine{line, "soft", 0});
             }
         }
     }
-    view.panels.push_back(panel);
+    launcher.view.panels.push_back(panel);
     const std::string& place = panel.buttons;
 
-    if (jobs.job_card() && jobs.work() != nullptr && jobs.work()->kind == job_original_files && jobs.work()->part == "original:" + entry.key) {
-        jobs.set_job_card_panel(static_cast<int>(view.panels.size()) - 1);
-        UiPanel& shown = view.panels.back();
+    if (launcher.jobs.job_card() && launcher.jobs.work() != nullptr &&
+        launcher.jobs.work()->kind == Launcher::job_original_files &&
+        launcher.jobs.work()->part == "original:" + entry.key) {
+        launcher.jobs.set_job_card_panel(static_cast<int>(launcher.view.panels.size()) - 1);
+        UiPanel& shown = launcher.view.panels.back();
         if (shown.lines.empty()) {
             shown.lines.push_back(UiLine{"", "amber", 0});
         }
         shown.lines[0] = UiLine{"Getting its game files...", "amber", 0};
-        Button& cancel = view.add_button(id_cancel, place, "CANCEL", "", true);
+        Button& cancel = launcher.view.add_button(Launcher::id_cancel, place, "CANCEL", "", true);
         cancel.style = "amber";
         cancel.name = card.title + " CANCEL";
     } else {
-        const bool split = card.game >= 0 && games.offers_update(card.game);
-        const bool running_now = game_running(card.game);
-        Button& button =
-            view.add_button(card.id, place, running_now ? "RUNNING" : card.label, "", running_now ? false : card.enabled);
+        const bool split = card.game >= 0 && launcher.games.offers_update(card.game);
+        const bool running_now = launcher.game_running(card.game);
+        Button& button = launcher.view.add_button(card.id, place, running_now ? "RUNNING" : card.label, "",
+                                                  running_now ? false : card.enabled);
         button.style = split ? "amber split" : "amber";
         button.name = card.title;
         button.note = card.missing;
         const std::string text = button.label + (card.missing.empty() ? "" : " (" + card.missing + ")");
-        if (text != games[i].card_text) {
-            games[i].card_text = text;
+        if (text != launcher.games[i].card_text) {
+            launcher.games[i].card_text = text;
             std::printf("kv3: launcher: card %s: %s\n", card.title.c_str(), text.c_str());
         }
         if (split) {
             const auto at = static_cast<std::size_t>(card.game);
-            Button& update = view.add_button(
-                id_update_base + card.game, place,
-                "UPDATE TO " + upgrades::update::version_of_tag(games[at].check.release.tag), "",
-                !jobs.job_running() && !games[at].update_started);
+            Button& update = launcher.view.add_button(
+                Launcher::id_update_base + card.game, place,
+                "UPDATE TO " + upgrades::update::version_of_tag(launcher.games[at].check.release.tag), "",
+                !launcher.jobs.job_running() && !launcher.games[at].update_started);
             update.style = "seg";
             update.name = card.title + " UPDATE";
         }
     }
 
-    if (!card.dim && (!games[i].program.empty() || games[i].check.state != 0)) {
-        Button& gear = view.add_button(id_page_base + game, place, "", "", !jobs.job_running());
+    if (!card.dim && (!launcher.games[i].program.empty() || launcher.games[i].check.state != 0)) {
+        Button& gear =
+            launcher.view.add_button(Launcher::id_page_base + game, place, "", "", !launcher.jobs.job_running());
         gear.style = "gear";
         gear.name = card.title + " SETTINGS";
     }

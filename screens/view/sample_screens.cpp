@@ -43,7 +43,7 @@ void game_page_sample(Launcher& launcher, const std::string& name)
         return;
     }
     if (launcher.view.screen != Launcher::ScreenKind::game_page || launcher.view.page.game != game) {
-        launcher.open_game_page(game);
+        launcher.builder.open_game_page(game);
     }
     launcher.view.page.uninstall = uninstall;
     if (notes) {
@@ -91,7 +91,7 @@ void found_sample(Launcher& launcher)
     launcher.view.found_name = "Korvath 3";
     launcher.view.pick_other_text = "Click to pick other files";
     launcher.view.found_description = "An installed copy of Korvath 3 version 1.2.";
-    launcher.found_texts();
+    launcher.builder.found_texts();
     if (const std::optional<std::string>& files_to = launcher.options.script.files_to;
         files_to && !files_to->empty()) {
         launcher.actions.picked(37, *files_to);
@@ -234,7 +234,7 @@ void set_up_sample_screen(Launcher& launcher, const std::string& name)
     }
     open_sample(launcher, name);
     take_shot_texts(launcher, script);
-    launcher.build_screen();
+    launcher.builder.build_screen();
     if (!launcher.view.buttons.empty()) {
         launcher.view.hover = 0;
     }

@@ -1,6 +1,8 @@
 // The small texts that the cards, the game page and the other screens share:
 // the words of a game's release check, needs, found copy and versions, and
 // which games UPDATE ALL can update.
+#include "screens/view/screen_texts.h"
+
 #include "screens/launcher.h"
 
 #include "upgrades/run_games.h"
@@ -11,7 +13,7 @@
 
 namespace sdlfe {
 
-std::string Launcher::game_names_text(const std::vector<int>& games) const
+std::string game_names_text(const std::vector<int>& games)
 {
     std::string text;
     for (std::size_t k = 0; k < games.size(); ++k) {
@@ -25,10 +27,10 @@ std::string Launcher::game_names_text(const std::vector<int>& games) const
     return text;
 }
 
-std::string Launcher::kv1_needs_text() const
+std::string kv1_needs_text(const Launcher& launcher)
 {
-    const bool main_known = kv3_install.found && !kv3_install.folder.empty();
-    const bool expansion_known = !expansion_folder.empty();
+    const bool main_known = launcher.kv3_install.found && !launcher.kv3_install.folder.empty();
+    const bool expansion_known = !launcher.expansion_folder.empty();
     if (main_known && expansion_known) {
         return "";
     }
@@ -43,12 +45,12 @@ std::string Launcher::kv1_needs_text() const
     return "needs " + what + " in GAME FILES";
 }
 
-std::string Launcher::release_text(int game) const
+std::string release_text(const Launcher& launcher, int game)
 {
     if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
         return "";
     }
-    const upgrades::update::GameVerdict& check = games[static_cast<std::size_t>(game)].check;
+    const upgrades::update::GameVerdict& check = launcher.games[static_cast<std::size_t>(game)].check;
     switch (check.state) {
     case 0:
         return "Checking for the newest version...";
@@ -59,7 +61,7 @@ std::string Launcher::release_text(int game) const
     case 3:
     case 4: {
         std::string text = "DOWNLOAD gets " + upgrades::update::version_of_tag(check.release.tag);
-        if (const std::uint64_t size = check_steps.package_size(game); size > 0) {
+        if (const std::uint64_t size = launcher.check_steps.package_size(game); size > 0) {
             text += " (" + upgrades::update::size_text(size) + ")";
         }
         return text;
@@ -69,22 +71,23 @@ std::string Launcher::release_text(int game) const
     }
 }
 
-std::vector<int> Launcher::updatable_games() const
+std::vector<int> updatable_games(const Launcher& launcher)
 {
     // This build's platform is one on which the launcher installs games.
     std::vector<int> updatable;
     const std::size_t count = std::min(upgrades::update::game_count(), max_games);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!games[i].program_given && games[i].install_kind != install_none && games[i].check.state == 3) {
+        const GameRecord& record = launcher.games[i];
+        if (!record.program_given && record.install_kind != install_none && record.check.state == 3) {
             updatable.push_back(static_cast<int>(i));
         }
     }
     return updatable;
 }
 
-int Launcher::update_all_count() const
+int update_all_count(const Launcher& launcher)
 {
-    return static_cast<int>(updatable_games().size()) + (checks.launcher_update() ? 1 : 0);
+    return static_cast<int>(updatable_games(launcher).size()) + (launcher.checks.launcher_update() ? 1 : 0);
 }
 
 } // namespace sdlfe

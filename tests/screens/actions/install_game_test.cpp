@@ -245,7 +245,7 @@ TEST_F(InstallGame, AnUpdateKeepsThePlayersFilesAndFetchesNothing)
     EXPECT_EQ(launcher().jobs.count_from(), "osr-v1.0.0");
     EXPECT_EQ(launcher().jobs.count_to(), "osr-v1.1.0");
     // WHAT'S NEW shows the notes from the version installed before.
-    EXPECT_EQ(launcher().seen_version("osr"), "osr-v1.0.0");
+    EXPECT_EQ(launcher().whats_new.seen_version("osr"), "osr-v1.0.0");
     EXPECT_TRUE(launcher().games[osr].update_started);
     log = finish();
     EXPECT_EQ(launcher().jobs.work(), nullptr) << log;

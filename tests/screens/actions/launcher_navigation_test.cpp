@@ -110,7 +110,7 @@ TEST_F(LauncherNavigation, BackLeavesScreensAndOnlyAKeyQuitsTheMainOne)
             launcher.run_exit.quit = false;
             launcher.view.screen = c.screen;
             launcher.view.update_all.state = c.box;
-            launcher.build_screen();
+            launcher.builder.build_screen();
             testing::internal::CaptureStdout();
             if (scripted) {
                 launcher.navigate_words("back");

@@ -400,7 +400,7 @@ TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
         }
         launcher.found_folder = "left over";
         testing::internal::CaptureStdout();
-        launcher.found_texts();
+        launcher.builder.found_texts();
         std::fflush(stdout);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(launcher.found_folder, c.folder) << c.name;

@@ -27,10 +27,10 @@ protected:
 
     // The cards of the run, with the log lines they write kept out of the
     // test's output.
-    std::vector<Launcher::Card> cards()
+    std::vector<sdlfe::Card> cards()
     {
         testing::internal::CaptureStdout();
-        std::vector<Launcher::Card> made = launcher.fill_cards();
+        std::vector<sdlfe::Card> made = launcher.builder.cards.fill_cards();
         logged = testing::internal::GetCapturedStdout();
         return made;
     }
@@ -54,10 +54,10 @@ TEST_F(GameCards, GamesWithoutAProgramGetTheirDownloadCard)
     launcher.games[4].check = screentest::checked(2, "");
     launcher.games[5].check = screentest::checked(1, "");
     launcher.games[6].check = screentest::checked(3, "vdr-v1.0.0");
-    const std::vector<Launcher::Card> made = cards();
+    const std::vector<sdlfe::Card> made = cards();
     ASSERT_EQ(made.size(), 7u);
 
-    const Launcher::Card& soon = made[4];
+    const sdlfe::Card& soon = made[4];
     EXPECT_EQ(soon.lines, Lines{"Coming soon"});
     EXPECT_EQ(soon.label, "COMING SOON");
     EXPECT_EQ(soon.id, 114);
@@ -65,7 +65,7 @@ TEST_F(GameCards, GamesWithoutAProgramGetTheirDownloadCard)
     EXPECT_TRUE(soon.dim);
     EXPECT_EQ(soon.title, "OSRIC");
 
-    const Launcher::Card& offline = made[5];
+    const sdlfe::Card& offline = made[5];
     EXPECT_EQ(offline.lines, (Lines{"Not installed", "Can't reach the server:", "the gear can install from a file"}));
     EXPECT_EQ(offline.keeps, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(offline.label, "DOWNLOAD");
@@ -74,7 +74,7 @@ TEST_F(GameCards, GamesWithoutAProgramGetTheirDownloadCard)
     EXPECT_FALSE(offline.dim);
     EXPECT_EQ(offline.game, -1);
 
-    const Launcher::Card& out = made[6];
+    const sdlfe::Card& out = made[6];
     EXPECT_EQ(out.lines, (Lines{"Not installed", "DOWNLOAD gets 1.0.0"}));
     EXPECT_TRUE(out.enabled);
 
@@ -88,7 +88,7 @@ TEST_F(GameCards, AReadyGameWithAnUpdateOutSaysBoth)
     give_program(4);
     answered(4, screentest::status_of(1, "/data/osr", "", "1.1"));
     launcher.games[4].check = screentest::checked(3, "osr-v1.2.0");
-    const Launcher::Card card = cards()[4];
+    const sdlfe::Card card = cards()[4];
     EXPECT_EQ(card.lines, (Lines{"Ready \u00b7 1.1", "/data/osr", "Update 1.2.0 is ready"}));
     EXPECT_EQ(card.keeps.size(), 3u);
     EXPECT_EQ(card.id, 154);
@@ -142,12 +142,12 @@ TEST_F(GameCards, NeedsBecomeTheButtonOfTheFirstGameStillMissing)
     // kv1 needs kv3 and qm; neither has a program.
     give_program(2);
     launcher.kv1_program_known = true;
-    Launcher::FilesCard files = launcher.files_card(2);
+    sdlfe::FilesCard files = launcher.builder.cards.files_card(2);
     EXPECT_EQ(files.id, 210);
     EXPECT_EQ(files.label, "GET Korvath 3");
     EXPECT_EQ(files.missing, "Missing: Korvath 3, Quillmoor");
 
-    Launcher::Card card = cards()[2];
+    sdlfe::Card card = cards()[2];
     EXPECT_EQ(card.id, 210);
     EXPECT_EQ(card.label, "GET Korvath 3");
     EXPECT_EQ(card.missing, "Missing: Korvath 3, Quillmoor");
@@ -155,21 +155,21 @@ TEST_F(GameCards, NeedsBecomeTheButtonOfTheFirstGameStillMissing)
 
     // kv3 is installed but its game files are not known: SET UP comes first.
     give_program(0);
-    files = launcher.files_card(2);
+    files = launcher.builder.cards.files_card(2);
     EXPECT_EQ(files.id, 220);
     EXPECT_EQ(files.label, "SET UP Korvath 3");
     EXPECT_EQ(files.missing, "Missing: Korvath 3's game files, Quillmoor");
 
     // Its files found: qm is what is left.
     launcher.kv3_install = {true, "/c/kv3", "1.2"};
-    files = launcher.files_card(2);
+    files = launcher.builder.cards.files_card(2);
     EXPECT_EQ(files.id, 211);
     EXPECT_EQ(files.missing, "Missing: Quillmoor");
     EXPECT_EQ(cards()[2].lines[1], "Needs Quillmoor");
 
     launcher.games[1].program = "/games/qm/run";
     launcher.expansion_folder = "/c/qm";
-    files = launcher.files_card(2);
+    files = launcher.builder.cards.files_card(2);
     EXPECT_EQ(files.id, 0);
     EXPECT_EQ(files.missing, "");
     card = cards()[2];
@@ -178,9 +178,9 @@ TEST_F(GameCards, NeedsBecomeTheButtonOfTheFirstGameStillMissing)
     EXPECT_EQ(card.lines[1], "It did not answer: PLAY asks again");
 
     // A game without a program needs nothing, and an index outside the run neither.
-    EXPECT_EQ(launcher.files_card(3).id, 0);
-    EXPECT_EQ(launcher.files_card(-1).id, 0);
-    EXPECT_EQ(launcher.files_card(9).id, 0);
+    EXPECT_EQ(launcher.builder.cards.files_card(3).id, 0);
+    EXPECT_EQ(launcher.builder.cards.files_card(-1).id, 0);
+    EXPECT_EQ(launcher.builder.cards.files_card(9).id, 0);
 }
 
 TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
@@ -194,15 +194,15 @@ TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
     answered(4, unfound);
     // The compact source needs 1.5.0 or newer.
     EXPECT_FALSE(launcher.has_original_sources(4));
-    EXPECT_EQ(launcher.files_card(4).id, 0);
+    EXPECT_EQ(launcher.builder.cards.files_card(4).id, 0);
 
     launcher.games[4].status.version = "1.5.0";
     EXPECT_TRUE(launcher.has_original_sources(4));
-    const Launcher::FilesCard files = launcher.files_card(4);
+    const sdlfe::FilesCard files = launcher.builder.cards.files_card(4);
     EXPECT_EQ(files.id, 234);
     EXPECT_EQ(files.label, "GET GAME FILES");
     EXPECT_EQ(files.missing, "Missing: its game files");
-    Launcher::Card card = cards()[4];
+    sdlfe::Card card = cards()[4];
     EXPECT_EQ(card.id, 234);
     EXPECT_EQ(card.lines, (Lines{"Game files not found yet", "Not downloaded yet"}));
 
@@ -213,7 +213,7 @@ TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
     launcher.games[4].status.setup = 0;
     EXPECT_FALSE(launcher.has_original_sources(4));
     // ... but a failed fetch still offers to try again.
-    EXPECT_EQ(launcher.files_card(4).id, 234);
+    EXPECT_EQ(launcher.builder.cards.files_card(4).id, 234);
 }
 
 TEST_F(GameCards, MainGameAndExpansionCards)
@@ -221,21 +221,21 @@ TEST_F(GameCards, MainGameAndExpansionCards)
     give_program(0);
     give_program(1);
     launcher.program_versions = {"v1.0.3", "qm-v2.0.1", ""};
-    Launcher::Card kv3 = cards()[0];
+    sdlfe::Card kv3 = cards()[0];
     EXPECT_EQ(kv3.lines, (Lines{"Not found yet:", "PLAY finds your game"}));
     EXPECT_EQ(kv3.id, 1);
     EXPECT_EQ(kv3.game, 0);
 
     launcher.kv3_install = {true, "/c/kv3", "1.2"};
     launcher.expansion_folder = "/c/qm";
-    const std::vector<Launcher::Card> made = cards();
+    const std::vector<sdlfe::Card> made = cards();
     EXPECT_EQ(made[0].lines, (Lines{"Ready, official", "data 1.2, program v1.0.3", "/c/kv3"}));
     EXPECT_EQ(made[1].lines, (Lines{"Ready, official", "program qm-v2.0.1", "/c/qm"}));
     EXPECT_EQ(made[1].id, 2);
 
     // The expansion needs the main game: without its files it cannot play.
     launcher.kv3_install = {};
-    const Launcher::Card qm = cards()[1];
+    const sdlfe::Card qm = cards()[1];
     EXPECT_EQ(qm.id, 220);
     EXPECT_EQ(qm.lines, (Lines{"Game files not here yet", "Not downloaded yet"}));
 }
@@ -251,7 +251,7 @@ TEST_F(GameCards, WhileAJobRunsOnlyTheMainGameAndItsExpansionStayPlayable)
     launcher.kv3_install = {true, "/c/kv3", "1.2"};
     launcher.expansion_folder = "/c/qm";
     launcher.jobs.testing_work() = sdlfe::new_work();
-    const std::vector<Launcher::Card> made = cards();
+    const std::vector<sdlfe::Card> made = cards();
     for (std::size_t i = 0; i < made.size(); ++i) {
         EXPECT_EQ(made[i].enabled, i < 2) << i;
     }

@@ -37,7 +37,7 @@ protected:
     {
         launcher.view.screen = Launcher::ScreenKind::game_page;
         launcher.view.page.game = game;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return button_texts(launcher);
     }
 
@@ -294,7 +294,7 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
     for (const Case& c : cases) {
         sdlfe::Launcher fresh{sdlfe::LauncherOptions{}};
         c.set(fresh);
-        const Launcher::FilesLines lines = fresh.game_files_lines(c.game);
+        const sdlfe::FilesLines lines = fresh.builder.game_files_lines(c.game);
         EXPECT_EQ(lines.shown, c.shown) << c.name;
         EXPECT_EQ(lines.first, c.first) << c.name;
         EXPECT_EQ(lines.second, c.second) << c.name;

@@ -33,7 +33,7 @@ protected:
     void build()
     {
         testing::internal::CaptureStdout();
-        launcher.build_screen();
+        launcher.builder.build_screen();
         logged = testing::internal::GetCapturedStdout();
     }
 

@@ -32,7 +32,7 @@ protected:
     Texts build(S kind)
     {
         launcher.view.screen = kind;
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return button_texts(launcher);
     }
 

@@ -42,7 +42,7 @@ protected:
                 launcher.view.screen = kind;
                 launcher.view.confirm_kind = confirm;
                 testing::internal::CaptureStdout();
-                launcher.build_screen();
+                launcher.builder.build_screen();
                 const sdlfe::UiModel model = launcher.model();
                 const std::string log = testing::internal::GetCapturedStdout();
                 // The game page of no game is left empty; every other screen
@@ -106,7 +106,7 @@ TEST_F(OutOfRange, ACatalogPastTheTenSlotsShowsTenGames)
     }
     launcher.view.screen = Launcher::ScreenKind::main;
     testing::internal::CaptureStdout();
-    launcher.build_screen();
+    launcher.builder.build_screen();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(launcher.view.panels.size(), 10u);
     EXPECT_EQ(launcher.view.panels.back().buttons, "panel9");

@@ -26,7 +26,7 @@ protected:
     std::string build()
     {
         testing::internal::CaptureStdout();
-        launcher.build_screen();
+        launcher.builder.build_screen();
         return testing::internal::GetCapturedStdout();
     }
 };
@@ -99,7 +99,7 @@ TEST_F(ScreenBuild, AddedButtonsArePlatesUntilTheCallerSaysOtherwise)
     EXPECT_EQ(plate.note, "");
     EXPECT_EQ(plate.state, "");
 
-    launcher.add_go_pair(43, "MOVE");
+    launcher.builder.add_go_pair(43, "MOVE");
     ASSERT_EQ(launcher.view.buttons.size(), 4u);
     EXPECT_EQ(launcher.view.buttons[1].id, 37);
     EXPECT_EQ(launcher.view.buttons[1].label, "CHANGE FOLDER");
@@ -112,11 +112,11 @@ TEST_F(ScreenBuild, AddedButtonsArePlatesUntilTheCallerSaysOtherwise)
     }
     EXPECT_EQ(launcher.view.build_focus, 2);
 
-    launcher.add_tabs();
+    launcher.builder.add_tabs();
     EXPECT_EQ(launcher.view.buttons[4].style, "flat tab current");
     EXPECT_EQ(launcher.view.buttons[5].style, "flat tab");
     launcher.view.page.whats_new = true;
-    launcher.add_tabs();
+    launcher.builder.add_tabs();
     EXPECT_EQ(launcher.view.buttons[6].label, "SETTINGS");
     EXPECT_EQ(launcher.view.buttons[6].style, "flat tab");
     EXPECT_EQ(launcher.view.buttons[7].label, "WHAT'S NEW");
@@ -129,9 +129,9 @@ TEST_F(ScreenBuild, PagePanelsNumberTheirRowButtons)
     launcher.view.page.game = 4;
     launcher.view.add_page_panel("GAME FILES", "Not found yet", "PLAY finds them");
     launcher.view.add_page_panel("INSTALLED GAME", "Version 1.0", "/g/osr");
-    launcher.add_row_button(182, "UNINSTALL", "");
+    launcher.builder.add_row_button(182, "UNINSTALL", "");
     launcher.view.add_page_panel("OTHER COPY", "Linked", "/o/osr");
-    launcher.add_row_button(181, "UNLINK", "UNLINK OTHER");
+    launcher.builder.add_row_button(181, "UNLINK", "UNLINK OTHER");
     ASSERT_EQ(launcher.view.game_panels.size(), 3u);
     EXPECT_EQ(launcher.view.rows.size(), 3u);
     EXPECT_EQ(launcher.view.game_panels[2].buttons, "r2");
@@ -146,16 +146,16 @@ TEST_F(ScreenBuild, PagePanelsNumberTheirRowButtons)
 
     // Any job, or the page's game running, keeps row buttons off.
     launcher.jobs.testing_work() = sdlfe::new_work();
-    launcher.add_row_button(183, "CHANGE", "GAME FILES");
+    launcher.builder.add_row_button(183, "CHANGE", "GAME FILES");
     EXPECT_FALSE(launcher.view.buttons.back().enabled);
     sdlfe::delete_work(launcher.jobs.work());
     launcher.jobs.testing_work() = nullptr;
     int marker = 0;
     launcher.running.testing_slot(4).process = reinterpret_cast<SDL_Process*>(&marker);
-    launcher.add_row_button(183, "CHANGE", "GAME FILES");
+    launcher.builder.add_row_button(183, "CHANGE", "GAME FILES");
     EXPECT_FALSE(launcher.view.buttons.back().enabled);
     launcher.view.page.game = 3;
-    launcher.add_row_button(183, "CHANGE", "GAME FILES");
+    launcher.builder.add_row_button(183, "CHANGE", "GAME FILES");
     EXPECT_TRUE(launcher.view.buttons.back().enabled);
 }
 

@@ -87,10 +87,10 @@ TEST(ScreenTextRules, FoundLinesCutTheTrailingCommaAndSplitAtTheFirstColon)
 
 TEST_F(ScreenTexts, GameNamesAreJoinedLikeASentence)
 {
-    EXPECT_EQ(launcher.game_names_text({}), "");
-    EXPECT_EQ(launcher.game_names_text({0}), "Korvath 3");
-    EXPECT_EQ(launcher.game_names_text({0, 1}), "Korvath 3 and Quillmoor");
-    EXPECT_EQ(launcher.game_names_text({0, 1, 2}), "Korvath 3, Quillmoor and Korvath 1 Rewoven");
+    EXPECT_EQ(sdlfe::game_names_text({}), "");
+    EXPECT_EQ(sdlfe::game_names_text({0}), "Korvath 3");
+    EXPECT_EQ(sdlfe::game_names_text({0, 1}), "Korvath 3 and Quillmoor");
+    EXPECT_EQ(sdlfe::game_names_text({0, 1, 2}), "Korvath 3, Quillmoor and Korvath 1 Rewoven");
 }
 
 TEST_F(ScreenTexts, Kv1NeedsNameWhatIsNotFoundYet)
@@ -112,7 +112,7 @@ TEST_F(ScreenTexts, Kv1NeedsNameWhatIsNotFoundYet)
     for (const Case& c : cases) {
         launcher.kv3_install = {c.main_found, c.main_folder, "1.2"};
         launcher.expansion_folder = c.expansion;
-        EXPECT_EQ(launcher.kv1_needs_text(), c.text) << c.main_folder << " / " << c.expansion;
+        EXPECT_EQ(sdlfe::kv1_needs_text(launcher), c.text) << c.main_folder << " / " << c.expansion;
     }
 }
 
@@ -134,10 +134,10 @@ TEST_F(ScreenTexts, ReleaseTextFollowsTheCheck)
     };
     for (const Case& c : cases) {
         launcher.games[4].check = screentest::checked(c.state, c.tag, 4, c.size);
-        EXPECT_EQ(launcher.release_text(4), c.text) << c.state;
+        EXPECT_EQ(sdlfe::release_text(launcher, 4), c.text) << c.state;
     }
-    EXPECT_EQ(launcher.release_text(-1), "");
-    EXPECT_EQ(launcher.release_text(10), "");
+    EXPECT_EQ(sdlfe::release_text(launcher, -1), "");
+    EXPECT_EQ(sdlfe::release_text(launcher, 10), "");
 }
 
 TEST_F(ScreenTexts, OnlyGamesTheLauncherMayReplaceAreUpdatable)
@@ -153,10 +153,10 @@ TEST_F(ScreenTexts, OnlyGamesTheLauncherMayReplaceAreUpdatable)
         launcher.games[static_cast<std::size_t>(i)].check = screentest::checked(3, "v9.0.0");
     }
     launcher.games[3].check = screentest::checked(4, "v9.0.0");
-    EXPECT_EQ(launcher.updatable_games(), (std::vector<int>{2, 5}));
-    EXPECT_EQ(launcher.update_all_count(), 2);
+    EXPECT_EQ(sdlfe::updatable_games(launcher), (std::vector<int>{2, 5}));
+    EXPECT_EQ(sdlfe::update_all_count(launcher), 2);
     BackgroundChecks::TestSeam::launcher_update(launcher.checks) = std::make_shared<upgrades::update::Verdict>();
-    EXPECT_EQ(launcher.update_all_count(), 3);
+    EXPECT_EQ(sdlfe::update_all_count(launcher), 3);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
         launcher.games[1].install_kind = tag.empty() ? Launcher::install_none : Launcher::install_record;
         launcher.games[1].record.tag = tag;
         testing::internal::CaptureStdout();
-        launcher.open_game_page(1);
+        launcher.builder.open_game_page(1);
         return page_lines(testing::internal::GetCapturedStdout());
     }
 
@@ -76,18 +76,18 @@ TEST_F(WhatsNew, APageOffersWhatsNewOnceAfterAnUpdateAndNotAfterAFirstInstall)
 
     // A new run reads what the last one recorded.
     Launcher next{launcher.options};
-    EXPECT_EQ(next.seen_version("qm"), "qm-v1.4.0");
+    EXPECT_EQ(next.whats_new.seen_version("qm"), "qm-v1.4.0");
 }
 
 TEST_F(WhatsNew, SeenTextKeepsCarriageReturnsAndTheLastLineOfAKey)
 {
     kv3test::write_file(folder() / "seen.txt",
                         "kv3\tv1.2.0\r\nno tab here\r\nqm\tqm-v1.3.0\r\nqm\tqm-v1.3.1\r\n\tempty key\nosr\tv 1\t2\n");
-    EXPECT_EQ(launcher.seen_version("kv3"), "v1.2.0\r");
-    EXPECT_EQ(launcher.seen_version("qm"), "qm-v1.3.1\r");
-    EXPECT_EQ(launcher.seen_version("osr"), "v 1\t2");
-    EXPECT_EQ(launcher.seen_version(""), "empty key");
-    EXPECT_EQ(launcher.seen_version("kv1"), "");
+    EXPECT_EQ(launcher.whats_new.seen_version("kv3"), "v1.2.0\r");
+    EXPECT_EQ(launcher.whats_new.seen_version("qm"), "qm-v1.3.1\r");
+    EXPECT_EQ(launcher.whats_new.seen_version("osr"), "v 1\t2");
+    EXPECT_EQ(launcher.whats_new.seen_version(""), "empty key");
+    EXPECT_EQ(launcher.whats_new.seen_version("kv1"), "");
     // Still newer by its numbers: the update is offered.
     EXPECT_EQ(open_qm_at("qm-v1.4.0"), "kv3: launcher: page qm: WHAT'S NEW, updated from qm-v1.3.1\r to qm-v1.4.0\n");
     EXPECT_EQ(kv3test::read_file(folder() / "seen.txt"),
@@ -96,11 +96,11 @@ TEST_F(WhatsNew, SeenTextKeepsCarriageReturnsAndTheLastLineOfAKey)
 
 TEST_F(WhatsNew, SeenEntriesThatWouldForgeALineAreNotWritten)
 {
-    launcher.seen_version("kv3") = "v1.0.0\nosr\tv9.9.9";
-    launcher.seen_version("a\tb") = "v1.0.0";
-    launcher.seen_version("qm") = "qm-v1.0.0";
-    launcher.seen_version("kv1");
-    launcher.write_seen();
+    launcher.whats_new.seen_version("kv3") = "v1.0.0\nosr\tv9.9.9";
+    launcher.whats_new.seen_version("a\tb") = "v1.0.0";
+    launcher.whats_new.seen_version("qm") = "qm-v1.0.0";
+    launcher.whats_new.seen_version("kv1");
+    launcher.whats_new.write_seen();
     EXPECT_EQ(kv3test::read_file(folder() / "seen.txt"), "qm\tqm-v1.0.0\n");
 }
 
@@ -109,9 +109,9 @@ TEST_F(WhatsNew, ASeenFileThatCannotBeReadIsLeftAsItIs)
     // A folder where the file should be cannot be read, nor replaced.
     fs::create_directories(folder() / "seen.txt" / "inside");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(launcher.seen_version("qm"), "");
-    launcher.seen_version("qm") = "qm-v1.0.0";
-    launcher.write_seen();
+    EXPECT_EQ(launcher.whats_new.seen_version("qm"), "");
+    launcher.whats_new.seen_version("qm") = "qm-v1.0.0";
+    launcher.whats_new.write_seen();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "kv3: launcher: seen.txt cannot be read: it is left as it is\n");
     EXPECT_TRUE(fs::exists(folder() / "seen.txt" / "inside"));
 }
@@ -119,20 +119,20 @@ TEST_F(WhatsNew, ASeenFileThatCannotBeReadIsLeftAsItIs)
 TEST_F(WhatsNew, NotesAreWrittenWhenTheyChangeAndKeptWhenACheckBroughtNone)
 {
     const std::vector<Note> notes = {{"osr-v1.1.0", "Faster."}, {"osr-v1.0.0", "First."}};
-    launcher.write_whats_new(4, notes);
+    launcher.whats_new.write_whats_new(4, notes);
     const fs::path file = folder() / "osr.json";
     ASSERT_EQ(kv3test::read_file(file), upgrades::update::notes_json(notes));
     EXPECT_FALSE(fs::exists(folder() / "osr.json.part"));
 
     // Neither no notes nor the same notes touch the file.
     kv3test::write_file(file, "as it was");
-    launcher.write_whats_new(4, {});
-    launcher.write_whats_new(4, notes);
+    launcher.whats_new.write_whats_new(4, {});
+    launcher.whats_new.write_whats_new(4, notes);
     EXPECT_EQ(kv3test::read_file(file), "as it was");
     EXPECT_EQ(launcher.games[4].notes.size(), 2u);
 
     const std::vector<Note> newer = {{"osr-v1.1.0", "Faster still."}, {"osr-v1.0.0", "First."}};
-    launcher.write_whats_new(4, newer);
+    launcher.whats_new.write_whats_new(4, newer);
     EXPECT_EQ(kv3test::read_file(file), upgrades::update::notes_json(newer));
     EXPECT_EQ(launcher.games[4].notes[0].body, "Faster still.");
 }
@@ -147,7 +147,7 @@ TEST_F(WhatsNew, SavedNotesAreReadAtTheFirstGamesCheck)
     testing::internal::CaptureStdout();
     launcher.check_steps.start_games_check();
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(launcher.whats_new_loaded);
+    EXPECT_TRUE(launcher.whats_new.whats_new_loaded());
     ASSERT_EQ(launcher.games[4].notes.size(), 1u);
     EXPECT_EQ(launcher.games[4].notes[0].body, "Kept from the last run.");
     EXPECT_TRUE(launcher.games[6].notes.empty());
@@ -165,7 +165,7 @@ protected:
         launcher.actions.kept.chosen_update->release.tag = tag;
         launcher.actions.kept.chosen_update->release.body = body;
         testing::internal::CaptureStdout();
-        launcher.update_notes();
+        launcher.builder.update_notes();
         return testing::internal::GetCapturedStdout();
     }
 };
