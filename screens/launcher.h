@@ -10,12 +10,14 @@
 #include "net/job_meter.h"
 #include "net/homes/release_records.h"
 #include "startup/launcher_options.h"
+#include "screens/actions/action_ids.h"
 #include "screens/actions/actions.h"
 #include "screens/checks/background_checks.h"
 #include "screens/checks/check_steps.h"
 #include "screens/games/counts.h"
 #include "screens/games/game_table.h"
 #include "screens/jobs/job_ends.h"
+#include "screens/jobs/job_kind.h"
 #include "screens/jobs/jobs.h"
 #include "screens/play/play_flow.h"
 #include "screens/play/running_games.h"
@@ -80,89 +82,13 @@ public:
     using Button = sdlfe::Button;
     using UpdateAllRow = sdlfe::UpdateAllRow;
 
-    // What a press does: the fixed ids, and the base of each game-indexed
-    // range (base + the game's index, a copies row, or an UPDATE ALL row).
-    // Picker purposes reuse the id of the press that asked for the picker.
-    enum ActionId : int {
-        id_play_main = 1,
-        id_play_expansion = 2,
-        id_quit = 3,
-        id_play_kv1 = 4,
-        id_find_game = 10,
-        id_game_files_picked = 11,  // only a picker's purpose: the game's files
-        id_back = 12,
-        id_patch_picker = 13,
-        id_add_from_disc = 20,
-        id_install_found = 30,
-        id_cancel = 31,
-        id_notes_ok = 32,
-        id_pick_file_or_disc = 33,
-        id_pick_file = 34,
-        id_pick_folder = 35,
-        id_play_without_music = 36,
-        id_place_picker = 37,
-        id_download_here = 38,
-        id_install_needs = 39,
-        id_data_folder = 40,
-        id_move_elsewhere = 41,
-        id_move_back = 42,
-        id_move = 43,
-        id_remove_old_copy = 44,
-        id_keep_old_copy = 45,
-        id_bottom_row = 49,
-        id_launcher_update_line = 50,
-        id_update_launcher = 78,
-        id_update_all = 79,
-        id_update_go = 80,
-        id_update_back = 81,
-        id_box_close_button = 82,
-        id_box_close = 83,
-        id_vulkan_try_again = 90,
-        id_install_base = 110,
-        id_update_base = 120,
-        id_install_from_file = 130,
-        id_add_anyway = 131,
-        id_play_catalog_base = 150,
-        id_copy_row_base = 160,
-        id_copies_pick_file = 168,
-        id_page_base = 170,
-        id_link_copy = 180,
-        id_unlink = 181,
-        id_open_uninstall = 182,
-        id_change_files = 183,
-        id_open_uninstall_linked = 185,
-        id_page_settings = 200,
-        id_page_whats_new = 201,
-        id_get_base = 210,
-        id_set_up_base = 220,
-        id_game_files_base = 230,
-        id_download_originals = 240,
-        id_uninstall = 241,
-        id_uninstall_remove = 242,
-        id_close_panel = 243,
-        id_tick_base = 250,
-    };
+    using ActionId = sdlfe::ActionId;
+    using enum sdlfe::ActionId;
     // The copies screen presses at most this many rows.
     static constexpr int pressable_copies = 4;
 
-    // What a background job is (Work::kind); finishing a job applies its
-    // result by it. 0 is a record that no starter has given a kind yet.
-    enum JobKind : int {
-        job_none = 0,
-        job_look = 1,              // the main game's or expansion's program looks at a picked place
-        job_install_found = 2,     // ... installs found files
-        job_add_from_disc = 3,     // ... adds the game's files from the player's disc
-        job_first_run = 4,         // a program converts its movies before the first run
-        job_move_data = 5,         // the player's data folder moves
-        job_remove_old_copy = 6,   // the data folder's old copy goes
-        job_launcher_update = 7,   // the launcher's own update
-        job_install = 8,           // a game from a release or a picked file
-        job_file_check = 9,        // a picked release file against its SHA256SUMS
-        job_uninstall = 10,
-        job_kit_look = 11,         // a catalog game's program looks at a picked place
-        job_kit_install = 12,      // ... installs found files
-        job_original_files = 13,   // a game's original files
-    };
+    using JobKind = sdlfe::JobKind;
+    using enum sdlfe::JobKind;
 
     // The main game's original install as the launcher found it.
     struct OriginalInstall {
