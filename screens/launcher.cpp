@@ -60,49 +60,6 @@ bool Launcher::later_asks_pending() const
     return checks.later_asks_pending() || (copies_ask != nullptr && !copies_ask->done.load());
 }
 
-int Launcher::screen_game() const
-{
-    const int usual = files_game >= 0 ? files_game : selected_game;
-    switch (view.screen) {
-    case ScreenKind::main:
-    case ScreenKind::update:
-        return -1;
-    case ScreenKind::confirm:
-        switch (view.confirm_kind) {
-        case ConfirmKind::vulkan:
-        case ConfirmKind::from_someone:
-            return -1;
-        case ConfirmKind::place:
-            return place_game;
-        case ConfirmKind::no_music:
-            return selected_game;
-        case ConfirmKind::needs:
-            return needs_game;
-        default:
-            return usual;
-        }
-    case ScreenKind::work:
-        if (jobs.work() == nullptr) {
-            return usual;
-        }
-        switch (jobs.work()->kind) {
-        case job_launcher_update:
-        case job_file_check:
-            return -1;
-        case job_install:
-            return jobs.job_game();
-        case job_uninstall:
-            return view.page.game;
-        default:
-            return usual;
-        }
-    case ScreenKind::game_page:
-        return view.page.game;
-    default:
-        return usual;
-    }
-}
-
 std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
 {
     const bool game_running = in_run(row.game) && running[static_cast<std::size_t>(row.game)].process != nullptr;
@@ -129,7 +86,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         if (row.game < 0) {
             size = checks.launcher_package_size();
         } else if (in_run(row.game)) {
-            size = package_size(row.game);
+            size = queries.package_size(row.game);
         }
         if (size == 0) {
             return "downloading";

@@ -13,6 +13,7 @@
 #include "screens/actions/actions.h"
 #include "screens/checks/background_checks.h"
 #include "screens/games/counts.h"
+#include "screens/games/game_queries.h"
 #include "screens/games/game_table.h"
 #include "screens/jobs/jobs.h"
 #include "screens/play/running_games.h"
@@ -184,30 +185,12 @@ public:
     // selected game lacks what a disc could add.
     NotesLayout notes_layout() const;
 
-    // The game the current screen is about, or -1.
-    int screen_game() const;
     std::string update_all_row_state(const UpdateAllRow& row) const;
     std::string expansion_line() const;
-    std::string games_folder_for(int game) const;
-    std::string unlinked_install(int game) const;
 
-    // ---- write folders and program arguments (write_folders.cpp) ----
-
-    // The expansion's write folder: KV3_QM_WRITE_DIR, else worked out from
-    // its usual folder once and kept; empty while none can be named.
-    std::string expansion_write_folder() const;
-    // The write folder of the main game the setup screens work on.
-    std::string selected_write_folder() const;
-    // Where the game keeps its player data and its program record; empty
-    // for none.
-    std::string game_write_folder(int game) const;
-    // The program of kv3, qm or kv1 may be asked: it carries our version
-    // stamp, or it is the linked AppImage whose version is known. Other
-    // games are always asked.
-    bool may_ask_status(int game) const;
-    // The main game's or the expansion's status answered for a program
-    // that sets its files up, and names this folder (any folder when empty).
-    bool status_covers(int game, const std::string& folder) const;
+    // The questions of the games' places, write folders, program arguments
+    // and statuses (screens/games/game_queries.h).
+    GameQueries queries{*this};
     // The expansion's write folder once worked out; KV3_QM_WRITE_DIR (in
     // the options) goes first.
     mutable std::string expansion_write_kept;
@@ -242,8 +225,6 @@ public:
 
     // per game: one record each, at the game's place in the run's games table
     GameTable games;
-    // The size of the game's package in its checked release; 0 unknown.
-    std::uint64_t package_size(int game) const;
     // Judges the game's kept release check again by its installed version
     // (installed or updated since); a check that could not run stays.
     void judge_check_again(int game);
@@ -391,13 +372,6 @@ public:
     void open_copies_when_asked();
     // Every pass: takes a finished copies ask.
     void take_copies_ask();
-    // Rewrites, for one move (from, to), the paths inside `from` in the
-    // config files of a game; reports nothing.
-    using Repoint = std::function<void(const std::string& from, const std::string& to)>;
-    // The game's repoint function: the write folder's kv3.cfg and, for the
-    // expansion, that of its write folder when known. It holds the paths, so
-    // it may run on the job thread.
-    Repoint repoint(int game) const;
     void kit_look(const std::string& path);
     // The rows the UPDATE ALL box would hold.
     int update_all_count() const;
@@ -484,9 +458,6 @@ public:
     // The part of the game's download, by its release check's package.
     MeterItem game_meter_item(int game, const std::string& note) const;
 
-    // The game has a started process in its slot.
-    bool game_running(int game) const;
-
     // No checked game's release list could be asked.
     bool offline = false;
     // The notice shown while offline with no game's program known.
@@ -524,29 +495,6 @@ public:
 
     // The find screen was opened through GAME FILES.
     bool files_from_button = false;
-    // The catalog lists original-file sources that fit the installed version.
-    bool has_original_sources(int game) const;
-    // The game's card item can be used.
-    bool item_available(int game) const;
-    // The game the find screen fetches files for, or -1.
-    int find_screen_game() const;
-    // The selected main game's program serves setup asks.
-    bool selected_sets_up() const;
-    // The folder of the game's original files as known, or empty.
-    std::string game_files_folder(int game) const;
-    // "--with" and KITKEY=FOLDER for each game this one needs whose files
-    // are known, in the order of its needs.
-    std::vector<std::string> with_arguments(int game) const;
-    // What every call of the game's program gets after its own options:
-    // "--write-dir" and the game's write folder for the main game and the
-    // expansion (nothing without a folder), with_arguments for the others,
-    // nothing for a negative index.
-    std::vector<std::string> program_arguments(int game) const;
-    // The list with program_arguments of the game appended; -1 is the
-    // selected main game.
-    std::vector<std::string>& add_program_arguments(std::vector<std::string>& list, int game) const;
-    // The game's status holds an answer.
-    bool status_read(int game) const;
 
     // ---- screen texts (screen_texts.cpp; those of plain values are in
     // text_forms.h) ----
@@ -632,9 +580,6 @@ public:
     // kit_refresh unless the status was read in this pass, a later ask is
     // pending or the last ask failed.
     void refresh_when_needed(int game);
-    // The folder of the 1989 game's files that kv1 is started with, by its
-    // status.
-    std::string kv1_folder_by_status() const;
     // The main game still has its movies to convert before its first run.
     bool movies_pending();
     // Finds that game's copy, sets its install kind and program, logs it

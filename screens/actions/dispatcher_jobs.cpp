@@ -34,7 +34,7 @@ void start_on_work_screen(Launcher& launcher, Launcher::JobKind kind, const std:
 void Actions::ask_move_data(const std::string& destination)
 {
     const orvex::DataDestinationCheck check = orvex::check_data_destination(
-        launcher.selected_write_folder(), destination, launcher.selected_usual_folder(), own::data_game());
+        launcher.queries.selected_write_folder(), destination, launcher.selected_usual_folder(), own::data_game());
     if (!check.problem.empty()) {
         launcher.view.status = check.problem;
         launcher.view.status_good = false;
@@ -58,7 +58,7 @@ void Actions::start_move()
     if (launcher.job_refused("MOVE")) {
         return;
     }
-    launcher.old_data_folder = launcher.selected_write_folder();
+    launcher.old_data_folder = launcher.queries.selected_write_folder();
     launcher.jobs.set_move_leftovers(std::make_shared<std::vector<std::string>>());
     start_on_work_screen(
         launcher, Launcher::job_move_data, "MOVING YOUR DATA",
@@ -71,7 +71,7 @@ void Actions::remove_old_copy()
         return;
     }
     start_on_work_screen(launcher, Launcher::job_remove_old_copy, "REMOVING THE OLD COPY",
-                         OldCopyRemovalJob{launcher.old_data_folder, launcher.selected_write_folder(),
+                         OldCopyRemovalJob{launcher.old_data_folder, launcher.queries.selected_write_folder(),
                                            launcher.selected_usual_folder(), launcher.jobs.old_copy_files()});
 }
 
@@ -128,9 +128,9 @@ void Actions::search()
         launcher.open_copies_when_asked();
         return;
     }
-    if (launcher.selected_sets_up()) {
+    if (launcher.queries.selected_sets_up()) {
         std::vector<std::string> words = {"--search"};
-        words = launcher.add_program_arguments(words, -1);
+        words = launcher.queries.add_program_arguments(words, -1);
         const int seconds = static_cast<int>(own::setting(own::SettingId::game_setup_search_seconds));
         orvex::SetupMessage answer;
         const bool answered = games::kit_setup(launcher.games[expansion ? 1 : 0].program, words, seconds,

@@ -120,7 +120,7 @@ void Actions::link_copy(const std::string& path)
     }
     // Not a copy of the game: for a catalog game that sets up its own game
     // files, the pick may be the original game.
-    if (g >= 2 && launcher.status_read(g) && launcher.games[static_cast<std::size_t>(g)].status.setup >= 1 &&
+    if (g >= 2 && launcher.queries.status_read(g) && launcher.games[static_cast<std::size_t>(g)].status.setup >= 1 &&
         !launcher.games[static_cast<std::size_t>(g)].program.empty()) {
         launcher.open_kit_files(g, false);
         if (launcher.view.screen == Launcher::ScreenKind::find) {

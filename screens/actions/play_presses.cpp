@@ -50,7 +50,7 @@ void Actions::play_main()
         } else {
             look_before_play(launcher, launcher.kv3_install.folder);
         }
-    } else if (launcher.status_read(0) && launcher.games[0].status.setup > 0) {
+    } else if (launcher.queries.status_read(0) && launcher.games[0].status.setup > 0) {
         open_find_screen(launcher);
     } else {
         not_served_here(0, id_play_main);
@@ -67,7 +67,7 @@ void Actions::play_expansion()
     } else if (!launcher.expansion_offered.empty()) {
         launcher.selected_game = 1;
         look_before_play(launcher, launcher.expansion_offered);
-    } else if (launcher.status_read(1) && launcher.games[1].status.setup > 0) {
+    } else if (launcher.queries.status_read(1) && launcher.games[1].status.setup > 0) {
         launcher.selected_game = 1;
         open_find_screen(launcher);
     } else {
@@ -85,14 +85,14 @@ void Actions::play_kv1()
     if (!needs_text.empty()) {
         launcher.problem("Korvath 1 " + needs_text + ".");
         launcher.build_screen();
-    } else if (launcher.status_read(2) && status.setup > 0) {
+    } else if (launcher.queries.status_read(2) && status.setup > 0) {
         if (status.files_state == 1 && status.note != "found by the search, not set up yet") {
             launcher.start_kv1();
         } else {
             launcher.open_kit_files(2, true);
         }
     } else if (launcher.kv1_game_folder.empty()) {
-        if (launcher.status_read(2)) {
+        if (launcher.queries.status_read(2)) {
             kv1r_too_old();
         } else {
             launcher.check_program(2, id_play_kv1);

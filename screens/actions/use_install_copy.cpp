@@ -108,7 +108,7 @@ void Actions::use_expansion_copy(const std::string& folder, const std::string& t
     set_cfg_key(launcher.options.write_dir, "qm_install", folder);
     launcher.view.status = text;
     launcher.view.status_good = true;
-    drop_earlier_copy(launcher.expansion_write_folder(), previous, folder,
+    drop_earlier_copy(launcher.queries.expansion_write_folder(), previous, folder,
                       "kv3: launcher: the earlier Quillmoor copy in %s is no longer used: removed\n");
     launcher.check_expansion_contents();
     launcher.files_from_button = false;

@@ -65,7 +65,7 @@ std::vector<Launcher::CopyEntry> ask_copies(const std::string& program, const st
 bool Launcher::copies_served() const
 {
     const auto game = static_cast<std::size_t>(selected_game);
-    return status_read(selected_game) && games[game].status.setup > 0 && games[game].status.play > 0;
+    return queries.status_read(selected_game) && games[game].status.setup > 0 && games[game].status.play > 0;
 }
 
 void Launcher::find_copies()
@@ -82,7 +82,7 @@ void Launcher::find_copies_served()
     copies.clear();
     const int game = selected_game == 1 ? 1 : 0;
     std::vector<std::string> words{"--copies"};
-    add_program_arguments(words, game);
+    queries.add_program_arguments(words, game);
     // Nothing can cancel this short ask: it runs on the main thread, which
     // shows no CANCEL while it waits.
     copies = ask_copies(games[static_cast<std::size_t>(game)].program, words, upgrades::update::game_row(game).key,
@@ -104,7 +104,7 @@ void Launcher::open_copies_when_asked()
     copies.clear();
     const int game = selected_game == 1 ? 1 : 0;
     std::vector<std::string> words{"--copies"};
-    add_program_arguments(words, game);
+    queries.add_program_arguments(words, game);
     auto ask = std::make_shared<CopiesAsk>();
     ask->game = game;
     copies_ask = ask;

@@ -31,6 +31,20 @@ std::size_t games_of_run() { return std::min<std::size_t>(max_games, upgrades::u
 
 } // namespace
 
+void Launcher::take_given_programs()
+{
+    const std::string* const given[] = {&options.kv3_program,  &options.qm_program,  &options.kv1_program,
+                                        &options.kv1r_program, &options.osr_program, &options.osrm_program};
+    for (std::size_t i = 0; i < 6; ++i) {
+        games[i].program = *given[i];
+        games[i].program_given = !games[i].program.empty();
+        if (games[i].program_given) {
+            games[i].install_kind = install_beside;
+        }
+    }
+    kv1_program_known = !games[2].program.empty();
+}
+
 void Launcher::find_games()
 {
     take_given_programs();
@@ -80,7 +94,7 @@ void Launcher::find_game(int game, bool again)
         }
     }
 
-    const std::string base = games_folder_for(game);
+    const std::string base = queries.games_folder_for(game);
     std::string record_program;
     games[i].record = {};
     games[i].record_found = games::read_install_record(base, game, &games[i].record, &record_program);
@@ -150,7 +164,7 @@ void Launcher::hand_over_older_copy(int game, const std::string& copy, const std
     if (older.empty()) {
         return;
     }
-    const games::HandOver handover = games::take_over_older_copy(copy, game, older, repoint(game));
+    const games::HandOver handover = games::take_over_older_copy(copy, game, older, queries.repoint(game));
     std::printf("kv3: launcher: games: %s: %s\n", key.c_str(), handover.message.c_str());
 }
 
@@ -169,7 +183,7 @@ void Launcher::find_linked_copy(int game)
         if (!version.empty()) {
             games[i].linked_program = link;
             games[i].linked_version = version;
-            for (const games::FoundCopy& found : games::read_family_records(game, game_write_folder(game), search)) {
+            for (const games::FoundCopy& found : games::read_family_records(game, queries.game_write_folder(game), search)) {
                 if (found.program == unlinked || found.program == link) {
                     continue;
                 }
@@ -189,7 +203,7 @@ void Launcher::find_linked_copy(int game)
         std::printf("kv3: launcher: games: %s: the linked %s is gone or not this game's now\n", key.c_str(),
                     link.c_str());
     }
-    for (const games::FoundCopy& found : games::read_family_records(game, game_write_folder(game), search)) {
+    for (const games::FoundCopy& found : games::read_family_records(game, queries.game_write_folder(game), search)) {
         if (found.program == unlinked) {
             continue;
         }

@@ -121,7 +121,7 @@ void Launcher::find_expansion_install()
     if (folder.empty()) {
         // The launcher's own copy of the expansion's files, in its write
         // folder, as an older program left it.
-        const std::string write_folder = expansion_write_folder();
+        const std::string write_folder = queries.expansion_write_folder();
         const std::string install = write_folder.empty() ? std::string() : join_path(write_folder, "install");
         if (!install.empty() && !find_path_any_case(install, "Korv3.exe").empty()) {
             folder = install;
@@ -154,7 +154,7 @@ void Launcher::check_expansion_contents()
         return;
     }
     refresh_when_needed(1);
-    if (!status_covers(1, expansion_folder)) {
+    if (!queries.status_covers(1, expansion_folder)) {
         expansion_version.clear();
         return;
     }
@@ -173,7 +173,7 @@ std::vector<std::string> Launcher::expansion_lines(own::Result* result)
     std::vector<std::string> lines;
     bool ok = false;
     std::string message;
-    if (status_covers(1, expansion_folder)) {
+    if (queries.status_covers(1, expansion_folder)) {
         const orvex::GameStatus& status = games[1].status;
         ok = status.files_state == 1;
         if (ok) {
@@ -182,7 +182,7 @@ std::vector<std::string> Launcher::expansion_lines(own::Result* result)
             message = status.files_missing.front();
         }
         const std::string music =
-            join_path(game_folder_of_program(expansion_folder, expansion_write_folder()), "music");
+            join_path(game_folder_of_program(expansion_folder, queries.expansion_write_folder()), "music");
         for (const std::string& note : status.notes) {
             lines.push_back(with_short_folder(note, music));
         }
@@ -205,7 +205,7 @@ void Launcher::check_kv3_contents()
         return;
     }
     refresh_when_needed(0);
-    if (!status_covers(0, kv3_install.folder)) {
+    if (!queries.status_covers(0, kv3_install.folder)) {
         view.main_notes_once.clear();
         return;
     }

@@ -27,18 +27,6 @@ std::string name_of(int game)
 
 } // namespace
 
-std::string Launcher::kv1_folder_by_status() const
-{
-    const orvex::GameStatus& status = games[2].status;
-    if (!checks.status_answered(2) || status.setup <= 0) {
-        return options.kv1_game;
-    }
-    if (status.files_state != 1 || status.note == orvex::found_not_set_up) {
-        return {};
-    }
-    return status.files_where;
-}
-
 void Launcher::kit_refresh(int game)
 {
     if (!game_of_run(game)) {
@@ -55,7 +43,7 @@ void Launcher::kit_refresh(int game)
         return;
     }
     games[i].status = {};
-    const bool may_ask = may_ask_status(game);
+    const bool may_ask = queries.may_ask_status(game);
     const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_seconds));
     if (game == 2) {
         kv1_game_folder.clear();
@@ -65,7 +53,7 @@ void Launcher::kit_refresh(int game)
             return;
         }
     } else if (checks.asks_in_parallel()) {
-        checks.start_status_thread(i, [may_ask, seconds, program = games[i].program, arguments = program_arguments(game)](
+        checks.start_status_thread(i, [may_ask, seconds, program = games[i].program, arguments = queries.program_arguments(game)](
                                           BackgroundChecks::StatusAnswer& answer) {
             answer.status = {};
             answer.reason = may_ask ? "" : not_ours;
@@ -76,7 +64,7 @@ void Launcher::kit_refresh(int game)
     std::string reason;
     if (may_ask) {
         checks.set_status_answered(
-            i, games::ask_status(games[i].program, games[i].status, program_arguments(game), seconds, &reason));
+            i, games::ask_status(games[i].program, games[i].status, queries.program_arguments(game), seconds, &reason));
     } else {
         reason = not_ours;
     }
@@ -85,7 +73,7 @@ void Launcher::kit_refresh(int game)
         games[i].status_reason = reason.empty() ? "no status" : reason;
     }
     if (game == 2) {
-        kv1_game_folder = kv1_folder_by_status();
+        kv1_game_folder = queries.kv1_folder_by_status();
     }
     log_status(game);
 }
@@ -122,9 +110,9 @@ bool Launcher::ask_later(int game, int press, bool offer)
         kv1_game_folder = options.kv1_game;
     }
     const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_press_seconds));
-    const bool may_ask = may_ask_status(game);
+    const bool may_ask = queries.may_ask_status(game);
     std::printf("kv3: launcher: games: %s: status asked on its own thread (%d s)\n", key_of(game), seconds);
-    checks.start_later_ask(i, games[i].program, [may_ask, seconds, arguments = program_arguments(game)](
+    checks.start_later_ask(i, games[i].program, [may_ask, seconds, arguments = queries.program_arguments(game)](
                                                BackgroundChecks::LaterAsk& ask) {
         if (may_ask) {
             ask.ok = games::ask_status(ask.program, ask.answer, arguments, seconds, &ask.reason);
@@ -159,7 +147,7 @@ void Launcher::take_later_asks(bool act)
         checks.set_status_answered(i, ok);
         games[i].status_reason = ok ? std::string() : ask->reason;
         if (game == 2) {
-            kv1_game_folder = kv1_folder_by_status();
+            kv1_game_folder = queries.kv1_folder_by_status();
             log_status(2);
         } else {
             log_status(game);
@@ -208,7 +196,7 @@ void Launcher::take_later_asks(bool act)
 
 bool Launcher::movies_pending()
 {
-    if (!status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) || options.no_import ||
+    if (!queries.status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) || options.no_import ||
         std::getenv("KV3_NO_IMPORT") != nullptr) {
         return false;
     }

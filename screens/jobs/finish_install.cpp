@@ -63,7 +63,7 @@ void keep_picked_folder(Launcher& launcher, int g, const std::string& key)
 std::string read_new_record(Launcher& launcher, int g, const std::string& key, const games::Done& done)
 {
     const auto i = static_cast<std::size_t>(g);
-    const std::string folder = launcher.games_folder_for(g);
+    const std::string folder = launcher.queries.games_folder_for(g);
     std::string program;
     launcher.games[i].record_found = games::read_install_record(folder, g, &launcher.games[i].record, &program);
     if (!launcher.games[i].record_found) {
@@ -77,7 +77,7 @@ std::string read_new_record(Launcher& launcher, int g, const std::string& key, c
         games::record_family_folder(folder, launcher.options.hidden);
         const std::string older = games::copy_folder_of(launcher.games_folder, g);
         if (launcher.jobs.job_game() == -1 && launcher.games[i].picked_folder.empty() && older != launcher.games_folder) {
-            const games::HandOver handover = games::take_over_older_copy(folder, g, older, launcher.repoint(g));
+            const games::HandOver handover = games::take_over_older_copy(folder, g, older, launcher.queries.repoint(g));
             log_line("kv3: launcher: games: %s: %s\n", key, handover.message);
         }
     }

@@ -376,7 +376,7 @@ void Launcher::finish_uninstall(const own::Result& result)
                 set_cfg_key(options.write_dir, "install", "");
             } else if (g == 1) {
                 set_cfg_key(options.write_dir, "qm_install", "");
-                set_cfg_key(expansion_write_folder(), "install", "");
+                set_cfg_key(queries.expansion_write_folder(), "install", "");
             }
         }
         if (view.page.knows_removal && result.ok) {

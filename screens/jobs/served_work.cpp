@@ -33,7 +33,7 @@ void Launcher::served_work(int kind, const std::string& title, std::vector<std::
     jobs.set_served_game(g);
     Work& job = jobs.new_job(static_cast<JobKind>(kind));
     const std::string program = games[static_cast<std::size_t>(g)].program;
-    add_program_arguments(words, g);
+    queries.add_program_arguments(words, g);
     std::printf("kv3: launcher: games: %s: --setup %s\n", g == 1 ? "qm" : "kv3",
                 words.empty() ? "" : words.front().c_str());
     std::fflush(stdout);
@@ -55,7 +55,7 @@ void Launcher::install_found()
             return;
         }
     }
-    if (!selected_sets_up()) {
+    if (!queries.selected_sets_up()) {
         actions.not_served_here(g, 0);
         return;
     }

@@ -32,7 +32,7 @@ void Launcher::play()
         if (!games[0].asked_this_pass && !checks.status_thread_joinable(0) && checks.later_ask(0) == nullptr) {
             kit_refresh(0);
         }
-        if (status_covers(0, kv3_install.folder)) {
+        if (queries.status_covers(0, kv3_install.folder)) {
             const orvex::GameStatus& answer = games[0].status;
             const auto once = static_cast<std::ptrdiff_t>(
                 std::clamp(answer.notes_once, 0, static_cast<int>(answer.notes.size())));
@@ -135,7 +135,7 @@ void Launcher::show_vulkan_problem()
 void Launcher::convert_movies(std::function<void()> then)
 {
     jobs.set_after_movies(std::move(then));
-    const bool can_convert = status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) &&
+    const bool can_convert = queries.status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) &&
                              games[0].status.play > 0 && !jobs.job_running();
     if (can_convert) {
         served_work(job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);

@@ -70,12 +70,12 @@ void Launcher::start_kv1()
     const auto kv1 = static_cast<std::size_t>(kv1_slot);
     const std::string program = games[kv1].program;
     std::vector<std::string> args{program};
-    if (status_read(kv1_slot) && games[kv1].status.setup > 0) {
-        for (std::string& argument : with_arguments(kv1_slot)) {
+    if (queries.status_read(kv1_slot) && games[kv1].status.setup > 0) {
+        for (std::string& argument : queries.with_arguments(kv1_slot)) {
             args.push_back(std::move(argument));
         }
     } else {
-        args.insert(args.end(), {"--install", game_files_folder(1), "--kv3-install", game_files_folder(0),
+        args.insert(args.end(), {"--install", queries.game_files_folder(1), "--kv3-install", queries.game_files_folder(0),
                                  "--kv1-game", kv1_game_folder});
     }
     args.emplace_back("--no-launcher");

@@ -169,9 +169,9 @@ void Launcher::start_game(bool expansion)
     game.name = expansion ? "Quillmoor" : "Korvath 3";
     const std::uint64_t begun = SDL_GetTicksNS();
     game.ready_file = fresh_ready_file(begun);
-    const bool covers = status_covers(static_cast<int>(g), "");
+    const bool covers = queries.status_covers(static_cast<int>(g), "");
     const std::string program = games[g].program;
-    const std::string qm_write = expansion_write_folder();
+    const std::string qm_write = queries.expansion_write_folder();
     const std::vector<std::string> args =
         main_game_arguments(*this, expansion, covers, program, qm_write, game.ready_file);
     const std::string command = joined(args);

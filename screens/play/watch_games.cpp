@@ -64,7 +64,7 @@ void Launcher::offer_game_files(int slot, const std::string& name, bool catalog,
 {
     const auto g = static_cast<std::size_t>(slot);
     const bool sets_up = catalog ? slot > 1 && checks.status_answered(g) && games[g].status.setup > 0
-                                 : !games[g].program.empty() && status_covers(slot, "");
+                                 : !games[g].program.empty() && queries.status_covers(slot, "");
     if (sets_up && (view.screen == ScreenKind::main || view.screen == ScreenKind::game_page) && jobs.work() == nullptr) {
         std::printf("kv3: launcher: %s failed %.1f s after its start: its game files offered\n", name.c_str(),
                     seconds);

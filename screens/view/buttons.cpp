@@ -23,16 +23,10 @@ void Launcher::add_row_button(int id, const std::string& label, const std::strin
     // Before any panel the buttons still get a place of their own, "r-1",
     // which no panel shows.
     const std::string place = "r" + std::to_string(static_cast<int>(view.game_panels.size()) - 1);
-    const bool enabled = !jobs.job_running() && !game_running(view.page.game);
+    const bool enabled = !jobs.job_running() && !queries.game_running(view.page.game);
     Button& button = view.add_button(id, place, label, "", enabled);
     button.style = "flat";
     button.name = name;
-}
-
-bool Launcher::game_running(int game) const
-{
-    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
-           running[static_cast<std::size_t>(game)].process != nullptr;
 }
 
 } // namespace sdlfe

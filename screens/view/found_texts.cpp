@@ -11,7 +11,7 @@ void Launcher::found_texts()
 {
     view.confirm_text = view.found_description + " Your own files are only read, and may be deleted afterwards.";
     if (files_game < 0 || !main_place_folder.empty()) {
-        const std::string folder = !main_place_folder.empty() ? main_place_folder : selected_write_folder();
+        const std::string folder = !main_place_folder.empty() ? main_place_folder : queries.selected_write_folder();
         // Without a folder the files have nowhere to go: "/install" alone
         // would be the root of the file system.
         found_folder = folder.empty() ? std::string() : join_path(folder, "install");

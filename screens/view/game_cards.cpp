@@ -66,7 +66,7 @@ Launcher::FilesCard Launcher::files_card(int game) const
         const auto at = static_cast<std::size_t>(u);
         const std::string& name = upgrades::update::catalog_game(upgrades::update::to_game(u)).name;
         if (!games[at].program.empty() || games[at].program_given) {
-            if (!game_files_folder(u).empty()) {
+            if (!queries.game_files_folder(u).empty()) {
                 continue;
             }
             items.push_back(name + "'s game files");
@@ -83,8 +83,8 @@ Launcher::FilesCard Launcher::files_card(int game) const
         }
     }
     const auto i = static_cast<std::size_t>(game);
-    if (status_read(game) && games[i].status.files_state == 0 &&
-        (has_original_sources(game) || !games[i].originals_problem.empty())) {
+    if (queries.status_read(game) && games[i].status.files_state == 0 &&
+        (queries.has_original_sources(game) || !games[i].originals_problem.empty())) {
         items.push_back(game == 2 ? "Korvath (1989)'s game files" : "its game files");
         if (files.id == 0) {
             files.id = id_game_files_base + game;
@@ -201,7 +201,7 @@ void Launcher::fill_kv1_card(Card& card, int game)
         }
     } else if (!kv1_game_folder.empty()) {
         second = kv1_game_folder;
-    } else if (status_read(game)) {
+    } else if (queries.status_read(game)) {
         second = games[static_cast<std::size_t>(game)].status.setup < 1 ? "Update it to find the 1989 game"
                                                                     : "PLAY finds your Korvath (1989)";
     } else {
@@ -223,7 +223,7 @@ void Launcher::fill_installed_card(Card& card, int game)
     const std::string with_version = version.empty() ? "" : " \u00b7 " + version;
 
     std::vector<std::string> lines;
-    if (!status_read(game)) {
+    if (!queries.status_read(game)) {
         lines = {"Installed" + with_version, "PLAY sets it up"};
     } else if (status.files_state == 1 && status.note == not_set_up) {
         lines = {"Game files found, not set up yet", "PLAY sets them up"};
@@ -314,7 +314,7 @@ std::vector<Launcher::Card> Launcher::fill_cards()
         } else if (!kv1_game_folder.empty()) {
             kv1 = program_versions[2].empty() ? "Ready: " + kv1_game_folder
                                               : "Ready, " + program_versions[2] + ": " + kv1_game_folder;
-        } else if (status_read(2)) {
+        } else if (queries.status_read(2)) {
             kv1 = games[2].status.setup < 1 ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
                                         : "Not found yet: click to find your Korvath (1989)";
         } else {

@@ -41,7 +41,7 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
     const bool has_program = !games[i].program.empty();
     // What the main game's and the expansion's programs say about their files.
     const auto program_words = [&]() -> std::string {
-        if (status_read(game)) {
+        if (queries.status_read(game)) {
             return games[i].status.setup > 0 ? pick_here : "Update it to set up its game files";
         }
         return checks.later_ask_pending(game) ? "Checking its program..."
@@ -71,7 +71,7 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
         if (!kv1_game_folder.empty()) {
             return {true, "Korvath (1989)", kv1_game_folder};
         }
-        if (!status_read(game)) {
+        if (!queries.status_read(game)) {
             return {true, not_found_yet,
                     checks.later_ask_pending(game) ? "Checking Korvath 1 Rewoven..."
                                             : "Korvath 1 Rewoven did not answer: PLAY asks again"};
@@ -84,10 +84,10 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
         return {};
     }
     const orvex::GameStatus& answer = games[i].status;
-    if (status_read(game) && answer.files_state == 1 && answer.note != orvex::found_not_set_up) {
+    if (queries.status_read(game) && answer.files_state == 1 && answer.note != orvex::found_not_set_up) {
         return {true, answer.files_data.empty() ? "Your copy of the game" : answer.files_data, answer.files_where};
     }
-    return {true, not_found_yet, item_available(game) ? pick_here : "PLAY finds them"};
+    return {true, not_found_yet, queries.item_available(game) ? pick_here : "PLAY finds them"};
 }
 
 void Launcher::add_own_panel(const std::string& title)
@@ -95,7 +95,7 @@ void Launcher::add_own_panel(const std::string& title)
     const auto i = static_cast<std::size_t>(view.page.game);
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(view.page.game)).key;
     view.add_page_panel(title, capitalise(version_line(games[i].record.tag) + "installed by the launcher"),
-                   (std::filesystem::path(games_folder_for(view.page.game)) / key).string());
+                   (std::filesystem::path(queries.games_folder_for(view.page.game)) / key).string());
     add_row_button(id_open_uninstall, "UNINSTALL", "");
 }
 
@@ -125,7 +125,7 @@ void Launcher::build_game_page()
     view.game_panels.clear();
 
     if (view.page.uninstall) {
-        const std::string unlinked = unlinked_install(game);
+        const std::string unlinked = queries.unlinked_install(game);
         view.add_button(id_uninstall, "plates", "UNINSTALL", !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
         if (!unlinked.empty()) {
             view.add_button(id_uninstall_remove, "plates", "UNINSTALL AND REMOVE GAME FILES",
@@ -143,7 +143,7 @@ void Launcher::build_game_page()
     const FilesLines files = game_files_lines(game);
     if (files.shown) {
         view.add_page_panel("GAME FILES", files.first, files.second);
-        if (item_available(game)) {
+        if (queries.item_available(game)) {
             add_row_button(id_change_files, "CHANGE", "GAME FILES");
         }
     }

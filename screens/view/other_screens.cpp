@@ -66,14 +66,14 @@ void Launcher::build_other_screen()
 
 void Launcher::build_find_screen()
 {
-    const int game = find_screen_game();
+    const int game = queries.find_screen_game();
     const bool known = game >= 0 && static_cast<std::size_t>(game) < max_games;
     const auto g = static_cast<std::size_t>(known ? game : 0);
     if (known && !games[g].originals_problem.empty() && view.status.empty()) {
         view.status = games[g].originals_problem;
         view.status_good = false;
     }
-    if (known && status_read(game) && games[g].status.files_state == 0 && has_original_sources(game)) {
+    if (known && queries.status_read(game) && games[g].status.files_state == 0 && queries.has_original_sources(game)) {
         // The sources the download would use, so the size shown is the size
         // fetched.
         const std::vector<upgrades::update::CatalogGame::Original> sources = upgrades::update::originals_for(
@@ -183,7 +183,7 @@ void Launcher::build_data_screen()
 {
     view.add_button(id_move_elsewhere, "plates", "MOVE IT TO ANOTHER FOLDER",
                "Copied, checked, then switched. The old copy goes only if you say so", true);
-    const std::string current = selected_write_folder();
+    const std::string current = queries.selected_write_folder();
     const std::string usual = selected_usual_folder();
     if (!current.empty() && !same_folder(current, usual)) {
         view.add_button(id_move_back, "plates", "MOVE IT BACK TO THE USUAL FOLDER", "", true);

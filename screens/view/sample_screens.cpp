@@ -104,7 +104,7 @@ void place_sample(Launcher& launcher)
         launcher.games[0].check.release.tag = "v1.3.1";
     }
     launcher.place_game = 0;
-    launcher.picked_place = launcher.games_folder_for(0);
+    launcher.picked_place = launcher.queries.games_folder_for(0);
     launcher.view.confirm_kind = Confirm::place;
     launcher.view.screen = Screen::confirm;
     if (const std::optional<std::string>& install_to = launcher.options.script.install_to;

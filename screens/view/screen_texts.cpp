@@ -59,7 +59,7 @@ std::string Launcher::release_text(int game) const
     case 3:
     case 4: {
         std::string text = "DOWNLOAD gets " + upgrades::update::version_of_tag(check.release.tag);
-        if (const std::uint64_t size = package_size(game); size > 0) {
+        if (const std::uint64_t size = queries.package_size(game); size > 0) {
             text += " (" + upgrades::update::size_text(size) + ")";
         }
         return text;

@@ -99,7 +99,7 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
             launcher.jobs.testing_work() = sdlfe::new_work();
             launcher.jobs.work()->kind = c.job_kind;
         }
-        EXPECT_EQ(launcher.screen_game(), c.game)
+        EXPECT_EQ(launcher.queries.screen_game(), c.game)
             << "screen " << static_cast<int>(c.screen) << ", confirm " << static_cast<int>(c.confirm) << ", job "
             << c.job_kind;
     }
@@ -251,17 +251,17 @@ TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
 
     launcher.options.write_dir = "/data/kv3";
     launcher.options.qm_write_dir = "/data/qm";
-    EXPECT_EQ(launcher.selected_write_folder(), "/data/kv3");
+    EXPECT_EQ(launcher.queries.selected_write_folder(), "/data/kv3");
     launcher.selected_game = 1;
-    EXPECT_EQ(launcher.selected_write_folder(), "/data/qm");
+    EXPECT_EQ(launcher.queries.selected_write_folder(), "/data/qm");
 
     // A game without a folder of its own goes to the run's games folder.
     launcher.games_folder = "/data/games";
     launcher.games[1].picked_folder = "/picked/qm";
-    EXPECT_EQ(launcher.games_folder_for(0), "/data/games");
-    EXPECT_EQ(launcher.games_folder_for(1), "/picked/qm");
-    EXPECT_EQ(launcher.games_folder_for(-1), "");
-    EXPECT_EQ(launcher.games_folder_for(10), "");
+    EXPECT_EQ(launcher.queries.games_folder_for(0), "/data/games");
+    EXPECT_EQ(launcher.queries.games_folder_for(1), "/picked/qm");
+    EXPECT_EQ(launcher.queries.games_folder_for(-1), "");
+    EXPECT_EQ(launcher.queries.games_folder_for(10), "");
 }
 
 TEST(LauncherTitle, NamesTheVersionWithoutItsV) { EXPECT_EQ(sdlfe::launcher_title(), "Hexfall launcher 2.4.1"); }

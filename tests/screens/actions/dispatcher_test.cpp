@@ -353,7 +353,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
     upgrades::update::publish_run_games(catalog);
     launcher.checks.set_status_answered(4, true);
     launcher.games[4].status.setup = 1;
-    ASSERT_TRUE(launcher.has_original_sources(4));
+    ASSERT_TRUE(launcher.queries.has_original_sources(4));
 
     std::atomic<bool> go{false};
     sdlfe::Work* job = sdlfe::new_work();

@@ -360,7 +360,7 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
             EXPECT_TRUE(launcher.files_from_button);
             EXPECT_EQ(launcher.view.status, "");
             EXPECT_EQ(launcher.view.return_page, from_page ? game : -1);
-            EXPECT_EQ(launcher.find_screen_game(), game);
+            EXPECT_EQ(launcher.queries.find_screen_game(), game);
         }
     }
 

@@ -291,7 +291,7 @@ TEST_F(Repoint, ValuesInsideTheFromFolderMoveAndTheRestStays)
                                     "far=/elsewhere/x\n"
                                     "saves=saves/a.sav\n"
                                     "scale=2\n");
-    launcher.repoint(0)("/old/games", "/new/place");
+    launcher.queries.repoint(0)("/old/games", "/new/place");
     EXPECT_EQ(kv3test::read_file(main_cfg()), "install=/new/place/kv3\n"
                                               "# a comment with /old/games in it\n"
                                               "video=/new/place/kv3/video\n"
@@ -307,7 +307,7 @@ TEST_F(Repoint, AFileWithNothingToMoveIsNotWritten)
     kv3test::write_file(main_cfg(), text);
     struct stat before {};
     ASSERT_EQ(::stat(main_cfg().c_str(), &before), 0);
-    launcher.repoint(0)("/old/games", "/new/place");
+    launcher.queries.repoint(0)("/old/games", "/new/place");
     struct stat after {};
     ASSERT_EQ(::stat(main_cfg().c_str(), &after), 0);
     EXPECT_EQ(kv3test::read_file(main_cfg()), text);
@@ -335,7 +335,7 @@ TEST_F(Repoint, TheExpansionsFileOnlyWhenItsWriteFolderIsKnown)
         kv3test::write_file(main_cfg(), "install=/old/qm\n");
         kv3test::write_file(qm_cfg, "install=/old/qm\n");
         expansion_write(launcher, c.expansion_write_folder);
-        const Launcher::Repoint repoint = launcher.repoint(c.game);
+        const sdlfe::Repoint repoint = launcher.queries.repoint(c.game);
         // The function holds its files: what the launcher knows later does not
         // change them, and it runs on another thread.
         expansion_write(launcher, c.qm_moved ? "" : qm_folder);
@@ -355,7 +355,7 @@ TEST_F(Repoint, NoWriteFolderNoFile)
     fs::current_path(temp.path());
     kv3test::write_file(temp.path() / "kv3.cfg", "install=/old/kv3\n");
     launcher.options.write_dir.clear();
-    launcher.repoint(0)("/old", "/new");
+    launcher.queries.repoint(0)("/old", "/new");
     EXPECT_EQ(kv3test::read_file(temp.path() / "kv3.cfg"), "install=/old/kv3\n");
     fs::current_path(here);
 }

@@ -95,7 +95,7 @@ TEST_F(FindGames, APickedFolderIsTheGamesFolderEvenBeforeACopyIsThere)
 {
     install_copy(games / "kv1r", "v1.2.0");
     launcher.games[kv1r].picked_folder = (temp.path() / "picked").string();
-    EXPECT_EQ(launcher.games_folder_for(kv1r), (temp.path() / "picked").string());
+    EXPECT_EQ(launcher.queries.games_folder_for(kv1r), (temp.path() / "picked").string());
     find(kv1r, false);
     EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_none);
 
@@ -103,9 +103,9 @@ TEST_F(FindGames, APickedFolderIsTheGamesFolderEvenBeforeACopyIsThere)
     // older games folder's copy stays in use.
     launcher.games[kv1r].picked_folder.clear();
     launcher.games[kv1r].family_folder = (temp.path() / "family" / "Korvath 1").string();
-    EXPECT_EQ(launcher.games_folder_for(kv1r), games.string());
+    EXPECT_EQ(launcher.queries.games_folder_for(kv1r), games.string());
     install_copy(temp.path() / "family" / "Korvath 1", "v1.3.0");
-    EXPECT_EQ(launcher.games_folder_for(kv1r), launcher.games[kv1r].family_folder);
+    EXPECT_EQ(launcher.queries.games_folder_for(kv1r), launcher.games[kv1r].family_folder);
 }
 
 TEST_F(FindGames, AStoppedCarryIsPutBackBeforeTheGameIsLookedFor)
@@ -189,37 +189,37 @@ TEST_F(FindGames, TheLaunchersOwnCopyOfTheOriginalFiles)
 {
     const fs::path write_dir = launcher.options.write_dir;
     const std::string own = screentest::own_main_game_files(launcher, write_dir);
-    EXPECT_EQ(launcher.unlinked_install(0), own);
-    EXPECT_EQ(launcher.unlinked_install(2), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), own);
+    EXPECT_EQ(launcher.queries.unlinked_install(2), "");
 
     // Linked and installed at once, given beside the launcher, or played by
     // kv1 too: no copy of its own to remove.
     launcher.games[0].linked_program = "/linked/kv3";
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     launcher.games[0].record_found = false;
-    EXPECT_EQ(launcher.unlinked_install(0), own);
+    EXPECT_EQ(launcher.queries.unlinked_install(0), own);
     launcher.games[0].program_given = true;
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     launcher.games[0].program_given = false;
     launcher.games[2].program = "/kv1";
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     launcher.games[2].program.clear();
 
     // An unlinked copy that still exists keeps its files to itself.
     sdlfe::set_cfg_key(write_dir.string(), "unlinked_kv3", (temp.path() / "old-kv3").string());
-    EXPECT_EQ(launcher.unlinked_install(0), own);
+    EXPECT_EQ(launcher.queries.unlinked_install(0), own);
     std::ofstream(temp.path() / "old-kv3") << "x";
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     fs::remove(temp.path() / "old-kv3");
 
     // Only a folder the launcher made: its marker file, in a place of its own.
     fs::remove(fs::path(own) / "kv3-install.txt");
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     std::ofstream(fs::path(own) / "kv3-install.txt") << "x";
     launcher.options.write_dir = (temp.path() / "elsewhere").string();
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     launcher.games[0].picked_folder = write_dir.string();
-    EXPECT_EQ(launcher.unlinked_install(0), own);
+    EXPECT_EQ(launcher.queries.unlinked_install(0), own);
 }
 
 TEST_F(FindGames, ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)

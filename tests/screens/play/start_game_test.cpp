@@ -167,7 +167,7 @@ TEST_F(StartGame, TheArgumentListsOfTheMainGameAndTheExpansion)
         EXPECT_FALSE(game.first_frame);
         EXPECT_FALSE(game.catalog);
         EXPECT_FALSE(game.watched);
-        const std::string write_folder = c.expansion ? launcher.expansion_write_folder() : at("write");
+        const std::string write_folder = c.expansion ? launcher.queries.expansion_write_folder() : at("write");
         EXPECT_EQ(game.log_path, write_folder.empty() ? "" : write_folder + "/kv3.log");
         // The ready file lies in this user's private work folder.
         EXPECT_THAT(game.ready_file, HasSubstr(at("tmp") + "/kv3launcher-"));

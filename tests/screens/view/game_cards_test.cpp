@@ -193,11 +193,11 @@ TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
     unfound.setup = 1;
     answered(4, unfound);
     // The compact source needs 1.5.0 or newer.
-    EXPECT_FALSE(launcher.has_original_sources(4));
+    EXPECT_FALSE(launcher.queries.has_original_sources(4));
     EXPECT_EQ(launcher.files_card(4).id, 0);
 
     launcher.games[4].status.version = "1.5.0";
-    EXPECT_TRUE(launcher.has_original_sources(4));
+    EXPECT_TRUE(launcher.queries.has_original_sources(4));
     const Launcher::FilesCard files = launcher.files_card(4);
     EXPECT_EQ(files.id, 234);
     EXPECT_EQ(files.label, "GET GAME FILES");
@@ -211,7 +211,7 @@ TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
 
     // A program that cannot set itself up has no use for the sources.
     launcher.games[4].status.setup = 0;
-    EXPECT_FALSE(launcher.has_original_sources(4));
+    EXPECT_FALSE(launcher.queries.has_original_sources(4));
     // ... but a failed fetch still offers to try again.
     EXPECT_EQ(launcher.files_card(4).id, 234);
 }
