@@ -38,7 +38,7 @@ Launcher::~Launcher()
     checks.first_frame_gate().open();
     LauncherEnd end;
     end.catalog_fetch = checks.catalog_fetch_thread();
-    end.asks_unfinished = [this] { return later_asks_pending(); };
+    end.asks_unfinished = [this] { return status_asks.later_asks_pending(); };
     end.tries = checks.later_ask_looks();
     end.step_ms = checks.later_ask_look_ms();
     end.end_games_check = [this] { checks.end_games_check(); };
@@ -53,11 +53,6 @@ Launcher::~Launcher()
     end_launcher(end);
     // The job goes with the members, after everything above.
     jobs.end_job();
-}
-
-bool Launcher::later_asks_pending() const
-{
-    return checks.later_asks_pending() || (copies_ask != nullptr && !copies_ask->done.load());
 }
 
 std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
@@ -109,7 +104,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
 
 std::string Launcher::expansion_line() const
 {
-    std::string line = "Using Quillmoor at " + expansion_folder;
+    std::string line = "Using Quillmoor at " + installs.expansion_folder;
     if (expansion_no_music && expansion_low_sounds) {
         line += ". No music, low-quality sounds.";
     } else if (expansion_no_music) {

@@ -12,8 +12,12 @@
 #include "startup/launcher_options.h"
 #include "screens/actions/actions.h"
 #include "screens/checks/background_checks.h"
+#include "screens/games/copies.h"
 #include "screens/games/counts.h"
+#include "screens/games/found_installs.h"
+#include "screens/games/game_finder.h"
 #include "screens/games/game_queries.h"
+#include "screens/games/status_asks.h"
 #include "screens/games/game_table.h"
 #include "screens/jobs/jobs.h"
 #include "screens/play/running_games.h"
@@ -155,15 +159,6 @@ public:
         job_original_files = 13,   // a game's original files
     };
 
-    // The main game's original install as the launcher found it.
-    struct OriginalInstall {
-        bool found = false;
-        std::string folder;
-        std::string version;     // its files' data version, "unknown" or empty
-        std::string found_text;  // "Found ... at ...." for the screens
-        bool offer = false;      // the launcher offers to copy it
-    };
-
     // What a game counts as installed by (games/game_record.h).
     using InstallKind = sdlfe::InstallKind;
     using enum sdlfe::InstallKind;
@@ -191,9 +186,6 @@ public:
     // The questions of the games' places, write folders, program arguments
     // and statuses (screens/games/game_queries.h).
     GameQueries queries{*this};
-    // The expansion's write folder once worked out; KV3_QM_WRITE_DIR (in
-    // the options) goes first.
-    mutable std::string expansion_write_kept;
 
     LauncherOptions options;
 
@@ -229,18 +221,19 @@ public:
     // (installed or updated since); a check that could not run stays.
     void judge_check_again(int game);
 
+    // What the search for the games finds beside their records, and the
+    // search itself (screens/games/found_installs.h, game_finder.h).
+    FoundInstalls installs;
+    GameFinder finder{*this};
+
     // the games whose find screen and needs question are current
     int files_game = -1;
     int needs_game = -1;
 
     // the main game and its expansion
     int selected_game = 0;  // 0 the main game, 1 the expansion
-    std::string expansion_folder;
-    // A folder the expansion's search found and did not set up.
-    std::string expansion_offered;
     bool expansion_no_music = false;
     bool expansion_low_sounds = false;
-    OriginalInstall kv3_install;
     bool kv3_no_music = false;
     bool kv3_no_movies = false;
 
@@ -259,6 +252,9 @@ public:
     // The background checks, the catalog fetch and the status asks, with
     // their threads; the end of a run joins them.
     BackgroundChecks checks;
+    // The asks of the games' statuses and what their answers change
+    // (screens/games/status_asks.h).
+    StatusAsks status_asks{*this};
 
     // running games
     RunningGames running{options};
@@ -320,16 +316,6 @@ public:
     void note_started(int slot, SDL_Process* process, const std::string& name);
     void show_vulkan_problem();
     void remember_notes();
-    void find_games();
-    void find_kv3_install();
-    void find_expansion_install();
-    void check_expansion_contents();
-    void check_kv3_contents();
-    // Takes the later asks that answered: at start (act false) only their
-    // answers, in every pass also the press or the setup they wait for.
-    void take_later_asks(bool act);
-    // True while a detached status ask or copies ask has not finished.
-    bool later_asks_pending() const;
     void start_games_check();
     void start_self_check();
     void take_games_check();
@@ -355,23 +341,6 @@ public:
     std::string with_short_folder(const std::string& note, const std::string& folder) const;
     void check_for_updates();
     void open_kit_files(int game, bool ask);
-    // The copies list anew: asked of the selected main game's program when
-    // it serves setup and play (copies_served), else empty.
-    void find_copies();
-    bool copies_served() const;
-    // Asks the selected main game's program "--copies" on this thread (at
-    // most copies_seconds) and lists each copy as it comes; a failed ask
-    // keeps what it listed and logs why.
-    void find_copies_served();
-    static constexpr int copies_seconds = 60;
-    // The copies screen for a press: the same ask as find_copies, on a
-    // thread of its own while the window goes on drawing and answering;
-    // the screen opens once its answer is in (take_copies_ask), when the
-    // player is still on the screen that asked. A press while it runs
-    // waits for the same answer.
-    void open_copies_when_asked();
-    // Every pass: takes a finished copies ask.
-    void take_copies_ask();
     void kit_look(const std::string& path);
     // The rows the UPDATE ALL box would hold.
     int update_all_count() const;
@@ -390,13 +359,6 @@ public:
     // ---- the find, confirm, work, notes, data, update and copies screens
     // (other_screens.cpp) and the game page (game_page.cpp) ----
 
-    // One copy of the selected main game that its program reports.
-    struct CopyEntry {
-        std::string path;
-        std::string version;  // "unknown" when the program gave none
-        bool in_use = false;  // the copy the game uses
-        std::vector<std::string> missing;
-    };
     // The two lines of the game page's GAME FILES panel.
     struct FilesLines {
         bool shown = false;  // false: the page has no GAME FILES panel
@@ -419,19 +381,9 @@ public:
     // from a press on a game's card.
     std::vector<int> needs;
     bool needs_from_press = false;
-    // The copies of the selected main game (the copies screen shows four).
-    std::vector<CopyEntry> copies;
-    // A copies ask on a detached thread, shared with it as LaterAsk is;
-    // `done` is written last.
-    struct CopiesAsk {
-        std::atomic<bool> done{false};
-        int game = 0;
-        std::vector<CopyEntry> copies;
-    };
-    std::shared_ptr<CopiesAsk> copies_ask;
-    // The screen the copies ask was made from: its answer opens the copies
-    // screen only while that one is still shown.
-    ScreenKind copies_asked_from = ScreenKind::main;
+    // The copies of the selected main game and the ask for them
+    // (screens/games/copies.h).
+    Copies copies;
 
     // ---- screen building: buttons, plates, panel builders and the frame
     // that every screen kind shares (screen_build.cpp, buttons.cpp) ----
@@ -475,21 +427,6 @@ public:
     bool seen_loaded = false;
     // seen.txt could not be read (other than missing): it is not rewritten.
     bool seen_unreadable = false;
-
-    // ---- what discovery (find_games.cpp) finds beside the games' records
-    // (checks.status_answered says that a game's status holds an answer;
-    // kv3_install and expansion_folder are the found original installs) ----
-
-    // The version stamps of the programs of kv3, qm and kv1.
-    std::array<std::string, 3> program_versions{};
-    // The expansion's found version ("unknown" when its files say none).
-    std::string expansion_version;
-    // kv1 has a program, and the folder of the 1989 game's files it uses.
-    bool kv1_program_known = false;
-    std::string kv1_game_folder;
-    // Fills the program and program_given of the six fixed games from the
-    // program paths given at start.
-    void take_given_programs();
 
     // ---- small queries of the screens (game_queries.cpp) ----
 
@@ -567,30 +504,6 @@ public:
     // Starts the job that fetches the game's original files; true when it
     // started.
     bool get_original(int game);
-    // Logs the game's status: "ready", "incomplete" or "missing", or why it
-    // did not answer.
-    void log_status(int game) const;
-    // Asks the game's status again on a detached thread; false when the game
-    // has no program. A press to go on with and the offer of its setup are
-    // kept, also when an ask is pending already.
-    bool ask_later(int game, int press = 0, bool offer = false);
-    // Asks the game's status now, or on its status thread in the start-up
-    // batch; nothing while a later ask is pending.
-    void kit_refresh(int game);
-    // kit_refresh unless the status was read in this pass, a later ask is
-    // pending or the last ask failed.
-    void refresh_when_needed(int game);
-    // The main game still has its movies to convert before its first run.
-    bool movies_pending();
-    // Finds that game's copy, sets its install kind and program, logs it
-    // and asks its status again; `again` after a change in this run.
-    void find_game(int game, bool again);
-    // Steps of find_game: the launcher's copy right in the game's folder
-    // takes over from its older copy; the linked copy from kv3.cfg or the
-    // family's records; what a change in this run updates beside.
-    void hand_over_older_copy(int game, const std::string& copy, const std::string& chosen);
-    void find_linked_copy(int game);
-    void after_game_found(int game);
 
     // ---- the presses and what they share (screens/actions/) ----
 
@@ -620,9 +533,6 @@ public:
     // The original files' fetch was started from a card.
     bool originals_on_card = false;
 
-    // The game's copy in use is gone from the disk: looks for it again and
-    // says so in the status line. False when nothing changed.
-    bool look_again_if_gone(int game);
     // The actions that presses, picks and finished jobs lead to.
     void start_catalog_game(int game, bool after_files);
     void play();

@@ -93,7 +93,7 @@ void Actions::tick_row(int row_index)
 void Actions::play_catalog(int game)
 {
     launcher.selected_game = 0;
-    if (launcher.look_again_if_gone(game)) {
+    if (launcher.finder.look_again_if_gone(game)) {
         launcher.build_screen();
     } else {
         launcher.start_catalog_game(game, false);

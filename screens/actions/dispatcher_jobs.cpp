@@ -97,35 +97,35 @@ void Actions::search()
 {
     const bool expansion = launcher.selected_game == 1;
     if (expansion) {
-        launcher.options.qm_install = std::exchange(launcher.expansion_folder, std::string());
-        launcher.find_expansion_install();
-        if (!launcher.expansion_folder.empty() && !launcher.files_from_button) {
-            const std::string folder = launcher.expansion_folder;
+        launcher.options.qm_install = std::exchange(launcher.installs.expansion_folder, std::string());
+        launcher.finder.find_expansion_install();
+        if (!launcher.installs.expansion_folder.empty() && !launcher.files_from_button) {
+            const std::string folder = launcher.installs.expansion_folder;
             use_expansion_copy(folder, "Found Quillmoor at " + folder + ".");
             return;
         }
-        if (launcher.expansion_folder.empty() && !launcher.expansion_offered.empty()) {
-            look_at(launcher.expansion_offered);
+        if (launcher.installs.expansion_folder.empty() && !launcher.installs.expansion_offered.empty()) {
+            look_at(launcher.installs.expansion_offered);
             return;
         }
     } else {
-        launcher.find_kv3_install();
+        launcher.finder.find_kv3_install();
     }
-    std::string candidate = expansion ? launcher.expansion_folder : std::string();
-    if (!expansion && launcher.kv3_install.found) {
-        if (launcher.kv3_install.offer) {
-            look_at(launcher.kv3_install.folder);
+    std::string candidate = expansion ? launcher.installs.expansion_folder : std::string();
+    if (!expansion && launcher.installs.kv3_install.found) {
+        if (launcher.installs.kv3_install.offer) {
+            look_at(launcher.installs.kv3_install.folder);
             return;
         }
         if (!launcher.files_from_button) {
-            use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version,
-                             launcher.kv3_install.found_text);
+            use_install_copy(launcher.installs.kv3_install.folder, launcher.installs.kv3_install.version,
+                             launcher.installs.kv3_install.found_text);
             return;
         }
-        candidate = launcher.kv3_install.folder;
+        candidate = launcher.installs.kv3_install.folder;
     }
     if (launcher.files_from_button && !candidate.empty()) {
-        launcher.open_copies_when_asked();
+        launcher.finder.open_copies_when_asked();
         return;
     }
     if (launcher.queries.selected_sets_up()) {

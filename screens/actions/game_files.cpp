@@ -69,7 +69,7 @@ void Actions::open_game_files(int game)
     launcher.selected_game = game;
     launcher.files_game = -1;
     if (game == 1) {
-        launcher.check_expansion_contents();
+        launcher.finder.check_expansion_contents();
     }
     launcher.view.status.clear();
     launcher.files_from_button = true;

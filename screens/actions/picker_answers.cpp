@@ -108,7 +108,7 @@ void Actions::link_copy(const std::string& path)
             log_line("kv3: launcher: games: %s: not linked: %s cannot be written\n", key, launcher.options.write_dir);
         } else {
             keep_catalog_entry(launcher.catalog_store, key);
-            launcher.find_game(g, true);
+            launcher.finder.find_game(g, true);
             launcher.notice("Linked " + upgrades::update::version_of_tag(version) +
                    (launcher.games[static_cast<std::size_t>(g)].install_kind == Launcher::install_linked
                         ? ": PLAY starts it."

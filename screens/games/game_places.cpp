@@ -55,7 +55,7 @@ std::string GameQueries::unlinked_install(int game) const
     if (!unlinked.empty() && orvex::path_exists(unlinked)) {
         return "";
     }
-    const std::string folder = game == 1 ? launcher.expansion_folder : launcher.kv3_install.found ? launcher.kv3_install.folder : "";
+    const std::string folder = game == 1 ? launcher.installs.expansion_folder : launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : "";
     if (folder.empty()) {
         return "";
     }

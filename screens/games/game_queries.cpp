@@ -62,10 +62,10 @@ bool GameQueries::selected_sets_up() const
 std::string GameQueries::game_files_folder(int game) const
 {
     if (game == 0) {
-        return launcher.kv3_install.found ? launcher.kv3_install.folder : "";
+        return launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : "";
     }
     if (game == 1) {
-        return launcher.expansion_folder;
+        return launcher.installs.expansion_folder;
     }
     if (!status_read(game)) {
         return "";

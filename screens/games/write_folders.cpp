@@ -27,8 +27,8 @@ std::string GameQueries::expansion_write_folder() const
     if (!launcher.options.qm_write_dir.empty()) {
         return launcher.options.qm_write_dir;
     }
-    if (!launcher.expansion_write_kept.empty()) {
-        return launcher.expansion_write_kept;
+    if (!launcher.installs.expansion_write_kept.empty()) {
+        return launcher.installs.expansion_write_kept;
     }
     const std::string usual = expansion_usual_folder();
     if (usual.empty()) {
@@ -36,9 +36,9 @@ std::string GameQueries::expansion_write_folder() const
     }
     // A player who moved the expansion's data left a pointer in its usual
     // folder; in portable use there is no such pointer to follow.
-    launcher.expansion_write_kept =
+    launcher.installs.expansion_write_kept =
         orvex::portable_state().on ? usual : orvex::locate_data_folder(usual, own::data_game()).folder;
-    return launcher.expansion_write_kept;
+    return launcher.installs.expansion_write_kept;
 }
 
 std::string GameQueries::selected_write_folder() const

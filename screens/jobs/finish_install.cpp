@@ -99,20 +99,20 @@ void use_new_program(Launcher& launcher, int g, const std::string& program)
     launcher.games[i].program = program;
     launcher.games[i].install_kind = Launcher::install_record;
     if (g == 2) {
-        launcher.kv1_program_known = !program.empty();
-        if (launcher.kv1_program_known) {
+        launcher.installs.kv1_program_known = !program.empty();
+        if (launcher.installs.kv1_program_known) {
             log_line("kv3: launcher: Korvath 1 at %s\n", program);
-            launcher.kit_refresh(2);
+            launcher.status_asks.kit_refresh(2);
         }
     }
     if (g <= 2) {
-        launcher.program_versions[i] = launcher.games.program_version(g);
+        launcher.installs.program_versions[i] = launcher.games.program_version(g);
     }
     if (g == 1) {
-        launcher.find_expansion_install();
-        launcher.check_expansion_contents();
+        launcher.finder.find_expansion_install();
+        launcher.finder.check_expansion_contents();
     } else if (g >= 3) {
-        launcher.kit_refresh(g);
+        launcher.status_asks.kit_refresh(g);
     }
     upgrades::update::GameVerdict& check = launcher.games[i].check;
     if (check.state == 3 && upgrades::update::compare_tags(check.release.tag, launcher.games[i].record.tag) <= 0) {
@@ -157,7 +157,7 @@ void Launcher::finish_install(const own::Result& result)
     if (jobs.linked_self_update()) {
         jobs.set_linked_self_update(false);
         if (done) {
-            find_game(done->game, true);
+            finder.find_game(done->game, true);
         }
     } else if (result.ok && done && game_of_run(done->game)) {
         if (take_installed_game(*this, *done, kept_kind)) {
@@ -205,14 +205,14 @@ void Launcher::finish_originals(const own::Result& result)
         if (g == 0 && !where.empty()) {
             set_cfg_install(options.write_dir, where);
             options.install = where;
-            find_kv3_install();
-            if (kv3_install.found) {
-                actions.use_install_copy(kv3_install.folder, kv3_install.version, view.status);
+            finder.find_kv3_install();
+            if (installs.kv3_install.found) {
+                actions.use_install_copy(installs.kv3_install.folder, installs.kv3_install.version, view.status);
                 actions.install_next_queued();
                 return;
             }
         }
-        kit_refresh(g);
+        status_asks.kit_refresh(g);
     } else {
         if (result.canceled) {
             install_queue.clear();

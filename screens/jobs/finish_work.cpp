@@ -177,7 +177,7 @@ void Launcher::finish_look(const own::Result& result, bool served)
     const int g = selected_game == 1 ? 1 : 0;
     const orvex::SetupMessage answer = jobs.served_answer() ? *jobs.served_answer() : orvex::SetupMessage{};
     if (answer.in_place) {
-        refresh_when_needed(g);
+        status_asks.refresh_when_needed(g);
         if (selected_game == 1) {
             actions.use_expansion_copy(answer.where, found_at_text("", answer.where, true));
         } else {
@@ -207,12 +207,12 @@ void Launcher::finish_by_program(const own::Result& result, int kind)
         set_cfg_install(options.write_dir, result.place);
         options.install = result.place;
     }
-    find_kv3_install();
-    if (kind == job_install_found && result.ok && kv3_install.found) {
-        actions.use_install_copy(kv3_install.folder, kv3_install.version, view.status);
+    finder.find_kv3_install();
+    if (kind == job_install_found && result.ok && installs.kv3_install.found) {
+        actions.use_install_copy(installs.kv3_install.folder, installs.kv3_install.version, view.status);
         return;
     }
-    view.screen = kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
+    view.screen = installs.kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
     build_screen();
 }
 
@@ -221,9 +221,9 @@ void Launcher::finish_disc(const own::Result& result, bool served)
     view.status = with_words(result);
     view.status_good = result.ok || result.canceled;
     const bool expansion = selected_game == 1;
-    check_kv3_contents();
+    finder.check_kv3_contents();
     if (expansion) {
-        check_expansion_contents();
+        finder.check_expansion_contents();
         if (view.confirm_from == 4) {
             view.notes = expansion_lines();
         }
@@ -252,7 +252,7 @@ void Launcher::finish_disc(const own::Result& result, bool served)
     }
     const std::vector<std::string>& pending = games[0].status.first_run_pending;
     const bool movies_wait = std::find(pending.begin(), pending.end(), "movies") != pending.end();
-    if (movies_wait && result.ok && movies_pending()) {
+    if (movies_wait && result.ok && status_asks.movies_pending()) {
         const std::string text = view.status;
         convert_movies([this, text, then] { show_status(text, then); });
         return;
@@ -274,20 +274,20 @@ void Launcher::finish_move(const own::Result& result)
     const std::string from = old_data_folder;
     const std::string to = move_to;
     if (selected_game == 1) {
-        const std::string moved = orvex::moved_path(expansion_folder, from, to);
-        if (moved != expansion_folder) {
+        const std::string moved = orvex::moved_path(installs.expansion_folder, from, to);
+        if (moved != installs.expansion_folder) {
             options.qm_install = moved;
-            expansion_folder = moved;
+            installs.expansion_folder = moved;
             set_cfg_key(options.write_dir, "qm_install", moved);
         }
         options.qm_write_dir = to;
-        check_expansion_contents();
+        finder.check_expansion_contents();
     } else {
-        if (kv3_install.found) {
-            kv3_install.folder = orvex::moved_path(kv3_install.folder, from, to);
+        if (installs.kv3_install.found) {
+            installs.kv3_install.folder = orvex::moved_path(installs.kv3_install.folder, from, to);
         }
         options.install = orvex::moved_path(options.install, from, to);
-        kv1_game_folder = orvex::moved_path(kv1_game_folder, from, to);
+        installs.kv1_game_folder = orvex::moved_path(installs.kv1_game_folder, from, to);
         options.write_dir = to;
         // The one list every started main game gets: a second list would
         // start it on the old folder, which REMOVE THE OLD COPY deletes next.
@@ -303,7 +303,7 @@ void Launcher::finish_move(const own::Result& result)
             arguments.push_back("--write-dir");
             arguments.push_back(to);
         }
-        check_kv3_contents();
+        finder.check_kv3_contents();
     }
     view.confirm_text = result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
     view.confirm_kind = ConfirmKind::old_copy;
@@ -382,7 +382,7 @@ void Launcher::finish_uninstall(const own::Result& result)
         if (view.page.knows_removal && result.ok) {
             set_cfg_key(options.write_dir, std::string("link_") + upgrades::update::game_row(upgrades::update::to_game(g)).key, "");
         }
-        find_game(g, true);
+        finder.find_game(g, true);
     }
     view.status = result.message;
     view.page.uninstall = false;

@@ -123,7 +123,7 @@ void Launcher::check_program(int game, int press)
     }
     const std::string name =
         game == 2 ? "Korvath 1 Rewoven" : upgrades::update::game_row(upgrades::update::to_game(game)).name;
-    if (ask_later(game, press, false)) {
+    if (status_asks.ask_later(game, press, false)) {
         view.status = "Checking " + name + "...";
         view.status_good = true;
         log_line("kv3: launcher: %s\n", view.status);

@@ -28,16 +28,16 @@ void log_notes(const std::vector<std::string>& lines)
 
 void Launcher::play()
 {
-    if (kv3_install.found) {
+    if (installs.kv3_install.found) {
         if (!games[0].asked_this_pass && !checks.status_thread_joinable(0) && checks.later_ask(0) == nullptr) {
-            kit_refresh(0);
+            status_asks.kit_refresh(0);
         }
-        if (queries.status_covers(0, kv3_install.folder)) {
+        if (queries.status_covers(0, installs.kv3_install.folder)) {
             const orvex::GameStatus& answer = games[0].status;
             const auto once = static_cast<std::ptrdiff_t>(
                 std::clamp(answer.notes_once, 0, static_cast<int>(answer.notes.size())));
             const std::vector<std::string> lines(answer.notes.begin(), answer.notes.begin() + once);
-            log_line("kv3: launcher: %s\n", found_game_at_text(kv3_install.folder, false));
+            log_line("kv3: launcher: %s\n", found_game_at_text(installs.kv3_install.folder, false));
             log_notes(lines);
             view.notes_for_expansion = false;
             selected_game = 0;
@@ -53,7 +53,7 @@ void Launcher::play()
             return;
         }
     }
-    if (!movies_offered && movies_pending()) {
+    if (!movies_offered && status_asks.movies_pending()) {
         if (jobs.job_running()) {
             // The conversion is a job of its own; it is offered at the next
             // PLAY instead of holding this one up.
@@ -66,7 +66,7 @@ void Launcher::play()
     }
     if (games[0].program.empty()) {
         exit_kind = 1;
-        exit_text = kv3_install.folder;
+        exit_text = installs.kv3_install.folder;
         exit_window = nullptr;
         quit = true;
         return;
@@ -135,7 +135,7 @@ void Launcher::show_vulkan_problem()
 void Launcher::convert_movies(std::function<void()> then)
 {
     jobs.set_after_movies(std::move(then));
-    const bool can_convert = queries.status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) &&
+    const bool can_convert = queries.status_covers(0, installs.kv3_install.found ? installs.kv3_install.folder : std::string()) &&
                              games[0].status.play > 0 && !jobs.job_running();
     if (can_convert) {
         served_work(job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);

@@ -76,7 +76,7 @@ void Launcher::start_kv1()
         }
     } else {
         args.insert(args.end(), {"--install", queries.game_files_folder(1), "--kv3-install", queries.game_files_folder(0),
-                                 "--kv1-game", kv1_game_folder});
+                                 "--kv1-game", installs.kv1_game_folder});
     }
     args.emplace_back("--no-launcher");
     args.insert(args.end(), options.game_args.begin(), options.game_args.end());

@@ -111,8 +111,8 @@ std::vector<std::string> main_game_arguments(const Launcher& launcher, bool expa
                                              const std::string& ready_file)
 {
     const LauncherOptions& options = launcher.options;
-    const Launcher::OriginalInstall& kv3_install = launcher.kv3_install;
-    const std::string& expansion_folder = launcher.expansion_folder;
+    const OriginalInstall& kv3_install = launcher.installs.kv3_install;
+    const std::string& expansion_folder = launcher.installs.expansion_folder;
     std::vector<std::string> args{program};
     if (!expansion) {
         if (!covers && !kv3_install.folder.empty()) {
@@ -175,8 +175,8 @@ void Launcher::start_game(bool expansion)
     const std::vector<std::string> args =
         main_game_arguments(*this, expansion, covers, program, qm_write, game.ready_file);
     const std::string command = joined(args);
-    if (!expansion && !covers && !kv3_install.folder.empty()) {
-        set_cfg_install(options.write_dir, kv3_install.folder);
+    if (!expansion && !covers && !installs.kv3_install.folder.empty()) {
+        set_cfg_install(options.write_dir, installs.kv3_install.folder);
     }
     game.started = begun;
     const std::string write_folder = expansion ? qm_write : options.write_dir;
@@ -279,7 +279,7 @@ void Launcher::play_after_setup(const std::string& words)
 {
     const int g = files_game;
     if (game_of_run(g) && static_cast<std::size_t>(g) < max_games) {
-        kit_refresh(g);
+        status_asks.kit_refresh(g);
     }
     view.status = words;
     view.status_good = true;

@@ -47,7 +47,7 @@ void Launcher::game_ended(int slot, int code, std::uint64_t now_ns)
             SDL_RaiseWindow(window);
         }
         if (ended.catalog) {
-            kit_refresh(slot);
+            status_asks.kit_refresh(slot);
         }
         if (end.offer) {
             offer_game_files(slot, ended.name, ended.catalog, ended.seconds, end.text);

@@ -146,12 +146,12 @@ void Launcher::fill_download_card(Card& card, int game)
 
 void Launcher::fill_main_card(Card& card, int game)
 {
-    fill_original_card(card, game, kv3_install.found, kv3_install.folder, kv3_install.version);
+    fill_original_card(card, game, installs.kv3_install.found, installs.kv3_install.folder, installs.kv3_install.version);
 }
 
 void Launcher::fill_expansion_card(Card& card, int game)
 {
-    fill_original_card(card, game, !expansion_folder.empty(), expansion_folder, expansion_version);
+    fill_original_card(card, game, !installs.expansion_folder.empty(), installs.expansion_folder, installs.expansion_version);
 }
 
 // The main game and its expansion read the player's original install, so
@@ -164,7 +164,7 @@ void Launcher::fill_original_card(Card& card, int game, bool found, const std::s
         fill_download_card(card, game);
         return;
     }
-    const std::string text = ready_text(version, program_versions[slot], game == 1);
+    const std::string text = ready_text(version, installs.program_versions[slot], game == 1);
     if (found) {
         set_lines(card, found_lines(text, folder));
     } else {
@@ -178,7 +178,7 @@ void Launcher::fill_original_card(Card& card, int game, bool found, const std::s
 
 void Launcher::fill_kv1_card(Card& card, int game)
 {
-    if (!kv1_program_known) {
+    if (!installs.kv1_program_known) {
         fill_download_card(card, game);
         if (!card.dim) {
             card.lines.push_back("Needs KV3 and Quillmoor to play");
@@ -186,21 +186,21 @@ void Launcher::fill_kv1_card(Card& card, int game)
         }
         return;
     }
-    const std::string& stamp = program_versions[2];
+    const std::string& stamp = installs.program_versions[2];
     std::string first = "Rewoven " + (stamp.empty() ? std::string("ready") : upgrades::update::version_of_tag(stamp));
-    first += kv1_game_folder.empty() ? " \u00b7 1989 game not found yet" : " \u00b7 1989 game found";
+    first += installs.kv1_game_folder.empty() ? " \u00b7 1989 game not found yet" : " \u00b7 1989 game found";
 
     std::string second;
     if (!kv1_needs_text().empty()) {
-        if (kv3_install.found && !kv3_install.folder.empty()) {
+        if (installs.kv3_install.found && !installs.kv3_install.folder.empty()) {
             second = "Needs Quillmoor";
-        } else if (!expansion_folder.empty()) {
+        } else if (!installs.expansion_folder.empty()) {
             second = "Needs Korvath 3";
         } else {
             second = "Needs KV3 and Quillmoor";
         }
-    } else if (!kv1_game_folder.empty()) {
-        second = kv1_game_folder;
+    } else if (!installs.kv1_game_folder.empty()) {
+        second = installs.kv1_game_folder;
     } else if (queries.status_read(game)) {
         second = games[static_cast<std::size_t>(game)].status.setup < 1 ? "Update it to find the 1989 game"
                                                                     : "PLAY finds your Korvath (1989)";
@@ -279,15 +279,15 @@ std::vector<Launcher::Card> Launcher::fill_cards()
         entries_logged = true;
         if (games[0].program.empty()) {
             log_entry("KORVATH 3", "Not installed");
-        } else if (kv3_install.found) {
-            log_entry("KORVATH 3", ready_text(kv3_install.version, program_versions[0], false) + kv3_install.folder);
+        } else if (installs.kv3_install.found) {
+            log_entry("KORVATH 3", ready_text(installs.kv3_install.version, installs.program_versions[0], false) + installs.kv3_install.folder);
         } else {
             log_entry("KORVATH 3", "Not found yet: click to find your game");
         }
         if (games[1].program.empty()) {
             log_entry("QUILLMOOR", "Not installed");
-        } else if (!expansion_folder.empty()) {
-            log_entry("QUILLMOOR", ready_text(expansion_version, program_versions[1], true) + expansion_folder);
+        } else if (!installs.expansion_folder.empty()) {
+            log_entry("QUILLMOOR", ready_text(installs.expansion_version, installs.program_versions[1], true) + installs.expansion_folder);
         } else {
             log_entry("QUILLMOOR", "Not found yet: click to find your game");
         }
@@ -307,13 +307,13 @@ std::vector<Launcher::Card> Launcher::fill_cards()
     if (!kv1_entries_logged && !checks.later_ask_pending(2)) {
         kv1_entries_logged = true;
         std::string kv1;
-        if (!kv1_program_known) {
+        if (!installs.kv1_program_known) {
             kv1 = "Not installed";
         } else if (!kv1_needs_text().empty()) {
             kv1 = "Not ready: " + kv1_needs_text();
-        } else if (!kv1_game_folder.empty()) {
-            kv1 = program_versions[2].empty() ? "Ready: " + kv1_game_folder
-                                              : "Ready, " + program_versions[2] + ": " + kv1_game_folder;
+        } else if (!installs.kv1_game_folder.empty()) {
+            kv1 = installs.program_versions[2].empty() ? "Ready: " + installs.kv1_game_folder
+                                              : "Ready, " + installs.program_versions[2] + ": " + installs.kv1_game_folder;
         } else if (queries.status_read(2)) {
             kv1 = games[2].status.setup < 1 ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
                                         : "Not found yet: click to find your Korvath (1989)";

@@ -49,27 +49,27 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
     };
 
     if (game == 0) {
-        if (kv3_install.found) {
-            return {true, lacks_text(with_version("Korvath 3", kv3_install.version), kv3_no_music, kv3_no_movies, "movies"),
-                    kv3_install.folder};
+        if (installs.kv3_install.found) {
+            return {true, lacks_text(with_version("Korvath 3", installs.kv3_install.version), kv3_no_music, kv3_no_movies, "movies"),
+                    installs.kv3_install.folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
     }
     if (game == 1) {
-        if (!expansion_folder.empty()) {
+        if (!installs.expansion_folder.empty()) {
             return {true,
-                    lacks_text(with_version("Quillmoor", expansion_version), expansion_no_music, expansion_low_sounds,
+                    lacks_text(with_version("Quillmoor", installs.expansion_version), expansion_no_music, expansion_low_sounds,
                                "sounds"),
-                    expansion_folder};
+                    installs.expansion_folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
     }
     if (game == 2) {
-        if (!kv1_program_known) {
+        if (!installs.kv1_program_known) {
             return {};
         }
-        if (!kv1_game_folder.empty()) {
-            return {true, "Korvath (1989)", kv1_game_folder};
+        if (!installs.kv1_game_folder.empty()) {
+            return {true, "Korvath (1989)", installs.kv1_game_folder};
         }
         if (!queries.status_read(game)) {
             return {true, not_found_yet,

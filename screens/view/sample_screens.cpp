@@ -147,7 +147,7 @@ void copies_sample(Launcher& launcher, const std::string& name)
         launcher.selected_game = 1;
     }
     launcher.script.from_hook = true;
-    launcher.find_copies();
+    launcher.finder.find_copies();
     launcher.view.screen = Screen::copies;
 }
 

@@ -134,10 +134,10 @@ void ScreenModelBuilder::find_content(UiModel& model) const
             model.status = launcher.title_text.fit(line + state.files_where, 13, 480, 0);
         }
     } else if (launcher.selected_game == 1) {
-        if (!launcher.expansion_folder.empty()) {
+        if (!launcher.installs.expansion_folder.empty()) {
             model.status = launcher.title_text.fit(launcher.expansion_line(), 13, 480, 0);
         }
-    } else if (launcher.kv3_install.found) {
+    } else if (launcher.installs.kv3_install.found) {
         std::string lacks;
         if (launcher.kv3_no_movies && launcher.kv3_no_music) {
             lacks = ". No movies or music.";
@@ -146,7 +146,7 @@ void ScreenModelBuilder::find_content(UiModel& model) const
         } else if (launcher.kv3_no_music) {
             lacks = ". No music.";
         }
-        const Launcher::OriginalInstall& install = launcher.kv3_install;
+        const OriginalInstall& install = launcher.installs.kv3_install;
         model.status =
             launcher.title_text.fit("Using Korvath 3 " + install.version + " at " + install.folder + lacks, 13, 480, 0);
     }

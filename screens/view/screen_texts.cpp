@@ -27,8 +27,8 @@ std::string Launcher::game_names_text(const std::vector<int>& games) const
 
 std::string Launcher::kv1_needs_text() const
 {
-    const bool main_known = kv3_install.found && !kv3_install.folder.empty();
-    const bool expansion_known = !expansion_folder.empty();
+    const bool main_known = installs.kv3_install.found && !installs.kv3_install.folder.empty();
+    const bool expansion_known = !installs.expansion_folder.empty();
     if (main_known && expansion_known) {
         return "";
     }

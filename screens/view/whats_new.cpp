@@ -100,7 +100,7 @@ void Launcher::open_game_page(int game)
         build_screen();
         return;
     }
-    look_again_if_gone(game);
+    finder.look_again_if_gone(game);
     const std::string installed = games.installed_version(game);
     const std::string key = upgrades::update::game_row(game).key;
     std::string& seen = seen_version(key);

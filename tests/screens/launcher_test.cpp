@@ -217,7 +217,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 
 TEST_F(LauncherQueries, ExpansionLineNamesWhatItLacks)
 {
-    launcher.expansion_folder = "/games/qm";
+    launcher.installs.expansion_folder = "/games/qm";
     struct Case {
         bool no_music;
         bool low_sounds;
@@ -385,7 +385,7 @@ TEST(LauncherLife, EndJoinsEveryThreadAfterRaisingTheClosingFlag)
             }
             ask->done = true;
         });
-        EXPECT_TRUE(launcher.later_asks_pending());
+        EXPECT_TRUE(launcher.status_asks.later_asks_pending());
     }
     answering.join();
     EXPECT_EQ(threads.saw_closing.load(), 7);
@@ -405,9 +405,9 @@ TEST(LauncherLife, EndLeavesAHangingLaterAskBehind)
     {
         Launcher launcher{sdlfe::LauncherOptions{}};
         BackgroundChecks::TestSeam::later_ask(launcher.checks, 0) = answered;
-        EXPECT_FALSE(launcher.later_asks_pending()) << "a done ask is not waited for";
+        EXPECT_FALSE(launcher.status_asks.later_asks_pending()) << "a done ask is not waited for";
         BackgroundChecks::TestSeam::later_ask(launcher.checks, 4) = hanging;
-        EXPECT_TRUE(launcher.later_asks_pending());
+        EXPECT_TRUE(launcher.status_asks.later_asks_pending());
         EXPECT_EQ(launcher.checks.later_ask_looks(), 100);
         EXPECT_EQ(launcher.checks.later_ask_look_ms(), 10u);
         BackgroundChecks::TestSeam::later_ask_look_ms(launcher.checks) = 0;

@@ -49,7 +49,7 @@ protected:
     std::string find(int game, bool again)
     {
         testing::internal::CaptureStdout();
-        launcher.find_game(game, again);
+        launcher.finder.find_game(game, again);
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
@@ -146,27 +146,27 @@ TEST_F(FindGames, ACopyDeletedWhileTheLauncherRuns)
     const std::string in_games = install_copy(games / "kv1r", "v1.2.0");
     find(kv1r, false);
     ASSERT_EQ(launcher.games[kv1r].program, in_family);
-    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+    EXPECT_FALSE(launcher.finder.look_again_if_gone(kv1r));
 
     // The other copy here is used now.
     fs::remove(in_family);
-    EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
+    EXPECT_TRUE(launcher.finder.look_again_if_gone(kv1r));
     EXPECT_EQ(launcher.games[kv1r].program, in_games);
     EXPECT_EQ(launcher.view.status, "Korvath 1's copy at " + in_family + " is gone: the other copy here is used now.");
     EXPECT_FALSE(launcher.view.status_good);
 
     // Then none is left.
     fs::remove(in_games);
-    EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
+    EXPECT_TRUE(launcher.finder.look_again_if_gone(kv1r));
     EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_none);
     EXPECT_EQ(launcher.view.status, "Korvath 1 was removed outside the launcher: it is not installed now.");
-    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+    EXPECT_FALSE(launcher.finder.look_again_if_gone(kv1r));
 
     // A given program is never looked for again.
     launcher.games[kv1r].program = (temp.path() / "given").string();
     launcher.games[kv1r].program_given = true;
     launcher.games[kv1r].install_kind = Launcher::install_beside;
-    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+    EXPECT_FALSE(launcher.finder.look_again_if_gone(kv1r));
 }
 
 TEST_F(FindGames, StartUpReadsThePickedFoldersAndTheGivenPrograms)
@@ -176,7 +176,7 @@ TEST_F(FindGames, StartUpReadsThePickedFoldersAndTheGivenPrograms)
     sdlfe::set_cfg_key(launcher.options.write_dir, "games_kv1r", picked);
     install_copy(fs::path(picked), "v1.2.0");
     launcher.options.osr_program = (temp.path() / "osr").string();
-    launcher.find_games();
+    launcher.finder.find_games();
     EXPECT_EQ(launcher.games_folder, games.string());
     EXPECT_EQ(launcher.games[kv1r].picked_folder, picked);
     EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_record);

@@ -18,14 +18,14 @@ TEST_F(GameQueries, ProgramsGivenAtStartFillTheSixFixedGames)
     options.kv1_program = "/p/kv1";
     options.osrm_program = "/p/osrm";
     Launcher given(options);
-    given.take_given_programs();
+    given.finder.take_given_programs();
     EXPECT_EQ(given.games[0].program, "/p/kv3");
     EXPECT_TRUE(given.games[0].program_given);
     EXPECT_EQ(given.games[0].install_kind, Launcher::install_beside);
     EXPECT_TRUE(given.games[1].program.empty());
     EXPECT_FALSE(given.games[1].program_given);
     EXPECT_EQ(given.games[1].install_kind, Launcher::install_none);
-    EXPECT_TRUE(given.kv1_program_known);
+    EXPECT_TRUE(given.installs.kv1_program_known);
     EXPECT_EQ(given.games[5].program, "/p/osrm");
     EXPECT_TRUE(given.games[6].program.empty());
 }
@@ -57,11 +57,11 @@ TEST_F(GameQueries, FindScreenGameAndGameFilesFolder)
     launcher.files_from_button = true;
     EXPECT_EQ(launcher.queries.find_screen_game(), 1);
 
-    launcher.kv3_install = {false, "/c/kv3", ""};
+    launcher.installs.kv3_install = {false, "/c/kv3", ""};
     EXPECT_EQ(launcher.queries.game_files_folder(0), "");
-    launcher.kv3_install.found = true;
+    launcher.installs.kv3_install.found = true;
     EXPECT_EQ(launcher.queries.game_files_folder(0), "/c/kv3");
-    launcher.expansion_folder = "/c/qm";
+    launcher.installs.expansion_folder = "/c/qm";
     EXPECT_EQ(launcher.queries.game_files_folder(1), "/c/qm");
     launcher.games[4].status = screentest::status_of(1, "/c/osr");
     EXPECT_EQ(launcher.queries.game_files_folder(4), "");

@@ -102,12 +102,12 @@ TEST_F(WriteFolders, ProgramArgumentsByGame)
     // kv1 needs the main game and the expansion, in that order; a needed
     // game without known files adds nothing.
     EXPECT_EQ(launcher.queries.program_arguments(2), Texts{});
-    launcher.kv3_install.found = true;
-    launcher.kv3_install.folder = "/orig/kv3";
+    launcher.installs.kv3_install.found = true;
+    launcher.installs.kv3_install.folder = "/orig/kv3";
     EXPECT_EQ(launcher.queries.program_arguments(2), (Texts{"--with", "korv3=/orig/kv3"}));
-    launcher.expansion_folder = "/orig/qm";
+    launcher.installs.expansion_folder = "/orig/qm";
     EXPECT_EQ(launcher.queries.program_arguments(2), (Texts{"--with", "korv3=/orig/kv3", "--with", "korv3-qm=/orig/qm"}));
-    launcher.kv3_install.found = false;
+    launcher.installs.kv3_install.found = false;
     EXPECT_EQ(launcher.queries.program_arguments(2), (Texts{"--with", "korv3-qm=/orig/qm"}));
 }
 
