@@ -73,7 +73,8 @@ int main(int argc, char** argv)
                 }
             }
             for (int which = 0; which < 3; ++which) {
-                launcher.installs.program_versions[static_cast<std::size_t>(which)] = launcher.games.program_version(which);
+                launcher.installs.program_versions[static_cast<std::size_t>(which)] =
+                    launcher.games.program_version(which);
             }
             return launcher.installs.program_versions[0].empty();
         });

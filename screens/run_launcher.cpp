@@ -81,7 +81,8 @@ void take_program_versions(Launcher& launcher)
 {
     const auto shown = [](const std::string& version) { return version.empty() ? std::string("unknown") : version; };
     std::string line = "kv3: launcher: programs: Korvath 3 ";
-    launcher.installs.program_versions[0] = launcher.games[0].program.empty() ? std::string() : launcher.games.program_version(0);
+    launcher.installs.program_versions[0] =
+        launcher.games[0].program.empty() ? std::string() : launcher.games.program_version(0);
     line += shown(launcher.installs.program_versions[0]);
     const char* const names[] = {nullptr, ", Quillmoor ", ", Korvath 1 "};
     for (std::size_t game = 1; game <= 2; ++game) {

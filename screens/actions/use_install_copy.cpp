@@ -57,7 +57,8 @@ void Actions::drop_earlier_copy(const std::string& write_folder, const std::stri
 
 void Actions::use_install_copy(const std::string& folder, const std::string& version, const std::string& text)
 {
-    const std::string previous = launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : std::string();
+    const std::string previous =
+        launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : std::string();
     launcher.installs.kv3_install = OriginalInstall{true, folder, version, text, false};
     // A failed write keeps the copy in use for this run; nothing is said.
     set_cfg_install(launcher.options.write_dir, folder);

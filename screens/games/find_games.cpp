@@ -40,8 +40,9 @@ GameFinder::GameFinder(Launcher& launcher)
 
 void GameFinder::take_given_programs()
 {
-    const std::string* const given[] = {&launcher.options.kv3_program,  &launcher.options.qm_program,  &launcher.options.kv1_program,
-                                        &launcher.options.kv1r_program, &launcher.options.osr_program, &launcher.options.osrm_program};
+    const std::string* const given[] = {&launcher.options.kv3_program, &launcher.options.qm_program,
+                                        &launcher.options.kv1_program, &launcher.options.kv1r_program,
+                                        &launcher.options.osr_program, &launcher.options.osrm_program};
     for (std::size_t i = 0; i < 6; ++i) {
         launcher.games[i].program = *given[i];
         launcher.games[i].program_given = !launcher.games[i].program.empty();
@@ -58,18 +59,22 @@ void GameFinder::find_games()
     const std::size_t count = games_of_run();
     if (!launcher.options.write_dir.empty()) {
         for (std::size_t i = 0; i < count; ++i) {
-            launcher.games[i].picked_folder = read_cfg_key(launcher.options.write_dir, std::string("games_") + row_of(static_cast<int>(i)).key);
+            launcher.games[i].picked_folder =
+                read_cfg_key(launcher.options.write_dir, std::string("games_") + row_of(static_cast<int>(i)).key);
         }
     }
-    const std::string config = launcher.options.write_dir.empty() ? std::string() : join_path(launcher.options.write_dir, "kv3.cfg");
+    const std::string config =
+        launcher.options.write_dir.empty() ? std::string() : join_path(launcher.options.write_dir, "kv3.cfg");
     launcher.games_folder = games::move_games_folder(games::default_games_folder(launcher.options.hidden), config);
     for (std::size_t i = 0; i < count; ++i) {
         launcher.games[i].family_note.clear();
-        launcher.games[i].family_folder = games::games_folder_of_game(static_cast<int>(i), launcher.options.hidden, &launcher.games[i].family_note);
+        launcher.games[i].family_folder =
+            games::games_folder_of_game(static_cast<int>(i), launcher.options.hidden, &launcher.games[i].family_note);
     }
     if (!launcher.games[0].family_folder.empty()) {
         const std::string family = std::filesystem::path(launcher.games[0].family_folder).parent_path().string();
-        const std::string note = launcher.games[0].family_note.empty() ? std::string() : " (" + launcher.games[0].family_note + ")";
+        const std::string note =
+            launcher.games[0].family_note.empty() ? std::string() : " (" + launcher.games[0].family_note + ")";
         std::printf("kv3: launcher: games: the family folder: %s%s\n", family.c_str(), note.c_str());
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -85,7 +90,8 @@ void GameFinder::find_game(int game, bool again)
     }
     const auto i = static_cast<std::size_t>(game);
     const std::string key = row_of(game).key;
-    const std::string chosen = launcher.games[i].picked_folder.empty() ? launcher.games[i].family_folder : launcher.games[i].picked_folder;
+    const std::string chosen =
+        launcher.games[i].picked_folder.empty() ? launcher.games[i].family_folder : launcher.games[i].picked_folder;
     if (again) {
         launcher.games[i].originals_busy = false;
         launcher.games[i].originals_problem.clear();
@@ -115,9 +121,10 @@ void GameFinder::find_game(int game, bool again)
         find_linked_copy(game);
         const bool linked = !launcher.games[i].linked_program.empty();
         if (launcher.games[i].record_found && linked) {
-            launcher.games[i].install_kind = upgrades::update::compare_tags(launcher.games[i].record.tag, launcher.games[i].linked_version) < 0
-                                   ? install_linked
-                                   : install_record;
+            launcher.games[i].install_kind =
+                upgrades::update::compare_tags(launcher.games[i].record.tag, launcher.games[i].linked_version) < 0
+                    ? install_linked
+                    : install_record;
         } else if (launcher.games[i].record_found) {
             launcher.games[i].install_kind = install_record;
         } else {
@@ -133,7 +140,8 @@ void GameFinder::find_game(int game, bool again)
         words = "beside this program";
         break;
     case install_record:
-        words = "installed " + launcher.games[i].record.tag + " (" + launcher.games[i].record.from + ") at " + launcher.games[i].program;
+        words = "installed " + launcher.games[i].record.tag + " (" + launcher.games[i].record.from + ") at " +
+                launcher.games[i].program;
         break;
     case install_linked:
         words = "linked " + launcher.games[i].linked_version + " at " + launcher.games[i].linked_program;
@@ -190,7 +198,8 @@ void GameFinder::find_linked_copy(int game)
         if (!version.empty()) {
             launcher.games[i].linked_program = link;
             launcher.games[i].linked_version = version;
-            for (const games::FoundCopy& found : games::read_family_records(game, launcher.queries.game_write_folder(game), search)) {
+            for (const games::FoundCopy& found :
+                 games::read_family_records(game, launcher.queries.game_write_folder(game), search)) {
                 if (found.program == unlinked || found.program == link) {
                     continue;
                 }
@@ -202,15 +211,16 @@ void GameFinder::find_linked_copy(int game)
             if (launcher.games[i].linked_program != link) {
                 set_cfg_key(launcher.options.write_dir, "link_" + key, launcher.games[i].linked_program);
                 std::printf("kv3: launcher: games: %s: found %s (%s), newer than the linked %s (%s): linked\n",
-                            key.c_str(), launcher.games[i].linked_program.c_str(), launcher.games[i].linked_version.c_str(), link.c_str(),
-                            version.c_str());
+                            key.c_str(), launcher.games[i].linked_program.c_str(),
+                            launcher.games[i].linked_version.c_str(), link.c_str(), version.c_str());
             }
             return;
         }
         std::printf("kv3: launcher: games: %s: the linked %s is gone or not this game's now\n", key.c_str(),
                     link.c_str());
     }
-    for (const games::FoundCopy& found : games::read_family_records(game, launcher.queries.game_write_folder(game), search)) {
+    for (const games::FoundCopy& found :
+         games::read_family_records(game, launcher.queries.game_write_folder(game), search)) {
         if (found.program == unlinked) {
             continue;
         }
@@ -253,7 +263,8 @@ bool GameFinder::look_again_if_gone(int game)
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (launcher.games[i].program_given || launcher.games[i].install_kind == install_none || launcher.running[i].process != nullptr) {
+    if (launcher.games[i].program_given || launcher.games[i].install_kind == install_none ||
+        launcher.running[i].process != nullptr) {
         return false;
     }
     const std::string old = launcher.games[i].program;

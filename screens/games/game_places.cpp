@@ -47,7 +47,8 @@ std::string GameQueries::unlinked_install(int game) const
     }
     const auto i = static_cast<std::size_t>(game);
     const bool linked = !launcher.games[i].linked_program.empty();
-    if (linked == launcher.games[i].record_found || launcher.games[i].program_given || !launcher.games[2].program.empty()) {
+    if (linked == launcher.games[i].record_found || launcher.games[i].program_given ||
+        !launcher.games[2].program.empty()) {
         return "";
     }
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(game)).key;
@@ -55,7 +56,9 @@ std::string GameQueries::unlinked_install(int game) const
     if (!unlinked.empty() && orvex::path_exists(unlinked)) {
         return "";
     }
-    const std::string folder = game == 1 ? launcher.installs.expansion_folder : launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : "";
+    const std::string folder = game == 1                             ? launcher.installs.expansion_folder
+                               : launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder
+                                                                     : "";
     if (folder.empty()) {
         return "";
     }
@@ -68,7 +71,8 @@ std::string GameQueries::unlinked_install(int game) const
         return "";
     }
     const std::string write_folder = game == 1 ? expansion_write_folder() : launcher.options.write_dir;
-    for (const std::string* candidate : {&launcher.games[i].picked_folder, &launcher.games[i].family_folder, &write_folder}) {
+    for (const std::string* candidate :
+         {&launcher.games[i].picked_folder, &launcher.games[i].family_folder, &write_folder}) {
         if (candidate->empty()) {
             continue;
         }

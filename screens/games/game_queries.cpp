@@ -56,7 +56,8 @@ int GameQueries::find_screen_game() const
 
 bool GameQueries::selected_sets_up() const
 {
-    return status_read(launcher.selected_game) && launcher.games[static_cast<std::size_t>(launcher.selected_game)].status.setup > 0;
+    return status_read(launcher.selected_game) &&
+           launcher.games[static_cast<std::size_t>(launcher.selected_game)].status.setup > 0;
 }
 
 std::string GameQueries::game_files_folder(int game) const

@@ -59,17 +59,20 @@ void GameFinder::find_kv3_install()
         launcher.installs.kv3_install.found = true;
         launcher.installs.kv3_install.folder = status.files_where;
         launcher.installs.kv3_install.version = status.files_data.empty() ? "unknown" : status.files_data;
-        launcher.installs.kv3_install.found_text = found_at_text(launcher.installs.kv3_install.version, launcher.installs.kv3_install.folder, false);
+        launcher.installs.kv3_install.found_text =
+            found_at_text(launcher.installs.kv3_install.version, launcher.installs.kv3_install.folder, false);
         launcher.installs.kv3_install.offer = status.note == orvex::found_not_set_up;
         if (launcher.installs.kv3_install.offer) {
-            std::printf("kv3: launcher: the game files at %s: offered to copy them in\n", launcher.installs.kv3_install.folder.c_str());
+            std::printf("kv3: launcher: the game files at %s: offered to copy them in\n",
+                        launcher.installs.kv3_install.folder.c_str());
         }
         std::printf("kv3: launcher: %s\n", launcher.installs.kv3_install.found_text.c_str());
         return;
     }
     // An older program that does not set its files up: its word, or the
     // folder kv3.cfg names, is taken as it is.
-    std::string folder = launcher.checks.status_answered(0) && status.files_state == 1 ? status.files_where : std::string();
+    std::string folder =
+        launcher.checks.status_answered(0) && status.files_state == 1 ? status.files_where : std::string();
     if (folder.empty() && is_folder(launcher.options.install)) {
         folder = launcher.options.install;
     }
@@ -217,11 +220,13 @@ void GameFinder::check_kv3_contents()
     if (!status.files_lacks.empty()) {
         std::printf("kv3: launcher: games: kv3: lacks %s\n", join_with_commas(status.files_lacks).c_str());
     }
-    const std::string game_folder = game_folder_of_program(launcher.installs.kv3_install.folder, launcher.options.write_dir);
+    const std::string game_folder =
+        game_folder_of_program(launcher.installs.kv3_install.folder, launcher.options.write_dir);
     const std::string music = game_folder.empty() ? std::string("music") : join_path(game_folder, "music");
     const std::size_t once =
         static_cast<std::size_t>(std::clamp(status.notes_once, 0, static_cast<int>(status.notes.size())));
-    launcher.view.main_notes_once.assign(status.notes.begin(), status.notes.begin() + static_cast<std::ptrdiff_t>(once));
+    launcher.view.main_notes_once.assign(status.notes.begin(),
+                                         status.notes.begin() + static_cast<std::ptrdiff_t>(once));
     // The notes of every run first, then those shown once per release.
     for (std::size_t n = once; n < status.notes.size(); ++n) {
         std::printf("kv3: launcher: note: %s\n", status.notes[n].c_str());

@@ -60,18 +60,20 @@ void StatusAsks::kit_refresh(int game)
             return;
         }
     } else if (launcher.checks.asks_in_parallel()) {
-        launcher.checks.start_status_thread(i, [may_ask, seconds, program = launcher.games[i].program, arguments = launcher.queries.program_arguments(game)](
-                                          BackgroundChecks::StatusAnswer& answer) {
-            answer.status = {};
-            answer.reason = may_ask ? "" : not_ours;
-            answer.ok = may_ask && games::ask_status(program, answer.status, arguments, seconds, &answer.reason);
-        });
+        launcher.checks.start_status_thread(
+            i, [may_ask, seconds, program = launcher.games[i].program,
+                arguments = launcher.queries.program_arguments(game)](BackgroundChecks::StatusAnswer& answer) {
+                answer.status = {};
+                answer.reason = may_ask ? "" : not_ours;
+                answer.ok = may_ask && games::ask_status(program, answer.status, arguments, seconds, &answer.reason);
+            });
         return;
     }
     std::string reason;
     if (may_ask) {
-        launcher.checks.set_status_answered(
-            i, games::ask_status(launcher.games[i].program, launcher.games[i].status, launcher.queries.program_arguments(game), seconds, &reason));
+        launcher.checks.set_status_answered(i, games::ask_status(launcher.games[i].program, launcher.games[i].status,
+                                                                 launcher.queries.program_arguments(game), seconds,
+                                                                 &reason));
     } else {
         reason = not_ours;
     }
@@ -91,7 +93,8 @@ void StatusAsks::refresh_when_needed(int game)
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!launcher.games[i].asked_this_pass && launcher.checks.later_ask(i) == nullptr && launcher.games[i].status_reason.empty()) {
+    if (!launcher.games[i].asked_this_pass && launcher.checks.later_ask(i) == nullptr &&
+        launcher.games[i].status_reason.empty()) {
         kit_refresh(game);
     }
 }
@@ -119,17 +122,18 @@ bool StatusAsks::ask_later(int game, int press, bool offer)
     const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_press_seconds));
     const bool may_ask = launcher.queries.may_ask_status(game);
     std::printf("kv3: launcher: games: %s: status asked on its own thread (%d s)\n", key_of(game), seconds);
-    launcher.checks.start_later_ask(i, launcher.games[i].program, [may_ask, seconds, arguments = launcher.queries.program_arguments(game)](
-                                               BackgroundChecks::LaterAsk& ask) {
-        if (may_ask) {
-            ask.ok = games::ask_status(ask.program, ask.answer, arguments, seconds, &ask.reason);
-        } else {
-            ask.reason = not_ours;
-        }
-        if (!ask.ok && ask.reason.empty()) {
-            ask.reason = "no status";
-        }
-    });
+    launcher.checks.start_later_ask(
+        i, launcher.games[i].program,
+        [may_ask, seconds, arguments = launcher.queries.program_arguments(game)](BackgroundChecks::LaterAsk& ask) {
+            if (may_ask) {
+                ask.ok = games::ask_status(ask.program, ask.answer, arguments, seconds, &ask.reason);
+            } else {
+                ask.reason = not_ours;
+            }
+            if (!ask.ok && ask.reason.empty()) {
+                ask.reason = "no status";
+            }
+        });
     return true;
 }
 
@@ -203,8 +207,9 @@ void StatusAsks::take_later_asks(bool act)
 
 bool StatusAsks::movies_pending()
 {
-    if (!launcher.queries.status_covers(0, launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : std::string()) || launcher.options.no_import ||
-        std::getenv("KV3_NO_IMPORT") != nullptr) {
+    if (!launcher.queries.status_covers(0, launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder
+                                                                               : std::string()) ||
+        launcher.options.no_import || std::getenv("KV3_NO_IMPORT") != nullptr) {
         return false;
     }
     refresh_when_needed(0);

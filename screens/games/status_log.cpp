@@ -17,8 +17,9 @@ void StatusAsks::log_status(int game) const
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    const std::string state = launcher.checks.status_answered(i) ? std::string(orvex::state_name(launcher.games[i].status.files_state))
-                                                 : "no answer (" + launcher.games[i].status_reason + ")";
+    const std::string state = launcher.checks.status_answered(i)
+                                  ? std::string(orvex::state_name(launcher.games[i].status.files_state))
+                                  : "no answer (" + launcher.games[i].status_reason + ")";
     std::printf("kv3: launcher: games: %s: status %s\n", upgrades::update::game_row(game).key, state.c_str());
 }
 

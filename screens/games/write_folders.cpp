@@ -88,7 +88,8 @@ bool GameQueries::may_ask_status(int game) const
     }
     // A linked AppImage carries no stamp of ours, but it answered for this
     // game when it was linked.
-    return is_appimage(program) && program == launcher.games[i].linked_program && !launcher.games[i].linked_version.empty();
+    return is_appimage(program) && program == launcher.games[i].linked_program &&
+           !launcher.games[i].linked_version.empty();
 }
 
 bool GameQueries::status_covers(int game, const std::string& folder) const

@@ -135,8 +135,9 @@ void Launcher::show_vulkan_problem()
 void Launcher::convert_movies(std::function<void()> then)
 {
     jobs.set_after_movies(std::move(then));
-    const bool can_convert = queries.status_covers(0, installs.kv3_install.found ? installs.kv3_install.folder : std::string()) &&
-                             games[0].status.play > 0 && !jobs.job_running();
+    const bool can_convert =
+        queries.status_covers(0, installs.kv3_install.found ? installs.kv3_install.folder : std::string()) &&
+        games[0].status.play > 0 && !jobs.job_running();
     if (can_convert) {
         served_work(job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);
         return;

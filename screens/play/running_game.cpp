@@ -75,8 +75,8 @@ void Launcher::start_kv1()
             args.push_back(std::move(argument));
         }
     } else {
-        args.insert(args.end(), {"--install", queries.game_files_folder(1), "--kv3-install", queries.game_files_folder(0),
-                                 "--kv1-game", installs.kv1_game_folder});
+        args.insert(args.end(), {"--install", queries.game_files_folder(1), "--kv3-install",
+                                 queries.game_files_folder(0), "--kv1-game", installs.kv1_game_folder});
     }
     args.emplace_back("--no-launcher");
     args.insert(args.end(), options.game_args.begin(), options.game_args.end());

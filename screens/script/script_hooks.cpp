@@ -88,8 +88,8 @@ void pick_and_play(Launcher& launcher)
 {
     const std::optional<std::string>& pick = launcher.options.script.pick;
     bool expansion_pressed = false;
-    if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() && launcher.installs.expansion_folder.empty() &&
-        pick) {
+    if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() &&
+        launcher.installs.expansion_folder.empty() && pick) {
         launcher.script.play_expansion_when_ready = true;
         launcher.actions.activate(Launcher::id_play_expansion);
         launcher.script.play_pressed = true;

@@ -146,12 +146,14 @@ void Launcher::fill_download_card(Card& card, int game)
 
 void Launcher::fill_main_card(Card& card, int game)
 {
-    fill_original_card(card, game, installs.kv3_install.found, installs.kv3_install.folder, installs.kv3_install.version);
+    fill_original_card(card, game, installs.kv3_install.found, installs.kv3_install.folder,
+                       installs.kv3_install.version);
 }
 
 void Launcher::fill_expansion_card(Card& card, int game)
 {
-    fill_original_card(card, game, !installs.expansion_folder.empty(), installs.expansion_folder, installs.expansion_version);
+    fill_original_card(card, game, !installs.expansion_folder.empty(), installs.expansion_folder,
+                       installs.expansion_version);
 }
 
 // The main game and its expansion read the player's original install, so
@@ -280,14 +282,16 @@ std::vector<Launcher::Card> Launcher::fill_cards()
         if (games[0].program.empty()) {
             log_entry("KORVATH 3", "Not installed");
         } else if (installs.kv3_install.found) {
-            log_entry("KORVATH 3", ready_text(installs.kv3_install.version, installs.program_versions[0], false) + installs.kv3_install.folder);
+            log_entry("KORVATH 3", ready_text(installs.kv3_install.version, installs.program_versions[0], false) +
+                                       installs.kv3_install.folder);
         } else {
             log_entry("KORVATH 3", "Not found yet: click to find your game");
         }
         if (games[1].program.empty()) {
             log_entry("QUILLMOOR", "Not installed");
         } else if (!installs.expansion_folder.empty()) {
-            log_entry("QUILLMOOR", ready_text(installs.expansion_version, installs.program_versions[1], true) + installs.expansion_folder);
+            log_entry("QUILLMOOR", ready_text(installs.expansion_version, installs.program_versions[1], true) +
+                                       installs.expansion_folder);
         } else {
             log_entry("QUILLMOOR", "Not found yet: click to find your game");
         }
@@ -312,8 +316,9 @@ std::vector<Launcher::Card> Launcher::fill_cards()
         } else if (!kv1_needs_text().empty()) {
             kv1 = "Not ready: " + kv1_needs_text();
         } else if (!installs.kv1_game_folder.empty()) {
-            kv1 = installs.program_versions[2].empty() ? "Ready: " + installs.kv1_game_folder
-                                              : "Ready, " + installs.program_versions[2] + ": " + installs.kv1_game_folder;
+            kv1 = installs.program_versions[2].empty()
+                      ? "Ready: " + installs.kv1_game_folder
+                      : "Ready, " + installs.program_versions[2] + ": " + installs.kv1_game_folder;
         } else if (queries.status_read(2)) {
             kv1 = games[2].status.setup < 1 ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
                                         : "Not found yet: click to find your Korvath (1989)";

@@ -50,7 +50,9 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
 
     if (game == 0) {
         if (installs.kv3_install.found) {
-            return {true, lacks_text(with_version("Korvath 3", installs.kv3_install.version), kv3_no_music, kv3_no_movies, "movies"),
+            return {true,
+                    lacks_text(with_version("Korvath 3", installs.kv3_install.version), kv3_no_music, kv3_no_movies,
+                               "movies"),
                     installs.kv3_install.folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
@@ -58,8 +60,8 @@ Launcher::FilesLines Launcher::game_files_lines(int game) const
     if (game == 1) {
         if (!installs.expansion_folder.empty()) {
             return {true,
-                    lacks_text(with_version("Quillmoor", installs.expansion_version), expansion_no_music, expansion_low_sounds,
-                               "sounds"),
+                    lacks_text(with_version("Quillmoor", installs.expansion_version), expansion_no_music,
+                               expansion_low_sounds, "sounds"),
                     installs.expansion_folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};

@@ -54,8 +54,8 @@ int add_update_all_ticks(Launcher& launcher)
     for (std::size_t k = 0; k < launcher.view.update_all.rows.size(); ++k) {
         const Launcher::UpdateAllRow& row = launcher.view.update_all.rows[k];
         const std::string sub = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
-        Launcher::Button& tick = launcher.view.add_button(Launcher::id_tick_base + static_cast<int>(k), "ticks", row.name,
-                                                     sub, !launcher.queries.game_running(row.game));
+        Launcher::Button& tick = launcher.view.add_button(Launcher::id_tick_base + static_cast<int>(k), "ticks",
+                                                          row.name, sub, !launcher.queries.game_running(row.game));
         tick.style = row.ticked ? "tick ticked" : "tick";
         tick.name = (row.ticked ? "[x] " : "[ ] ") + row.name;
         tick.state = launcher.update_all_row_state(row);

@@ -106,8 +106,9 @@ void Launcher::build_find_screen()
     }
 
     if (files_game < 0) {
-        const bool lacks = selected_game == 1 ? !installs.expansion_folder.empty() && (expansion_no_music || expansion_low_sounds)
-                                              : installs.kv3_install.found && (kv3_no_music || kv3_no_movies);
+        const bool lacks = selected_game == 1
+                               ? !installs.expansion_folder.empty() && (expansion_no_music || expansion_low_sounds)
+                               : installs.kv3_install.found && (kv3_no_music || kv3_no_movies);
         if (lacks) {
             view.add_button(id_add_from_disc, "disc", "ADD FROM MY DISC", disc_sub, true);
         }

@@ -106,7 +106,8 @@ TEST_F(WriteFolders, ProgramArgumentsByGame)
     launcher.installs.kv3_install.folder = "/orig/kv3";
     EXPECT_EQ(launcher.queries.program_arguments(2), (Texts{"--with", "korv3=/orig/kv3"}));
     launcher.installs.expansion_folder = "/orig/qm";
-    EXPECT_EQ(launcher.queries.program_arguments(2), (Texts{"--with", "korv3=/orig/kv3", "--with", "korv3-qm=/orig/qm"}));
+    EXPECT_EQ(launcher.queries.program_arguments(2),
+              (Texts{"--with", "korv3=/orig/kv3", "--with", "korv3-qm=/orig/qm"}));
     launcher.installs.kv3_install.found = false;
     EXPECT_EQ(launcher.queries.program_arguments(2), (Texts{"--with", "korv3-qm=/orig/qm"}));
 }

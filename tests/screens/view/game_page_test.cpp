@@ -219,7 +219,8 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
              l.kv3_no_music = l.kv3_no_movies = true;
          },
          true, "Korvath 3 1.2" + dot + "no music or movies", "/cd/K3"},
-        {"main game found, unknown version", 0, [](Launcher& l) { l.installs.kv3_install = {true, "/cd/K3", "unknown"}; },
+        {"main game found, unknown version", 0,
+         [](Launcher& l) { l.installs.kv3_install = {true, "/cd/K3", "unknown"}; },
          true, "Korvath 3", "/cd/K3"},
         {"main game's program unanswered", 0, [](Launcher& l) { l.games[0].program = "/p/kv3"; }, true, a,
          "Its program did not answer: PLAY asks again"},
