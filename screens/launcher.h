@@ -225,6 +225,9 @@ public:
     // search itself (screens/games/found_installs.h, game_finder.h).
     FoundInstalls installs;
     GameFinder finder{*this};
+    // The copies of the selected main game and the ask for them
+    // (screens/games/copies.h).
+    Copies copies;
 
     // the games whose find screen and needs question are current
     int files_game = -1;
@@ -381,9 +384,6 @@ public:
     // from a press on a game's card.
     std::vector<int> needs;
     bool needs_from_press = false;
-    // The copies of the selected main game and the ask for them
-    // (screens/games/copies.h).
-    Copies copies;
 
     // ---- screen building: buttons, plates, panel builders and the frame
     // that every screen kind shares (screen_build.cpp, buttons.cpp) ----
