@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         [&] {
             sdlfe::Launcher launcher(options);
             launcher.checks.set_asks_in_parallel(true);
-            launcher.find_games();
+            launcher.finder.find_games();
             launcher.checks.set_asks_in_parallel(false);
             for (std::thread& thread : launcher.checks.status_threads()) {
                 if (thread.joinable()) {
@@ -73,9 +73,10 @@ int main(int argc, char** argv)
                 }
             }
             for (int which = 0; which < 3; ++which) {
-                launcher.program_versions[static_cast<std::size_t>(which)] = launcher.games.program_version(which);
+                launcher.installs.program_versions[static_cast<std::size_t>(which)] =
+                    launcher.games.program_version(which);
             }
-            return launcher.program_versions[0].empty();
+            return launcher.installs.program_versions[0].empty();
         });
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -38,7 +38,7 @@ Launcher::~Launcher()
     checks.first_frame_gate().open();
     LauncherEnd end;
     end.catalog_fetch = checks.catalog_fetch_thread();
-    end.asks_unfinished = [this] { return later_asks_pending(); };
+    end.asks_unfinished = [this] { return status_asks.later_asks_pending(); };
     end.tries = checks.later_ask_looks();
     end.step_ms = checks.later_ask_look_ms();
     end.end_games_check = [this] { checks.end_games_check(); };
@@ -53,54 +53,6 @@ Launcher::~Launcher()
     end_launcher(end);
     // The job goes with the members, after everything above.
     jobs.end_job();
-}
-
-bool Launcher::later_asks_pending() const
-{
-    return checks.later_asks_pending() || (copies_ask != nullptr && !copies_ask->done.load());
-}
-
-int Launcher::screen_game() const
-{
-    const int usual = actions.kept.files_game >= 0 ? actions.kept.files_game : selected_game;
-    switch (view.screen) {
-    case ScreenKind::main:
-    case ScreenKind::update:
-        return -1;
-    case ScreenKind::confirm:
-        switch (view.confirm_kind) {
-        case ConfirmKind::vulkan:
-        case ConfirmKind::from_someone:
-            return -1;
-        case ConfirmKind::place:
-            return actions.kept.place_game;
-        case ConfirmKind::no_music:
-            return selected_game;
-        case ConfirmKind::needs:
-            return actions.kept.needs_game;
-        default:
-            return usual;
-        }
-    case ScreenKind::work:
-        if (jobs.work() == nullptr) {
-            return usual;
-        }
-        switch (jobs.work()->kind) {
-        case job_launcher_update:
-        case job_file_check:
-            return -1;
-        case job_install:
-            return jobs.job_game();
-        case job_uninstall:
-            return view.page.game;
-        default:
-            return usual;
-        }
-    case ScreenKind::game_page:
-        return view.page.game;
-    default:
-        return usual;
-    }
 }
 
 std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
@@ -129,7 +81,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
         if (row.game < 0) {
             size = checks.launcher_package_size();
         } else if (in_run(row.game)) {
-            size = check_steps.package_size(row.game);
+            size = queries.package_size(row.game);
         }
         if (size == 0) {
             return "downloading";
@@ -152,7 +104,7 @@ std::string Launcher::update_all_row_state(const UpdateAllRow& row) const
 
 std::string Launcher::expansion_line() const
 {
-    std::string line = "Using Quillmoor at " + expansion_folder;
+    std::string line = "Using Quillmoor at " + installs.expansion_folder;
     if (play_options.expansion_no_music && play_options.expansion_low_sounds) {
         line += ". No music, low-quality sounds.";
     } else if (play_options.expansion_no_music) {

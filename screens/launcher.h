@@ -14,7 +14,12 @@
 #include "screens/actions/actions.h"
 #include "screens/checks/background_checks.h"
 #include "screens/checks/check_steps.h"
+#include "screens/games/copies.h"
 #include "screens/games/counts.h"
+#include "screens/games/found_installs.h"
+#include "screens/games/game_finder.h"
+#include "screens/games/game_queries.h"
+#include "screens/games/status_asks.h"
 #include "screens/games/game_table.h"
 #include "screens/jobs/job_ends.h"
 #include "screens/jobs/job_kind.h"
@@ -90,15 +95,6 @@ public:
     using JobKind = sdlfe::JobKind;
     using enum sdlfe::JobKind;
 
-    // The main game's original install as the launcher found it.
-    struct OriginalInstall {
-        bool found = false;
-        std::string folder;
-        std::string version;     // its files' data version, "unknown" or empty
-        std::string found_text;  // "Found ... at ...." for the screens
-        bool offer = false;      // the launcher offers to copy it
-    };
-
     // What a game counts as installed by (games/game_record.h).
     using InstallKind = sdlfe::InstallKind;
     using enum sdlfe::InstallKind;
@@ -120,33 +116,12 @@ public:
     // selected game lacks what a disc could add.
     NotesLayout notes_layout() const;
 
-    // The game the current screen is about, or -1.
-    int screen_game() const;
     std::string update_all_row_state(const UpdateAllRow& row) const;
     std::string expansion_line() const;
-    std::string games_folder_for(int game) const;
-    std::string unlinked_install(int game) const;
 
-    // ---- write folders and program arguments (write_folders.cpp) ----
-
-    // The expansion's write folder: KV3_QM_WRITE_DIR, else worked out from
-    // its usual folder once and kept; empty while none can be named.
-    std::string expansion_write_folder() const;
-    // The write folder of the main game the setup screens work on.
-    std::string selected_write_folder() const;
-    // Where the game keeps its player data and its program record; empty
-    // for none.
-    std::string game_write_folder(int game) const;
-    // The program of kv3, qm or kv1 may be asked: it carries our version
-    // stamp, or it is the linked AppImage whose version is known. Other
-    // games are always asked.
-    bool may_ask_status(int game) const;
-    // The main game's or the expansion's status answered for a program
-    // that sets its files up, and names this folder (any folder when empty).
-    bool status_covers(int game, const std::string& folder) const;
-    // The expansion's write folder once worked out; KV3_QM_WRITE_DIR (in
-    // the options) goes first.
-    mutable std::string expansion_write_kept;
+    // The questions of the games' places, write folders, program arguments
+    // and statuses (screens/games/game_queries.h).
+    GameQueries queries{*this};
 
     LauncherOptions options;
 
@@ -174,12 +149,16 @@ public:
     // The games' whats-new files and seen.txt in the write folder.
     WhatsNewFiles whats_new{options.write_dir, games};
 
+    // What the search for the games finds beside their records, and the
+    // search itself (screens/games/found_installs.h, game_finder.h).
+    FoundInstalls installs;
+    GameFinder finder{*this};
+    // The copies of the selected main game and the ask for them
+    // (screens/games/copies.h).
+    Copies copies;
+
     // the main game and its expansion
     int selected_game = 0;  // 0 the main game, 1 the expansion
-    std::string expansion_folder;
-    // A folder the expansion's search found and did not set up.
-    std::string expansion_offered;
-    OriginalInstall kv3_install;
     PlayOptions play_options;
 
     // where the found files go
@@ -194,6 +173,9 @@ public:
     // The background checks, the catalog fetch and the status asks, with
     // their threads; the end of a run joins them.
     BackgroundChecks checks;
+    // The asks of the games' statuses and what their answers change
+    // (screens/games/status_asks.h).
+    StatusAsks status_asks{*this};
 
     // running games
     RunningGames running{options};
@@ -240,16 +222,6 @@ public:
     // The games and checks that the run loop drives; presses and picks go
     // to `actions`.
     void navigate(int direction);
-    void find_games();
-    void find_kv3_install();
-    void find_expansion_install();
-    void check_expansion_contents();
-    void check_kv3_contents();
-    // Takes the later asks that answered: at start (act false) only their
-    // answers, in every pass also the press or the setup they wait for.
-    void take_later_asks(bool act);
-    // True while a detached status ask or copies ask has not finished.
-    bool later_asks_pending() const;
     // A file picker for `purpose` with these filters (null for none); the
     // run loop shows its notice frame and then opens it.
     void want_picker(int purpose, const SDL_DialogFileFilter* filters, int filter_count);
@@ -266,30 +238,6 @@ public:
     std::vector<std::string> expansion_lines(own::Result* result = nullptr);
     // The note with the first mention of the folder cut to 440 pixels.
     std::string with_short_folder(const std::string& note, const std::string& folder) const;
-    // The copies list anew: asked of the selected main game's program when
-    // it serves setup and play (copies_served), else empty.
-    void find_copies();
-    bool copies_served() const;
-    // Asks the selected main game's program "--copies" on this thread (at
-    // most copies_seconds) and lists each copy as it comes; a failed ask
-    // keeps what it listed and logs why.
-    void find_copies_served();
-    static constexpr int copies_seconds = 60;
-    // The copies screen for a press: the same ask as find_copies, on a
-    // thread of its own while the window goes on drawing and answering;
-    // the screen opens once its answer is in (take_copies_ask), when the
-    // player is still on the screen that asked. A press while it runs
-    // waits for the same answer.
-    void open_copies_when_asked();
-    // Every pass: takes a finished copies ask.
-    void take_copies_ask();
-    // Rewrites, for one move (from, to), the paths inside `from` in the
-    // config files of a game; reports nothing.
-    using Repoint = std::function<void(const std::string& from, const std::string& to)>;
-    // The game's repoint function: the write folder's kv3.cfg and, for the
-    // expansion, that of its write folder when known. It holds the paths, so
-    // it may run on the job thread.
-    Repoint repoint(int game) const;
     // One focus step (1 next, -1 previous, 2 press, 3 back) and a scripted
     // comma list of such steps; null does nothing.
     void navigate_words(const char* words);
@@ -303,75 +251,13 @@ public:
     // ---- the copies of the selected main game (copies.cpp) and the needs
     // question ----
 
-    // One copy of the selected main game that its program reports.
-    struct CopyEntry {
-        std::string path;
-        std::string version;  // "unknown" when the program gave none
-        bool in_use = false;  // the copy the game uses
-        std::vector<std::string> missing;
-    };
 
-    // The copies of the selected main game (the copies screen shows four).
-    std::vector<CopyEntry> copies;
-    // A copies ask on a detached thread, shared with it as LaterAsk is;
-    // `done` is written last.
-    struct CopiesAsk {
-        std::atomic<bool> done{false};
-        int game = 0;
-        std::vector<CopyEntry> copies;
-    };
-    std::shared_ptr<CopiesAsk> copies_ask;
-    // The screen the copies ask was made from: its answer opens the copies
-    // screen only while that one is still shown.
-    ScreenKind copies_asked_from = ScreenKind::main;
-
-
-    // The game has a started process in its slot.
-    bool game_running(int game) const;
 
     // KV3_LAUNCHER_GAME_INSTALL was acted on (once a run).
     bool game_install_done = false;
 
-    // ---- what discovery (find_games.cpp) finds beside the games' records
-    // (checks.status_answered says that a game's status holds an answer;
-    // kv3_install and expansion_folder are the found original installs) ----
-
-    // The version stamps of the programs of kv3, qm and kv1.
-    std::array<std::string, 3> program_versions{};
-    // The expansion's found version ("unknown" when its files say none).
-    std::string expansion_version;
-    // kv1 has a program, and the folder of the 1989 game's files it uses.
-    bool kv1_program_known = false;
-    std::string kv1_game_folder;
-    // Fills the program and program_given of the six fixed games from the
-    // program paths given at start.
-    void take_given_programs();
-
     // ---- small queries of the screens (game_queries.cpp) ----
 
-    // The catalog lists original-file sources that fit the installed version.
-    bool has_original_sources(int game) const;
-    // The game's card item can be used.
-    bool item_available(int game) const;
-    // The game the find screen fetches files for, or -1.
-    int find_screen_game() const;
-    // The selected main game's program serves setup asks.
-    bool selected_sets_up() const;
-    // The folder of the game's original files as known, or empty.
-    std::string game_files_folder(int game) const;
-    // "--with" and KITKEY=FOLDER for each game this one needs whose files
-    // are known, in the order of its needs.
-    std::vector<std::string> with_arguments(int game) const;
-    // What every call of the game's program gets after its own options:
-    // "--write-dir" and the game's write folder for the main game and the
-    // expansion (nothing without a folder), with_arguments for the others,
-    // nothing for a negative index.
-    std::vector<std::string> program_arguments(int game) const;
-    // The list with program_arguments of the game appended; -1 is the
-    // selected main game.
-    std::vector<std::string>& add_program_arguments(std::vector<std::string>& list, int game) const;
-    // The game's status holds an answer.
-    bool status_read(int game) const;
 
     // ---- the run loop's own state and the actions it drives
     // (run_launcher.cpp, program_version.cpp) ----
@@ -382,33 +268,6 @@ public:
     // The launcher's games folder: the default one after the move from its
     // older place.
     std::string games_folder;
-    // Logs the game's status: "ready", "incomplete" or "missing", or why it
-    // did not answer.
-    void log_status(int game) const;
-    // Asks the game's status again on a detached thread; false when the game
-    // has no program. A press to go on with and the offer of its setup are
-    // kept, also when an ask is pending already.
-    bool ask_later(int game, int press = 0, bool offer = false);
-    // Asks the game's status now, or on its status thread in the start-up
-    // batch; nothing while a later ask is pending.
-    void kit_refresh(int game);
-    // kit_refresh unless the status was read in this pass, a later ask is
-    // pending or the last ask failed.
-    void refresh_when_needed(int game);
-    // The folder of the 1989 game's files that kv1 is started with, by its
-    // status.
-    std::string kv1_folder_by_status() const;
-    // The main game still has its movies to convert before its first run.
-    bool movies_pending();
-    // Finds that game's copy, sets its install kind and program, logs it
-    // and asks its status again; `again` after a change in this run.
-    void find_game(int game, bool again);
-    // Steps of find_game: the launcher's copy right in the game's folder
-    // takes over from its older copy; the linked copy from kv3.cfg or the
-    // family's records; what a change in this run updates beside.
-    void hand_over_older_copy(int game, const std::string& copy, const std::string& chosen);
-    void find_linked_copy(int game);
-    void after_game_found(int game);
 
     // ---- the presses and what they share (screens/actions/) ----
 
@@ -427,9 +286,6 @@ public:
     void notice(const std::string& text);
     void problem(const std::string& text);
 
-    // The game's copy in use is gone from the disk: looks for it again and
-    // says so in the status line. False when nothing changed.
-    bool look_again_if_gone(int game);
 
     // ---- the jobs the actions start (dispatcher_jobs.cpp) ----
 

@@ -69,9 +69,9 @@ void take_status_threads(Launcher& launcher)
         const std::string& reason = answer->reason;
         launcher.games[game].status_reason =
             answer->ok ? std::string() : reason.empty() ? std::string("no status") : reason;
-        launcher.log_status(static_cast<int>(game));
+        launcher.status_asks.log_status(static_cast<int>(game));
         if (game <= 1 && !launcher.checks.status_answered(game) && launcher.games[game].status_reason != not_ours) {
-            launcher.ask_later(static_cast<int>(game));
+            launcher.status_asks.ask_later(static_cast<int>(game));
         }
     }
 }
@@ -81,13 +81,14 @@ void take_program_versions(Launcher& launcher)
 {
     const auto shown = [](const std::string& version) { return version.empty() ? std::string("unknown") : version; };
     std::string line = "kv3: launcher: programs: Korvath 3 ";
-    launcher.program_versions[0] = launcher.games[0].program.empty() ? std::string() : launcher.games.program_version(0);
-    line += shown(launcher.program_versions[0]);
+    launcher.installs.program_versions[0] =
+        launcher.games[0].program.empty() ? std::string() : launcher.games.program_version(0);
+    line += shown(launcher.installs.program_versions[0]);
     const char* const names[] = {nullptr, ", Quillmoor ", ", Korvath 1 "};
     for (std::size_t game = 1; game <= 2; ++game) {
         if (!launcher.games[game].program.empty()) {
-            launcher.program_versions[game] = launcher.games.program_version(static_cast<int>(game));
-            line += names[game] + shown(launcher.program_versions[game]);
+            launcher.installs.program_versions[game] = launcher.games.program_version(static_cast<int>(game));
+            line += names[game] + shown(launcher.installs.program_versions[game]);
         }
     }
     std::printf("%s\n", line.c_str());
@@ -130,7 +131,7 @@ bool set_up(Launcher& launcher, const std::string& assets)
 {
     const LauncherOptions& options = launcher.options;
     launcher.checks.set_asks_in_parallel(true);
-    launcher.find_games();
+    launcher.finder.find_games();
     launcher.checks.set_asks_in_parallel(false);
     const std::uint64_t font_start = SDL_GetTicksNS();
     const double art_ms = ms_since(launcher.frames.start_ns);
@@ -142,19 +143,19 @@ bool set_up(Launcher& launcher, const std::string& assets)
     const double font_ms = ms_since(font_start);
     const std::uint64_t statuses_start = SDL_GetTicksNS();
     take_status_threads(launcher);
-    launcher.find_kv3_install();
+    launcher.finder.find_kv3_install();
     const double statuses_ms = ms_since(statuses_start);
-    launcher.find_expansion_install();
-    launcher.check_expansion_contents();
+    launcher.finder.find_expansion_install();
+    launcher.finder.check_expansion_contents();
     if (!launcher.games[2].program.empty()) {
         std::printf("kv3: launcher: Korvath 1 at %s\n", launcher.games[2].program.c_str());
-        launcher.ask_later(2);
+        launcher.status_asks.ask_later(2);
     }
     if (scripted_run(launcher)) {
-        while (launcher.later_asks_pending()) {
+        while (launcher.status_asks.later_asks_pending()) {
             SDL_Delay(5);
         }
-        launcher.take_later_asks(false);
+        launcher.status_asks.take_later_asks(false);
     }
     take_program_versions(launcher);
     launcher.check_steps.check_download_folder();
@@ -172,7 +173,7 @@ bool set_up(Launcher& launcher, const std::string& assets)
     std::printf("kv3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n", art_ms,
                 font_ms, statuses_ms);
     launcher.audio.sounds_allowed = options.shot_file.empty() && options.sound;
-    launcher.check_kv3_contents();
+    launcher.finder.check_kv3_contents();
     std::fflush(stdout);
     return options.install.empty() && !launcher.view.main_note_lines.empty();
 }
@@ -454,8 +455,8 @@ void one_pass(Launcher& launcher, bool& first)
     for (auto& game_record : launcher.games) {
         game_record.asked_this_pass = false;
     }
-    launcher.take_later_asks(true);
-    launcher.take_copies_ask();
+    launcher.status_asks.take_later_asks(true);
+    launcher.finder.take_copies_ask();
     launcher.gamepads.poll(SDL_GetTicksNS());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -550,7 +551,7 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     // The Vulkan check ran beside the set-up and the window's and the
     // document's making; the first screen needs its answer.
     launcher.vulkan_result = vulkan_probe_result();
-    if (launcher.kv3_install.found && !launcher.kv3_install.offer && notes_wait) {
+    if (launcher.installs.kv3_install.found && !launcher.installs.kv3_install.offer && notes_wait) {
         launcher.view.screen = Launcher::ScreenKind::notes;
         launcher.play_flow.remember_notes();
     }
@@ -562,9 +563,9 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
         first_frame_passed(launcher);
         std::fprintf(stderr, "kv3: launcher: no window (%s): straight to the game\n", no_window.c_str());
         LauncherExit exit;
-        if (launcher.kv3_install.found) {
+        if (launcher.installs.kv3_install.found) {
             exit.kind = 1;
-            exit.text = launcher.kv3_install.folder;
+            exit.text = launcher.installs.kv3_install.folder;
         }
         return exit;
     }

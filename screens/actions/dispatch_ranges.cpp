@@ -48,7 +48,7 @@ void Actions::game_files(int game)
 {
     const auto slot = static_cast<std::size_t>(game);
     const bool noted = slot < max_games && !launcher.games[slot].originals_problem.empty();
-    if (noted || !launcher.has_original_sources(game)) {
+    if (noted || !launcher.queries.has_original_sources(game)) {
         open_game_files(game);
         return;
     }
@@ -65,7 +65,7 @@ void Actions::game_files(int game)
 
 void Actions::download_originals()
 {
-    const int g = launcher.find_screen_game();
+    const int g = launcher.queries.find_screen_game();
     if (g < 0 || launcher.job_refused("DOWNLOAD THE GAME FILES")) {
         return;
     }
@@ -93,7 +93,7 @@ void Actions::tick_row(int row_index)
 void Actions::play_catalog(int game)
 {
     launcher.selected_game = 0;
-    if (launcher.look_again_if_gone(game)) {
+    if (launcher.finder.look_again_if_gone(game)) {
         launcher.builder.build_screen();
     } else {
         launcher.play_flow.start_catalog_game(game, false);

@@ -34,7 +34,7 @@ void start_on_work_screen(Launcher& launcher, Launcher::JobKind kind, const std:
 void Actions::ask_move_data(const std::string& destination)
 {
     const orvex::DataDestinationCheck check = orvex::check_data_destination(
-        launcher.selected_write_folder(), destination, launcher.selected_usual_folder(), own::data_game());
+        launcher.queries.selected_write_folder(), destination, launcher.selected_usual_folder(), own::data_game());
     if (!check.problem.empty()) {
         launcher.view.status = check.problem;
         launcher.view.status_good = false;
@@ -58,7 +58,7 @@ void Actions::start_move()
     if (launcher.job_refused("MOVE")) {
         return;
     }
-    launcher.actions.kept.old_data_folder = launcher.selected_write_folder();
+    launcher.actions.kept.old_data_folder = launcher.queries.selected_write_folder();
     launcher.jobs.set_move_leftovers(std::make_shared<std::vector<std::string>>());
     start_on_work_screen(
         launcher, Launcher::job_move_data, "MOVING YOUR DATA",
@@ -71,7 +71,7 @@ void Actions::remove_old_copy()
         return;
     }
     start_on_work_screen(launcher, Launcher::job_remove_old_copy, "REMOVING THE OLD COPY",
-                         OldCopyRemovalJob{launcher.actions.kept.old_data_folder, launcher.selected_write_folder(),
+                         OldCopyRemovalJob{launcher.actions.kept.old_data_folder, launcher.queries.selected_write_folder(),
                                            launcher.selected_usual_folder(), launcher.jobs.old_copy_files()});
 }
 
@@ -97,40 +97,40 @@ void Actions::search()
 {
     const bool expansion = launcher.selected_game == 1;
     if (expansion) {
-        launcher.options.qm_install = std::exchange(launcher.expansion_folder, std::string());
-        launcher.find_expansion_install();
-        if (!launcher.expansion_folder.empty() && !launcher.actions.kept.files_from_button) {
-            const std::string folder = launcher.expansion_folder;
+        launcher.options.qm_install = std::exchange(launcher.installs.expansion_folder, std::string());
+        launcher.finder.find_expansion_install();
+        if (!launcher.installs.expansion_folder.empty() && !launcher.actions.kept.files_from_button) {
+            const std::string folder = launcher.installs.expansion_folder;
             use_expansion_copy(folder, "Found Quillmoor at " + folder + ".");
             return;
         }
-        if (launcher.expansion_folder.empty() && !launcher.expansion_offered.empty()) {
-            look_at(launcher.expansion_offered);
+        if (launcher.installs.expansion_folder.empty() && !launcher.installs.expansion_offered.empty()) {
+            look_at(launcher.installs.expansion_offered);
             return;
         }
     } else {
-        launcher.find_kv3_install();
+        launcher.finder.find_kv3_install();
     }
-    std::string candidate = expansion ? launcher.expansion_folder : std::string();
-    if (!expansion && launcher.kv3_install.found) {
-        if (launcher.kv3_install.offer) {
-            look_at(launcher.kv3_install.folder);
+    std::string candidate = expansion ? launcher.installs.expansion_folder : std::string();
+    if (!expansion && launcher.installs.kv3_install.found) {
+        if (launcher.installs.kv3_install.offer) {
+            look_at(launcher.installs.kv3_install.folder);
             return;
         }
         if (!launcher.actions.kept.files_from_button) {
-            use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version,
-                             launcher.kv3_install.found_text);
+            use_install_copy(launcher.installs.kv3_install.folder, launcher.installs.kv3_install.version,
+                             launcher.installs.kv3_install.found_text);
             return;
         }
-        candidate = launcher.kv3_install.folder;
+        candidate = launcher.installs.kv3_install.folder;
     }
     if (launcher.actions.kept.files_from_button && !candidate.empty()) {
-        launcher.open_copies_when_asked();
+        launcher.finder.open_copies_when_asked();
         return;
     }
-    if (launcher.selected_sets_up()) {
+    if (launcher.queries.selected_sets_up()) {
         std::vector<std::string> words = {"--search"};
-        words = launcher.add_program_arguments(words, -1);
+        words = launcher.queries.add_program_arguments(words, -1);
         const int seconds = static_cast<int>(own::setting(own::SettingId::game_setup_search_seconds));
         orvex::SetupMessage answer;
         const bool answered = games::kit_setup(launcher.games[expansion ? 1 : 0].program, words, seconds,

@@ -24,7 +24,7 @@ void want_file(Launcher& launcher, int purpose, PickerFilters table)
 
 void Actions::use_copy(int row)
 {
-    const Launcher::CopyEntry& copy = launcher.copies[static_cast<std::size_t>(row)];
+    const CopyEntry& copy = launcher.copies[static_cast<std::size_t>(row)];
     // The copy in use is shown disabled.
     if (!copy.in_use) {
         look_at(copy.path);

@@ -20,7 +20,7 @@ void Actions::look_at(const std::string& path)
 {
     launcher.jobs.set_found_where(path);
     const int g = launcher.selected_game == 1 ? 1 : 0;
-    if (!launcher.status_read(g) || launcher.games[static_cast<std::size_t>(g)].status.setup < 1) {
+    if (!launcher.queries.status_read(g) || launcher.games[static_cast<std::size_t>(g)].status.setup < 1) {
         not_served_here(g, 0);
         return;
     }
@@ -35,7 +35,7 @@ void Actions::add_from_disc(const std::string& path)
     const int g = launcher.selected_game == 1 ? 1 : 0;
     launcher.jobs.set_lacked_music_before(g == 1 ? launcher.play_options.expansion_no_music : launcher.play_options.kv3_no_music);
     const orvex::GameStatus& said = launcher.games[static_cast<std::size_t>(g)].status;
-    if (!launcher.status_read(g) || said.setup <= 0 || said.play <= 0) {
+    if (!launcher.queries.status_read(g) || said.setup <= 0 || said.play <= 0) {
         not_served_here(g, 0);
         return;
     }
@@ -50,7 +50,7 @@ void Actions::open_game_files(int game)
     const auto i = static_cast<std::size_t>(game);
     const bool from_page = launcher.view.screen == Launcher::ScreenKind::game_page;
     if (game >= 2) {
-        if (!launcher.status_read(game) || launcher.games[i].status.setup < 1) {
+        if (!launcher.queries.status_read(game) || launcher.games[i].status.setup < 1) {
             return;
         }
         launcher.job_ends.open_kit_files(game, false);
@@ -61,7 +61,7 @@ void Actions::open_game_files(int game)
     if (launcher.games[i].program.empty()) {
         return;
     }
-    if (!launcher.status_covers(game, "")) {
+    if (!launcher.queries.status_covers(game, "")) {
         // Once its status is in, the same press opens the screen.
         not_served_here(game, Launcher::id_set_up_base + game);
         return;
@@ -69,7 +69,7 @@ void Actions::open_game_files(int game)
     launcher.selected_game = game;
     launcher.actions.kept.files_game = -1;
     if (game == 1) {
-        launcher.check_expansion_contents();
+        launcher.finder.check_expansion_contents();
     }
     launcher.view.status.clear();
     launcher.actions.kept.files_from_button = true;
@@ -83,7 +83,7 @@ void Actions::not_served_here(int game, int press)
     if (!game_of_run(game)) {
         return;
     }
-    if (!launcher.status_read(game)) {
+    if (!launcher.queries.status_read(game)) {
         launcher.job_ends.check_program(game, press);
         return;
     }

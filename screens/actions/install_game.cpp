@@ -97,7 +97,7 @@ InstallTarget install_target(const Launcher& launcher, int game, bool self_updat
     const std::string chosen = chosen_folder.empty() ? recorded : chosen_folder;
     InstallTarget target{chosen, !chosen.empty(), {}};
     if (launcher.games[i].record_found && !self_update) {
-        const std::string here = games::copy_folder_of(launcher.games_folder_for(game), game);
+        const std::string here = games::copy_folder_of(launcher.queries.games_folder_for(game), game);
         if (here != chosen) {
             std::string reason = "no game's folder";
             bool fits = false;
@@ -111,7 +111,7 @@ InstallTarget install_target(const Launcher& launcher, int game, bool self_updat
                          here);
             } else {
                 log_line("kv3: launcher: games: %s: %s, so the update stays in %s\n", key, reason, here);
-                target.folder = launcher.games_folder_for(game);
+                target.folder = launcher.queries.games_folder_for(game);
                 target.own_folder = games::copy_folder_of(target.folder, game) == target.folder;
             }
         }
@@ -152,11 +152,11 @@ InstallJob install_body(const Launcher& launcher, int game, Work& job, const Ins
     body.older_copy = target.older;
     if (self_update) {
         body.linked_program = launcher.games[static_cast<std::size_t>(game)].program;
-        body.arguments = launcher.program_arguments(game);
+        body.arguments = launcher.queries.program_arguments(game);
         body.wait_seconds = update_wait_seconds(text_or_null(launcher.options.script.update_wait));
         log_line("kv3: launcher: games: %s: the linked copy updates itself (its status serves --update)\n", key);
     }
-    body.repoint = launcher.repoint(game);
+    body.repoint = launcher.queries.repoint(game);
     return body;
 }
 

@@ -68,7 +68,7 @@ void Actions::unlink_page_game()
         return;
     }
     log_line("kv3: launcher: games: %s: unlinked %s\n", key, linked);
-    launcher.find_game(g, true);
+    launcher.finder.find_game(g, true);
     launcher.notice("Unlinked. Nothing was deleted.");
     launcher.builder.build_screen();
 }

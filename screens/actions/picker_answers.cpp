@@ -108,7 +108,7 @@ void Actions::link_copy(const std::string& path)
             log_line("kv3: launcher: games: %s: not linked: %s cannot be written\n", key, launcher.options.write_dir);
         } else {
             keep_catalog_entry(launcher.catalog_store, key);
-            launcher.find_game(g, true);
+            launcher.finder.find_game(g, true);
             launcher.notice("Linked " + upgrades::update::version_of_tag(version) +
                    (launcher.games[static_cast<std::size_t>(g)].install_kind == Launcher::install_linked
                         ? ": PLAY starts it."
@@ -120,7 +120,7 @@ void Actions::link_copy(const std::string& path)
     }
     // Not a copy of the game: for a catalog game that sets up its own game
     // files, the pick may be the original game.
-    if (g >= 2 && launcher.status_read(g) && launcher.games[static_cast<std::size_t>(g)].status.setup >= 1 &&
+    if (g >= 2 && launcher.queries.status_read(g) && launcher.games[static_cast<std::size_t>(g)].status.setup >= 1 &&
         !launcher.games[static_cast<std::size_t>(g)].program.empty()) {
         launcher.job_ends.open_kit_files(g, false);
         if (launcher.view.screen == Launcher::ScreenKind::find) {

@@ -39,18 +39,18 @@ void open_find_screen(Launcher& launcher)
 void Actions::play_main()
 {
     launcher.selected_game = 0;
-    if (launcher.look_again_if_gone(0)) {
+    if (launcher.finder.look_again_if_gone(0)) {
         launcher.builder.build_screen();
     } else if (launcher.games[0].program.empty()) {
         launcher.problem("Korvath 3 isn't installed yet: press INSTALL on its card.");
         launcher.builder.build_screen();
-    } else if (launcher.kv3_install.found) {
-        if (!launcher.kv3_install.offer) {
+    } else if (launcher.installs.kv3_install.found) {
+        if (!launcher.installs.kv3_install.offer) {
             launcher.play_flow.play();
         } else {
-            look_before_play(launcher, launcher.kv3_install.folder);
+            look_before_play(launcher, launcher.installs.kv3_install.folder);
         }
-    } else if (launcher.status_read(0) && launcher.games[0].status.setup > 0) {
+    } else if (launcher.queries.status_read(0) && launcher.games[0].status.setup > 0) {
         open_find_screen(launcher);
     } else {
         not_served_here(0, id_play_main);
@@ -59,15 +59,15 @@ void Actions::play_main()
 
 void Actions::play_expansion()
 {
-    if (launcher.look_again_if_gone(1)) {
+    if (launcher.finder.look_again_if_gone(1)) {
         launcher.builder.build_screen();
     } else if (launcher.games[1].program.empty()) {
-    } else if (!launcher.expansion_folder.empty()) {
+    } else if (!launcher.installs.expansion_folder.empty()) {
         launcher.play_flow.play_expansion();
-    } else if (!launcher.expansion_offered.empty()) {
+    } else if (!launcher.installs.expansion_offered.empty()) {
         launcher.selected_game = 1;
-        look_before_play(launcher, launcher.expansion_offered);
-    } else if (launcher.status_read(1) && launcher.games[1].status.setup > 0) {
+        look_before_play(launcher, launcher.installs.expansion_offered);
+    } else if (launcher.queries.status_read(1) && launcher.games[1].status.setup > 0) {
         launcher.selected_game = 1;
         open_find_screen(launcher);
     } else {
@@ -77,7 +77,7 @@ void Actions::play_expansion()
 
 void Actions::play_kv1()
 {
-    if (!launcher.kv1_program_known) {
+    if (!launcher.installs.kv1_program_known) {
         return;
     }
     const std::string needs_text = kv1_needs_text(launcher);
@@ -85,14 +85,14 @@ void Actions::play_kv1()
     if (!needs_text.empty()) {
         launcher.problem("Korvath 1 " + needs_text + ".");
         launcher.builder.build_screen();
-    } else if (launcher.status_read(2) && status.setup > 0) {
+    } else if (launcher.queries.status_read(2) && status.setup > 0) {
         if (status.files_state == 1 && status.note != "found by the search, not set up yet") {
             launcher.play_flow.start_kv1();
         } else {
             launcher.job_ends.open_kit_files(2, true);
         }
-    } else if (launcher.kv1_game_folder.empty()) {
-        if (launcher.status_read(2)) {
+    } else if (launcher.installs.kv1_game_folder.empty()) {
+        if (launcher.queries.status_read(2)) {
             kv1r_too_old();
         } else {
             launcher.job_ends.check_program(2, id_play_kv1);
@@ -104,7 +104,7 @@ void Actions::play_kv1()
 
 void Actions::kv1r_too_old()
 {
-    const std::string& version = launcher.program_versions[2];
+    const std::string& version = launcher.installs.program_versions[2];
     const std::string stamp = version.empty() ? "(unknown)" : version;
     const bool offered = launcher.games[2].check.state == 3;
     log_line("kv3: launcher: Korvath 1 Rewoven %s cannot be given its Korvath (1989): %s\n", stamp,
@@ -132,7 +132,7 @@ void Actions::notes_ok()
     }
     if (launcher.view.notes_for_expansion) {
         launcher.view.notes_then_play = launcher.view.notes_for_expansion = false;
-        launcher.check_kv3_contents();
+        launcher.finder.check_kv3_contents();
         launcher.view.screen = Screen::main;
         launcher.builder.build_screen();
         launcher.play_flow.start_game(true);

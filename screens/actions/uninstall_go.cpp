@@ -35,16 +35,16 @@ void Actions::uninstall_go(bool with_files)
     job.name = upgrades::update::game_row(upgrades::update::to_game(g)).name;
     // Its files would go from under it, and a copy still open may not move
     // to the trash at all: it waits for the game to close, as an update does.
-    if (launcher.game_running(g)) {
+    if (launcher.queries.game_running(g)) {
         launcher.problem(job.name + " is running: close it to uninstall it.");
         std::printf("kv3: launcher: games: %s\n", launcher.view.status.c_str());
         std::fflush(stdout);
         launcher.builder.build_screen();
         return;
     }
-    job.games_folder = launcher.games_folder_for(g);
+    job.games_folder = launcher.queries.games_folder_for(g);
     job.game = upgrades::update::to_game(g);
-    job.game_files = with_files ? launcher.unlinked_install(g) : std::string();
+    job.game_files = with_files ? launcher.queries.unlinked_install(g) : std::string();
     launcher.jobs.set_uninstall_with_files(!job.game_files.empty());
     const std::string title = in_capitals("UNINSTALLING " + job.name);
     Work& record = launcher.jobs.new_job(Launcher::job_uninstall);

@@ -88,7 +88,7 @@ void Actions::open_update_all()
         row.name = upgrades::update::game_row(upgrades::update::to_game(game)).name;
         row.from = upgrades::update::version_of_tag(launcher.games.installed_version(game));
         row.to = upgrades::update::version_of_tag(launcher.games[static_cast<std::size_t>(game)].check.release.tag);
-        row.running = launcher.game_running(game);
+        row.running = launcher.queries.game_running(game);
         row.ticked = !row.running;
         launcher.view.update_all.rows.push_back(row);
     }
@@ -165,7 +165,7 @@ void Actions::update_all_next()
             if ((any_failed && !launcher.actions.kept.launcher_anyway) || !launcher.checks.launcher_update()) {
                 break;
             }
-        } else if (launcher.game_running(row.game)) {
+        } else if (launcher.queries.game_running(row.game)) {
             row.state = 4;
             row.reason = "it's running";
         } else if (!game_of_run(row.game) ||

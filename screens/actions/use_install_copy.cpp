@@ -57,8 +57,9 @@ void Actions::drop_earlier_copy(const std::string& write_folder, const std::stri
 
 void Actions::use_install_copy(const std::string& folder, const std::string& version, const std::string& text)
 {
-    const std::string previous = launcher.kv3_install.found ? launcher.kv3_install.folder : std::string();
-    launcher.kv3_install = Launcher::OriginalInstall{true, folder, version, text, false};
+    const std::string previous =
+        launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : std::string();
+    launcher.installs.kv3_install = OriginalInstall{true, folder, version, text, false};
     // A failed write keeps the copy in use for this run; nothing is said.
     set_cfg_install(launcher.options.write_dir, folder);
     launcher.options.install = folder;
@@ -66,7 +67,7 @@ void Actions::use_install_copy(const std::string& folder, const std::string& ver
     launcher.view.status_good = true;
     drop_earlier_copy(launcher.options.write_dir, previous, folder,
                       "kv3: launcher: the earlier copy in %s is no longer used: removed\n");
-    launcher.check_kv3_contents();
+    launcher.finder.check_kv3_contents();
     if (!launcher.actions.kept.install_queue.empty()) {
         // INSTALL ALL goes on with its next game once the job is finished.
         launcher.view.screen = Launcher::ScreenKind::main;
@@ -101,16 +102,16 @@ void Actions::use_install_copy(const std::string& folder, const std::string& ver
 
 void Actions::use_expansion_copy(const std::string& folder, const std::string& text)
 {
-    const std::string previous = launcher.expansion_folder;
-    launcher.expansion_folder = folder;
+    const std::string previous = launcher.installs.expansion_folder;
+    launcher.installs.expansion_folder = folder;
     launcher.options.qm_install = folder;
-    launcher.expansion_offered.clear();
+    launcher.installs.expansion_offered.clear();
     set_cfg_key(launcher.options.write_dir, "qm_install", folder);
     launcher.view.status = text;
     launcher.view.status_good = true;
-    drop_earlier_copy(launcher.expansion_write_folder(), previous, folder,
+    drop_earlier_copy(launcher.queries.expansion_write_folder(), previous, folder,
                       "kv3: launcher: the earlier Quillmoor copy in %s is no longer used: removed\n");
-    launcher.check_expansion_contents();
+    launcher.finder.check_expansion_contents();
     launcher.actions.kept.files_from_button = false;
     launcher.view.screen = Launcher::ScreenKind::main;
     launcher.builder.build_screen();

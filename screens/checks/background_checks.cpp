@@ -78,16 +78,6 @@ bool any_program_known(const Launcher& launcher)
 
 } // namespace
 
-std::uint64_t CheckSteps::package_size(int game) const
-{
-    if (!game_of_run(game) || static_cast<std::size_t>(game) >= max_games) {
-        return 0;
-    }
-    const upgrades::update::GameVerdict& check = launcher.games[static_cast<std::size_t>(game)].check;
-    const upgrades::update::Asset* package = upgrades::update::game_asset(game, check.release, check.platform);
-    return package != nullptr ? package->size : 0;
-}
-
 void CheckSteps::judge_check_again(int game)
 {
     upgrades::update::GameVerdict& check = launcher.games[static_cast<std::size_t>(game)].check;

@@ -39,7 +39,7 @@ void take_newer_catalog(Launcher& launcher)
             launcher.games[game].program_given = true;
             launcher.games[game].install_kind = Launcher::install_beside;
         }
-        launcher.find_game(static_cast<int>(game), false);
+        launcher.finder.find_game(static_cast<int>(game), false);
     }
     launcher.check_steps.start_games_check();
     launcher.builder.build_screen();

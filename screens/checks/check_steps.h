@@ -29,8 +29,6 @@ public:
     // download and ask goes through is refused, sets checks.download_block
     // and says so in the status line and the log.
     void check_download_folder();
-    // The size of the game's package in its checked release; 0 unknown.
-    std::uint64_t package_size(int game) const;
     // Judges the game's kept release check again by its installed version
     // (installed or updated since); a check that could not run stays.
     void judge_check_again(int game);

@@ -1,5 +1,8 @@
 // The selected main game's installed copies, as its own program lists them:
 // asked on the calling thread, or for a press on a thread of its own.
+#include "screens/games/copies.h"
+#include "screens/games/game_finder.h"
+
 #include "screens/launcher.h"
 
 #include "games/programs/program_asks.h"
@@ -33,16 +36,16 @@ std::string missing_words(const std::vector<std::string>& missing)
 
 // Asks `program` "--setup" with `words` and gives the copies it lists; logs
 // each, and the summary of an ask that failed. `keep_going` may stop it.
-std::vector<Launcher::CopyEntry> ask_copies(const std::string& program, const std::vector<std::string>& words,
-                                            const char* key, const std::function<bool()>& keep_going)
+std::vector<CopyEntry> ask_copies(const std::string& program, const std::vector<std::string>& words, const char* key,
+                                   const std::function<bool()>& keep_going)
 {
-    std::vector<Launcher::CopyEntry> copies;
+    std::vector<CopyEntry> copies;
     orvex::SetupMessage answer;
     const auto on_line = [&copies](const orvex::SetupMessage& line) {
         if (line.copy.empty()) {
             return;
         }
-        Launcher::CopyEntry entry;
+        CopyEntry entry;
         entry.path = line.copy;
         entry.version = line.data.empty() ? "unknown" : line.data;
         entry.in_use = line.in_use;
@@ -51,7 +54,7 @@ std::vector<Launcher::CopyEntry> ask_copies(const std::string& program, const st
                     entry.in_use ? ", in use" : "", missing_words(entry.missing).c_str());
         copies.push_back(std::move(entry));
     };
-    const bool answered = games::kit_setup(program, words, Launcher::copies_seconds,
+    const bool answered = games::kit_setup(program, words, GameFinder::copies_seconds,
                                            [&keep_going](const orvex::SetupMessage&) { return keep_going(); },
                                            answer, on_line);
     if (!answered || !answer.ok) {
@@ -62,83 +65,81 @@ std::vector<Launcher::CopyEntry> ask_copies(const std::string& program, const st
 
 } // namespace
 
-bool Launcher::copies_served() const
+bool GameFinder::copies_served() const
 {
-    const auto game = static_cast<std::size_t>(selected_game);
-    return status_read(selected_game) && games[game].status.setup > 0 && games[game].status.play > 0;
+    const auto game = static_cast<std::size_t>(launcher.selected_game);
+    return launcher.queries.status_read(launcher.selected_game) && launcher.games[game].status.setup > 0 &&
+           launcher.games[game].status.play > 0;
 }
 
-void Launcher::find_copies()
+void GameFinder::find_copies()
 {
     if (copies_served()) {
         find_copies_served();
     } else {
-        copies.clear();
+        launcher.copies.clear();
     }
 }
 
-void Launcher::find_copies_served()
+void GameFinder::find_copies_served()
 {
-    copies.clear();
-    const int game = selected_game == 1 ? 1 : 0;
+    launcher.copies.clear();
+    const int game = launcher.selected_game == 1 ? 1 : 0;
     std::vector<std::string> words{"--copies"};
-    add_program_arguments(words, game);
+    launcher.queries.add_program_arguments(words, game);
     // Nothing can cancel this short ask: it runs on the main thread, which
     // shows no CANCEL while it waits.
-    copies = ask_copies(games[static_cast<std::size_t>(game)].program, words, upgrades::update::game_row(game).key,
-                        [] { return true; });
+    launcher.copies.set(ask_copies(launcher.games[static_cast<std::size_t>(game)].program, words,
+                                   upgrades::update::game_row(game).key, [] { return true; }));
 }
 
-void Launcher::open_copies_when_asked()
+void GameFinder::open_copies_when_asked()
 {
-    if (copies_ask != nullptr) {
+    if (launcher.copies.asking()) {
         return;
     }
     if (!copies_served()) {
-        copies.clear();
-        view.status.clear();
-        view.screen = ScreenKind::copies;
-        builder.build_screen();
+        launcher.copies.clear();
+        launcher.view.status.clear();
+        launcher.view.screen = ScreenKind::copies;
+        launcher.builder.build_screen();
         return;
     }
-    copies.clear();
-    const int game = selected_game == 1 ? 1 : 0;
+    launcher.copies.clear();
+    const int game = launcher.selected_game == 1 ? 1 : 0;
     std::vector<std::string> words{"--copies"};
-    add_program_arguments(words, game);
-    auto ask = std::make_shared<CopiesAsk>();
-    ask->game = game;
-    copies_ask = ask;
-    copies_asked_from = view.screen;
-    notice(looking_words + std::string(upgrades::update::game_row(game).name) + "...");
+    launcher.queries.add_program_arguments(words, game);
+    const std::shared_ptr<CopiesAsk> ask = launcher.copies.start_ask(game, launcher.view.screen);
+    launcher.notice(looking_words + std::string(upgrades::update::game_row(game).name) + "...");
     // The thread holds its own reference: the record outlives a launcher
     // that lets go of it first. Only a closing launcher stops the ask.
-    std::thread([ask, program = games[static_cast<std::size_t>(game)].program, words = std::move(words),
+    std::thread([ask, program = launcher.games[static_cast<std::size_t>(game)].program, words = std::move(words),
                  key = upgrades::update::game_row(game).key] {
         ask->copies = ask_copies(program, words, key, [] { return !launcher_closing.load(); });
         ask->done.store(true);
     }).detach();
-    builder.build_screen();
+    launcher.builder.build_screen();
 }
 
-void Launcher::take_copies_ask()
+void GameFinder::take_copies_ask()
 {
-    if (copies_ask == nullptr || !copies_ask->done.load()) {
+    const std::shared_ptr<CopiesAsk> ask = launcher.copies.take_finished_ask();
+    if (ask == nullptr) {
         return;
     }
-    const std::shared_ptr<CopiesAsk> ask = std::exchange(copies_ask, nullptr);
-    if (view.status.starts_with(looking_words)) {
-        view.status.clear();
+    if (launcher.view.status.starts_with(looking_words)) {
+        launcher.view.status.clear();
     }
     // Another main game chosen meanwhile: the answer is of the other one.
-    if (ask->game != (selected_game == 1 ? 1 : 0)) {
-        builder.build_screen();
+    if (ask->game != (launcher.selected_game == 1 ? 1 : 0)) {
+        launcher.builder.build_screen();
         return;
     }
-    copies = ask->copies;
-    if (view.screen == copies_asked_from) {
-        view.screen = ScreenKind::copies;
+    launcher.copies.set(ask->copies);
+    if (launcher.view.screen == launcher.copies.asked_from()) {
+        launcher.view.screen = ScreenKind::copies;
     }
-    builder.build_screen();
+    launcher.builder.build_screen();
 }
 
 } // namespace sdlfe

@@ -1,5 +1,7 @@
 // Which copy of a game is in use and where the launcher keeps its copies:
 // the queries built on what discovery found.
+#include "screens/games/game_queries.h"
+
 #include "screens/launcher.h"
 
 #include "games/games_folder.h"
@@ -14,46 +16,49 @@ namespace sdlfe {
 
 namespace fs = std::filesystem;
 
-std::string Launcher::games_folder_for(int game) const
+std::string GameQueries::games_folder_for(int game) const
 {
     if (!game_of_run(game)) {
         return "";
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!games[i].picked_folder.empty()) {
-        return games[i].picked_folder;
+    if (!launcher.games[i].picked_folder.empty()) {
+        return launcher.games[i].picked_folder;
     }
-    const std::string& family = games[i].family_folder;
+    const std::string& family = launcher.games[i].family_folder;
     if (family.empty()) {
-        return games_folder;
+        return launcher.games_folder;
     }
     // A copy in the older games folder stays in use until it is handed
     // over; new installs go to the family folder.
     if (games::read_install_record(family, game, nullptr, nullptr)) {
         return family;
     }
-    if (games::read_install_record(games_folder, game, nullptr, nullptr)) {
-        return games_folder;
+    if (games::read_install_record(launcher.games_folder, game, nullptr, nullptr)) {
+        return launcher.games_folder;
     }
     return family;
 }
 
-std::string Launcher::unlinked_install(int game) const
+std::string GameQueries::unlinked_install(int game) const
 {
     if ((game != 0 && game != 1) || !game_of_run(game)) {
         return "";
     }
     const auto i = static_cast<std::size_t>(game);
-    const bool linked = !games[i].linked_program.empty();
-    if (linked == games[i].record_found || games[i].program_given || !games[2].program.empty()) {
+    const bool linked = !launcher.games[i].linked_program.empty();
+    if (linked == launcher.games[i].record_found || launcher.games[i].program_given ||
+        !launcher.games[2].program.empty()) {
         return "";
     }
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(game)).key;
-    const std::string unlinked = read_cfg_key(options.write_dir, "unlinked_" + key);
+    const std::string unlinked = read_cfg_key(launcher.options.write_dir, "unlinked_" + key);
     if (!unlinked.empty() && orvex::path_exists(unlinked)) {
         return "";
     }
-    const std::string folder = game == 1 ? expansion_folder : kv3_install.found ? kv3_install.folder : "";
+    const std::string folder = game == 1                             ? launcher.installs.expansion_folder
+                               : launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder
+                                                                     : "";
     if (folder.empty()) {
         return "";
     }
@@ -65,8 +70,9 @@ std::string Launcher::unlinked_install(int game) const
     if (ec) {
         return "";
     }
-    const std::string write_folder = game == 1 ? expansion_write_folder() : options.write_dir;
-    for (const std::string* candidate : {&games[i].picked_folder, &games[i].family_folder, &write_folder}) {
+    const std::string write_folder = game == 1 ? expansion_write_folder() : launcher.options.write_dir;
+    for (const std::string* candidate :
+         {&launcher.games[i].picked_folder, &launcher.games[i].family_folder, &write_folder}) {
         if (candidate->empty()) {
             continue;
         }

@@ -1,5 +1,6 @@
-// The yes/no and index questions that the screens ask about the games, and
-// the per-game state that start-up knows before discovery runs.
+// The yes/no and index questions that the screens ask about the games.
+#include "screens/games/game_queries.h"
+
 #include "screens/launcher.h"
 
 #include "upgrades/releases/game_assets.h"
@@ -7,82 +8,145 @@
 
 namespace sdlfe {
 
-void Launcher::take_given_programs()
+GameQueries::GameQueries(const Launcher& launcher)
+    : launcher(launcher)
 {
-    const std::string* const given[] = {&options.kv3_program,  &options.qm_program,  &options.kv1_program,
-                                        &options.kv1r_program, &options.osr_program, &options.osrm_program};
-    for (std::size_t i = 0; i < 6; ++i) {
-        games[i].program = *given[i];
-        games[i].program_given = !games[i].program.empty();
-        if (games[i].program_given) {
-            games[i].install_kind = install_beside;
-        }
-    }
-    kv1_program_known = !games[2].program.empty();
 }
 
-bool Launcher::status_read(int game) const
+bool GameQueries::status_read(int game) const
 {
     return game >= 0 && static_cast<std::size_t>(game) < max_games &&
-           checks.status_answered(static_cast<std::size_t>(game));
+           launcher.checks.status_answered(static_cast<std::size_t>(game));
 }
 
-bool Launcher::has_original_sources(int game) const
+bool GameQueries::has_original_sources(int game) const
 {
     if (!game_of_run(game) || !status_read(game)) {
         return false;
     }
     const upgrades::update::CatalogGame& row = upgrades::update::catalog_game(upgrades::update::to_game(game));
-    const orvex::GameStatus& status = games[static_cast<std::size_t>(game)].status;
+    const orvex::GameStatus& status = launcher.games[static_cast<std::size_t>(game)].status;
     if ((row.original.empty() && row.compact.empty()) || status.setup <= 0) {
         return false;
     }
     return !upgrades::update::originals_for(row, status.version).empty();
 }
 
-bool Launcher::item_available(int game) const
+bool GameQueries::item_available(int game) const
 {
     if (game < 0 || static_cast<std::size_t>(game) >= max_games) {
         return false;
     }
     if (game <= 1) {
-        return !games[static_cast<std::size_t>(game)].program.empty();
+        return !launcher.games[static_cast<std::size_t>(game)].program.empty();
     }
-    return status_read(game) && games[static_cast<std::size_t>(game)].status.setup > 0;
+    return status_read(game) && launcher.games[static_cast<std::size_t>(game)].status.setup > 0;
 }
 
-int Launcher::find_screen_game() const
+int GameQueries::find_screen_game() const
 {
-    if (view.screen != ScreenKind::find) {
+    if (launcher.view.screen != ScreenKind::find) {
         return -1;
     }
-    if (actions.kept.files_game >= 0) {
-        return actions.kept.files_game;
+    if (launcher.actions.kept.files_game >= 0) {
+        return launcher.actions.kept.files_game;
     }
-    return actions.kept.files_from_button ? selected_game : -1;
+    return launcher.actions.kept.files_from_button ? launcher.selected_game : -1;
 }
 
-bool Launcher::selected_sets_up() const
+bool GameQueries::selected_sets_up() const
 {
-    return status_read(selected_game) && games[static_cast<std::size_t>(selected_game)].status.setup > 0;
+    return status_read(launcher.selected_game) &&
+           launcher.games[static_cast<std::size_t>(launcher.selected_game)].status.setup > 0;
 }
 
-std::string Launcher::game_files_folder(int game) const
+std::string GameQueries::game_files_folder(int game) const
 {
     if (game == 0) {
-        return kv3_install.found ? kv3_install.folder : "";
+        return launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : "";
     }
     if (game == 1) {
-        return expansion_folder;
+        return launcher.installs.expansion_folder;
     }
     if (!status_read(game)) {
         return "";
     }
-    const orvex::GameStatus& status = games[static_cast<std::size_t>(game)].status;
+    const orvex::GameStatus& status = launcher.games[static_cast<std::size_t>(game)].status;
     if (status.files_state == 1 && status.note != "found by the search, not set up yet") {
         return status.files_where;
     }
     return "";
+}
+
+int GameQueries::screen_game() const
+{
+    const int usual = launcher.actions.kept.files_game >= 0 ? launcher.actions.kept.files_game : launcher.selected_game;
+    switch (launcher.view.screen) {
+    case ScreenKind::main:
+    case ScreenKind::update:
+        return -1;
+    case ScreenKind::confirm:
+        switch (launcher.view.confirm_kind) {
+        case ConfirmKind::vulkan:
+        case ConfirmKind::from_someone:
+            return -1;
+        case ConfirmKind::place:
+            return launcher.actions.kept.place_game;
+        case ConfirmKind::no_music:
+            return launcher.selected_game;
+        case ConfirmKind::needs:
+            return launcher.actions.kept.needs_game;
+        default:
+            return usual;
+        }
+    case ScreenKind::work:
+        if (launcher.jobs.work() == nullptr) {
+            return usual;
+        }
+        switch (launcher.jobs.work()->kind) {
+        case Launcher::job_launcher_update:
+        case Launcher::job_file_check:
+            return -1;
+        case Launcher::job_install:
+            return launcher.jobs.job_game();
+        case Launcher::job_uninstall:
+            return launcher.view.page.game;
+        default:
+            return usual;
+        }
+    case ScreenKind::game_page:
+        return launcher.view.page.game;
+    default:
+        return usual;
+    }
+}
+
+std::uint64_t GameQueries::package_size(int game) const
+{
+    if (!game_of_run(game) || static_cast<std::size_t>(game) >= max_games) {
+        return 0;
+    }
+    const upgrades::update::GameVerdict& check = launcher.games[static_cast<std::size_t>(game)].check;
+    const upgrades::update::Asset* package = upgrades::update::game_asset(game, check.release, check.platform);
+    return package != nullptr ? package->size : 0;
+}
+
+bool GameQueries::game_running(int game) const
+{
+    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
+           launcher.running[static_cast<std::size_t>(game)].process != nullptr;
+}
+
+std::string GameQueries::kv1_folder_by_status() const
+{
+    const orvex::GameStatus& status = launcher.games[2].status;
+    if (!launcher.checks.status_answered(2) || status.setup <= 0) {
+        return launcher.options.kv1_game;
+    }
+    if (status.files_state != 1 || status.note == orvex::found_not_set_up) {
+        return {};
+    }
+    return status.files_where;
 }
 
 } // namespace sdlfe

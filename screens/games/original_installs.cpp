@@ -1,5 +1,7 @@
 // Where the player's original main game and expansion are, what their files
 // lack and the notes their programs left, as the programs' statuses say.
+#include "screens/games/game_finder.h"
+
 #include "screens/launcher.h"
 
 #include "games/kv3_cfg.h"
@@ -44,75 +46,78 @@ std::string Launcher::with_short_folder(const std::string& note, const std::stri
     return line;
 }
 
-void Launcher::find_kv3_install()
+void GameFinder::find_kv3_install()
 {
-    refresh_when_needed(0);
-    kv3_install = {};
-    const orvex::GameStatus& status = games[0].status;
-    if (checks.status_answered(0) && status.setup > 0) {
+    launcher.status_asks.refresh_when_needed(0);
+    launcher.installs.kv3_install = {};
+    const orvex::GameStatus& status = launcher.games[0].status;
+    if (launcher.checks.status_answered(0) && status.setup > 0) {
         if (status.files_state != 1 || status.files_where.empty()) {
             std::printf("kv3: launcher: no Korvath 3 install found\n");
             return;
         }
-        kv3_install.found = true;
-        kv3_install.folder = status.files_where;
-        kv3_install.version = status.files_data.empty() ? "unknown" : status.files_data;
-        kv3_install.found_text = found_at_text(kv3_install.version, kv3_install.folder, false);
-        kv3_install.offer = status.note == orvex::found_not_set_up;
-        if (kv3_install.offer) {
-            std::printf("kv3: launcher: the game files at %s: offered to copy them in\n", kv3_install.folder.c_str());
+        launcher.installs.kv3_install.found = true;
+        launcher.installs.kv3_install.folder = status.files_where;
+        launcher.installs.kv3_install.version = status.files_data.empty() ? "unknown" : status.files_data;
+        launcher.installs.kv3_install.found_text =
+            found_at_text(launcher.installs.kv3_install.version, launcher.installs.kv3_install.folder, false);
+        launcher.installs.kv3_install.offer = status.note == orvex::found_not_set_up;
+        if (launcher.installs.kv3_install.offer) {
+            std::printf("kv3: launcher: the game files at %s: offered to copy them in\n",
+                        launcher.installs.kv3_install.folder.c_str());
         }
-        std::printf("kv3: launcher: %s\n", kv3_install.found_text.c_str());
+        std::printf("kv3: launcher: %s\n", launcher.installs.kv3_install.found_text.c_str());
         return;
     }
     // An older program that does not set its files up: its word, or the
     // folder kv3.cfg names, is taken as it is.
-    std::string folder = checks.status_answered(0) && status.files_state == 1 ? status.files_where : std::string();
-    if (folder.empty() && is_folder(options.install)) {
-        folder = options.install;
+    std::string folder =
+        launcher.checks.status_answered(0) && status.files_state == 1 ? status.files_where : std::string();
+    if (folder.empty() && is_folder(launcher.options.install)) {
+        folder = launcher.options.install;
     }
     if (folder.empty()) {
         std::printf("kv3: launcher: no Korvath 3 install found\n");
         return;
     }
-    kv3_install.found = true;
-    kv3_install.folder = folder;
-    kv3_install.version = status.files_data;
-    kv3_install.found_text = found_at_text(status.files_data, folder, false);
+    launcher.installs.kv3_install.found = true;
+    launcher.installs.kv3_install.folder = folder;
+    launcher.installs.kv3_install.version = status.files_data;
+    launcher.installs.kv3_install.found_text = found_at_text(status.files_data, folder, false);
     std::printf("kv3: launcher: Korvath 3 at %s (an older program: not checked)\n", folder.c_str());
 }
 
-void Launcher::find_expansion_install()
+void GameFinder::find_expansion_install()
 {
-    if (games[1].program.empty()) {
+    if (launcher.games[1].program.empty()) {
         return;
     }
-    refresh_when_needed(1);
-    const orvex::GameStatus& status = games[1].status;
-    const bool answered = checks.status_answered(1);
+    launcher.status_asks.refresh_when_needed(1);
+    const orvex::GameStatus& status = launcher.games[1].status;
+    const bool answered = launcher.checks.status_answered(1);
     const std::string where = status.files_where;
-    const std::string& kept = options.qm_install;
+    const std::string& kept = launcher.options.qm_install;
     if (answered && status.setup > 0 && status.files_state == 1 && !where.empty()) {
-        expansion_offered.clear();
+        launcher.installs.expansion_offered.clear();
         if (status.note == orvex::found_not_set_up) {
-            expansion_offered = where;
+            launcher.installs.expansion_offered = where;
             std::printf("kv3: launcher: Quillmoor found at %s: offered, not taken\n", where.c_str());
             return;
         }
-        expansion_folder = where;
+        launcher.installs.expansion_folder = where;
         if (!kept.empty() && same_folder(kept, where)) {
-            std::printf("kv3: launcher: Quillmoor at %s: ready\n", expansion_folder.c_str());
+            std::printf("kv3: launcher: Quillmoor at %s: ready\n", launcher.installs.expansion_folder.c_str());
             return;
         }
         if (!kept.empty()) {
             std::printf("kv3: launcher: Quillmoor in our folder %s, not %s: ours in use\n", where.c_str(),
                         kept.c_str());
         }
-        set_cfg_key(options.write_dir, "qm_install", where);
-        std::printf("kv3: launcher: Quillmoor at %s: ready\n", expansion_folder.c_str());
+        set_cfg_key(launcher.options.write_dir, "qm_install", where);
+        std::printf("kv3: launcher: Quillmoor at %s: ready\n", launcher.installs.expansion_folder.c_str());
         return;
     }
-    expansion_offered.clear();
+    launcher.installs.expansion_offered.clear();
     if (answered && status.setup > 0 && kept.empty()) {
         std::printf("kv3: launcher: no Quillmoor install found\n");
         return;
@@ -121,7 +126,7 @@ void Launcher::find_expansion_install()
     if (folder.empty()) {
         // The launcher's own copy of the expansion's files, in its write
         // folder, as an older program left it.
-        const std::string write_folder = expansion_write_folder();
+        const std::string write_folder = launcher.queries.expansion_write_folder();
         const std::string install = write_folder.empty() ? std::string() : join_path(write_folder, "install");
         if (!install.empty() && !find_path_any_case(install, "Korv3.exe").empty()) {
             folder = install;
@@ -131,7 +136,7 @@ void Launcher::find_expansion_install()
                             kept.c_str());
             }
             if (!same) {
-                set_cfg_key(options.write_dir, "qm_install", folder);
+                set_cfg_key(launcher.options.write_dir, "qm_install", folder);
             }
         }
     }
@@ -142,26 +147,26 @@ void Launcher::find_expansion_install()
         std::printf("kv3: launcher: no Quillmoor install found\n");
         return;
     }
-    expansion_folder = folder;
-    std::printf("kv3: launcher: Quillmoor at %s (not checked here)\n", expansion_folder.c_str());
+    launcher.installs.expansion_folder = folder;
+    std::printf("kv3: launcher: Quillmoor at %s (not checked here)\n", launcher.installs.expansion_folder.c_str());
 }
 
-void Launcher::check_expansion_contents()
+void GameFinder::check_expansion_contents()
 {
-    play_options.expansion_no_music = false;
-    play_options.expansion_low_sounds = false;
-    if (expansion_folder.empty()) {
+    launcher.play_options.expansion_no_music = false;
+    launcher.play_options.expansion_low_sounds = false;
+    if (launcher.installs.expansion_folder.empty()) {
         return;
     }
-    refresh_when_needed(1);
-    if (!status_covers(1, expansion_folder)) {
-        expansion_version.clear();
+    launcher.status_asks.refresh_when_needed(1);
+    if (!launcher.queries.status_covers(1, launcher.installs.expansion_folder)) {
+        launcher.installs.expansion_version.clear();
         return;
     }
-    const orvex::GameStatus& status = games[1].status;
-    play_options.expansion_no_music = holds(status.files_lacks, "music");
-    play_options.expansion_low_sounds = holds(status.files_lacks, "full-quality sounds");
-    expansion_version = status.files_data.empty() ? "unknown" : status.files_data;
+    const orvex::GameStatus& status = launcher.games[1].status;
+    launcher.play_options.expansion_no_music = holds(status.files_lacks, "music");
+    launcher.play_options.expansion_low_sounds = holds(status.files_lacks, "full-quality sounds");
+    launcher.installs.expansion_version = status.files_data.empty() ? "unknown" : status.files_data;
     if (!status.files_lacks.empty()) {
         std::printf("kv3: launcher: games: qm: lacks %s\n", join_with_commas(status.files_lacks).c_str());
     }
@@ -169,65 +174,67 @@ void Launcher::check_expansion_contents()
 
 std::vector<std::string> Launcher::expansion_lines(own::Result* result)
 {
-    check_expansion_contents();
+    finder.check_expansion_contents();
     std::vector<std::string> lines;
     bool ok = false;
     std::string message;
-    if (status_covers(1, expansion_folder)) {
+    if (queries.status_covers(1, installs.expansion_folder)) {
         const orvex::GameStatus& status = games[1].status;
         ok = status.files_state == 1;
         if (ok) {
-            message = found_at_text("", expansion_folder, true);
+            message = found_at_text("", installs.expansion_folder, true);
         } else if (!status.files_missing.empty()) {
             message = status.files_missing.front();
         }
         const std::string music =
-            join_path(game_folder_of_program(expansion_folder, expansion_write_folder()), "music");
+            join_path(game_folder_of_program(installs.expansion_folder, queries.expansion_write_folder()), "music");
         for (const std::string& note : status.notes) {
             lines.push_back(with_short_folder(note, music));
         }
     } else {
-        ok = !expansion_folder.empty();
-        message = found_at_text("", expansion_folder, true);
+        ok = !installs.expansion_folder.empty();
+        message = found_at_text("", installs.expansion_folder, true);
     }
     if (result != nullptr) {
-        *result = own::Result{ok, false, message, "", {}, expansion_folder};
+        *result = own::Result{ok, false, message, "", {}, installs.expansion_folder};
     }
     return lines;
 }
 
-void Launcher::check_kv3_contents()
+void GameFinder::check_kv3_contents()
 {
-    view.main_note_lines.clear();
-    play_options.kv3_no_music = false;
-    play_options.kv3_no_movies = false;
-    if (!kv3_install.found) {
+    launcher.view.main_note_lines.clear();
+    launcher.play_options.kv3_no_music = false;
+    launcher.play_options.kv3_no_movies = false;
+    if (!launcher.installs.kv3_install.found) {
         return;
     }
-    refresh_when_needed(0);
-    if (!status_covers(0, kv3_install.folder)) {
-        view.main_notes_once.clear();
+    launcher.status_asks.refresh_when_needed(0);
+    if (!launcher.queries.status_covers(0, launcher.installs.kv3_install.folder)) {
+        launcher.view.main_notes_once.clear();
         return;
     }
-    const orvex::GameStatus& status = games[0].status;
-    play_options.kv3_no_music = holds(status.files_lacks, "music");
-    play_options.kv3_no_movies = holds(status.files_lacks, "movies");
+    const orvex::GameStatus& status = launcher.games[0].status;
+    launcher.play_options.kv3_no_music = holds(status.files_lacks, "music");
+    launcher.play_options.kv3_no_movies = holds(status.files_lacks, "movies");
     if (!status.files_lacks.empty()) {
         std::printf("kv3: launcher: games: kv3: lacks %s\n", join_with_commas(status.files_lacks).c_str());
     }
-    const std::string game_folder = game_folder_of_program(kv3_install.folder, options.write_dir);
+    const std::string game_folder =
+        game_folder_of_program(launcher.installs.kv3_install.folder, launcher.options.write_dir);
     const std::string music = game_folder.empty() ? std::string("music") : join_path(game_folder, "music");
     const std::size_t once =
         static_cast<std::size_t>(std::clamp(status.notes_once, 0, static_cast<int>(status.notes.size())));
-    view.main_notes_once.assign(status.notes.begin(), status.notes.begin() + static_cast<std::ptrdiff_t>(once));
+    launcher.view.main_notes_once.assign(status.notes.begin(),
+                                         status.notes.begin() + static_cast<std::ptrdiff_t>(once));
     // The notes of every run first, then those shown once per release.
     for (std::size_t n = once; n < status.notes.size(); ++n) {
         std::printf("kv3: launcher: note: %s\n", status.notes[n].c_str());
-        view.main_note_lines.push_back(with_short_folder(status.notes[n], music));
+        launcher.view.main_note_lines.push_back(launcher.with_short_folder(status.notes[n], music));
     }
-    for (const std::string& note : view.main_notes_once) {
+    for (const std::string& note : launcher.view.main_notes_once) {
         std::printf("kv3: launcher: note: %s\n", note.c_str());
-        view.main_note_lines.push_back(note);
+        launcher.view.main_note_lines.push_back(note);
     }
 }
 

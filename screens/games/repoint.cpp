@@ -1,4 +1,6 @@
 // Paths in kv3.cfg follow a game's copy when it moves.
+#include "screens/games/game_queries.h"
+
 #include "screens/launcher.h"
 
 #include "games/kv3_cfg.h"
@@ -6,7 +8,7 @@
 
 namespace sdlfe {
 
-Launcher::Repoint Launcher::repoint(int game) const
+Repoint GameQueries::repoint(int game) const
 {
     // The files are listed now: the function runs on the job thread, where
     // nothing of the launcher may be read.
@@ -17,7 +19,7 @@ Launcher::Repoint Launcher::repoint(int game) const
             configs.push_back(join_path(folder, "kv3.cfg"));
         }
     };
-    add(options.write_dir);
+    add(launcher.options.write_dir);
     if (game == 1) {
         add(expansion_write_folder());
     }

@@ -1,6 +1,8 @@
 // Keeping each game's status fresh: asks on the calling thread, the
 // start-up batch on one thread per game, and later asks on detached threads
 // whose answers each pass takes.
+#include "screens/games/status_asks.h"
+
 #include "screens/launcher.h"
 
 #include "games/programs/program_asks.h"
@@ -27,150 +29,147 @@ std::string name_of(int game)
 
 } // namespace
 
-std::string Launcher::kv1_folder_by_status() const
+StatusAsks::StatusAsks(Launcher& launcher)
+    : launcher(launcher)
 {
-    const orvex::GameStatus& status = games[2].status;
-    if (!checks.status_answered(2) || status.setup <= 0) {
-        return options.kv1_game;
-    }
-    if (status.files_state != 1 || status.note == orvex::found_not_set_up) {
-        return {};
-    }
-    return status.files_where;
 }
 
-void Launcher::kit_refresh(int game)
+void StatusAsks::kit_refresh(int game)
 {
     if (!game_of_run(game)) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (checks.later_ask(i) != nullptr) {
+    if (launcher.checks.later_ask(i) != nullptr) {
         return;
     }
-    checks.set_status_answered(i, false);
-    games[i].asked_this_pass = false;
-    games[i].status_reason.clear();
-    if (games[i].program.empty()) {
+    launcher.checks.set_status_answered(i, false);
+    launcher.games[i].asked_this_pass = false;
+    launcher.games[i].status_reason.clear();
+    if (launcher.games[i].program.empty()) {
         return;
     }
-    games[i].status = {};
-    const bool may_ask = may_ask_status(game);
+    launcher.games[i].status = {};
+    const bool may_ask = launcher.queries.may_ask_status(game);
     const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_seconds));
     if (game == 2) {
-        kv1_game_folder.clear();
+        launcher.installs.kv1_game_folder.clear();
         // kv1's answer depends on the main game's and the expansion's: it is
         // asked after the batch.
-        if (checks.asks_in_parallel()) {
+        if (launcher.checks.asks_in_parallel()) {
             return;
         }
-    } else if (checks.asks_in_parallel()) {
-        checks.start_status_thread(i, [may_ask, seconds, program = games[i].program, arguments = program_arguments(game)](
-                                          BackgroundChecks::StatusAnswer& answer) {
-            answer.status = {};
-            answer.reason = may_ask ? "" : not_ours;
-            answer.ok = may_ask && games::ask_status(program, answer.status, arguments, seconds, &answer.reason);
-        });
+    } else if (launcher.checks.asks_in_parallel()) {
+        launcher.checks.start_status_thread(
+            i, [may_ask, seconds, program = launcher.games[i].program,
+                arguments = launcher.queries.program_arguments(game)](BackgroundChecks::StatusAnswer& answer) {
+                answer.status = {};
+                answer.reason = may_ask ? "" : not_ours;
+                answer.ok = may_ask && games::ask_status(program, answer.status, arguments, seconds, &answer.reason);
+            });
         return;
     }
     std::string reason;
     if (may_ask) {
-        checks.set_status_answered(
-            i, games::ask_status(games[i].program, games[i].status, program_arguments(game), seconds, &reason));
+        launcher.checks.set_status_answered(i, games::ask_status(launcher.games[i].program, launcher.games[i].status,
+                                                                 launcher.queries.program_arguments(game), seconds,
+                                                                 &reason));
     } else {
         reason = not_ours;
     }
-    games[i].asked_this_pass = true;
-    if (!checks.status_answered(i)) {
-        games[i].status_reason = reason.empty() ? "no status" : reason;
+    launcher.games[i].asked_this_pass = true;
+    if (!launcher.checks.status_answered(i)) {
+        launcher.games[i].status_reason = reason.empty() ? "no status" : reason;
     }
     if (game == 2) {
-        kv1_game_folder = kv1_folder_by_status();
+        launcher.installs.kv1_game_folder = launcher.queries.kv1_folder_by_status();
     }
     log_status(game);
 }
 
-void Launcher::refresh_when_needed(int game)
+void StatusAsks::refresh_when_needed(int game)
 {
     if (!game_of_run(game)) {
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!games[i].asked_this_pass && checks.later_ask(i) == nullptr && games[i].status_reason.empty()) {
+    if (!launcher.games[i].asked_this_pass && launcher.checks.later_ask(i) == nullptr &&
+        launcher.games[i].status_reason.empty()) {
         kit_refresh(game);
     }
 }
 
-bool Launcher::ask_later(int game, int press, bool offer)
+bool StatusAsks::ask_later(int game, int press, bool offer)
 {
     if (!game_of_run(game)) {
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (games[i].program.empty()) {
+    if (launcher.games[i].program.empty()) {
         return false;
     }
-    checks.keep_press(i, press, offer);
-    if (checks.later_ask(i) != nullptr) {
+    launcher.checks.keep_press(i, press, offer);
+    if (launcher.checks.later_ask(i) != nullptr) {
         return true;
     }
-    checks.set_status_answered(i, false);
-    games[i].status = {};
-    games[i].status_reason.clear();
-    games[i].asked_this_pass = false;
+    launcher.checks.set_status_answered(i, false);
+    launcher.games[i].status = {};
+    launcher.games[i].status_reason.clear();
+    launcher.games[i].asked_this_pass = false;
     if (game == 2) {
-        kv1_game_folder = options.kv1_game;
+        launcher.installs.kv1_game_folder = launcher.options.kv1_game;
     }
     const int seconds = games::status_seconds(own::setting(own::SettingId::game_status_press_seconds));
-    const bool may_ask = may_ask_status(game);
+    const bool may_ask = launcher.queries.may_ask_status(game);
     std::printf("kv3: launcher: games: %s: status asked on its own thread (%d s)\n", key_of(game), seconds);
-    checks.start_later_ask(i, games[i].program, [may_ask, seconds, arguments = program_arguments(game)](
-                                               BackgroundChecks::LaterAsk& ask) {
-        if (may_ask) {
-            ask.ok = games::ask_status(ask.program, ask.answer, arguments, seconds, &ask.reason);
-        } else {
-            ask.reason = not_ours;
-        }
-        if (!ask.ok && ask.reason.empty()) {
-            ask.reason = "no status";
-        }
-    });
+    launcher.checks.start_later_ask(
+        i, launcher.games[i].program,
+        [may_ask, seconds, arguments = launcher.queries.program_arguments(game)](BackgroundChecks::LaterAsk& ask) {
+            if (may_ask) {
+                ask.ok = games::ask_status(ask.program, ask.answer, arguments, seconds, &ask.reason);
+            } else {
+                ask.reason = not_ours;
+            }
+            if (!ask.ok && ask.reason.empty()) {
+                ask.reason = "no status";
+            }
+        });
     return true;
 }
 
-void Launcher::take_later_asks(bool act)
+void StatusAsks::take_later_asks(bool act)
 {
     for (std::size_t i = 0; i < max_games && i < upgrades::update::game_count(); ++i) {
-        const std::optional<BackgroundChecks::TakenAsk> ask = checks.take_later_ask(i);
+        const std::optional<BackgroundChecks::TakenAsk> ask = launcher.checks.take_later_ask(i);
         if (!ask) {
             continue;
         }
         const int game = static_cast<int>(i);
         const int press = ask->press;
         const bool offer = ask->offer;
-        if (ask->program != games[i].program) {
+        if (ask->program != launcher.games[i].program) {
             // Another copy was chosen meanwhile: its answer is the one wanted.
             ask_later(game, press, offer);
             continue;
         }
-        games[i].status = ask->answer;
-        games[i].asked_this_pass = true;
+        launcher.games[i].status = ask->answer;
+        launcher.games[i].asked_this_pass = true;
         const bool ok = ask->ok;
-        checks.set_status_answered(i, ok);
-        games[i].status_reason = ok ? std::string() : ask->reason;
+        launcher.checks.set_status_answered(i, ok);
+        launcher.games[i].status_reason = ok ? std::string() : ask->reason;
         if (game == 2) {
-            kv1_game_folder = kv1_folder_by_status();
+            launcher.installs.kv1_game_folder = launcher.queries.kv1_folder_by_status();
             log_status(2);
         } else {
             log_status(game);
             if (game == 0) {
-                find_kv3_install();
-                check_kv3_contents();
+                launcher.finder.find_kv3_install();
+                launcher.finder.check_kv3_contents();
             } else if (game == 1) {
-                find_expansion_install();
-                check_expansion_contents();
+                launcher.finder.find_expansion_install();
+                launcher.finder.check_expansion_contents();
             }
-            if (game <= 1 && ok && kv1_program_known) {
+            if (game <= 1 && ok && launcher.installs.kv1_program_known) {
                 ask_later(2, 0, false);
             }
         }
@@ -180,45 +179,51 @@ void Launcher::take_later_asks(bool act)
         const std::string name = name_of(game);
         if (offer) {
             if (ok) {
-                view.status.clear();
+                launcher.view.status.clear();
             } else {
-                view.status = name + " did not answer the launcher (see kv3launcher.log).";
-                view.status_good = false;
-                std::printf("kv3: launcher: %s\n", view.status.c_str());
+                launcher.view.status = name + " did not answer the launcher (see kv3launcher.log).";
+                launcher.view.status_good = false;
+                std::printf("kv3: launcher: %s\n", launcher.view.status.c_str());
             }
         }
-        const bool free_to_go_on = view.screen == ScreenKind::main && !jobs.job_running();
+        const bool free_to_go_on = launcher.view.screen == ScreenKind::main && !launcher.jobs.job_running();
         if (ok) {
             if (press != 0 && free_to_go_on) {
-                actions.activate(press);
+                launcher.actions.activate(press);
             }
-        } else if (press == id_play_catalog_base + game && free_to_go_on) {
+        } else if (press == Launcher::id_play_catalog_base + game && free_to_go_on) {
             std::printf("kv3: launcher: games: %s: its status could not be read again (%s): its setup offered, "
                         "not started\n",
-                        key_of(game), games[i].status_reason.c_str());
-            job_ends.open_kit_files(game, true);
-            if (view.screen != ScreenKind::find) {
-                view.status = name + " was not started: its status could not be read (see kv3launcher.log).";
-                view.status_good = false;
+                        key_of(game), launcher.games[i].status_reason.c_str());
+            launcher.job_ends.open_kit_files(game, true);
+            if (launcher.view.screen != ScreenKind::find) {
+                launcher.view.status = name + " was not started: its status could not be read (see kv3launcher.log).";
+                launcher.view.status_good = false;
             }
         }
-        builder.build_screen();
+        launcher.builder.build_screen();
     }
 }
 
-bool Launcher::movies_pending()
+bool StatusAsks::movies_pending()
 {
-    if (!status_covers(0, kv3_install.found ? kv3_install.folder : std::string()) || options.no_import ||
-        std::getenv("KV3_NO_IMPORT") != nullptr) {
+    if (!launcher.queries.status_covers(0, launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder
+                                                                               : std::string()) ||
+        launcher.options.no_import || std::getenv("KV3_NO_IMPORT") != nullptr) {
         return false;
     }
     refresh_when_needed(0);
-    for (const std::string& pending : games[0].status.first_run_pending) {
+    for (const std::string& pending : launcher.games[0].status.first_run_pending) {
         if (pending == "movies") {
             return true;
         }
     }
     return false;
+}
+
+bool StatusAsks::later_asks_pending() const
+{
+    return launcher.checks.later_asks_pending() || launcher.copies.ask_unfinished();
 }
 
 } // namespace sdlfe

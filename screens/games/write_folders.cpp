@@ -1,5 +1,7 @@
 // Where each game keeps its player data, what its program is told on every
 // call, and whether its program may be asked at all.
+#include "screens/games/game_queries.h"
+
 #include "screens/launcher.h"
 
 #include "games/programs/program_files.h"
@@ -20,13 +22,13 @@ bool env_set(const char* name) { return std::getenv(name) != nullptr; }
 
 } // namespace
 
-std::string Launcher::expansion_write_folder() const
+std::string GameQueries::expansion_write_folder() const
 {
-    if (!options.qm_write_dir.empty()) {
-        return options.qm_write_dir;
+    if (!launcher.options.qm_write_dir.empty()) {
+        return launcher.options.qm_write_dir;
     }
-    if (!expansion_write_kept.empty()) {
-        return expansion_write_kept;
+    if (!launcher.installs.expansion_write_kept.empty()) {
+        return launcher.installs.expansion_write_kept;
     }
     const std::string usual = expansion_usual_folder();
     if (usual.empty()) {
@@ -34,24 +36,24 @@ std::string Launcher::expansion_write_folder() const
     }
     // A player who moved the expansion's data left a pointer in its usual
     // folder; in portable use there is no such pointer to follow.
-    expansion_write_kept =
+    launcher.installs.expansion_write_kept =
         orvex::portable_state().on ? usual : orvex::locate_data_folder(usual, own::data_game()).folder;
-    return expansion_write_kept;
+    return launcher.installs.expansion_write_kept;
 }
 
-std::string Launcher::selected_write_folder() const
+std::string GameQueries::selected_write_folder() const
 {
-    return selected_game == 1 ? expansion_write_folder() : options.write_dir;
+    return launcher.selected_game == 1 ? expansion_write_folder() : launcher.options.write_dir;
 }
 
-std::string Launcher::game_write_folder(int game) const
+std::string GameQueries::game_write_folder(int game) const
 {
     // A hidden or screenshot run looks at the player's folders only where
     // the environment points it.
-    const bool normal = !options.hidden && options.shot_file.empty();
+    const bool normal = !launcher.options.hidden && launcher.options.shot_file.empty();
     switch (game) {
     case 0:
-        return options.write_dir;
+        return launcher.options.write_dir;
     case 1:
         return normal || env_set("KV3_QM_WRITE_DIR") || env_set("KV3_USUAL_FOLDER") ? expansion_write_folder()
                                                                                     : std::string();
@@ -71,7 +73,7 @@ std::string Launcher::game_write_folder(int game) const
     }
 }
 
-bool Launcher::may_ask_status(int game) const
+bool GameQueries::may_ask_status(int game) const
 {
     if (game > 2) {
         return true;
@@ -80,28 +82,29 @@ bool Launcher::may_ask_status(int game) const
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    const std::string& program = games[i].program;
-    if (!games.program_stamp_of(program).empty()) {
+    const std::string& program = launcher.games[i].program;
+    if (!launcher.games.program_stamp_of(program).empty()) {
         return true;
     }
     // A linked AppImage carries no stamp of ours, but it answered for this
     // game when it was linked.
-    return is_appimage(program) && program == games[i].linked_program && !games[i].linked_version.empty();
+    return is_appimage(program) && program == launcher.games[i].linked_program &&
+           !launcher.games[i].linked_version.empty();
 }
 
-bool Launcher::status_covers(int game, const std::string& folder) const
+bool GameQueries::status_covers(int game, const std::string& folder) const
 {
     if (game != 0 && game != 1) {
         return false;
     }
     const auto i = static_cast<std::size_t>(game);
-    if (!checks.status_answered(i) || games[i].status.setup <= 0) {
+    if (!launcher.checks.status_answered(i) || launcher.games[i].status.setup <= 0) {
         return false;
     }
     if (folder.empty()) {
         return true;
     }
-    const std::string& where = games[i].status.files_where;
+    const std::string& where = launcher.games[i].status.files_where;
     if (where.empty()) {
         return false;
     }

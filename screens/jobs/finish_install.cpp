@@ -63,7 +63,7 @@ void keep_picked_folder(Launcher& launcher, int g, const std::string& key)
 std::string read_new_record(Launcher& launcher, int g, const std::string& key, const games::Done& done)
 {
     const auto i = static_cast<std::size_t>(g);
-    const std::string folder = launcher.games_folder_for(g);
+    const std::string folder = launcher.queries.games_folder_for(g);
     std::string program;
     launcher.games[i].record_found = games::read_install_record(folder, g, &launcher.games[i].record, &program);
     if (!launcher.games[i].record_found) {
@@ -77,7 +77,7 @@ std::string read_new_record(Launcher& launcher, int g, const std::string& key, c
         games::record_family_folder(folder, launcher.options.hidden);
         const std::string older = games::copy_folder_of(launcher.games_folder, g);
         if (launcher.jobs.job_game() == -1 && launcher.games[i].picked_folder.empty() && older != launcher.games_folder) {
-            const games::HandOver handover = games::take_over_older_copy(folder, g, older, launcher.repoint(g));
+            const games::HandOver handover = games::take_over_older_copy(folder, g, older, launcher.queries.repoint(g));
             log_line("kv3: launcher: games: %s: %s\n", key, handover.message);
         }
     }
@@ -99,20 +99,20 @@ void use_new_program(Launcher& launcher, int g, const std::string& program)
     launcher.games[i].program = program;
     launcher.games[i].install_kind = Launcher::install_record;
     if (g == 2) {
-        launcher.kv1_program_known = !program.empty();
-        if (launcher.kv1_program_known) {
+        launcher.installs.kv1_program_known = !program.empty();
+        if (launcher.installs.kv1_program_known) {
             log_line("kv3: launcher: Korvath 1 at %s\n", program);
-            launcher.kit_refresh(2);
+            launcher.status_asks.kit_refresh(2);
         }
     }
     if (g <= 2) {
-        launcher.program_versions[i] = launcher.games.program_version(g);
+        launcher.installs.program_versions[i] = launcher.games.program_version(g);
     }
     if (g == 1) {
-        launcher.find_expansion_install();
-        launcher.check_expansion_contents();
+        launcher.finder.find_expansion_install();
+        launcher.finder.check_expansion_contents();
     } else if (g >= 3) {
-        launcher.kit_refresh(g);
+        launcher.status_asks.kit_refresh(g);
     }
     upgrades::update::GameVerdict& check = launcher.games[i].check;
     if (check.state == 3 && upgrades::update::compare_tags(check.release.tag, launcher.games[i].record.tag) <= 0) {
@@ -157,7 +157,7 @@ void JobEnds::finish_install(const own::Result& result)
     if (launcher.jobs.linked_self_update()) {
         launcher.jobs.set_linked_self_update(false);
         if (done) {
-            launcher.find_game(done->game, true);
+            launcher.finder.find_game(done->game, true);
         }
     } else if (result.ok && done && game_of_run(done->game)) {
         if (take_installed_game(launcher, *done, kept_kind)) {
@@ -206,15 +206,15 @@ void JobEnds::finish_originals(const own::Result& result)
         if (g == 0 && !where.empty()) {
             set_cfg_install(launcher.options.write_dir, where);
             launcher.options.install = where;
-            launcher.find_kv3_install();
-            if (launcher.kv3_install.found) {
-                launcher.actions.use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version,
+            launcher.finder.find_kv3_install();
+            if (launcher.installs.kv3_install.found) {
+                launcher.actions.use_install_copy(launcher.installs.kv3_install.folder, launcher.installs.kv3_install.version,
                                                   launcher.view.status);
                 launcher.actions.install_next_queued();
                 return;
             }
         }
-        launcher.kit_refresh(g);
+        launcher.status_asks.kit_refresh(g);
     } else {
         if (result.canceled) {
             launcher.actions.kept.install_queue.clear();

@@ -178,7 +178,7 @@ void JobEnds::finish_look(const own::Result& result, bool served)
     const orvex::SetupMessage answer =
         launcher.jobs.served_answer() ? *launcher.jobs.served_answer() : orvex::SetupMessage{};
     if (answer.in_place) {
-        launcher.refresh_when_needed(g);
+        launcher.status_asks.refresh_when_needed(g);
         if (launcher.selected_game == 1) {
             launcher.actions.use_expansion_copy(answer.where, found_at_text("", answer.where, true));
         } else {
@@ -208,13 +208,13 @@ void JobEnds::finish_by_program(const own::Result& result, int kind)
         set_cfg_install(launcher.options.write_dir, result.place);
         launcher.options.install = result.place;
     }
-    launcher.find_kv3_install();
-    if (kind == Launcher::job_install_found && result.ok && launcher.kv3_install.found) {
-        launcher.actions.use_install_copy(launcher.kv3_install.folder, launcher.kv3_install.version,
+    launcher.finder.find_kv3_install();
+    if (kind == Launcher::job_install_found && result.ok && launcher.installs.kv3_install.found) {
+        launcher.actions.use_install_copy(launcher.installs.kv3_install.folder, launcher.installs.kv3_install.version,
                                           launcher.view.status);
         return;
     }
-    launcher.view.screen = launcher.kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
+    launcher.view.screen = launcher.installs.kv3_install.found && result.ok ? ScreenKind::main : ScreenKind::find;
     launcher.builder.build_screen();
 }
 
@@ -223,9 +223,9 @@ void JobEnds::finish_disc(const own::Result& result, bool served)
     launcher.view.status = with_words(result);
     launcher.view.status_good = result.ok || result.canceled;
     const bool expansion = launcher.selected_game == 1;
-    launcher.check_kv3_contents();
+    launcher.finder.check_kv3_contents();
     if (expansion) {
-        launcher.check_expansion_contents();
+        launcher.finder.check_expansion_contents();
         if (launcher.view.confirm_from == 4) {
             launcher.view.notes = launcher.expansion_lines();
         }
@@ -254,7 +254,7 @@ void JobEnds::finish_disc(const own::Result& result, bool served)
     }
     const std::vector<std::string>& pending = launcher.games[0].status.first_run_pending;
     const bool movies_wait = std::find(pending.begin(), pending.end(), "movies") != pending.end();
-    if (movies_wait && result.ok && launcher.movies_pending()) {
+    if (movies_wait && result.ok && launcher.status_asks.movies_pending()) {
         const std::string text = launcher.view.status;
         launcher.play_flow.convert_movies([this, text, then] { show_status(text, then); });
         return;
@@ -277,20 +277,20 @@ void JobEnds::finish_move(const own::Result& result)
     const std::string from = launcher.actions.kept.old_data_folder;
     const std::string to = launcher.actions.kept.move_to;
     if (launcher.selected_game == 1) {
-        const std::string moved = orvex::moved_path(launcher.expansion_folder, from, to);
-        if (moved != launcher.expansion_folder) {
+        const std::string moved = orvex::moved_path(launcher.installs.expansion_folder, from, to);
+        if (moved != launcher.installs.expansion_folder) {
             launcher.options.qm_install = moved;
-            launcher.expansion_folder = moved;
+            launcher.installs.expansion_folder = moved;
             set_cfg_key(launcher.options.write_dir, "qm_install", moved);
         }
         launcher.options.qm_write_dir = to;
-        launcher.check_expansion_contents();
+        launcher.finder.check_expansion_contents();
     } else {
-        if (launcher.kv3_install.found) {
-            launcher.kv3_install.folder = orvex::moved_path(launcher.kv3_install.folder, from, to);
+        if (launcher.installs.kv3_install.found) {
+            launcher.installs.kv3_install.folder = orvex::moved_path(launcher.installs.kv3_install.folder, from, to);
         }
         launcher.options.install = orvex::moved_path(launcher.options.install, from, to);
-        launcher.kv1_game_folder = orvex::moved_path(launcher.kv1_game_folder, from, to);
+        launcher.installs.kv1_game_folder = orvex::moved_path(launcher.installs.kv1_game_folder, from, to);
         launcher.options.write_dir = to;
         // The one list every started main game gets: a second list would
         // start it on the old folder, which REMOVE THE OLD COPY deletes next.
@@ -306,7 +306,7 @@ void JobEnds::finish_move(const own::Result& result)
             arguments.push_back("--write-dir");
             arguments.push_back(to);
         }
-        launcher.check_kv3_contents();
+        launcher.finder.check_kv3_contents();
     }
     launcher.view.confirm_text =
         result.message + "\n\nThe old copy is still in " + from + ".\nRemove it? Log files stay there.";
@@ -381,14 +381,14 @@ void JobEnds::finish_uninstall(const own::Result& result)
                 set_cfg_key(launcher.options.write_dir, "install", "");
             } else if (g == 1) {
                 set_cfg_key(launcher.options.write_dir, "qm_install", "");
-                set_cfg_key(launcher.expansion_write_folder(), "install", "");
+                set_cfg_key(launcher.queries.expansion_write_folder(), "install", "");
             }
         }
         if (launcher.view.page.knows_removal && result.ok) {
             set_cfg_key(launcher.options.write_dir,
                         std::string("link_") + upgrades::update::game_row(upgrades::update::to_game(g)).key, "");
         }
-        launcher.find_game(g, true);
+        launcher.finder.find_game(g, true);
     }
     launcher.view.status = result.message;
     launcher.view.page.uninstall = false;

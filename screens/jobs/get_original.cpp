@@ -43,7 +43,7 @@ bool ask_status_again(Launcher& launcher, int game, const CatalogGame& row)
     }
     orvex::GameStatus answer;
     std::string reason;
-    if (!games::ask_status(launcher.games[i].program, answer, launcher.program_arguments(game), status_seconds,
+    if (!games::ask_status(launcher.games[i].program, answer, launcher.queries.program_arguments(game), status_seconds,
                            &reason)) {
         return refuse_originals(
             launcher, game, row.key, "its status did not answer (" + reason + ")",
@@ -116,7 +116,7 @@ void start_originals_job(Launcher& launcher, int game, const CatalogGame& row,
     body.done = jobs.install_done();
     body.program = launcher.games[i].program;
     body.sources = std::move(sources);
-    body.arguments = launcher.program_arguments(game);
+    body.arguments = launcher.queries.program_arguments(game);
     body.folder = launcher.games[i].picked_folder;
     body.work = &job;
     body.search_seconds = static_cast<int>(own::setting(own::SettingId::game_setup_search_seconds));

@@ -51,7 +51,7 @@ std::vector<JobEnds::MeterItem> JobEnds::needs_plan(int game) const
             continue;
         }
         plan.push_back(game_meter_item(need, upgrades::update::catalog_game(upgrades::update::to_game(need)).name));
-        if (launcher.game_files_folder(need).empty()) {
+        if (launcher.queries.game_files_folder(need).empty()) {
             add_original_parts(need, plan);
         }
     }
@@ -72,7 +72,7 @@ JobEnds::MeterItem JobEnds::game_meter_item(int game, const std::string& note) c
     item.text = note;
     if (game_of_run(game)) {
         item.name = "game:" + upgrades::update::catalog_game(upgrades::update::to_game(game)).key;
-        item.size = launcher.check_steps.package_size(game);
+        item.size = launcher.queries.package_size(game);
     }
     return item;
 }

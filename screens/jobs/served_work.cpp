@@ -33,7 +33,7 @@ void JobEnds::served_work(int kind, const std::string& title, std::vector<std::s
     launcher.jobs.set_served_game(g);
     Work& job = launcher.jobs.new_job(static_cast<Launcher::JobKind>(kind));
     const std::string program = launcher.games[static_cast<std::size_t>(g)].program;
-    launcher.add_program_arguments(words, g);
+    launcher.queries.add_program_arguments(words, g);
     std::printf("kv3: launcher: games: %s: --setup %s\n", g == 1 ? "qm" : "kv3",
                 words.empty() ? "" : words.front().c_str());
     std::fflush(stdout);
@@ -56,7 +56,7 @@ void JobEnds::install_found()
             return;
         }
     }
-    if (!launcher.selected_sets_up()) {
+    if (!launcher.queries.selected_sets_up()) {
         launcher.actions.not_served_here(g, 0);
         return;
     }
@@ -127,7 +127,7 @@ void JobEnds::check_program(int game, int press)
     }
     const std::string name =
         game == 2 ? "Korvath 1 Rewoven" : upgrades::update::game_row(upgrades::update::to_game(game)).name;
-    if (launcher.ask_later(game, press, false)) {
+    if (launcher.status_asks.ask_later(game, press, false)) {
         launcher.view.status = "Checking " + name + "...";
         launcher.view.status_good = true;
         log_line("kv3: launcher: %s\n", launcher.view.status);

@@ -32,10 +32,10 @@ void fetch_missing_originals(Launcher& launcher)
     }
     for (std::size_t game = 0; in_table(game); ++game) {
         const int index = static_cast<int>(game);
-        if (launcher.games[game].original_tried || launcher.games[game].program.empty() || launcher.game_running(index) ||
-            launcher.checks.later_ask_pending(index) || !launcher.checks.status_answered(game) ||
-            launcher.games[game].status.files_state == 1 || launcher.games[game].status.files_state == 2 ||
-            !launcher.has_original_sources(index)) {
+        if (launcher.games[game].original_tried || launcher.games[game].program.empty() ||
+            launcher.queries.game_running(index) || launcher.checks.later_ask_pending(index) ||
+            !launcher.checks.status_answered(game) || launcher.games[game].status.files_state == 1 ||
+            launcher.games[game].status.files_state == 2 || !launcher.queries.has_original_sources(index)) {
             continue;
         }
         launcher.script.fetched_without_press = true;
@@ -74,7 +74,7 @@ void start_waiting_work(Launcher& launcher)
 {
     using Screen = Launcher::ScreenKind;
     for (std::size_t game = 0; game < max_games; ++game) {
-        if (launcher.games[game].update_when_closed && !launcher.game_running(static_cast<int>(game))) {
+        if (launcher.games[game].update_when_closed && !launcher.queries.game_running(static_cast<int>(game))) {
             launcher.games[game].update_when_closed = false;
             launcher.actions.install_or_update(static_cast<int>(game));
             if (launcher.jobs.work() != nullptr) {

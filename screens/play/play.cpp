@@ -28,17 +28,17 @@ void log_notes(const std::vector<std::string>& lines)
 
 void PlayFlow::play()
 {
-    if (launcher.kv3_install.found) {
+    if (launcher.installs.kv3_install.found) {
         if (!launcher.games[0].asked_this_pass && !launcher.checks.status_thread_joinable(0) &&
             launcher.checks.later_ask(0) == nullptr) {
-            launcher.kit_refresh(0);
+            launcher.status_asks.kit_refresh(0);
         }
-        if (launcher.status_covers(0, launcher.kv3_install.folder)) {
+        if (launcher.queries.status_covers(0, launcher.installs.kv3_install.folder)) {
             const orvex::GameStatus& answer = launcher.games[0].status;
             const auto once = static_cast<std::ptrdiff_t>(
                 std::clamp(answer.notes_once, 0, static_cast<int>(answer.notes.size())));
             const std::vector<std::string> lines(answer.notes.begin(), answer.notes.begin() + once);
-            log_line("kv3: launcher: %s\n", found_game_at_text(launcher.kv3_install.folder, false));
+            log_line("kv3: launcher: %s\n", found_game_at_text(launcher.installs.kv3_install.folder, false));
             log_notes(lines);
             launcher.view.notes_for_expansion = false;
             launcher.selected_game = 0;
@@ -54,7 +54,7 @@ void PlayFlow::play()
             return;
         }
     }
-    if (!movies_offered && launcher.movies_pending()) {
+    if (!movies_offered && launcher.status_asks.movies_pending()) {
         if (launcher.jobs.job_running()) {
             // The conversion is a job of its own; it is offered at the next
             // PLAY instead of holding this one up.
@@ -67,7 +67,7 @@ void PlayFlow::play()
     }
     if (launcher.games[0].program.empty()) {
         launcher.run_exit.exit_kind = 1;
-        launcher.run_exit.exit_text = launcher.kv3_install.folder;
+        launcher.run_exit.exit_text = launcher.installs.kv3_install.folder;
         launcher.run_exit.exit_window = nullptr;
         launcher.run_exit.quit = true;
         return;
@@ -137,7 +137,7 @@ void PlayFlow::convert_movies(std::function<void()> then)
 {
     launcher.jobs.set_after_movies(std::move(then));
     const bool can_convert =
-        launcher.status_covers(0, launcher.kv3_install.found ? launcher.kv3_install.folder : std::string()) &&
+        launcher.queries.status_covers(0, launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : std::string()) &&
         launcher.games[0].status.play > 0 && !launcher.jobs.job_running();
     if (can_convert) {
         launcher.job_ends.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);

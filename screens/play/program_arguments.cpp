@@ -1,4 +1,6 @@
 // What the launcher adds to a game program's command line.
+#include "screens/games/game_queries.h"
+
 #include "screens/launcher.h"
 
 #include "games/programs/program_files.h"
@@ -6,7 +8,7 @@
 
 namespace sdlfe {
 
-std::vector<std::string> Launcher::with_arguments(int game) const
+std::vector<std::string> GameQueries::with_arguments(int game) const
 {
     std::vector<std::string> arguments;
     if (!game_of_run(game)) {
@@ -27,10 +29,10 @@ std::vector<std::string> Launcher::with_arguments(int game) const
     return arguments;
 }
 
-std::vector<std::string> Launcher::program_arguments(int game) const
+std::vector<std::string> GameQueries::program_arguments(int game) const
 {
     if (game == 0 || game == 1) {
-        const std::string& folder = game == 0 ? options.write_dir : expansion_write_folder();
+        const std::string& folder = game == 0 ? launcher.options.write_dir : expansion_write_folder();
         if (folder.empty()) {
             return {};
         }
@@ -39,9 +41,9 @@ std::vector<std::string> Launcher::program_arguments(int game) const
     return game > 1 ? with_arguments(game) : std::vector<std::string>{};
 }
 
-std::vector<std::string>& Launcher::add_program_arguments(std::vector<std::string>& list, int game) const
+std::vector<std::string>& GameQueries::add_program_arguments(std::vector<std::string>& list, int game) const
 {
-    for (std::string& argument : program_arguments(game == -1 ? selected_game : game)) {
+    for (std::string& argument : program_arguments(game == -1 ? launcher.selected_game : game)) {
         list.push_back(std::move(argument));
     }
     return list;

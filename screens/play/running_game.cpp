@@ -70,13 +70,13 @@ void PlayFlow::start_kv1()
     const auto kv1 = static_cast<std::size_t>(kv1_slot);
     const std::string program = launcher.games[kv1].program;
     std::vector<std::string> args{program};
-    if (launcher.status_read(kv1_slot) && launcher.games[kv1].status.setup > 0) {
-        for (std::string& argument : launcher.with_arguments(kv1_slot)) {
+    if (launcher.queries.status_read(kv1_slot) && launcher.games[kv1].status.setup > 0) {
+        for (std::string& argument : launcher.queries.with_arguments(kv1_slot)) {
             args.push_back(std::move(argument));
         }
     } else {
-        args.insert(args.end(), {"--install", launcher.game_files_folder(1), "--kv3-install",
-                                 launcher.game_files_folder(0), "--kv1-game", launcher.kv1_game_folder});
+        args.insert(args.end(), {"--install", launcher.queries.game_files_folder(1), "--kv3-install",
+                                 launcher.queries.game_files_folder(0), "--kv1-game", launcher.installs.kv1_game_folder});
     }
     args.emplace_back("--no-launcher");
     args.insert(args.end(), launcher.options.game_args.begin(), launcher.options.game_args.end());

@@ -111,8 +111,8 @@ std::vector<std::string> main_game_arguments(const Launcher& launcher, bool expa
                                              const std::string& ready_file)
 {
     const LauncherOptions& options = launcher.options;
-    const Launcher::OriginalInstall& kv3_install = launcher.kv3_install;
-    const std::string& expansion_folder = launcher.expansion_folder;
+    const OriginalInstall& kv3_install = launcher.installs.kv3_install;
+    const std::string& expansion_folder = launcher.installs.expansion_folder;
     std::vector<std::string> args{program};
     if (!expansion) {
         if (!covers && !kv3_install.folder.empty()) {
@@ -170,14 +170,14 @@ void PlayFlow::start_game(bool expansion)
     game.name = expansion ? "Quillmoor" : "Korvath 3";
     const std::uint64_t begun = SDL_GetTicksNS();
     game.ready_file = fresh_ready_file(begun);
-    const bool covers = launcher.status_covers(static_cast<int>(g), "");
+    const bool covers = launcher.queries.status_covers(static_cast<int>(g), "");
     const std::string program = launcher.games[g].program;
-    const std::string qm_write = launcher.expansion_write_folder();
+    const std::string qm_write = launcher.queries.expansion_write_folder();
     const std::vector<std::string> args =
         main_game_arguments(launcher, expansion, covers, program, qm_write, game.ready_file);
     const std::string command = joined(args);
-    if (!expansion && !covers && !launcher.kv3_install.folder.empty()) {
-        set_cfg_install(launcher.options.write_dir, launcher.kv3_install.folder);
+    if (!expansion && !covers && !launcher.installs.kv3_install.folder.empty()) {
+        set_cfg_install(launcher.options.write_dir, launcher.installs.kv3_install.folder);
     }
     game.started = begun;
     const std::string write_folder = expansion ? qm_write : launcher.options.write_dir;
@@ -281,7 +281,7 @@ void PlayFlow::play_after_setup(const std::string& words)
 {
     const int g = launcher.actions.kept.files_game;
     if (game_of_run(g) && static_cast<std::size_t>(g) < max_games) {
-        launcher.kit_refresh(g);
+        launcher.status_asks.kit_refresh(g);
     }
     launcher.view.status = words;
     launcher.view.status_good = true;

@@ -47,7 +47,7 @@ void PlayFlow::game_ended(int slot, int code, std::uint64_t now_ns)
             SDL_RaiseWindow(launcher.window);
         }
         if (ended.catalog) {
-            launcher.kit_refresh(slot);
+            launcher.status_asks.kit_refresh(slot);
         }
         if (end.offer) {
             offer_game_files(slot, ended.name, ended.catalog, ended.seconds, end.text);
@@ -64,7 +64,7 @@ void PlayFlow::offer_game_files(int slot, const std::string& name, bool catalog,
 {
     const auto g = static_cast<std::size_t>(slot);
     const bool sets_up = catalog ? slot > 1 && launcher.checks.status_answered(g) && launcher.games[g].status.setup > 0
-                                 : !launcher.games[g].program.empty() && launcher.status_covers(slot, "");
+                                 : !launcher.games[g].program.empty() && launcher.queries.status_covers(slot, "");
     if (sets_up && (launcher.view.screen == ScreenKind::main || launcher.view.screen == ScreenKind::game_page) &&
         launcher.jobs.work() == nullptr) {
         std::printf("kv3: launcher: %s failed %.1f s after its start: its game files offered\n", name.c_str(),

@@ -59,7 +59,7 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
         launcher.job_ends.kit_look(*pick);
     }
     // The run goes on only while there is something to wait for.
-    if (picker_pending(launcher) || launcher.jobs.work() != nullptr || launcher.later_asks_pending()) {
+    if (picker_pending(launcher) || launcher.jobs.work() != nullptr || launcher.status_asks.later_asks_pending()) {
         launcher.script.end_when_idle = true;
         launcher.run_exit.quit = false;
     } else {
@@ -70,12 +70,12 @@ void press_kv1(Launcher& launcher, const std::optional<std::string>& pick)
 
 void play_expansion_on_start(Launcher& launcher)
 {
-    if (!launcher.expansion_folder.empty()) {
+    if (!launcher.installs.expansion_folder.empty()) {
         launcher.script.notes_accept = true;
         launcher.actions.activate(Launcher::id_play_expansion);
         launcher.script.play_pressed = true;
         launcher.run_exit.quit = launcher.running[expansion_game].process == nullptr;
-    } else if (!launcher.expansion_offered.empty() && launcher.options.script.go) {
+    } else if (!launcher.installs.expansion_offered.empty() && launcher.options.script.go) {
         launcher.script.play_expansion_when_ready = true;
         launcher.script.play_pressed = true;
         launcher.actions.activate(Launcher::id_play_expansion);
@@ -88,14 +88,14 @@ void pick_and_play(Launcher& launcher)
 {
     const std::optional<std::string>& pick = launcher.options.script.pick;
     bool expansion_pressed = false;
-    if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() && launcher.expansion_folder.empty() &&
-        pick) {
+    if (launcher.options.launcher_qm && !launcher.options.qm_program.empty() &&
+        launcher.installs.expansion_folder.empty() && pick) {
         launcher.script.play_expansion_when_ready = true;
         launcher.actions.activate(Launcher::id_play_expansion);
         launcher.script.play_pressed = true;
         expansion_pressed = true;
     }
-    if (pick && (launcher.view.screen == Launcher::ScreenKind::find || !launcher.kv3_install.found)) {
+    if (pick && (launcher.view.screen == Launcher::ScreenKind::find || !launcher.installs.kv3_install.found)) {
         launcher.script.found_accept = true;
         launcher.script.notes_accept = true;
         if (!launcher.options.script.no_play) {
@@ -249,7 +249,7 @@ void run_pass_hooks(Launcher& launcher)
         launcher.actions.activate(Launcher::id_install_from_file);
     }
     if (launcher.script.end_when_idle && !picker_pending(launcher) && launcher.jobs.work() == nullptr &&
-        !launcher.running.any() && !launcher.later_asks_pending()) {
+        !launcher.running.any() && !launcher.status_asks.later_asks_pending()) {
         launcher.run_exit.quit = true;
     }
 }
@@ -285,7 +285,7 @@ void run_end_test(Launcher& launcher)
         busy = busy || launcher.running.any();
     }
     if (launcher.frames.frame_limit > 0 && launcher.frames.frames_drawn >= static_cast<std::uint64_t>(launcher.frames.frame_limit) &&
-        !launcher.later_asks_pending() && !hold && !busy) {
+        !launcher.status_asks.later_asks_pending() && !hold && !busy) {
         launcher.run_exit.quit = true;
     }
 }

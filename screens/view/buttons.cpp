@@ -27,16 +27,10 @@ void ScreenBuilder::add_row_button(int id, const std::string& label, const std::
     // Before any panel the buttons still get a place of their own, "r-1",
     // which no panel shows.
     const std::string place = "r" + std::to_string(static_cast<int>(launcher.view.game_panels.size()) - 1);
-    const bool enabled = !launcher.jobs.job_running() && !launcher.game_running(launcher.view.page.game);
+    const bool enabled = !launcher.jobs.job_running() && !launcher.queries.game_running(launcher.view.page.game);
     Button& button = launcher.view.add_button(id, place, label, "", enabled);
     button.style = "flat";
     button.name = name;
-}
-
-bool Launcher::game_running(int game) const
-{
-    return game >= 0 && static_cast<std::size_t>(game) < max_games &&
-           running[static_cast<std::size_t>(game)].process != nullptr;
 }
 
 } // namespace sdlfe

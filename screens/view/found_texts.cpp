@@ -15,7 +15,7 @@ void ScreenBuilder::found_texts()
         launcher.view.found_description + " Your own files are only read, and may be deleted afterwards.";
     if (launcher.actions.kept.files_game < 0 || !launcher.main_place_folder.empty()) {
         const std::string folder =
-            !launcher.main_place_folder.empty() ? launcher.main_place_folder : launcher.selected_write_folder();
+            !launcher.main_place_folder.empty() ? launcher.main_place_folder : launcher.queries.selected_write_folder();
         // Without a folder the files have nowhere to go: "/install" alone
         // would be the root of the file system.
         launcher.found_folder = folder.empty() ? std::string() : join_path(folder, "install");

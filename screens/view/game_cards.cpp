@@ -70,7 +70,7 @@ FilesCard GameCards::files_card(int game) const
         const auto at = static_cast<std::size_t>(u);
         const std::string& name = upgrades::update::catalog_game(upgrades::update::to_game(u)).name;
         if (!launcher.games[at].program.empty() || launcher.games[at].program_given) {
-            if (!launcher.game_files_folder(u).empty()) {
+            if (!launcher.queries.game_files_folder(u).empty()) {
                 continue;
             }
             items.push_back(name + "'s game files");
@@ -87,8 +87,8 @@ FilesCard GameCards::files_card(int game) const
         }
     }
     const auto i = static_cast<std::size_t>(game);
-    if (launcher.status_read(game) && launcher.games[i].status.files_state == 0 &&
-        (launcher.has_original_sources(game) || !launcher.games[i].originals_problem.empty())) {
+    if (launcher.queries.status_read(game) && launcher.games[i].status.files_state == 0 &&
+        (launcher.queries.has_original_sources(game) || !launcher.games[i].originals_problem.empty())) {
         items.push_back(game == 2 ? "Korvath (1989)'s game files" : "its game files");
         if (files.id == 0) {
             files.id = Launcher::id_game_files_base + game;
@@ -150,14 +150,14 @@ void GameCards::fill_download_card(Card& card, int game) const
 
 void GameCards::fill_main_card(Card& card, int game) const
 {
-    fill_original_card(card, game, launcher.kv3_install.found, launcher.kv3_install.folder,
-                       launcher.kv3_install.version);
+    fill_original_card(card, game, launcher.installs.kv3_install.found, launcher.installs.kv3_install.folder,
+                       launcher.installs.kv3_install.version);
 }
 
 void GameCards::fill_expansion_card(Card& card, int game) const
 {
-    fill_original_card(card, game, !launcher.expansion_folder.empty(), launcher.expansion_folder,
-                       launcher.expansion_version);
+    fill_original_card(card, game, !launcher.installs.expansion_folder.empty(), launcher.installs.expansion_folder,
+                       launcher.installs.expansion_version);
 }
 
 // The main game and its expansion read the player's original install, so
@@ -170,7 +170,7 @@ void GameCards::fill_original_card(Card& card, int game, bool found, const std::
         fill_download_card(card, game);
         return;
     }
-    const std::string text = ready_text(version, launcher.program_versions[slot], game == 1);
+    const std::string text = ready_text(version, launcher.installs.program_versions[slot], game == 1);
     if (found) {
         set_lines(card, found_lines(text, folder));
     } else {
@@ -184,7 +184,7 @@ void GameCards::fill_original_card(Card& card, int game, bool found, const std::
 
 void GameCards::fill_kv1_card(Card& card, int game) const
 {
-    if (!launcher.kv1_program_known) {
+    if (!launcher.installs.kv1_program_known) {
         fill_download_card(card, game);
         if (!card.dim) {
             card.lines.push_back("Needs KV3 and Quillmoor to play");
@@ -192,22 +192,22 @@ void GameCards::fill_kv1_card(Card& card, int game) const
         }
         return;
     }
-    const std::string& stamp = launcher.program_versions[2];
+    const std::string& stamp = launcher.installs.program_versions[2];
     std::string first = "Rewoven " + (stamp.empty() ? std::string("ready") : upgrades::update::version_of_tag(stamp));
-    first += launcher.kv1_game_folder.empty() ? " \u00b7 1989 game not found yet" : " \u00b7 1989 game found";
+    first += launcher.installs.kv1_game_folder.empty() ? " \u00b7 1989 game not found yet" : " \u00b7 1989 game found";
 
     std::string second;
     if (!kv1_needs_text(launcher).empty()) {
-        if (launcher.kv3_install.found && !launcher.kv3_install.folder.empty()) {
+        if (launcher.installs.kv3_install.found && !launcher.installs.kv3_install.folder.empty()) {
             second = "Needs Quillmoor";
-        } else if (!launcher.expansion_folder.empty()) {
+        } else if (!launcher.installs.expansion_folder.empty()) {
             second = "Needs Korvath 3";
         } else {
             second = "Needs KV3 and Quillmoor";
         }
-    } else if (!launcher.kv1_game_folder.empty()) {
-        second = launcher.kv1_game_folder;
-    } else if (launcher.status_read(game)) {
+    } else if (!launcher.installs.kv1_game_folder.empty()) {
+        second = launcher.installs.kv1_game_folder;
+    } else if (launcher.queries.status_read(game)) {
         second = launcher.games[static_cast<std::size_t>(game)].status.setup < 1 ? "Update it to find the 1989 game"
                                                                     : "PLAY finds your Korvath (1989)";
     } else {
@@ -232,7 +232,7 @@ void GameCards::fill_installed_card(Card& card, int game) const
     const std::string with_version = version.empty() ? "" : " \u00b7 " + version;
 
     std::vector<std::string> lines;
-    if (!launcher.status_read(game)) {
+    if (!launcher.queries.status_read(game)) {
         lines = {"Installed" + with_version, "PLAY sets it up"};
     } else if (status.files_state == 1 && status.note == not_set_up) {
         lines = {"Game files found, not set up yet", "PLAY sets them up"};
@@ -289,17 +289,17 @@ std::vector<Card> GameCards::fill_cards()
         entries_logged_ = true;
         if (launcher.games[0].program.empty()) {
             log_entry("KORVATH 3", "Not installed");
-        } else if (launcher.kv3_install.found) {
-            log_entry("KORVATH 3", ready_text(launcher.kv3_install.version, launcher.program_versions[0], false) +
-                                       launcher.kv3_install.folder);
+        } else if (launcher.installs.kv3_install.found) {
+            log_entry("KORVATH 3", ready_text(launcher.installs.kv3_install.version, launcher.installs.program_versions[0], false) +
+                                       launcher.installs.kv3_install.folder);
         } else {
             log_entry("KORVATH 3", "Not found yet: click to find your game");
         }
         if (launcher.games[1].program.empty()) {
             log_entry("QUILLMOOR", "Not installed");
-        } else if (!launcher.expansion_folder.empty()) {
-            log_entry("QUILLMOOR", ready_text(launcher.expansion_version, launcher.program_versions[1], true) +
-                                       launcher.expansion_folder);
+        } else if (!launcher.installs.expansion_folder.empty()) {
+            log_entry("QUILLMOOR", ready_text(launcher.installs.expansion_version, launcher.installs.program_versions[1], true) +
+                                       launcher.installs.expansion_folder);
         } else {
             log_entry("QUILLMOOR", "Not found yet: click to find your game");
         }
@@ -319,15 +319,15 @@ std::vector<Card> GameCards::fill_cards()
     if (!kv1_entries_logged_ && !launcher.checks.later_ask_pending(2)) {
         kv1_entries_logged_ = true;
         std::string kv1;
-        if (!launcher.kv1_program_known) {
+        if (!launcher.installs.kv1_program_known) {
             kv1 = "Not installed";
         } else if (!kv1_needs_text(launcher).empty()) {
             kv1 = "Not ready: " + kv1_needs_text(launcher);
-        } else if (!launcher.kv1_game_folder.empty()) {
-            kv1 = launcher.program_versions[2].empty()
-                      ? "Ready: " + launcher.kv1_game_folder
-                      : "Ready, " + launcher.program_versions[2] + ": " + launcher.kv1_game_folder;
-        } else if (launcher.status_read(2)) {
+        } else if (!launcher.installs.kv1_game_folder.empty()) {
+            kv1 = launcher.installs.program_versions[2].empty()
+                      ? "Ready: " + launcher.installs.kv1_game_folder
+                      : "Ready, " + launcher.installs.program_versions[2] + ": " + launcher.installs.kv1_game_folder;
+        } else if (launcher.queries.status_read(2)) {
             kv1 = launcher.games[2].status.setup < 1
                       ? "Not set up: update Korvath 1 Rewoven to find your Korvath (1989)"
                       : "Not found yet: click to find your Korvath (1989)";

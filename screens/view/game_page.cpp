@@ -43,7 +43,7 @@ FilesLines ScreenBuilder::game_files_lines(int game) const
     const bool has_program = !launcher.games[i].program.empty();
     // What the main game's and the expansion's programs say about their files.
     const auto program_words = [&]() -> std::string {
-        if (launcher.status_read(game)) {
+        if (launcher.queries.status_read(game)) {
             return launcher.games[i].status.setup > 0 ? pick_here : "Update it to set up its game files";
         }
         return launcher.checks.later_ask_pending(game) ? "Checking its program..."
@@ -51,31 +51,31 @@ FilesLines ScreenBuilder::game_files_lines(int game) const
     };
 
     if (game == 0) {
-        if (launcher.kv3_install.found) {
+        if (launcher.installs.kv3_install.found) {
             return {true,
-                    lacks_text(with_version("Korvath 3", launcher.kv3_install.version), launcher.play_options.kv3_no_music,
+                    lacks_text(with_version("Korvath 3", launcher.installs.kv3_install.version), launcher.play_options.kv3_no_music,
                                launcher.play_options.kv3_no_movies, "movies"),
-                    launcher.kv3_install.folder};
+                    launcher.installs.kv3_install.folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
     }
     if (game == 1) {
-        if (!launcher.expansion_folder.empty()) {
+        if (!launcher.installs.expansion_folder.empty()) {
             return {true,
-                    lacks_text(with_version("Quillmoor", launcher.expansion_version), launcher.play_options.expansion_no_music,
+                    lacks_text(with_version("Quillmoor", launcher.installs.expansion_version), launcher.play_options.expansion_no_music,
                                launcher.play_options.expansion_low_sounds, "sounds"),
-                    launcher.expansion_folder};
+                    launcher.installs.expansion_folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
     }
     if (game == 2) {
-        if (!launcher.kv1_program_known) {
+        if (!launcher.installs.kv1_program_known) {
             return {};
         }
-        if (!launcher.kv1_game_folder.empty()) {
-            return {true, "Korvath (1989)", launcher.kv1_game_folder};
+        if (!launcher.installs.kv1_game_folder.empty()) {
+            return {true, "Korvath (1989)", launcher.installs.kv1_game_folder};
         }
-        if (!launcher.status_read(game)) {
+        if (!launcher.queries.status_read(game)) {
             return {true, not_found_yet,
                     launcher.checks.later_ask_pending(game) ? "Checking Korvath 1 Rewoven..."
                                             : "Korvath 1 Rewoven did not answer: PLAY asks again"};
@@ -88,10 +88,10 @@ FilesLines ScreenBuilder::game_files_lines(int game) const
         return {};
     }
     const orvex::GameStatus& answer = launcher.games[i].status;
-    if (launcher.status_read(game) && answer.files_state == 1 && answer.note != orvex::found_not_set_up) {
+    if (launcher.queries.status_read(game) && answer.files_state == 1 && answer.note != orvex::found_not_set_up) {
         return {true, answer.files_data.empty() ? "Your copy of the game" : answer.files_data, answer.files_where};
     }
-    return {true, not_found_yet, launcher.item_available(game) ? pick_here : "PLAY finds them"};
+    return {true, not_found_yet, launcher.queries.item_available(game) ? pick_here : "PLAY finds them"};
 }
 
 void ScreenBuilder::add_own_panel(const std::string& title)
@@ -100,7 +100,7 @@ void ScreenBuilder::add_own_panel(const std::string& title)
     const std::string key = upgrades::update::game_row(upgrades::update::to_game(launcher.view.page.game)).key;
     launcher.view.add_page_panel(
         title, capitalise(version_line(launcher.games[i].record.tag) + "installed by the launcher"),
-        (std::filesystem::path(launcher.games_folder_for(launcher.view.page.game)) / key).string());
+        (std::filesystem::path(launcher.queries.games_folder_for(launcher.view.page.game)) / key).string());
     add_row_button(Launcher::id_open_uninstall, "UNINSTALL", "");
 }
 
@@ -132,7 +132,7 @@ void ScreenBuilder::build_game_page()
     view.game_panels.clear();
 
     if (view.page.uninstall) {
-        const std::string unlinked = launcher.unlinked_install(game);
+        const std::string unlinked = launcher.queries.unlinked_install(game);
         view.add_button(Launcher::id_uninstall, "plates", "UNINSTALL",
                         !unlinked.empty() || game >= 2 ? "Your game files stay" : "", true);
         if (!unlinked.empty()) {
@@ -151,7 +151,7 @@ void ScreenBuilder::build_game_page()
     const FilesLines files = game_files_lines(game);
     if (files.shown) {
         view.add_page_panel("GAME FILES", files.first, files.second);
-        if (launcher.item_available(game)) {
+        if (launcher.queries.item_available(game)) {
             add_row_button(Launcher::id_change_files, "CHANGE", "GAME FILES");
         }
     }

@@ -57,7 +57,7 @@ int add_update_all_ticks(Launcher& launcher)
         const Launcher::UpdateAllRow& row = launcher.view.update_all.rows[k];
         const std::string sub = row.from.empty() ? row.to : row.from + " \u2192 " + row.to;
         Launcher::Button& tick = launcher.view.add_button(Launcher::id_tick_base + static_cast<int>(k), "ticks",
-                                                          row.name, sub, !launcher.game_running(row.game));
+                                                          row.name, sub, !launcher.queries.game_running(row.game));
         tick.style = row.ticked ? "tick ticked" : "tick";
         tick.name = (row.ticked ? "[x] " : "[ ] ") + row.name;
         tick.state = launcher.update_all_row_state(row);
@@ -212,7 +212,7 @@ void ScreenBuilder::add_game_panel(const upgrades::update::CatalogGame& entry, c
         cancel.name = card.title + " CANCEL";
     } else {
         const bool split = card.game >= 0 && launcher.games.offers_update(card.game);
-        const bool running_now = launcher.game_running(card.game);
+        const bool running_now = launcher.queries.game_running(card.game);
         Button& button = launcher.view.add_button(card.id, place, running_now ? "RUNNING" : card.label, "",
                                                   running_now ? false : card.enabled);
         button.style = split ? "amber split" : "amber";

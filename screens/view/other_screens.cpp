@@ -68,15 +68,15 @@ void ScreenBuilder::build_other_screen()
 
 void ScreenBuilder::build_find_screen()
 {
-    const int game = launcher.find_screen_game();
+    const int game = launcher.queries.find_screen_game();
     const bool known = game >= 0 && static_cast<std::size_t>(game) < max_games;
     const auto g = static_cast<std::size_t>(known ? game : 0);
     if (known && !launcher.games[g].originals_problem.empty() && launcher.view.status.empty()) {
         launcher.view.status = launcher.games[g].originals_problem;
         launcher.view.status_good = false;
     }
-    if (known && launcher.status_read(game) && launcher.games[g].status.files_state == 0 &&
-        launcher.has_original_sources(game)) {
+    if (known && launcher.queries.status_read(game) && launcher.games[g].status.files_state == 0 &&
+        launcher.queries.has_original_sources(game)) {
         // The sources the download would use, so the size shown is the size
         // fetched.
         const std::vector<upgrades::update::CatalogGame::Original> sources = upgrades::update::originals_for(
@@ -114,8 +114,8 @@ void ScreenBuilder::build_find_screen()
     if (launcher.actions.kept.files_game < 0) {
         const bool lacks =
             launcher.selected_game == 1
-                ? !launcher.expansion_folder.empty() && (launcher.play_options.expansion_no_music || launcher.play_options.expansion_low_sounds)
-                : launcher.kv3_install.found && (launcher.play_options.kv3_no_music || launcher.play_options.kv3_no_movies);
+                ? !launcher.installs.expansion_folder.empty() && (launcher.play_options.expansion_no_music || launcher.play_options.expansion_low_sounds)
+                : launcher.installs.kv3_install.found && (launcher.play_options.kv3_no_music || launcher.play_options.kv3_no_movies);
         if (lacks) {
             launcher.view.add_button(Launcher::id_add_from_disc, "disc", "ADD FROM MY DISC", disc_sub, true);
         }
@@ -199,7 +199,7 @@ void ScreenBuilder::build_data_screen()
 {
     launcher.view.add_button(Launcher::id_move_elsewhere, "plates", "MOVE IT TO ANOTHER FOLDER",
                "Copied, checked, then switched. The old copy goes only if you say so", true);
-    const std::string current = launcher.selected_write_folder();
+    const std::string current = launcher.queries.selected_write_folder();
     const std::string usual = launcher.selected_usual_folder();
     if (!current.empty() && !same_folder(current, usual)) {
         launcher.view.add_button(Launcher::id_move_back, "plates", "MOVE IT BACK TO THE USUAL FOLDER", "", true);
@@ -211,7 +211,7 @@ void ScreenBuilder::build_copies_screen()
 {
     const std::string name = launcher.selected_game == 1 ? "Quillmoor " : "Korvath 3 ";
     for (std::size_t r = 0; r < launcher.copies.size() && r < 4; ++r) {
-        const Launcher::CopyEntry& copy = launcher.copies[r];
+        const CopyEntry& copy = launcher.copies[r];
         std::string sub = name + copy.version;
         if (copy.missing.empty()) {
             sub += " \u00b7 nothing missing";

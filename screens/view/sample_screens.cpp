@@ -104,7 +104,7 @@ void place_sample(Launcher& launcher)
         launcher.games[0].check.release.tag = "v1.3.1";
     }
     launcher.actions.kept.place_game = 0;
-    launcher.actions.kept.picked_place = launcher.games_folder_for(0);
+    launcher.actions.kept.picked_place = launcher.queries.games_folder_for(0);
     launcher.view.confirm_kind = Confirm::place;
     launcher.view.screen = Screen::confirm;
     if (const std::optional<std::string>& install_to = launcher.options.script.install_to;
@@ -147,7 +147,7 @@ void copies_sample(Launcher& launcher, const std::string& name)
         launcher.selected_game = 1;
     }
     launcher.script.from_hook = true;
-    launcher.find_copies();
+    launcher.finder.find_copies();
     launcher.view.screen = Screen::copies;
 }
 

@@ -54,7 +54,7 @@ void ScreenBuilder::build_screen()
         names += (i == 0 ? "" : ", ") + (button.name.empty() ? button.label : button.name);
     }
     std::printf("kv3: launcher: screen %s: %s\n", screen_kind_name(launcher.view.screen), names.c_str());
-    const int game = launcher.screen_game();
+    const int game = launcher.queries.screen_game();
     if (game_of_run(game)) {
         std::printf("kv3: launcher: header %s\n",
                     upgrades::update::catalog_game(upgrades::update::to_game(game)).heading.c_str());

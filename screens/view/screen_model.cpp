@@ -119,7 +119,7 @@ void ScreenModelBuilder::add_heading(UiModel& model) const
 {
     model.heading = "HEXFALL";
     model.head = launcher.view.screen == Launcher::ScreenKind::main ? "main" : "launcher";
-    const int game = launcher.screen_game();
+    const int game = launcher.queries.screen_game();
     if (!game_of_run(game)) {
         return;
     }
@@ -156,7 +156,7 @@ void ScreenModelBuilder::add_content(UiModel& model) const
         break;
     case ScreenKind::data:
         model.words = "Your settings, pilots, saved games and converted movies are in:";
-        model.path = launcher.title_text.fit(launcher.selected_write_folder(), 14, 480, 0);
+        model.path = launcher.title_text.fit(launcher.queries.selected_write_folder(), 14, 480, 0);
         break;
     case ScreenKind::update:
         update_content(model);

@@ -134,10 +134,10 @@ void ScreenModelBuilder::find_content(UiModel& model) const
             model.status = launcher.title_text.fit(line + state.files_where, 13, 480, 0);
         }
     } else if (launcher.selected_game == 1) {
-        if (!launcher.expansion_folder.empty()) {
+        if (!launcher.installs.expansion_folder.empty()) {
             model.status = launcher.title_text.fit(launcher.expansion_line(), 13, 480, 0);
         }
-    } else if (launcher.kv3_install.found) {
+    } else if (launcher.installs.kv3_install.found) {
         std::string lacks;
         if (launcher.play_options.kv3_no_movies && launcher.play_options.kv3_no_music) {
             lacks = ". No movies or music.";
@@ -146,7 +146,7 @@ void ScreenModelBuilder::find_content(UiModel& model) const
         } else if (launcher.play_options.kv3_no_music) {
             lacks = ". No music.";
         }
-        const Launcher::OriginalInstall& install = launcher.kv3_install;
+        const OriginalInstall& install = launcher.installs.kv3_install;
         model.status =
             launcher.title_text.fit("Using Korvath 3 " + install.version + " at " + install.folder + lacks, 13, 480, 0);
     }
@@ -331,7 +331,7 @@ void ScreenModelBuilder::uninstall_lines(UiModel& model, int game) const
 {
     const upgrades::update::GameRow& row = upgrades::update::game_row(game);
     const std::string name = in_capitals(row.name);
-    const std::string folder = (std::filesystem::path(launcher.games_folder_for(game)) / row.key).string();
+    const std::string folder = (std::filesystem::path(launcher.queries.games_folder_for(game)) / row.key).string();
     const auto i = static_cast<std::size_t>(game);
     model.variant = "ask";
     model.title = "UNINSTALL " + name + "?";
@@ -345,7 +345,7 @@ void ScreenModelBuilder::uninstall_lines(UiModel& model, int game) const
         first = "Removes " + launcher.title_text.fit(folder, 13, 400, 3);
     }
     model.lines.push_back(UiLine{first, "", 0});
-    const std::string own_copy = launcher.unlinked_install(game);
+    const std::string own_copy = launcher.queries.unlinked_install(game);
     if (!own_copy.empty()) {
         model.lines.push_back(UiLine{"Its game files: " + launcher.title_text.fit(own_copy, 13, 400, 3), "dim", 0});
     } else if (game <= 1 && !launcher.options.kv1_program.empty()) {

@@ -29,8 +29,8 @@ std::string game_names_text(const std::vector<int>& games)
 
 std::string kv1_needs_text(const Launcher& launcher)
 {
-    const bool main_known = launcher.kv3_install.found && !launcher.kv3_install.folder.empty();
-    const bool expansion_known = !launcher.expansion_folder.empty();
+    const bool main_known = launcher.installs.kv3_install.found && !launcher.installs.kv3_install.folder.empty();
+    const bool expansion_known = !launcher.installs.expansion_folder.empty();
     if (main_known && expansion_known) {
         return "";
     }
@@ -61,7 +61,7 @@ std::string release_text(const Launcher& launcher, int game)
     case 3:
     case 4: {
         std::string text = "DOWNLOAD gets " + upgrades::update::version_of_tag(check.release.tag);
-        if (const std::uint64_t size = launcher.check_steps.package_size(game); size > 0) {
+        if (const std::uint64_t size = launcher.queries.package_size(game); size > 0) {
             text += " (" + upgrades::update::size_text(size) + ")";
         }
         return text;

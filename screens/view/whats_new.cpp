@@ -35,7 +35,7 @@ void ScreenBuilder::open_game_page(int game)
         build_screen();
         return;
     }
-    launcher.look_again_if_gone(game);
+    launcher.finder.look_again_if_gone(game);
     const std::string installed = launcher.games.installed_version(game);
     const std::string key = upgrades::update::game_row(game).key;
     std::string& seen = launcher.whats_new.seen_version(key);

@@ -99,7 +99,7 @@ TEST_F(LauncherQueries, ScreenGameFollowsTheScreenAndWhatItAsks)
             launcher.jobs.testing_work() = sdlfe::new_work();
             launcher.jobs.work()->kind = c.job_kind;
         }
-        EXPECT_EQ(launcher.screen_game(), c.game)
+        EXPECT_EQ(launcher.queries.screen_game(), c.game)
             << "screen " << static_cast<int>(c.screen) << ", confirm " << static_cast<int>(c.confirm) << ", job "
             << c.job_kind;
     }
@@ -217,7 +217,7 @@ TEST_F(LauncherQueries, UpdateAllRowStatesInWords)
 
 TEST_F(LauncherQueries, ExpansionLineNamesWhatItLacks)
 {
-    launcher.expansion_folder = "/games/qm";
+    launcher.installs.expansion_folder = "/games/qm";
     struct Case {
         bool no_music;
         bool low_sounds;
@@ -251,17 +251,17 @@ TEST_F(LauncherQueries, InstalledVersionAndFoldersByGame)
 
     launcher.options.write_dir = "/data/kv3";
     launcher.options.qm_write_dir = "/data/qm";
-    EXPECT_EQ(launcher.selected_write_folder(), "/data/kv3");
+    EXPECT_EQ(launcher.queries.selected_write_folder(), "/data/kv3");
     launcher.selected_game = 1;
-    EXPECT_EQ(launcher.selected_write_folder(), "/data/qm");
+    EXPECT_EQ(launcher.queries.selected_write_folder(), "/data/qm");
 
     // A game without a folder of its own goes to the run's games folder.
     launcher.games_folder = "/data/games";
     launcher.games[1].picked_folder = "/picked/qm";
-    EXPECT_EQ(launcher.games_folder_for(0), "/data/games");
-    EXPECT_EQ(launcher.games_folder_for(1), "/picked/qm");
-    EXPECT_EQ(launcher.games_folder_for(-1), "");
-    EXPECT_EQ(launcher.games_folder_for(10), "");
+    EXPECT_EQ(launcher.queries.games_folder_for(0), "/data/games");
+    EXPECT_EQ(launcher.queries.games_folder_for(1), "/picked/qm");
+    EXPECT_EQ(launcher.queries.games_folder_for(-1), "");
+    EXPECT_EQ(launcher.queries.games_folder_for(10), "");
 }
 
 TEST(LauncherTitle, NamesTheVersionWithoutItsV) { EXPECT_EQ(sdlfe::launcher_title(), "Hexfall launcher 2.4.1"); }
@@ -385,7 +385,7 @@ TEST(LauncherLife, EndJoinsEveryThreadAfterRaisingTheClosingFlag)
             }
             ask->done = true;
         });
-        EXPECT_TRUE(launcher.later_asks_pending());
+        EXPECT_TRUE(launcher.status_asks.later_asks_pending());
     }
     answering.join();
     EXPECT_EQ(threads.saw_closing.load(), 7);
@@ -405,9 +405,9 @@ TEST(LauncherLife, EndLeavesAHangingLaterAskBehind)
     {
         Launcher launcher{sdlfe::LauncherOptions{}};
         BackgroundChecks::TestSeam::later_ask(launcher.checks, 0) = answered;
-        EXPECT_FALSE(launcher.later_asks_pending()) << "a done ask is not waited for";
+        EXPECT_FALSE(launcher.status_asks.later_asks_pending()) << "a done ask is not waited for";
         BackgroundChecks::TestSeam::later_ask(launcher.checks, 4) = hanging;
-        EXPECT_TRUE(launcher.later_asks_pending());
+        EXPECT_TRUE(launcher.status_asks.later_asks_pending());
         EXPECT_EQ(launcher.checks.later_ask_looks(), 100);
         EXPECT_EQ(launcher.checks.later_ask_look_ms(), 10u);
         BackgroundChecks::TestSeam::later_ask_look_ms(launcher.checks) = 0;

@@ -128,7 +128,7 @@ inline upgrades::update::GameVerdict checked(int state, const std::string& tag, 
 inline std::string own_main_game_files(sdlfe::Launcher& launcher, const std::filesystem::path& write_dir)
 {
     launcher.games[0].record_found = !write_dir.empty();
-    launcher.kv3_install = {};
+    launcher.installs.kv3_install = {};
     if (write_dir.empty()) {
         return "";
     }
@@ -136,8 +136,8 @@ inline std::string own_main_game_files(sdlfe::Launcher& launcher, const std::fil
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "kv3-install.txt") << "x\n";
     launcher.options.write_dir = write_dir.string();
-    launcher.kv3_install.found = true;
-    launcher.kv3_install.folder = folder.string();
+    launcher.installs.kv3_install.found = true;
+    launcher.installs.kv3_install.folder = folder.string();
     return folder.string();
 }
 

@@ -1,6 +1,7 @@
 #include "games/kv3_cfg.h"
 #include "screens/launcher.h"
 #include "screens/jobs/work.h"
+#include "tests/screens/games/copies_test_seam.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
@@ -70,9 +71,9 @@ void confirm(Launcher& l, Confirm kind)
 void four_copies(Launcher& l)
 {
     l.view.screen = Screen::copies;
-    l.copies.resize(4);
+    sdlfe::Copies::TestSeam::list(l.copies).resize(4);
     for (std::size_t r = 0; r < 4; ++r) {
-        l.copies[r].path = "/copy" + std::to_string(r);
+        sdlfe::Copies::TestSeam::list(l.copies)[r].path = "/copy" + std::to_string(r);
     }
 }
 
@@ -226,15 +227,15 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
          },
          Launcher::id_box_close, Screen::main, "", true, 1, "", nullptr},
         {"Korvath 1 with neither install found",
-         [](Launcher& l) { l.kv1_program_known = true; }, Launcher::id_play_kv1, Screen::main,
+         [](Launcher& l) { l.installs.kv1_program_known = true; }, Launcher::id_play_kv1, Screen::main,
          "Korvath 1 needs Korvath 3 and Quillmoor: find them in GAME FILES.", false, 1, "screen main", nullptr},
         {"Korvath 1 too old for its 1989 game",
          [](Launcher& l) {
-             l.kv1_program_known = true;
-             l.kv3_install = {true, "/kv3", "1.2", "", false};
-             l.expansion_folder = "/qm";
+             l.installs.kv1_program_known = true;
+             l.installs.kv3_install = {true, "/kv3", "1.2", "", false};
+             l.installs.expansion_folder = "/qm";
              l.checks.set_status_answered(2, true);
-             l.program_versions[2] = "v0.9";
+             l.installs.program_versions[2] = "v0.9";
          },
          Launcher::id_play_kv1, Screen::main,
          "This Korvath 1 Rewoven is older than the launcher: update it to set up your Korvath (1989).", false, 1,
@@ -353,7 +354,7 @@ TEST_F(Dispatcher, AJobLeadingPressWhileAJobRunsIsRefused)
     upgrades::update::publish_run_games(catalog);
     launcher.checks.set_status_answered(4, true);
     launcher.games[4].status.setup = 1;
-    ASSERT_TRUE(launcher.has_original_sources(4));
+    ASSERT_TRUE(launcher.queries.has_original_sources(4));
 
     std::atomic<bool> go{false};
     sdlfe::Work* job = sdlfe::new_work();

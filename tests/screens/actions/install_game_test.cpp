@@ -389,7 +389,7 @@ TEST_F(InstallGame, AnUpdateKilledMidSwapStartsAgainWithOneCopyWhole)
             SCOPED_TRACE("killed after " + std::to_string(steps) + " steps");
             EXPECT_NE(end, kv3test::StepEnd::failed);
             // The next start finds the game's copy as the run left it.
-            logged([&] { launcher().find_game(osr, false); });
+            logged([&] { launcher().finder.find_game(osr, false); });
             const std::string tag = kv3test::read_file(copy / "squashfs-root/tag.txt");
             EXPECT_TRUE(tag == "osr-v1.0.0\n" || tag == "osr-v1.1.0\n") << tag;
             EXPECT_EQ(launcher().games[osr].record.tag + "\n", tag);

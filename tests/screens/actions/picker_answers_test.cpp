@@ -360,7 +360,7 @@ TEST_F(PickerAnswers, GameFilesOpensTheFindScreenForTheGameItWasPressedFor)
             EXPECT_TRUE(launcher.actions.kept.files_from_button);
             EXPECT_EQ(launcher.view.status, "");
             EXPECT_EQ(launcher.view.return_page, from_page ? game : -1);
-            EXPECT_EQ(launcher.find_screen_game(), game);
+            EXPECT_EQ(launcher.queries.find_screen_game(), game);
         }
     }
 
@@ -394,7 +394,7 @@ protected:
         kv3test::make_test_game(at("games/osr/osr"), "", "1.2.0");
         const upgrades::update::InstallMarker marker{"osr", "1.2.0", "osr.zip", std::string(64, 'a'), "github"};
         kv3test::write_file(at("games/osr/rewrought-game.txt"), upgrades::update::install_marker_text(marker));
-        logged([&] { launcher.find_game(osr, false); });
+        logged([&] { launcher.finder.find_game(osr, false); });
         ASSERT_EQ(launcher.games[osr].install_kind, Launcher::install_record);
         launcher.view.screen = Screen::game_page;
         launcher.view.page.game = osr;

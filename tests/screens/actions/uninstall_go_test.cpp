@@ -140,8 +140,8 @@ protected:
         launcher.games[kv3].record_found = true;
         launcher.games[kv3].install_kind = Launcher::install_record;
         launcher.games[kv3].program = (temp.path() / "games/kv3/kv3").string();
-        launcher.kv3_install.found = true;
-        launcher.kv3_install.folder = (temp.path() / "write/install").string();
+        launcher.installs.kv3_install.found = true;
+        launcher.installs.kv3_install.folder = (temp.path() / "write/install").string();
     }
 
     // Osric installed another way and linked: an AppImage, or a program

@@ -114,9 +114,9 @@ TEST_F(UseInstallCopy, TheMainGamesEarlierCopyGoesOnlyWhenNothingUsesIt)
                                      : c.previous == 2 ? folder("older").string()
                                      : c.previous == 3 ? link.string()
                                                        : std::string();
-        launcher.kv3_install = {};
+        launcher.installs.kv3_install = {};
         if (!previous.empty()) {
-            launcher.kv3_install = {true, previous, "1.0", "Found it.", true};
+            launcher.installs.kv3_install = {true, previous, "1.0", "Found it.", true};
         }
         const std::string chosen = new_folder_for(c.place, earlier, outside, link);
 
@@ -127,11 +127,11 @@ TEST_F(UseInstallCopy, TheMainGamesEarlierCopyGoesOnlyWhenNothingUsesIt)
         EXPECT_EQ(fs::exists(earlier), !c.removed);
         const std::string line = "kv3: launcher: the earlier copy in " + earlier.string() + " is no longer used: removed\n";
         EXPECT_EQ(log.find(line) != std::string::npos, c.removed) << log;
-        EXPECT_TRUE(launcher.kv3_install.found);
-        EXPECT_EQ(launcher.kv3_install.folder, chosen);
-        EXPECT_EQ(launcher.kv3_install.version, "1.2");
-        EXPECT_EQ(launcher.kv3_install.found_text, "Found Korvath 3 1.2 at " + chosen + ".");
-        EXPECT_FALSE(launcher.kv3_install.offer);
+        EXPECT_TRUE(launcher.installs.kv3_install.found);
+        EXPECT_EQ(launcher.installs.kv3_install.folder, chosen);
+        EXPECT_EQ(launcher.installs.kv3_install.version, "1.2");
+        EXPECT_EQ(launcher.installs.kv3_install.found_text, "Found Korvath 3 1.2 at " + chosen + ".");
+        EXPECT_FALSE(launcher.installs.kv3_install.offer);
         EXPECT_EQ(sdlfe::read_cfg_key(write.string(), "install"), fs::path(chosen).lexically_normal().string());
         EXPECT_EQ(launcher.view.status, "Found Korvath 3 1.2 at " + chosen + ".");
         EXPECT_TRUE(launcher.view.status_good);
@@ -152,11 +152,11 @@ TEST_F(UseInstallCopy, TheExpansionsEarlierCopyIsInItsOwnWriteFolder)
         const fs::path link = temp.path() / "link-to-install";
         fs::remove(link);
         fs::create_directory_symlink(earlier, link);
-        launcher.expansion_folder = c.previous == 1   ? earlier.string()
+        launcher.installs.expansion_folder = c.previous == 1   ? earlier.string()
                                     : c.previous == 2 ? folder("older").string()
                                     : c.previous == 3 ? link.string()
                                                       : std::string();
-        launcher.expansion_offered = "/somewhere/offered";
+        launcher.installs.expansion_offered = "/somewhere/offered";
         const std::string chosen = new_folder_for(c.place, earlier, outside, link);
 
         ::testing::internal::CaptureStdout();
@@ -168,9 +168,9 @@ TEST_F(UseInstallCopy, TheExpansionsEarlierCopyIsInItsOwnWriteFolder)
         const std::string line =
             "kv3: launcher: the earlier Quillmoor copy in " + earlier.string() + " is no longer used: removed\n";
         EXPECT_EQ(log.find(line) != std::string::npos, c.removed) << log;
-        EXPECT_EQ(launcher.expansion_folder, chosen);
+        EXPECT_EQ(launcher.installs.expansion_folder, chosen);
         EXPECT_EQ(launcher.options.qm_install, chosen);
-        EXPECT_EQ(launcher.expansion_offered, "");
+        EXPECT_EQ(launcher.installs.expansion_offered, "");
         EXPECT_EQ(sdlfe::read_cfg_key(write.string(), "qm_install"), chosen);
         EXPECT_EQ(launcher.view.status, "Found Quillmoor at " + chosen + ".");
         EXPECT_TRUE(launcher.view.status_good);
@@ -187,7 +187,7 @@ TEST_F(UseInstallCopy, AConfigThatCannotBeWrittenStillUsesTheCopy)
     fs::create_directories(write / "kv3.cfg");
     const std::string chosen = folder("Korvath 3").string();
     launcher.actions.use_install_copy(chosen, "1.2", "Found it.");
-    EXPECT_EQ(launcher.kv3_install.folder, chosen);
+    EXPECT_EQ(launcher.installs.kv3_install.folder, chosen);
     EXPECT_EQ(launcher.view.status, "Found it.");
     EXPECT_TRUE(launcher.view.status_good);
 }

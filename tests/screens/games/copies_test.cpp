@@ -3,6 +3,7 @@
 #include "tests/screens/screen_fixture.h"
 
 #include "screens/view/sample_screens.h"
+#include "tests/screens/games/copies_test_seam.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
@@ -42,7 +43,7 @@ std::string copy_line(const std::string& fields) { return "setup {\"done\": fals
 void expansion_write(Launcher& launcher, const std::string& folder)
 {
     launcher.options.qm_write_dir = folder;
-    launcher.expansion_write_kept.clear();
+    launcher.installs.expansion_write_kept.clear();
 }
 
 class Copies : public screentest::ScreenTest {
@@ -68,7 +69,7 @@ protected:
     std::string find_copies()
     {
         testing::internal::CaptureStdout();
-        launcher.find_copies();
+        launcher.finder.find_copies();
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
@@ -108,7 +109,7 @@ TEST_F(Copies, TheExpansionIsAskedWithItsWriteFolder)
 {
     launcher.options.write_dir = "/w/kv3";
     expansion_write(launcher, "/w/qm");
-    launcher.copies.resize(5);
+    sdlfe::Copies::TestSeam::list(launcher.copies).resize(5);
     // A program that ends without its done line: what it listed stays.
     const fs::path program = serve(1, copy_line(R"("copy": "/q/one", "data": "1.0", "missing": [])"));
     const std::string out = find_copies();
@@ -147,7 +148,7 @@ TEST_F(Copies, NothingIsAskedUnlessTheStatusServesSetupAndPlay)
     for (const Case& c : cases) {
         const fs::path program = serve(0, copy_line(R"("copy": "/c/one", "missing": [])"), c.setup, c.play);
         launcher.checks.set_status_answered(0, c.answered);
-        launcher.copies.resize(2);
+        sdlfe::Copies::TestSeam::list(launcher.copies).resize(2);
         find_copies();
         EXPECT_TRUE(launcher.copies.empty()) << c.name;
         EXPECT_TRUE(kv3test::test_game_calls(program).empty()) << c.name;
@@ -180,30 +181,30 @@ TEST_F(Copies, APressAsksOffTheMainThread)
                          copy_line(R"("copy": "/c/two", "missing": [])") + "setup {\"done\": true, \"ok\": true}\n");
         const std::size_t calls_before = kv3test::test_game_calls(program).size();
         launcher.view.screen = Launcher::ScreenKind::find;
-        launcher.copies.resize(3);
+        sdlfe::Copies::TestSeam::list(launcher.copies).resize(3);
         testing::internal::CaptureStdout();
-        launcher.open_copies_when_asked();
+        launcher.finder.open_copies_when_asked();
         // The program waits for the gate: nothing of its answer can be in.
-        EXPECT_NE(launcher.copies_ask, nullptr);
-        EXPECT_TRUE(launcher.later_asks_pending());
+        EXPECT_NE(sdlfe::Copies::TestSeam::ask(launcher.copies), nullptr);
+        EXPECT_TRUE(launcher.status_asks.later_asks_pending());
         EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
         EXPECT_EQ(launcher.view.status, "Looking for the copies of Korvath 3...");
         EXPECT_TRUE(launcher.copies.empty());
         // A second press waits for the same answer; a take before it changes
         // nothing.
-        launcher.open_copies_when_asked();
-        launcher.take_copies_ask();
+        launcher.finder.open_copies_when_asked();
+        launcher.finder.take_copies_ask();
         EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
 
         launcher.view.screen = c.meanwhile;
         launcher.selected_game = c.selected_meanwhile;
         kv3test::write_file(gate, "go");
-        for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
+        for (int i = 0; i < 2000 && launcher.status_asks.later_asks_pending(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        launcher.take_copies_ask();
+        launcher.finder.take_copies_ask();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(launcher.copies_ask, nullptr);
+        EXPECT_EQ(sdlfe::Copies::TestSeam::ask(launcher.copies), nullptr);
         EXPECT_EQ(launcher.view.screen, c.after);
         EXPECT_EQ(launcher.view.status, "");
         EXPECT_EQ(launcher.copies.size(), c.copies);
@@ -291,7 +292,7 @@ TEST_F(Repoint, ValuesInsideTheFromFolderMoveAndTheRestStays)
                                     "far=/elsewhere/x\n"
                                     "saves=saves/a.sav\n"
                                     "scale=2\n");
-    launcher.repoint(0)("/old/games", "/new/place");
+    launcher.queries.repoint(0)("/old/games", "/new/place");
     EXPECT_EQ(kv3test::read_file(main_cfg()), "install=/new/place/kv3\n"
                                               "# a comment with /old/games in it\n"
                                               "video=/new/place/kv3/video\n"
@@ -307,7 +308,7 @@ TEST_F(Repoint, AFileWithNothingToMoveIsNotWritten)
     kv3test::write_file(main_cfg(), text);
     struct stat before {};
     ASSERT_EQ(::stat(main_cfg().c_str(), &before), 0);
-    launcher.repoint(0)("/old/games", "/new/place");
+    launcher.queries.repoint(0)("/old/games", "/new/place");
     struct stat after {};
     ASSERT_EQ(::stat(main_cfg().c_str(), &after), 0);
     EXPECT_EQ(kv3test::read_file(main_cfg()), text);
@@ -335,7 +336,7 @@ TEST_F(Repoint, TheExpansionsFileOnlyWhenItsWriteFolderIsKnown)
         kv3test::write_file(main_cfg(), "install=/old/qm\n");
         kv3test::write_file(qm_cfg, "install=/old/qm\n");
         expansion_write(launcher, c.expansion_write_folder);
-        const Launcher::Repoint repoint = launcher.repoint(c.game);
+        const sdlfe::Repoint repoint = launcher.queries.repoint(c.game);
         // The function holds its files: what the launcher knows later does not
         // change them, and it runs on another thread.
         expansion_write(launcher, c.qm_moved ? "" : qm_folder);
@@ -355,7 +356,7 @@ TEST_F(Repoint, NoWriteFolderNoFile)
     fs::current_path(temp.path());
     kv3test::write_file(temp.path() / "kv3.cfg", "install=/old/kv3\n");
     launcher.options.write_dir.clear();
-    launcher.repoint(0)("/old", "/new");
+    launcher.queries.repoint(0)("/old", "/new");
     EXPECT_EQ(kv3test::read_file(temp.path() / "kv3.cfg"), "install=/old/kv3\n");
     fs::current_path(here);
 }

@@ -49,7 +49,7 @@ protected:
     std::string find(int game, bool again)
     {
         testing::internal::CaptureStdout();
-        launcher.find_game(game, again);
+        launcher.finder.find_game(game, again);
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
@@ -95,7 +95,7 @@ TEST_F(FindGames, APickedFolderIsTheGamesFolderEvenBeforeACopyIsThere)
 {
     install_copy(games / "kv1r", "v1.2.0");
     launcher.games[kv1r].picked_folder = (temp.path() / "picked").string();
-    EXPECT_EQ(launcher.games_folder_for(kv1r), (temp.path() / "picked").string());
+    EXPECT_EQ(launcher.queries.games_folder_for(kv1r), (temp.path() / "picked").string());
     find(kv1r, false);
     EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_none);
 
@@ -103,9 +103,9 @@ TEST_F(FindGames, APickedFolderIsTheGamesFolderEvenBeforeACopyIsThere)
     // older games folder's copy stays in use.
     launcher.games[kv1r].picked_folder.clear();
     launcher.games[kv1r].family_folder = (temp.path() / "family" / "Korvath 1").string();
-    EXPECT_EQ(launcher.games_folder_for(kv1r), games.string());
+    EXPECT_EQ(launcher.queries.games_folder_for(kv1r), games.string());
     install_copy(temp.path() / "family" / "Korvath 1", "v1.3.0");
-    EXPECT_EQ(launcher.games_folder_for(kv1r), launcher.games[kv1r].family_folder);
+    EXPECT_EQ(launcher.queries.games_folder_for(kv1r), launcher.games[kv1r].family_folder);
 }
 
 TEST_F(FindGames, AStoppedCarryIsPutBackBeforeTheGameIsLookedFor)
@@ -146,27 +146,27 @@ TEST_F(FindGames, ACopyDeletedWhileTheLauncherRuns)
     const std::string in_games = install_copy(games / "kv1r", "v1.2.0");
     find(kv1r, false);
     ASSERT_EQ(launcher.games[kv1r].program, in_family);
-    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+    EXPECT_FALSE(launcher.finder.look_again_if_gone(kv1r));
 
     // The other copy here is used now.
     fs::remove(in_family);
-    EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
+    EXPECT_TRUE(launcher.finder.look_again_if_gone(kv1r));
     EXPECT_EQ(launcher.games[kv1r].program, in_games);
     EXPECT_EQ(launcher.view.status, "Korvath 1's copy at " + in_family + " is gone: the other copy here is used now.");
     EXPECT_FALSE(launcher.view.status_good);
 
     // Then none is left.
     fs::remove(in_games);
-    EXPECT_TRUE(launcher.look_again_if_gone(kv1r));
+    EXPECT_TRUE(launcher.finder.look_again_if_gone(kv1r));
     EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_none);
     EXPECT_EQ(launcher.view.status, "Korvath 1 was removed outside the launcher: it is not installed now.");
-    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+    EXPECT_FALSE(launcher.finder.look_again_if_gone(kv1r));
 
     // A given program is never looked for again.
     launcher.games[kv1r].program = (temp.path() / "given").string();
     launcher.games[kv1r].program_given = true;
     launcher.games[kv1r].install_kind = Launcher::install_beside;
-    EXPECT_FALSE(launcher.look_again_if_gone(kv1r));
+    EXPECT_FALSE(launcher.finder.look_again_if_gone(kv1r));
 }
 
 TEST_F(FindGames, StartUpReadsThePickedFoldersAndTheGivenPrograms)
@@ -176,7 +176,7 @@ TEST_F(FindGames, StartUpReadsThePickedFoldersAndTheGivenPrograms)
     sdlfe::set_cfg_key(launcher.options.write_dir, "games_kv1r", picked);
     install_copy(fs::path(picked), "v1.2.0");
     launcher.options.osr_program = (temp.path() / "osr").string();
-    launcher.find_games();
+    launcher.finder.find_games();
     EXPECT_EQ(launcher.games_folder, games.string());
     EXPECT_EQ(launcher.games[kv1r].picked_folder, picked);
     EXPECT_EQ(launcher.games[kv1r].install_kind, Launcher::install_record);
@@ -189,37 +189,37 @@ TEST_F(FindGames, TheLaunchersOwnCopyOfTheOriginalFiles)
 {
     const fs::path write_dir = launcher.options.write_dir;
     const std::string own = screentest::own_main_game_files(launcher, write_dir);
-    EXPECT_EQ(launcher.unlinked_install(0), own);
-    EXPECT_EQ(launcher.unlinked_install(2), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), own);
+    EXPECT_EQ(launcher.queries.unlinked_install(2), "");
 
     // Linked and installed at once, given beside the launcher, or played by
     // kv1 too: no copy of its own to remove.
     launcher.games[0].linked_program = "/linked/kv3";
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     launcher.games[0].record_found = false;
-    EXPECT_EQ(launcher.unlinked_install(0), own);
+    EXPECT_EQ(launcher.queries.unlinked_install(0), own);
     launcher.games[0].program_given = true;
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     launcher.games[0].program_given = false;
     launcher.games[2].program = "/kv1";
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     launcher.games[2].program.clear();
 
     // An unlinked copy that still exists keeps its files to itself.
     sdlfe::set_cfg_key(write_dir.string(), "unlinked_kv3", (temp.path() / "old-kv3").string());
-    EXPECT_EQ(launcher.unlinked_install(0), own);
+    EXPECT_EQ(launcher.queries.unlinked_install(0), own);
     std::ofstream(temp.path() / "old-kv3") << "x";
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     fs::remove(temp.path() / "old-kv3");
 
     // Only a folder the launcher made: its marker file, in a place of its own.
     fs::remove(fs::path(own) / "kv3-install.txt");
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     std::ofstream(fs::path(own) / "kv3-install.txt") << "x";
     launcher.options.write_dir = (temp.path() / "elsewhere").string();
-    EXPECT_EQ(launcher.unlinked_install(0), "");
+    EXPECT_EQ(launcher.queries.unlinked_install(0), "");
     launcher.games[0].picked_folder = write_dir.string();
-    EXPECT_EQ(launcher.unlinked_install(0), own);
+    EXPECT_EQ(launcher.queries.unlinked_install(0), own);
 }
 
 TEST_F(FindGames, ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)

@@ -100,8 +100,8 @@ TEST_F(OriginalInstalls, TheMainGameFoundByItsStatusOrAnOlderProgram)
             unanswered(0);
         }
         launcher.options.install = c.install;
-        launcher.find_kv3_install();
-        const Launcher::OriginalInstall& found = launcher.kv3_install;
+        launcher.finder.find_kv3_install();
+        const sdlfe::OriginalInstall& found = launcher.installs.kv3_install;
         EXPECT_EQ(found.found, c.found) << c.what;
         EXPECT_EQ(found.folder, c.found ? orig : "") << c.what;
         EXPECT_EQ(found.version, c.version) << c.what;
@@ -122,8 +122,8 @@ TEST_F(OriginalInstalls, NotesOfEveryRunComeFirstAndTheMusicFolderIsShortened)
     status.notes = {"one", "two", "Put the music into " + music + " now", "four"};
     status.notes_once = 2;
     status.files_lacks = {"music", "movies"};
-    launcher.find_kv3_install();
-    launcher.check_kv3_contents();
+    launcher.finder.find_kv3_install();
+    launcher.finder.check_kv3_contents();
     const std::string short_music = launcher.body_text.fit(music, 14, 440, 0);
     ASSERT_NE(short_music, music);
     EXPECT_EQ(launcher.view.main_note_lines, (Texts{"Put the music into " + short_music + " now", "four", "one", "two"}));
@@ -133,7 +133,7 @@ TEST_F(OriginalInstalls, NotesOfEveryRunComeFirstAndTheMusicFolderIsShortened)
 
     // A status that does not set its files up covers nothing.
     status.setup = 0;
-    launcher.check_kv3_contents();
+    launcher.finder.check_kv3_contents();
     EXPECT_TRUE(launcher.view.main_note_lines.empty());
     EXPECT_TRUE(launcher.view.main_notes_once.empty());
     EXPECT_FALSE(launcher.play_options.kv3_no_music);
@@ -161,12 +161,12 @@ TEST_F(OriginalInstalls, TheExpansionAndKv3CfgsQmInstall)
     };
     for (const Case& c : cases) {
         fs::remove(write_dir / "kv3.cfg");
-        launcher.expansion_folder = "/before";
+        launcher.installs.expansion_folder = "/before";
         launcher.options.qm_install = c.qm_install;
         answered(1, 1, 1, ours).note = c.note;
-        launcher.find_expansion_install();
-        EXPECT_EQ(launcher.expansion_folder, c.found) << c.what;
-        EXPECT_EQ(launcher.expansion_offered, c.offered) << c.what;
+        launcher.finder.find_expansion_install();
+        EXPECT_EQ(launcher.installs.expansion_folder, c.found) << c.what;
+        EXPECT_EQ(launcher.installs.expansion_offered, c.offered) << c.what;
         EXPECT_EQ(kept_qm(), c.kept) << c.what;
     }
 }
@@ -196,30 +196,30 @@ TEST_F(OriginalInstalls, TheExpansionWithoutAStatus)
             fs::create_directories(install);
             std::ofstream(install / "KORV3.EXE") << "x";
         }
-        launcher.expansion_folder = "/before";
+        launcher.installs.expansion_folder = "/before";
         launcher.options.qm_install = c.qm_install;
         unanswered(1);
-        launcher.find_expansion_install();
-        EXPECT_EQ(launcher.expansion_folder, c.found) << c.what;
+        launcher.finder.find_expansion_install();
+        EXPECT_EQ(launcher.installs.expansion_folder, c.found) << c.what;
         EXPECT_EQ(kept_qm(), c.kept_after) << c.what;
     }
     // A program that sets its files up but found none: nothing is taken.
     launcher.options.qm_install.clear();
     answered(1, 1, 0, "");
-    launcher.expansion_offered = "/offered";
-    launcher.find_expansion_install();
-    EXPECT_EQ(launcher.expansion_offered, "");
+    launcher.installs.expansion_offered = "/offered";
+    launcher.finder.find_expansion_install();
+    EXPECT_EQ(launcher.installs.expansion_offered, "");
     // Without the expansion's program nothing happens.
     launcher.games[1].program.clear();
-    launcher.expansion_offered = "/offered";
-    launcher.find_expansion_install();
-    EXPECT_EQ(launcher.expansion_offered, "/offered");
+    launcher.installs.expansion_offered = "/offered";
+    launcher.finder.find_expansion_install();
+    EXPECT_EQ(launcher.installs.expansion_offered, "/offered");
 }
 
 TEST_F(OriginalInstalls, TheExpansionsLacksAndLines)
 {
     const std::string ours = folder("ours");
-    launcher.expansion_folder = ours;
+    launcher.installs.expansion_folder = ours;
     orvex::GameStatus& status = answered(1, 1, 1, ours);
     status.files_lacks = {"music", "full-quality sounds"};
     status.notes = {"a note"};
@@ -227,7 +227,7 @@ TEST_F(OriginalInstalls, TheExpansionsLacksAndLines)
     EXPECT_EQ(launcher.expansion_lines(&result), Texts{"a note"});
     EXPECT_TRUE(launcher.play_options.expansion_no_music);
     EXPECT_TRUE(launcher.play_options.expansion_low_sounds);
-    EXPECT_EQ(launcher.expansion_version, "unknown");
+    EXPECT_EQ(launcher.installs.expansion_version, "unknown");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.message, sdlfe::found_at_text("", ours, true));
     EXPECT_EQ(result.place, ours);
@@ -242,7 +242,7 @@ TEST_F(OriginalInstalls, TheExpansionsLacksAndLines)
     status.setup = 0;
     EXPECT_TRUE(launcher.expansion_lines(&result).empty());
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(launcher.expansion_version, "");
+    EXPECT_EQ(launcher.installs.expansion_version, "");
     EXPECT_FALSE(launcher.play_options.expansion_no_music);
 }
 

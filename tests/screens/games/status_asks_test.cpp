@@ -43,7 +43,7 @@ protected:
     void wait_for_later_asks()
     {
         const auto end = Clock::now() + std::chrono::seconds(20);
-        while (launcher.later_asks_pending() && Clock::now() < end) {
+        while (launcher.status_asks.later_asks_pending() && Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -82,7 +82,7 @@ TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
     };
     launcher.checks.set_asks_in_parallel(true);
     for (int game = 0; game < 6; ++game) {
-        launcher.kit_refresh(game);
+        launcher.status_asks.kit_refresh(game);
     }
     launcher.checks.set_asks_in_parallel(false);
     const auto end = Clock::now() + std::chrono::seconds(30);
@@ -105,13 +105,13 @@ TEST_F(StatusAsks, SixSlowGamesAreAskedAtOnceAndKv1AfterTheBatch)
             << game;
         EXPECT_EQ(kv3test::test_game_calls(programs[game]).size(), game != 2 ? 1u : 0u) << game;
     }
-    EXPECT_TRUE(launcher.ask_later(2));
+    EXPECT_TRUE(launcher.status_asks.ask_later(2));
     wait_for_later_asks();
-    launcher.take_later_asks(false);
+    launcher.status_asks.take_later_asks(false);
     EXPECT_TRUE(launcher.checks.status_answered(2));
     EXPECT_EQ(kv3test::test_game_calls(programs[2]).size(), 1u);
     // kv1 uses the folder its status names.
-    EXPECT_EQ(launcher.kv1_game_folder, "/orig");
+    EXPECT_EQ(launcher.installs.kv1_game_folder, "/orig");
 }
 
 TEST_F(StatusAsks, ARefreshWithoutAProgramKeepsTheOldStatus)
@@ -119,7 +119,7 @@ TEST_F(StatusAsks, ARefreshWithoutAProgramKeepsTheOldStatus)
     launcher.games[3].status.files_where = "/old";
     launcher.checks.set_status_answered(3, true);
     launcher.games[3].status_reason = "old reason";
-    launcher.kit_refresh(3);
+    launcher.status_asks.kit_refresh(3);
     EXPECT_FALSE(launcher.checks.status_answered(3));
     EXPECT_EQ(launcher.games[3].status_reason, "");
     EXPECT_EQ(launcher.games[3].status.files_where, "/old");
@@ -130,7 +130,7 @@ TEST_F(StatusAsks, AProgramWithoutOurStampIsNotAsked)
     const fs::path program = temp.path() / "plain" / "kv3";
     kv3test::make_test_game(program, "ask status\n" + ready);
     launcher.games[0].program = program.string();
-    launcher.kit_refresh(0);
+    launcher.status_asks.kit_refresh(0);
     EXPECT_FALSE(launcher.checks.status_answered(0));
     EXPECT_EQ(launcher.games[0].status_reason, "not asked: its program file carries no version of ours");
     EXPECT_TRUE(kv3test::test_game_calls(program).empty());
@@ -139,13 +139,13 @@ TEST_F(StatusAsks, AProgramWithoutOurStampIsNotAsked)
 TEST_F(StatusAsks, ARefreshDuringALaterAskChangesNothing)
 {
     const std::string program = game_program(3, "kv1r", "sleep 300\n" + ready);
-    EXPECT_TRUE(launcher.ask_later(3));
+    EXPECT_TRUE(launcher.status_asks.ask_later(3));
     launcher.checks.set_status_answered(3, true);
-    launcher.kit_refresh(3);
+    launcher.status_asks.kit_refresh(3);
     EXPECT_TRUE(launcher.checks.status_answered(3));
     wait_for_later_asks();
     EXPECT_EQ(kv3test::test_game_calls(program).size(), 1u);
-    launcher.take_later_asks(false);
+    launcher.status_asks.take_later_asks(false);
     EXPECT_TRUE(launcher.checks.status_answered(3));
     EXPECT_EQ(launcher.games[3].status.files_where, "/orig");
     EXPECT_EQ(launcher.checks.later_ask(3), nullptr);
@@ -154,11 +154,11 @@ TEST_F(StatusAsks, ARefreshDuringALaterAskChangesNothing)
 TEST_F(StatusAsks, AProgramChangedDuringItsLaterAskIsAskedAgain)
 {
     const std::string first = game_program(4, "first", "sleep 200\n" + ready);
-    EXPECT_TRUE(launcher.ask_later(4, 77, true));
+    EXPECT_TRUE(launcher.status_asks.ask_later(4, 77, true));
     const std::string second =
         game_program(4, "second", "status {\"files\": {\"state\": \"ready\", \"where\": \"/second\"}, \"setup\": 1}\n");
     wait_for_later_asks();
-    launcher.take_later_asks(false);
+    launcher.status_asks.take_later_asks(false);
     // The first answer is dropped; the second program is asked, keeping the
     // press and the offer.
     EXPECT_NE(launcher.checks.later_ask(4), nullptr);
@@ -166,7 +166,7 @@ TEST_F(StatusAsks, AProgramChangedDuringItsLaterAskIsAskedAgain)
     EXPECT_TRUE(launcher.checks.offer_setup(4));
     EXPECT_FALSE(launcher.checks.status_answered(4));
     wait_for_later_asks();
-    launcher.take_later_asks(false);
+    launcher.status_asks.take_later_asks(false);
     EXPECT_TRUE(launcher.checks.status_answered(4));
     EXPECT_EQ(launcher.games[4].status.files_where, "/second");
     EXPECT_EQ(kv3test::test_game_calls(first).size(), 1u);
@@ -192,9 +192,9 @@ TEST_F(StatusAsks, AFailedLaterAskWithPlayPendingOffersTheSetup)
         launcher.view.screen = c.screen;
         launcher.actions.kept.files_game = -1;
         launcher.view.status.clear();
-        EXPECT_TRUE(launcher.ask_later(4, c.press, true));
+        EXPECT_TRUE(launcher.status_asks.ask_later(4, c.press, true));
         wait_for_later_asks();
-        launcher.take_later_asks(true);
+        launcher.status_asks.take_later_asks(true);
         EXPECT_FALSE(launcher.checks.status_answered(4));
         EXPECT_EQ(launcher.checks.pending_press(4), 0);
         EXPECT_FALSE(launcher.checks.offer_setup(4));
@@ -211,16 +211,16 @@ TEST_F(StatusAsks, TheMoviesWaitOnlyForACoveredMainGame)
     game_program(0, "kv3",
                  "status {\"files\": {\"state\": \"ready\", \"where\": \"" + temp.path().string() +
                      "\"}, \"setup\": 1, \"first_run\": {\"pending\": [\"movies\"]}}\n");
-    EXPECT_FALSE(launcher.movies_pending());
-    launcher.kit_refresh(0);
-    launcher.find_kv3_install();
-    EXPECT_TRUE(launcher.kv3_install.found);
-    EXPECT_TRUE(launcher.movies_pending());
+    EXPECT_FALSE(launcher.status_asks.movies_pending());
+    launcher.status_asks.kit_refresh(0);
+    launcher.finder.find_kv3_install();
+    EXPECT_TRUE(launcher.installs.kv3_install.found);
+    EXPECT_TRUE(launcher.status_asks.movies_pending());
     launcher.options.no_import = true;
-    EXPECT_FALSE(launcher.movies_pending());
+    EXPECT_FALSE(launcher.status_asks.movies_pending());
     launcher.options.no_import = false;
     kv3test::EnvVar set("KV3_NO_IMPORT", "1");
-    EXPECT_FALSE(launcher.movies_pending());
+    EXPECT_FALSE(launcher.status_asks.movies_pending());
 }
 
 // The ask would hang for good and its time is five minutes: the launcher ends
@@ -234,7 +234,7 @@ TEST(LaterAskLife, ALauncherEndsWithoutWaitingForAHangingLaterAsk)
     kv3test::make_test_game(program, "ask status\nhang\n", "v1.0.3");
     auto launcher = std::make_unique<Launcher>(sdlfe::LauncherOptions{});
     launcher->games[0].program = program.string();
-    ASSERT_TRUE(launcher->ask_later(0));
+    ASSERT_TRUE(launcher->status_asks.ask_later(0));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto start = Clock::now();
     launcher.reset();

@@ -32,8 +32,8 @@ TEST_F(WriteFolders, ExpansionFolderFromTheOptionIsTakenAsItIs)
 {
     kv3test::EnvVar set("KV3_USUAL_FOLDER", (temp.path() / "Korvath 3").string());
     launcher.options.qm_write_dir = "/given/qm";
-    EXPECT_EQ(launcher.expansion_write_folder(), "/given/qm");
-    EXPECT_EQ(launcher.game_write_folder(1), "/given/qm");
+    EXPECT_EQ(launcher.queries.expansion_write_folder(), "/given/qm");
+    EXPECT_EQ(launcher.queries.game_write_folder(1), "/given/qm");
 }
 
 TEST_F(WriteFolders, SiblingsOfTheUsualFolderAndAMovedExpansionFolder)
@@ -41,23 +41,23 @@ TEST_F(WriteFolders, SiblingsOfTheUsualFolderAndAMovedExpansionFolder)
     kv3test::EnvVar set("KV3_USUAL_FOLDER", (temp.path() / "Korvath 3").string());
     launcher.options.write_dir = "/w";
     EXPECT_EQ(sdlfe::expansion_usual_folder(), (temp.path() / "Quillmoor").string());
-    EXPECT_EQ(launcher.game_write_folder(0), "/w");
-    EXPECT_EQ(launcher.game_write_folder(2), (temp.path() / "Korvath 1 Rewoven").string());
-    EXPECT_EQ(launcher.game_write_folder(3), (temp.path() / "Korvath 1 Rewrought").string());
-    EXPECT_EQ(launcher.game_write_folder(4), "");
+    EXPECT_EQ(launcher.queries.game_write_folder(0), "/w");
+    EXPECT_EQ(launcher.queries.game_write_folder(2), (temp.path() / "Korvath 1 Rewoven").string());
+    EXPECT_EQ(launcher.queries.game_write_folder(3), (temp.path() / "Korvath 1 Rewrought").string());
+    EXPECT_EQ(launcher.queries.game_write_folder(4), "");
 
     // The player moved the expansion's data: its usual folder points there.
     fs::create_directories(temp.path() / "Quillmoor");
     fs::create_directories(temp.path() / "moved");
     std::ofstream(temp.path() / "Quillmoor" / "data-folder.txt") << (temp.path() / "moved").string() << "\n";
-    EXPECT_EQ(launcher.expansion_write_folder(), (temp.path() / "moved").string());
+    EXPECT_EQ(launcher.queries.expansion_write_folder(), (temp.path() / "moved").string());
     // Worked out once for the run.
     fs::remove(temp.path() / "Quillmoor" / "data-folder.txt");
-    EXPECT_EQ(launcher.expansion_write_folder(), (temp.path() / "moved").string());
+    EXPECT_EQ(launcher.queries.expansion_write_folder(), (temp.path() / "moved").string());
     launcher.selected_game = 1;
-    EXPECT_EQ(launcher.selected_write_folder(), (temp.path() / "moved").string());
+    EXPECT_EQ(launcher.queries.selected_write_folder(), (temp.path() / "moved").string());
     launcher.selected_game = 0;
-    EXPECT_EQ(launcher.selected_write_folder(), "/w");
+    EXPECT_EQ(launcher.queries.selected_write_folder(), "/w");
 }
 
 TEST_F(WriteFolders, HiddenAndScreenshotRunsKeepToTheMainGame)
@@ -66,49 +66,50 @@ TEST_F(WriteFolders, HiddenAndScreenshotRunsKeepToTheMainGame)
     for (const bool hidden : {true, false}) {
         launcher.options.hidden = hidden;
         launcher.options.shot_file = hidden ? "" : "/shot.bmp";
-        EXPECT_EQ(launcher.game_write_folder(0), "/w");
-        EXPECT_EQ(launcher.game_write_folder(1), "");
-        EXPECT_EQ(launcher.game_write_folder(2), "");
-        EXPECT_EQ(launcher.game_write_folder(3), "");
+        EXPECT_EQ(launcher.queries.game_write_folder(0), "/w");
+        EXPECT_EQ(launcher.queries.game_write_folder(1), "");
+        EXPECT_EQ(launcher.queries.game_write_folder(2), "");
+        EXPECT_EQ(launcher.queries.game_write_folder(3), "");
     }
     // Where the environment points, they look there too.
     kv3test::EnvVar set("KV3_QM_WRITE_DIR", "/env/qm");
     launcher.options.qm_write_dir = "/env/qm";
-    EXPECT_EQ(launcher.game_write_folder(1), "/env/qm");
-    EXPECT_EQ(launcher.game_write_folder(2), "");
+    EXPECT_EQ(launcher.queries.game_write_folder(1), "/env/qm");
+    EXPECT_EQ(launcher.queries.game_write_folder(2), "");
 }
 
 TEST_F(WriteFolders, ProgramArgumentsByGame)
 {
     launcher.options.write_dir = "/w";
     launcher.options.qm_write_dir = "/q";
-    EXPECT_EQ(launcher.program_arguments(0), (Texts{"--write-dir", "/w"}));
-    EXPECT_EQ(launcher.program_arguments(1), (Texts{"--write-dir", "/q"}));
-    EXPECT_EQ(launcher.program_arguments(-1), Texts{});
+    EXPECT_EQ(launcher.queries.program_arguments(0), (Texts{"--write-dir", "/w"}));
+    EXPECT_EQ(launcher.queries.program_arguments(1), (Texts{"--write-dir", "/q"}));
+    EXPECT_EQ(launcher.queries.program_arguments(-1), Texts{});
     Texts list{"--status"};
-    EXPECT_EQ(launcher.add_program_arguments(list, -1), (Texts{"--status", "--write-dir", "/w"}));
+    EXPECT_EQ(launcher.queries.add_program_arguments(list, -1), (Texts{"--status", "--write-dir", "/w"}));
     launcher.selected_game = 1;
     list = {"--status"};
-    EXPECT_EQ(launcher.add_program_arguments(list, -1), (Texts{"--status", "--write-dir", "/q"}));
+    EXPECT_EQ(launcher.queries.add_program_arguments(list, -1), (Texts{"--status", "--write-dir", "/q"}));
     list = {"--status"};
-    EXPECT_EQ(launcher.add_program_arguments(list, 0), (Texts{"--status", "--write-dir", "/w"}));
+    EXPECT_EQ(launcher.queries.add_program_arguments(list, 0), (Texts{"--status", "--write-dir", "/w"}));
     // No folder, no "--write-dir" alone.
     launcher.options.write_dir.clear();
-    EXPECT_EQ(launcher.program_arguments(0), Texts{});
+    EXPECT_EQ(launcher.queries.program_arguments(0), Texts{});
     const kv3test::EnvVar nowhere("KV3_USUAL_FOLDER", "");
     launcher.options.qm_write_dir.clear();
-    EXPECT_EQ(launcher.program_arguments(1), Texts{});
+    EXPECT_EQ(launcher.queries.program_arguments(1), Texts{});
 
     // kv1 needs the main game and the expansion, in that order; a needed
     // game without known files adds nothing.
-    EXPECT_EQ(launcher.program_arguments(2), Texts{});
-    launcher.kv3_install.found = true;
-    launcher.kv3_install.folder = "/orig/kv3";
-    EXPECT_EQ(launcher.program_arguments(2), (Texts{"--with", "korv3=/orig/kv3"}));
-    launcher.expansion_folder = "/orig/qm";
-    EXPECT_EQ(launcher.program_arguments(2), (Texts{"--with", "korv3=/orig/kv3", "--with", "korv3-qm=/orig/qm"}));
-    launcher.kv3_install.found = false;
-    EXPECT_EQ(launcher.program_arguments(2), (Texts{"--with", "korv3-qm=/orig/qm"}));
+    EXPECT_EQ(launcher.queries.program_arguments(2), Texts{});
+    launcher.installs.kv3_install.found = true;
+    launcher.installs.kv3_install.folder = "/orig/kv3";
+    EXPECT_EQ(launcher.queries.program_arguments(2), (Texts{"--with", "korv3=/orig/kv3"}));
+    launcher.installs.expansion_folder = "/orig/qm";
+    EXPECT_EQ(launcher.queries.program_arguments(2),
+              (Texts{"--with", "korv3=/orig/kv3", "--with", "korv3-qm=/orig/qm"}));
+    launcher.installs.kv3_install.found = false;
+    EXPECT_EQ(launcher.queries.program_arguments(2), (Texts{"--with", "korv3-qm=/orig/qm"}));
 }
 
 TEST_F(WriteFolders, AppImageNames)
@@ -148,7 +149,7 @@ TEST_F(WriteFolders, WhoMayBeAsked)
         launcher.games[i].program = c.program.string();
         launcher.games[i].linked_program = c.linked ? c.program.string() : "";
         launcher.games[i].linked_version = c.linked_version;
-        EXPECT_EQ(launcher.may_ask_status(c.game), c.may) << c.game << " " << c.program;
+        EXPECT_EQ(launcher.queries.may_ask_status(c.game), c.may) << c.game << " " << c.program;
     }
 }
 
@@ -174,18 +175,18 @@ TEST_F(WriteFolders, StatusCoversAFolderThroughALink)
     launcher.checks.set_status_answered(0, true);
     launcher.games[0].status.setup = 1;
     launcher.games[0].status.files_where = (temp.path() / "orig").string();
-    EXPECT_TRUE(launcher.status_covers(0, ""));
-    EXPECT_TRUE(launcher.status_covers(0, (temp.path() / "link").string()));
-    EXPECT_FALSE(launcher.status_covers(0, (temp.path() / "missing").string()));
-    EXPECT_FALSE(launcher.status_covers(1, ""));
-    EXPECT_FALSE(launcher.status_covers(2, ""));
+    EXPECT_TRUE(launcher.queries.status_covers(0, ""));
+    EXPECT_TRUE(launcher.queries.status_covers(0, (temp.path() / "link").string()));
+    EXPECT_FALSE(launcher.queries.status_covers(0, (temp.path() / "missing").string()));
+    EXPECT_FALSE(launcher.queries.status_covers(1, ""));
+    EXPECT_FALSE(launcher.queries.status_covers(2, ""));
     launcher.games[0].status.setup = 0;
-    EXPECT_FALSE(launcher.status_covers(0, ""));
+    EXPECT_FALSE(launcher.queries.status_covers(0, ""));
     launcher.games[0].status.setup = 1;
     launcher.games[0].status.files_where.clear();
-    EXPECT_FALSE(launcher.status_covers(0, (temp.path() / "orig").string()));
+    EXPECT_FALSE(launcher.queries.status_covers(0, (temp.path() / "orig").string()));
     launcher.checks.set_status_answered(0, false);
-    EXPECT_FALSE(launcher.status_covers(0, ""));
+    EXPECT_FALSE(launcher.queries.status_covers(0, ""));
 }
 
 } // namespace

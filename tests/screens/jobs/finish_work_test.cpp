@@ -197,8 +197,8 @@ TEST_F(FinishWork, ADiscWithoutItsMusicAsksTheNoMusicQuestion)
                                     (c.lacks_now ? "\"music\"" : "") + "]}"),
                  "disc" + std::to_string(n++), "v1.0.3");
         launcher.games[0].program = program;
-        launcher.kv3_install.found = true;
-        launcher.kv3_install.folder = files;
+        launcher.installs.kv3_install.found = true;
+        launcher.installs.kv3_install.folder = files;
         launcher.view.confirm_kind = Confirm::none;
         launcher.view.confirm_from = 1;
         launcher.jobs.set_lacked_music_before(c.lacked_before);
@@ -240,8 +240,8 @@ TEST_F(FinishWork, AnInstallByTheProgramKeepsWhereItPutTheFiles)
     run(Launcher::job_install_found, sdlfe::ServedSetupJob{program, {"--install", "/media/disc"}, nullptr, false});
     EXPECT_EQ(sdlfe::read_cfg_key(at("write"), "install"), files);
     EXPECT_EQ(launcher.options.install, files);
-    EXPECT_TRUE(launcher.kv3_install.found);
-    EXPECT_EQ(launcher.kv3_install.folder, files);
+    EXPECT_TRUE(launcher.installs.kv3_install.found);
+    EXPECT_EQ(launcher.installs.kv3_install.folder, files);
     EXPECT_EQ(launcher.view.status, "Copied.");
     EXPECT_TRUE(launcher.view.status_good);
 
@@ -368,9 +368,9 @@ protected:
         std::ofstream(usual + "/kv3launcher.log") << "the run log";
         launcher.options.write_dir = usual;
         launcher.options.install = usual + "/install";
-        launcher.kv3_install.found = true;
-        launcher.kv3_install.folder = usual + "/install";
-        launcher.kv1_game_folder = "/elsewhere/kv1";
+        launcher.installs.kv3_install.found = true;
+        launcher.installs.kv3_install.folder = usual + "/install";
+        launcher.installs.kv1_game_folder = "/elsewhere/kv1";
         launcher.actions.kept.move_to = at(base + "/moved");
         forced.emplace("KV3_USUAL_FOLDER", usual);
     }
@@ -400,8 +400,8 @@ TEST_F(FinishMove, EveryWriteDirPairNamesTheNewFolder)
               (std::vector<std::string>{"--write-dir", to, "--windowed", "--write-dir", to}));
     EXPECT_EQ(launcher.options.write_dir, to);
     EXPECT_EQ(launcher.options.install, to + "/install");
-    EXPECT_EQ(launcher.kv3_install.folder, to + "/install");
-    EXPECT_EQ(launcher.kv1_game_folder, "/elsewhere/kv1");
+    EXPECT_EQ(launcher.installs.kv3_install.folder, to + "/install");
+    EXPECT_EQ(launcher.installs.kv1_game_folder, "/elsewhere/kv1");
     EXPECT_EQ(launcher.actions.kept.old_data_folder, usual);
     EXPECT_FALSE(launcher.jobs.old_copy_files().empty());
     EXPECT_EQ(launcher.view.screen, Screen::confirm);
@@ -548,14 +548,14 @@ TEST_F(DispatcherJobs, ASearchWhileChoosingFilesListsTheCopiesInsteadOfTakingOne
     launcher.view.status = "before";
     launcher.view.screen = Screen::find;
     launcher.actions.search();
-    EXPECT_TRUE(launcher.kv3_install.found);
+    EXPECT_TRUE(launcher.installs.kv3_install.found);
     // The copies are asked on a thread of their own; the screen opens with
     // the answer.
     EXPECT_EQ(launcher.view.status, "Looking for the copies of Korvath 3...");
-    for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
+    for (int i = 0; i < 2000 && launcher.status_asks.later_asks_pending(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    launcher.take_copies_ask();
+    launcher.finder.take_copies_ask();
     EXPECT_EQ(launcher.view.screen, Screen::copies);
     EXPECT_EQ(launcher.view.status, "");
     ASSERT_EQ(launcher.copies.size(), 1u);

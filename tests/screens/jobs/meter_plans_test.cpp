@@ -120,7 +120,7 @@ TEST_F(MeterPlans, TheNeedsPlan)
     launcher.games[2].check = screentest::checked(3, "v1.0.0", 2, 300);
     launcher.actions.kept.needs = {1, 0};
     // The expansion's files are known; the main game's are not.
-    launcher.expansion_folder = "/qm";
+    launcher.installs.expansion_folder = "/qm";
     std::vector<Item> plan = launcher.job_ends.needs_plan(2);
     EXPECT_EQ(names(plan), (std::vector<std::string>{"game:qm", "game:kv3", "original:kv3", "setup:kv3 (setup)",
                                                      "game:kv1", "original:kv1", "setup:kv1 (setup)"}));

@@ -212,7 +212,7 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
     EXPECT_TRUE(launcher.view.status_good);
     EXPECT_THAT(log, HasSubstr("kv3: launcher: Checking Osric...\n"));
     EXPECT_NE(launcher.checks.later_ask(4), nullptr);
-    for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
+    for (int i = 0; i < 2000 && launcher.status_asks.later_asks_pending(); ++i) {
         SDL_Delay(5);
     }
 
@@ -225,7 +225,7 @@ TEST_F(ServedWork, CheckingAProgramSaysSoOrThatTheGameIsNotThere)
     launcher.games[2].program = launcher.games[4].program;
     launcher.job_ends.check_program(2, Launcher::id_play_kv1);
     EXPECT_EQ(launcher.view.status, "Checking Korvath 1 Rewoven...");
-    for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
+    for (int i = 0; i < 2000 && launcher.status_asks.later_asks_pending(); ++i) {
         SDL_Delay(5);
     }
 }

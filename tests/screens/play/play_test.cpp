@@ -48,8 +48,8 @@ protected:
         fs::create_directories(at("originals/qm"));
         launcher.options.write_dir = at("write");
         launcher.options.qm_write_dir = at("qm-write");
-        launcher.kv3_install.found = true;
-        launcher.kv3_install.folder = at("originals/kv3");
+        launcher.installs.kv3_install.found = true;
+        launcher.installs.kv3_install.folder = at("originals/kv3");
         launcher.games[0].program = at("bin/kv3");
         launcher.games[1].program = at("bin/qm");
         main_game({"Read me first."}, 1, {}, 1);
@@ -276,7 +276,7 @@ TEST_F(Play, VulkanIsCheckedAgainOnlyWhileItFails)
 
 TEST_F(Play, TheExpansionShowsItsNotesOrWhyItCannotPlay)
 {
-    launcher.expansion_folder = at("originals/qm");
+    launcher.installs.expansion_folder = at("originals/qm");
     orvex::GameStatus& status = launcher.games[1].status;
     status.setup = 1;
     status.files_where = at("originals/qm");

@@ -239,10 +239,10 @@ protected:
         kv3test::make_test_game(program, "ask run\nexit 0\n");
         launcher.games[2].program = program.string();
         launcher.options.game_args = {"--windowed", "--nosound"};
-        launcher.kv3_install.found = true;
-        launcher.kv3_install.folder = "/games/Korvath 3";
-        launcher.expansion_folder = "/games/Quillmoor";
-        launcher.kv1_game_folder = "/games/Korvath 1989";
+        launcher.installs.kv3_install.found = true;
+        launcher.installs.kv3_install.folder = "/games/Korvath 3";
+        launcher.installs.expansion_folder = "/games/Quillmoor";
+        launcher.installs.kv1_game_folder = "/games/Korvath 1989";
     }
 
     // Starts Korvath 1, waits for it and gives its recorded call.
@@ -308,7 +308,7 @@ TEST_F(Kv1Start, ItsArgumentsFollowWhatItsStatusSays)
         SCOPED_TRACE(c.name);
         launcher.checks.set_status_answered(2, c.answered);
         launcher.games[2].status.setup = c.setup;
-        launcher.kv3_install.found = c.main_found;
+        launcher.installs.kv3_install.found = c.main_found;
         Strings expected = {program.string()};
         expected.insert(expected.end(), c.middle.begin(), c.middle.end());
         expected.insert(expected.end(), {"--no-launcher", "--windowed", "--nosound"});

@@ -143,11 +143,11 @@ TEST_F(StartGame, TheArgumentListsOfTheMainGameAndTheExpansion)
             usual.emplace("KV3_USUAL_FOLDER", "");
         }
         launcher.options.qm_write_dir = c.qm_write ? at("qm-write") : "";
-        launcher.expansion_write_kept.clear();
-        launcher.kv3_install = {};
-        launcher.kv3_install.found = c.kv3_known;
-        launcher.kv3_install.folder = c.kv3_known ? kv3 : "";
-        launcher.expansion_folder = c.qm_known ? qm : "";
+        launcher.installs.expansion_write_kept.clear();
+        launcher.installs.kv3_install = {};
+        launcher.installs.kv3_install.found = c.kv3_known;
+        launcher.installs.kv3_install.folder = c.kv3_known ? kv3 : "";
+        launcher.installs.expansion_folder = c.qm_known ? qm : "";
         const std::size_t g = c.expansion ? 1 : 0;
         for (std::size_t i = 0; i < sdlfe::max_games; ++i) {
             launcher.checks.set_status_answered(i, false);
@@ -167,7 +167,7 @@ TEST_F(StartGame, TheArgumentListsOfTheMainGameAndTheExpansion)
         EXPECT_FALSE(game.first_frame);
         EXPECT_FALSE(game.catalog);
         EXPECT_FALSE(game.watched);
-        const std::string write_folder = c.expansion ? launcher.expansion_write_folder() : at("write");
+        const std::string write_folder = c.expansion ? launcher.queries.expansion_write_folder() : at("write");
         EXPECT_EQ(game.log_path, write_folder.empty() ? "" : write_folder + "/kv3.log");
         // The ready file lies in this user's private work folder.
         EXPECT_THAT(game.ready_file, HasSubstr(at("tmp") + "/kv3launcher-"));
@@ -233,8 +233,8 @@ TEST_F(StartGame, OnlyAWatchedGameSeesTheWatchVariableInItsOwnEnvironment)
     kv3test::EnvVar appimage("APPIMAGE", at("Hexfall.AppImage"));
     kv3test::EnvVar appdir_var("APPDIR", appdir);
     kv3test::EnvVar watches("KV3_LAUNCHER_WATCHES", std::nullopt);
-    launcher.kv3_install.found = true;
-    launcher.kv3_install.folder = at("originals/kv3");
+    launcher.installs.kv3_install.found = true;
+    launcher.installs.kv3_install.folder = at("originals/kv3");
     answer_status(4, 0);
 
     launcher.play_flow.start_game(false);
@@ -245,7 +245,7 @@ TEST_F(StartGame, OnlyAWatchedGameSeesTheWatchVariableInItsOwnEnvironment)
 
     // Later starts: the expansion outside the AppImage, a catalog game, and
     // the main game again from a program outside it.
-    launcher.expansion_folder = at("originals/qm");
+    launcher.installs.expansion_folder = at("originals/qm");
     launcher.play_flow.start_game(true);
     EXPECT_FALSE(launcher.running[1].watched);
     EXPECT_EQ(env_of(ended(1), "KV3_LAUNCHER_WATCHES"), std::nullopt);
@@ -261,8 +261,8 @@ TEST_F(StartGame, NoUnwatchedGameInheritsTheWatchVariable)
     // SDL's copy of the environment, so it is set there too.
     kv3test::EnvVar watches("KV3_LAUNCHER_WATCHES", "1");
     SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "KV3_LAUNCHER_WATCHES", "1", true);
-    launcher.kv3_install.found = true;
-    launcher.kv3_install.folder = at("originals/kv3");
+    launcher.installs.kv3_install.found = true;
+    launcher.installs.kv3_install.folder = at("originals/kv3");
     answer_status(4, 0);
     launcher.play_flow.start_game(false);
     EXPECT_FALSE(launcher.running[0].watched);
@@ -279,8 +279,8 @@ TEST_F(StartGame, WithoutAPrivateWorkFolderTheGameStartsWithoutAReadyFile)
     // Another user's link where the private folder belongs: it is refused.
     fs::create_directories(at("elsewhere"));
     fs::create_directory_symlink(at("elsewhere"), at("tmp/kv3launcher-" + std::to_string(::getuid())));
-    launcher.kv3_install.found = true;
-    launcher.kv3_install.folder = at("originals/kv3");
+    launcher.installs.kv3_install.found = true;
+    launcher.installs.kv3_install.folder = at("originals/kv3");
     testing::internal::CaptureStdout();
     launcher.play_flow.start_game(false);
     const std::string log = testing::internal::GetCapturedStdout();
@@ -319,8 +319,8 @@ TEST_F(StartGame, AnUnstartableProgramLeavesItsSlotFree)
 {
     launcher.games[0].program = at("bin/missing");
     launcher.games[4].program = at("bin/missing");
-    launcher.kv3_install.found = true;
-    launcher.kv3_install.folder = at("originals/kv3");
+    launcher.installs.kv3_install.found = true;
+    launcher.installs.kv3_install.folder = at("originals/kv3");
     testing::internal::CaptureStdout();
     launcher.play_flow.start_game(false);
     std::string log = testing::internal::GetCapturedStdout();
@@ -395,10 +395,10 @@ TEST_F(StartGame, ACatalogGameWithoutAStatusIsCheckedFirstAndStartsWhenItAnswers
     EXPECT_EQ(launcher.view.status, "Checking Osric...");
     EXPECT_TRUE(launcher.view.status_good);
     EXPECT_EQ(launcher.running[4].process, nullptr);
-    for (int i = 0; i < 2000 && launcher.later_asks_pending(); ++i) {
+    for (int i = 0; i < 2000 && launcher.status_asks.later_asks_pending(); ++i) {
         SDL_Delay(5);
     }
-    launcher.take_later_asks(true);
+    launcher.status_asks.take_later_asks(true);
     ASSERT_NE(launcher.running[4].process, nullptr);
     EXPECT_EQ(launcher.view.status, "Osric is running.");
 }

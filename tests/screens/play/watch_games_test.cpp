@@ -441,7 +441,7 @@ TEST_F(WatchGames, AFailedStartOffersTheGameFilesWhenItsStatusCoversThem)
             EXPECT_THAT(log, HasSubstr("kv3: launcher: Korvath 3 failed 2.0 s after its start: its game files "
                                        "offered\n"));
             EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::find);
-            EXPECT_EQ(launcher.find_screen_game(), 0);
+            EXPECT_EQ(launcher.queries.find_screen_game(), 0);
             EXPECT_TRUE(launcher.actions.kept.files_from_button);
         } else {
             EXPECT_THAT(log, Not(HasSubstr("offered")));

@@ -330,7 +330,7 @@ TEST_F(ScriptHooks, Kv1PickAcceptsAFoundCopyThatIsNotReady)
     launcher.options.script.pick = (folder / "kv1").string();
     for (const Case& c : cases) {
         launcher.options.launcher_kv1 = true;
-        launcher.kv3_install.found = true;
+        launcher.installs.kv3_install.found = true;
         launcher.script.found_accept = false;
         launcher.checks.set_status_answered(2, c.answered);
         launcher.games[2].status.setup = c.setup;
@@ -365,7 +365,7 @@ TEST_F(ScriptHooks, QmStartEndsWithNothingToPlay)
         launcher.options.launcher_qm = true;
         launcher.run_exit.quit = false;
         launcher.script.play_expansion_when_ready = false;
-        launcher.expansion_offered = c.copy_found ? "/found/qm" : "";
+        launcher.installs.expansion_offered = c.copy_found ? "/found/qm" : "";
         sdlfe::run_start_hooks(launcher);
         EXPECT_EQ(launcher.run_exit.quit, c.quits) << c.copy_found << c.go;
         EXPECT_EQ(launcher.script.play_expansion_when_ready, c.when_ready) << c.copy_found << c.go;

@@ -141,7 +141,7 @@ TEST_F(GameCards, NeedsBecomeTheButtonOfTheFirstGameStillMissing)
 {
     // kv1 needs kv3 and qm; neither has a program.
     give_program(2);
-    launcher.kv1_program_known = true;
+    launcher.installs.kv1_program_known = true;
     sdlfe::FilesCard files = launcher.builder.cards.files_card(2);
     EXPECT_EQ(files.id, 210);
     EXPECT_EQ(files.label, "GET Korvath 3");
@@ -161,14 +161,14 @@ TEST_F(GameCards, NeedsBecomeTheButtonOfTheFirstGameStillMissing)
     EXPECT_EQ(files.missing, "Missing: Korvath 3's game files, Quillmoor");
 
     // Its files found: qm is what is left.
-    launcher.kv3_install = {true, "/c/kv3", "1.2"};
+    launcher.installs.kv3_install = {true, "/c/kv3", "1.2"};
     files = launcher.builder.cards.files_card(2);
     EXPECT_EQ(files.id, 211);
     EXPECT_EQ(files.missing, "Missing: Quillmoor");
     EXPECT_EQ(cards()[2].lines[1], "Needs Quillmoor");
 
     launcher.games[1].program = "/games/qm/run";
-    launcher.expansion_folder = "/c/qm";
+    launcher.installs.expansion_folder = "/c/qm";
     files = launcher.builder.cards.files_card(2);
     EXPECT_EQ(files.id, 0);
     EXPECT_EQ(files.missing, "");
@@ -193,11 +193,11 @@ TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
     unfound.setup = 1;
     answered(4, unfound);
     // The compact source needs 1.5.0 or newer.
-    EXPECT_FALSE(launcher.has_original_sources(4));
+    EXPECT_FALSE(launcher.queries.has_original_sources(4));
     EXPECT_EQ(launcher.builder.cards.files_card(4).id, 0);
 
     launcher.games[4].status.version = "1.5.0";
-    EXPECT_TRUE(launcher.has_original_sources(4));
+    EXPECT_TRUE(launcher.queries.has_original_sources(4));
     const sdlfe::FilesCard files = launcher.builder.cards.files_card(4);
     EXPECT_EQ(files.id, 234);
     EXPECT_EQ(files.label, "GET GAME FILES");
@@ -211,7 +211,7 @@ TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
 
     // A program that cannot set itself up has no use for the sources.
     launcher.games[4].status.setup = 0;
-    EXPECT_FALSE(launcher.has_original_sources(4));
+    EXPECT_FALSE(launcher.queries.has_original_sources(4));
     // ... but a failed fetch still offers to try again.
     EXPECT_EQ(launcher.builder.cards.files_card(4).id, 234);
 }
@@ -220,21 +220,21 @@ TEST_F(GameCards, MainGameAndExpansionCards)
 {
     give_program(0);
     give_program(1);
-    launcher.program_versions = {"v1.0.3", "qm-v2.0.1", ""};
+    launcher.installs.program_versions = {"v1.0.3", "qm-v2.0.1", ""};
     sdlfe::Card kv3 = cards()[0];
     EXPECT_EQ(kv3.lines, (Lines{"Not found yet:", "PLAY finds your game"}));
     EXPECT_EQ(kv3.id, 1);
     EXPECT_EQ(kv3.game, 0);
 
-    launcher.kv3_install = {true, "/c/kv3", "1.2"};
-    launcher.expansion_folder = "/c/qm";
+    launcher.installs.kv3_install = {true, "/c/kv3", "1.2"};
+    launcher.installs.expansion_folder = "/c/qm";
     const std::vector<sdlfe::Card> made = cards();
     EXPECT_EQ(made[0].lines, (Lines{"Ready, official", "data 1.2, program v1.0.3", "/c/kv3"}));
     EXPECT_EQ(made[1].lines, (Lines{"Ready, official", "program qm-v2.0.1", "/c/qm"}));
     EXPECT_EQ(made[1].id, 2);
 
     // The expansion needs the main game: without its files it cannot play.
-    launcher.kv3_install = {};
+    launcher.installs.kv3_install = {};
     const sdlfe::Card qm = cards()[1];
     EXPECT_EQ(qm.id, 220);
     EXPECT_EQ(qm.lines, (Lines{"Game files not here yet", "Not downloaded yet"}));
@@ -247,9 +247,9 @@ TEST_F(GameCards, WhileAJobRunsOnlyTheMainGameAndItsExpansionStayPlayable)
         launcher.games[static_cast<std::size_t>(game)].check = screentest::checked(4, "v1.0.0");
     }
     launcher.games[6].program.clear();
-    launcher.kv1_program_known = true;
-    launcher.kv3_install = {true, "/c/kv3", "1.2"};
-    launcher.expansion_folder = "/c/qm";
+    launcher.installs.kv1_program_known = true;
+    launcher.installs.kv3_install = {true, "/c/kv3", "1.2"};
+    launcher.installs.expansion_folder = "/c/qm";
     launcher.jobs.testing_work() = sdlfe::new_work();
     const std::vector<sdlfe::Card> made = cards();
     for (std::size_t i = 0; i < made.size(); ++i) {
@@ -280,10 +280,10 @@ namespace {
 TEST_F(GameCards, Kv1WaitsForItsPendingStatusAskBeforeItsEntryIsLogged)
 {
     give_program(2);
-    launcher.kv1_program_known = true;
-    launcher.kv3_install = {true, "/c/kv3", "1.2"};
+    launcher.installs.kv1_program_known = true;
+    launcher.installs.kv3_install = {true, "/c/kv3", "1.2"};
     launcher.games[1].program = "/games/qm/run";
-    launcher.expansion_folder = "/c/qm";
+    launcher.installs.expansion_folder = "/c/qm";
     auto ask = std::make_shared<BackgroundChecks::LaterAsk>();
     BackgroundChecks::TestSeam::later_ask(launcher.checks, 2) = ask;
     EXPECT_EQ(cards()[2].lines[1], "Checking the Rewoven...");

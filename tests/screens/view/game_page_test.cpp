@@ -215,11 +215,11 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
         {"main game without a program", 0, [](Launcher&) {}, false, "", ""},
         {"main game found, lacking both", 0,
          [](Launcher& l) {
-             l.kv3_install = {true, "/cd/K3", "1.2"};
+             l.installs.kv3_install = {true, "/cd/K3", "1.2"};
              l.play_options.kv3_no_music = l.play_options.kv3_no_movies = true;
          },
          true, "Korvath 3 1.2" + dot + "no music or movies", "/cd/K3"},
-        {"main game found, unknown version", 0, [](Launcher& l) { l.kv3_install = {true, "/cd/K3", "unknown"}; },
+        {"main game found, unknown version", 0, [](Launcher& l) { l.installs.kv3_install = {true, "/cd/K3", "unknown"}; },
          true, "Korvath 3", "/cd/K3"},
         {"main game's program unanswered", 0, [](Launcher& l) { l.games[0].program = "/p/kv3"; }, true, a,
          "Its program did not answer: PLAY asks again"},
@@ -238,35 +238,35 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
          true, a, "Update it to set up its game files"},
         {"expansion found, no music", 1,
          [](Launcher& l) {
-             l.expansion_folder = "/cd/QM";
-             l.expansion_version = "1.0";
+             l.installs.expansion_folder = "/cd/QM";
+             l.installs.expansion_version = "1.0";
              l.play_options.expansion_no_music = true;
          },
          true, "Quillmoor 1.0" + dot + "no music", "/cd/QM"},
         {"expansion found, low sounds", 1,
          [](Launcher& l) {
-             l.expansion_folder = "/cd/QM";
+             l.installs.expansion_folder = "/cd/QM";
              l.play_options.expansion_low_sounds = true;
          },
          true, "Quillmoor" + dot + "no sounds", "/cd/QM"},
         {"kv1 unknown", 2, [](Launcher&) {}, false, "", ""},
         {"kv1 with its 1989 game", 2,
          [](Launcher& l) {
-             l.kv1_program_known = true;
-             l.kv1_game_folder = "/old/KV1";
+             l.installs.kv1_program_known = true;
+             l.installs.kv1_game_folder = "/old/KV1";
          },
          true, "Korvath (1989)", "/old/KV1"},
-        {"kv1 unanswered", 2, [](Launcher& l) { l.kv1_program_known = true; }, true, a,
+        {"kv1 unanswered", 2, [](Launcher& l) { l.installs.kv1_program_known = true; }, true, a,
          "Korvath 1 Rewoven did not answer: PLAY asks again"},
         {"kv1 too old", 2,
          [](Launcher& l) {
-             l.kv1_program_known = true;
+             l.installs.kv1_program_known = true;
              l.checks.set_status_answered(2, true);
          },
          true, a, "Update Korvath 1 Rewoven to set up your Korvath (1989)"},
         {"kv1 sets up", 2,
          [](Launcher& l) {
-             l.kv1_program_known = true;
+             l.installs.kv1_program_known = true;
              l.checks.set_status_answered(2, true);
              l.games[2].status.setup = 2;
          },

@@ -254,7 +254,7 @@ TEST_F(MainScreen, AnUpdatableGameSplitsItsButtonAndCardTextsAreLoggedOnChange)
 TEST_F(MainScreen, TheNeededGamesButtonCarriesItsNote)
 {
     launcher.games[2].program = "/g/kv1";
-    launcher.kv1_program_known = true;
+    launcher.installs.kv1_program_known = true;
     build();
     const Launcher::Button* get = button(210);
     ASSERT_NE(get, nullptr);

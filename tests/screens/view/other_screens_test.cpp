@@ -1,4 +1,5 @@
 #include "tests/screens/screen_buttons.h"
+#include "tests/screens/games/copies_test_seam.h"
 #include "tests/screens/screen_fixture.h"
 
 #include "net/job_meter.h"
@@ -120,10 +121,10 @@ TEST_F(OtherScreens, AddFromMyDiscWhenTheSelectedGamesFilesLackSomething)
     };
     for (const Case& c : cases) {
         launcher.selected_game = c.selected;
-        launcher.kv3_install.found = c.main_found;
+        launcher.installs.kv3_install.found = c.main_found;
         launcher.play_options.kv3_no_music = c.main_music;
         launcher.play_options.kv3_no_movies = c.main_movies;
-        launcher.expansion_folder = c.expansion;
+        launcher.installs.expansion_folder = c.expansion;
         launcher.play_options.expansion_no_music = c.expansion_music;
         launcher.play_options.expansion_low_sounds = c.expansion_sounds;
         const Texts texts = build(S::find);
@@ -132,7 +133,7 @@ TEST_F(OtherScreens, AddFromMyDiscWhenTheSelectedGamesFilesLackSomething)
     }
     // Another game's find screen never offers it.
     launcher.selected_game = 0;
-    launcher.kv3_install.found = true;
+    launcher.installs.kv3_install.found = true;
     launcher.play_options.kv3_no_music = true;
     launcher.actions.kept.files_game = 4;
     EXPECT_EQ(build(S::find), (Texts{"10 find FIND THE GAME", "34 pick PICK A FILE", "35 pick PICK A FOLDER",
@@ -284,14 +285,14 @@ TEST_F(OtherScreens, MoveBackOnlyWhenTheDataFolderIsNotTheUsualOne)
 TEST_F(OtherScreens, CopiesScreenShowsTheFirstFourCopies)
 {
     for (int r = 0; r < 6; ++r) {
-        Launcher::CopyEntry copy;
+        sdlfe::CopyEntry copy;
         copy.path = "/copies/" + std::to_string(r);
         copy.version = r == 1 ? "unknown" : "1.2";
         copy.in_use = r == 0;
         if (r == 2) {
             copy.missing = {"music", "movies"};
         }
-        launcher.copies.push_back(copy);
+        sdlfe::Copies::TestSeam::list(launcher.copies).push_back(copy);
     }
     EXPECT_EQ(build(S::copies),
               (Texts{"160 copies /copies/0 [IN USE" + dot + "Korvath 3 1.2" + dot + "nothing missing] off =IN USE",
@@ -303,7 +304,7 @@ TEST_F(OtherScreens, CopiesScreenShowsTheFirstFourCopies)
     EXPECT_EQ(launcher.view.focus, -1);
 
     launcher.selected_game = 1;
-    launcher.copies.resize(1);
+    sdlfe::Copies::TestSeam::list(launcher.copies).resize(1);
     EXPECT_EQ(build(S::copies)[0], "160 copies /copies/0 [IN USE" + dot + "Quillmoor 1.2" + dot + "nothing missing] off =IN USE");
 }
 

@@ -286,7 +286,7 @@ TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
         bool no_music;
         const char* status;
     };
-    launcher.kv3_install = {true, "/c/kv3", "1.3"};
+    launcher.installs.kv3_install = {true, "/c/kv3", "1.3"};
     const Case cases[] = {
         {false, false, "Using Korvath 3 1.3 at /c/kv3"},
         {true, false, "Using Korvath 3 1.3 at /c/kv3. No movies."},
@@ -303,7 +303,7 @@ TEST_F(ScreenModel, FindScreenWordsAndTheCopyInUse)
     model = launcher.model();
     EXPECT_EQ(model.words.substr(0, 41), "Quillmoor needs your own copy of the game");
     EXPECT_EQ(model.status, "");
-    launcher.expansion_folder = "/c/qm";
+    launcher.installs.expansion_folder = "/c/qm";
     EXPECT_EQ(launcher.model().status, "Using Quillmoor at /c/qm");
 
     launcher.actions.kept.files_game = 4;

@@ -110,8 +110,8 @@ TEST_F(ScreenTexts, Kv1NeedsNameWhatIsNotFoundYet)
         {true, "", "/c/qm", "needs Korvath 3: find it in GAME FILES"},
     };
     for (const Case& c : cases) {
-        launcher.kv3_install = {c.main_found, c.main_folder, "1.2"};
-        launcher.expansion_folder = c.expansion;
+        launcher.installs.kv3_install = {c.main_found, c.main_folder, "1.2"};
+        launcher.installs.expansion_folder = c.expansion;
         EXPECT_EQ(sdlfe::kv1_needs_text(launcher), c.text) << c.main_folder << " / " << c.expansion;
     }
 }
