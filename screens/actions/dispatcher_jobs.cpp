@@ -12,6 +12,7 @@
 #include "games/write_folders.h"
 #include "orvex/data/data_move.h"
 #include "screens/jobs/job_bodies.h"
+#include "screens/view/text_forms.h"
 #include "startup/settings.h"
 #include "startup/write_folder.h"
 #include "ui/pickers/picker_filters.h"

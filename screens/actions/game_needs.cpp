@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "screens/view/screen_texts.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

@@ -9,6 +9,7 @@
 
 #include "games/games_folder.h"
 #include "screens/jobs/job_bodies.h"
+#include "screens/view/text_forms.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

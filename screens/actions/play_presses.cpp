@@ -5,6 +5,7 @@
 
 #include "screens/launcher.h"
 #include "screens/log_line.h"
+#include "screens/view/screen_texts.h"
 #include "startup/vulkan_check.h"
 
 namespace sdlfe {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "screens/jobs/job_bodies.h"
+#include "screens/view/text_forms.h"
 #include "upgrades/run_games.h"
 
 namespace sdlfe {

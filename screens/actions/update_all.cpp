@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "screens/view/screen_texts.h"
 #include "startup/version.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

@@ -4,6 +4,7 @@
 
 #include "screens/launcher.h"
 #include "screens/log_line.h"
+#include "screens/view/screen_texts.h"
 
 namespace sdlfe {
 

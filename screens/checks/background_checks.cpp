@@ -8,6 +8,7 @@
 #include "net/transfers/curl_program.h"
 #include "orvex/files/folders/private_temp.h"
 #include "orvex/files/io/whole_file.h"
+#include "screens/view/screen_texts.h"
 #include "startup/version.h"
 #include "upgrades/releases/game_assets.h"
 #include "upgrades/self_update/launcher_update.h"
@@ -172,8 +173,8 @@ void CheckSteps::take_games_check()
     }
     updates_summary();
     const std::optional<std::string>& install = launcher.options.script.game_install;
-    if (install && !launcher.game_install_done) {
-        launcher.game_install_done = true;
+    if (install && !launcher.script.game_install_done) {
+        launcher.script.game_install_done = true;
         for (std::size_t i = 0; i < table_count(); ++i) {
             if (upgrades::update::game_row(static_cast<int>(i)).key == *install) {
                 launcher.actions.install_or_update(static_cast<int>(i));

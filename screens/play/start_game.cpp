@@ -8,6 +8,7 @@
 #include "games/programs/program_files.h"
 #include "net/process/child_process.h"
 #include "orvex/files/folders/private_temp.h"
+#include "screens/view/screen_texts.h"
 #include "startup/game_runtime.h"
 #include "upgrades/run_games.h"
 

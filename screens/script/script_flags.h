@@ -27,6 +27,7 @@ struct ScriptFlags {
     bool nav_late_done = false;
     bool install_file_done = false;
     bool update_all_pressed = false;
+    bool game_install_done = false;  // KV3_LAUNCHER_GAME_INSTALL was acted on
     // the scripted pointer's steps still to play, read once a run
     std::string mouse_script;
     bool mouse_script_read = false;

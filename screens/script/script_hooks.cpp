@@ -1,6 +1,7 @@
 #include "screens/script/script_hooks.h"
 
 #include "screens/launcher.h"
+#include "screens/view/screen_texts.h"
 #include "upgrades/run_games.h"
 
 #include <cstdio>

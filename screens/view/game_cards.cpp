@@ -6,6 +6,8 @@
 #include "screens/launcher.h"
 
 #include "games/programs/version_label.h"
+#include "screens/view/screen_texts.h"
+#include "screens/view/text_forms.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"
 

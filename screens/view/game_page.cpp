@@ -6,6 +6,7 @@
 #include "screens/launcher.h"
 
 #include "games/removal/how_to_remove.h"
+#include "screens/view/text_forms.h"
 #include "startup/version.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

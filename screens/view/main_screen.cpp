@@ -4,6 +4,7 @@
 
 #include "screens/launcher.h"
 
+#include "screens/view/screen_texts.h"
 #include "ui/model/update_button.h"
 #include "upgrades/run_games.h"
 #include "upgrades/versions.h"

@@ -3,6 +3,7 @@
 #include "screens/view/screen_model_builder.h"
 
 #include "screens/launcher.h"
+#include "screens/view/text_forms.h"
 #include "ui/text/text_fit.h"
 #include "upgrades/notes/note_lines.h"
 #include "upgrades/notes/release_notes.h"

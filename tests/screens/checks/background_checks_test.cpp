@@ -341,7 +341,7 @@ TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
                                                   screentest::checked(3, "kv1-1.0.0", 2)};
     BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(installable);
     const std::string first = log_of([&] { launcher.check_steps.take_games_check(); });
-    EXPECT_TRUE(launcher.game_install_done);
+    EXPECT_TRUE(launcher.script.game_install_done);
     EXPECT_TRUE(launcher.checks.games_check_taken());
     EXPECT_EQ(launcher.view.screen, Launcher::ScreenKind::confirm) << first;
     EXPECT_EQ(launcher.view.confirm_kind, Launcher::ConfirmKind::needs);

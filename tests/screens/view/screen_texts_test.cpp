@@ -1,3 +1,5 @@
+#include "screens/view/screen_texts.h"
+#include "screens/view/text_forms.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/screens/checks/checks_test_seam.h"
 
