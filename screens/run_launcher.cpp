@@ -47,7 +47,8 @@ double ms_since(std::uint64_t start_ns)
 bool scripted_run(const Launcher& launcher)
 {
     const LauncherOptions& o = launcher.options;
-    return !o.shot_file.empty() || o.launcher_kv1 || o.launcher_qm || o.launcher_play || launcher.frames.frame_limit > 0;
+    return !o.shot_file.empty() || o.launcher_kv1 || o.launcher_qm || o.launcher_play ||
+           launcher.frames.frame_limit > 0;
 }
 
 bool in_table(std::size_t game) { return game < max_games && game < upgrades::update::game_count(); }
@@ -334,7 +335,8 @@ void left_button(Launcher& launcher, const SDL_Event& event, bool down)
 // A key or pad button scrolls a game page's open notes, or moves the focus.
 void key_or_pad(Launcher& launcher, const SDL_Event& event)
 {
-    if (launcher.view.screen == Launcher::ScreenKind::game_page && launcher.view.page.whats_new && !launcher.view.page.uninstall) {
+    if (launcher.view.screen == Launcher::ScreenKind::game_page && launcher.view.page.whats_new &&
+        !launcher.view.page.uninstall) {
         const float lines = notes_scroll_lines(event);
         if (lines != 0) {
             launcher.ui.scroll_notes(lines);
@@ -518,11 +520,12 @@ void end_of_loop(Launcher& launcher)
     if (launcher.frames.frames_drawn > 0) {
         const double seconds = static_cast<double>(SDL_GetTicksNS() - launcher.frames.start_ns) / 1e9;
         const char* name = launcher.renderer != nullptr ? SDL_GetRendererName(launcher.renderer) : nullptr;
-        std::fputs(frame_statistics_line(launcher.frames.frames_drawn, seconds, launcher.frames.draw_sum, launcher.frames.present_sum,
-                                         name)
+        std::fputs(frame_statistics_line(launcher.frames.frames_drawn, seconds, launcher.frames.draw_sum,
+                                         launcher.frames.present_sum, name)
                        .c_str(),
                    stdout);
-        std::fputs(pacing_line(launcher.frames.paced_by_vsync, setting(SettingId::frames_without_vsync)).c_str(), stdout);
+        std::fputs(pacing_line(launcher.frames.paced_by_vsync, setting(SettingId::frames_without_vsync)).c_str(),
+                   stdout);
     }
     if (launcher.jobs.work() != nullptr) {
         launcher.jobs.work()->cancel.store(true);

@@ -31,8 +31,8 @@ void Actions::move_back()
 
 void Actions::keep_old_copy()
 {
-    launcher.notice("The old copy stays in " + launcher.actions.kept.old_data_folder + ".");
-    launcher.actions.kept.files_from_button = false;
+    launcher.notice("The old copy stays in " + kept.old_data_folder + ".");
+    kept.files_from_button = false;
     launcher.view.screen = Launcher::ScreenKind::main;
     launcher.builder.build_screen();
 }

@@ -56,9 +56,9 @@ void Actions::game_files(int game)
         return;
     }
     forget_originals_try(launcher, game);
-    launcher.actions.kept.originals_on_card = true;
+    kept.originals_on_card = true;
     if (!launcher.job_ends.get_original(game)) {
-        launcher.actions.kept.originals_on_card = false;
+        kept.originals_on_card = false;
         launcher.builder.build_screen();
     }
 }
@@ -71,7 +71,7 @@ void Actions::download_originals()
     }
     forget_originals_try(launcher, g);
     launcher.view.status.clear();
-    launcher.actions.kept.originals_on_card = false;
+    kept.originals_on_card = false;
     if (!launcher.job_ends.get_original(g)) {
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.builder.build_screen();

@@ -46,9 +46,9 @@ void Actions::ask_move_data(const std::string& destination)
     char sizes[96];
     std::snprintf(sizes, sizeof sizes, "%.2f GB, %.1f GB free there", static_cast<double>(check.data_bytes) / 1e9,
                   static_cast<double>(check.free_bytes) / 1e9);
-    launcher.actions.kept.move_to = destination;
-    launcher.view.confirm_text = "Move your data to " + destination + "?\n\n" + std::to_string(check.files) + " files, " +
-                            sizes + ". The old copy stays until you choose.";
+    kept.move_to = destination;
+    launcher.view.confirm_text = "Move your data to " + destination + "?\n\n" + std::to_string(check.files) +
+                                 " files, " + sizes + ". The old copy stays until you choose.";
     launcher.view.confirm_kind = Launcher::ConfirmKind::move_data;
     launcher.view.screen = Launcher::ScreenKind::confirm;
     launcher.builder.build_screen();
@@ -59,11 +59,11 @@ void Actions::start_move()
     if (launcher.job_refused("MOVE")) {
         return;
     }
-    launcher.actions.kept.old_data_folder = launcher.queries.selected_write_folder();
+    kept.old_data_folder = launcher.queries.selected_write_folder();
     launcher.jobs.set_move_leftovers(std::make_shared<std::vector<std::string>>());
-    start_on_work_screen(
-        launcher, Launcher::job_move_data, "MOVING YOUR DATA",
-        MoveJob{launcher.actions.kept.old_data_folder, launcher.actions.kept.move_to, launcher.selected_usual_folder(), launcher.jobs.move_leftovers()});
+    start_on_work_screen(launcher, Launcher::job_move_data, "MOVING YOUR DATA",
+                         MoveJob{kept.old_data_folder, kept.move_to,
+                                 launcher.selected_usual_folder(), launcher.jobs.move_leftovers()});
 }
 
 void Actions::remove_old_copy()
@@ -72,17 +72,19 @@ void Actions::remove_old_copy()
         return;
     }
     start_on_work_screen(launcher, Launcher::job_remove_old_copy, "REMOVING THE OLD COPY",
-                         OldCopyRemovalJob{launcher.actions.kept.old_data_folder, launcher.queries.selected_write_folder(),
-                                           launcher.selected_usual_folder(), launcher.jobs.old_copy_files()});
+                         OldCopyRemovalJob{kept.old_data_folder,
+                                           launcher.queries.selected_write_folder(), launcher.selected_usual_folder(),
+                                           launcher.jobs.old_copy_files()});
 }
 
 void Actions::kit_install()
 {
-    const int g = launcher.actions.kept.files_game;
+    const int g = kept.files_game;
     if (!game_of_run(g) || static_cast<std::size_t>(g) >= max_games || launcher.job_refused("INSTALL")) {
         return;
     }
-    std::vector<std::string> words = {"--install", launcher.jobs.kit_found() ? launcher.jobs.kit_found()->where : std::string()};
+    std::vector<std::string> words = {"--install",
+                                      launcher.jobs.kit_found() ? launcher.jobs.kit_found()->where : std::string()};
     if (!launcher.main_place_folder.empty()) {
         words.push_back("--folder");
         words.push_back(launcher.main_place_folder);
@@ -100,7 +102,7 @@ void Actions::search()
     if (expansion) {
         launcher.options.qm_install = std::exchange(launcher.installs.expansion_folder, std::string());
         launcher.finder.find_expansion_install();
-        if (!launcher.installs.expansion_folder.empty() && !launcher.actions.kept.files_from_button) {
+        if (!launcher.installs.expansion_folder.empty() && !kept.files_from_button) {
             const std::string folder = launcher.installs.expansion_folder;
             use_expansion_copy(folder, "Found Quillmoor at " + folder + ".");
             return;
@@ -118,14 +120,14 @@ void Actions::search()
             look_at(launcher.installs.kv3_install.folder);
             return;
         }
-        if (!launcher.actions.kept.files_from_button) {
+        if (!kept.files_from_button) {
             use_install_copy(launcher.installs.kv3_install.folder, launcher.installs.kv3_install.version,
                              launcher.installs.kv3_install.found_text);
             return;
         }
         candidate = launcher.installs.kv3_install.folder;
     }
-    if (launcher.actions.kept.files_from_button && !candidate.empty()) {
+    if (kept.files_from_button && !candidate.empty()) {
         launcher.finder.open_copies_when_asked();
         return;
     }
@@ -151,7 +153,7 @@ void Actions::search()
 
 void Actions::update_job()
 {
-    if (!launcher.actions.kept.chosen_update || launcher.job_refused("UPDATE")) {
+    if (!kept.chosen_update || launcher.job_refused("UPDATE")) {
         return;
     }
     Work& job = launcher.jobs.new_job(Launcher::job_launcher_update);
@@ -163,9 +165,11 @@ void Actions::update_job()
                                  {{"launcher", "the launcher's update", launcher.checks.launcher_package_size()}});
     }
     job.part = "launcher";
-    job.start("DOWNLOADING THE UPDATE", LauncherUpdateJob{launcher.actions.kept.chosen_update->release, launcher.jobs.update_file(),
-                                                          launcher.jobs.update_from_first_home(), &job});
-    launcher.view.screen = launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
+    job.start("DOWNLOADING THE UPDATE",
+              LauncherUpdateJob{kept.chosen_update->release, launcher.jobs.update_file(),
+                                launcher.jobs.update_from_first_home(), &job});
+    launcher.view.screen =
+        launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
     launcher.builder.build_screen();
 }
 

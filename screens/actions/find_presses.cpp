@@ -33,7 +33,7 @@ void Actions::use_copy(int row)
 
 void Actions::find_game()
 {
-    if (launcher.actions.kept.files_game < 0) {
+    if (kept.files_game < 0) {
         search();
     } else if (!launcher.job_refused("FIND THE GAME")) {
         launcher.job_ends.kit_look("");
@@ -51,7 +51,7 @@ void Actions::back()
         return;
     case Screen::find:
         if (launcher.view.return_page >= 0) {
-            launcher.actions.kept.files_from_button = false;
+            kept.files_from_button = false;
             launcher.builder.open_game_page(launcher.view.return_page);
             return;
         }
@@ -65,7 +65,7 @@ void Actions::back()
     default:
         break;
     }
-    launcher.actions.kept.files_from_button = false;
+    kept.files_from_button = false;
     launcher.view.screen = Screen::main;
     launcher.view.status.clear();
     launcher.builder.build_screen();
@@ -89,15 +89,15 @@ void Actions::back_from_confirm()
         launcher.view.status.clear();
         break;
     case Confirm::place:
-        launcher.actions.kept.place_game = -1;
+        kept.place_game = -1;
         launcher.view.screen = Screen::main;
         break;
     case Confirm::no_music:
         launcher.view.screen = launcher.view.confirm_from == 1 ? Screen::find : Screen::notes;
         break;
     case Confirm::needs:
-        launcher.actions.kept.needs_game = -1;
-        launcher.actions.kept.needs.clear();
+        kept.needs_game = -1;
+        kept.needs.clear();
         launcher.view.screen = Screen::main;
         break;
     default:
@@ -124,7 +124,7 @@ void Actions::install_found_files()
     if (launcher.job_refused("INSTALL")) {
         return;
     }
-    if (launcher.actions.kept.files_game >= 0) {
+    if (kept.files_game >= 0) {
         kit_install();
     } else {
         launcher.job_ends.install_found();
@@ -150,8 +150,8 @@ void Actions::pick_file_or_disc()
 
 void Actions::pick_file()
 {
-    const std::string words =
-        launcher.actions.kept.files_game >= 0 ? launcher.view.find_pick_words : "a disc image, a download, or Korv3.exe";
+    const std::string words = kept.files_game >= 0 ? launcher.view.find_pick_words
+                                                                    : "a disc image, a download, or Korv3.exe";
     launcher.notice("Pick the copy to use: " + words + ".");
     launcher.view.screen = Screen::find;
     launcher.builder.build_screen();

@@ -33,7 +33,8 @@ void Actions::add_from_disc(const std::string& path)
         launcher.view.confirm_from = static_cast<int>(launcher.view.screen);
     }
     const int g = launcher.selected_game == 1 ? 1 : 0;
-    launcher.jobs.set_lacked_music_before(g == 1 ? launcher.play_options.expansion_no_music : launcher.play_options.kv3_no_music);
+    launcher.jobs.set_lacked_music_before(g == 1 ? launcher.play_options.expansion_no_music
+                                                 : launcher.play_options.kv3_no_music);
     const orvex::GameStatus& said = launcher.games[static_cast<std::size_t>(g)].status;
     if (!launcher.queries.status_read(g) || said.setup <= 0 || said.play <= 0) {
         not_served_here(g, 0);
@@ -67,12 +68,12 @@ void Actions::open_game_files(int game)
         return;
     }
     launcher.selected_game = game;
-    launcher.actions.kept.files_game = -1;
+    kept.files_game = -1;
     if (game == 1) {
         launcher.finder.check_expansion_contents();
     }
     launcher.view.status.clear();
-    launcher.actions.kept.files_from_button = true;
+    kept.files_from_button = true;
     launcher.view.screen = Launcher::ScreenKind::find;
     launcher.view.return_page = from_page ? game : -1;
     launcher.builder.build_screen();

@@ -49,11 +49,11 @@ std::string install_word(std::size_t n, bool only)
 
 bool Actions::check_needs(int game, bool only)
 {
-    launcher.actions.kept.needs.clear();
-    launcher.actions.kept.needs_bytes = 0;
-    launcher.actions.kept.needs_game = -1;
-    launcher.actions.kept.needs_only = only;
-    launcher.actions.kept.needs_from_press = only;
+    kept.needs.clear();
+    kept.needs_bytes = 0;
+    kept.needs_game = -1;
+    kept.needs_only = only;
+    kept.needs_from_press = only;
     if (!game_of_run(game)) {
         return false;
     }
@@ -74,7 +74,7 @@ bool Actions::check_needs(int game, bool only)
         if (state == 0) {
             waiting.push_back(found);
         } else if (state == 3) {
-            launcher.actions.kept.needs.push_back(found);
+            kept.needs.push_back(found);
         } else {
             const std::string why = cannot_reason(launcher, found, state);
             if (cannot.empty()) {
@@ -86,8 +86,8 @@ bool Actions::check_needs(int game, bool only)
         }
     }
     if (!waiting.empty()) {
-        launcher.actions.kept.needs.clear();
-        launcher.actions.kept.needs_waiting = sdlfe::NeedsWaiting{game, only};
+        kept.needs.clear();
+        kept.needs_waiting = sdlfe::NeedsWaiting{game, only};
         const std::string names = game_names_text(waiting);
         launcher.notice("Checking " + names + "...");
         std::printf("kv3: launcher: needs: %s waits for %s's check\n", entry.key.c_str(), names.c_str());
@@ -95,25 +95,26 @@ bool Actions::check_needs(int game, bool only)
         launcher.builder.build_screen();
         return true;
     }
-    launcher.actions.kept.needs_waiting = sdlfe::NeedsWaiting{};
-    if (launcher.actions.kept.needs.empty() && cannot.empty()) {
+    kept.needs_waiting = sdlfe::NeedsWaiting{};
+    if (kept.needs.empty() && cannot.empty()) {
         return false;
     }
     for (const JobEnds::MeterItem& item : launcher.job_ends.needs_plan(game)) {
-        launcher.actions.kept.needs_bytes += item.size;
+        kept.needs_bytes += item.size;
     }
     std::string text;
-    if (!launcher.actions.kept.needs.empty()) {
-        text = entry.name + " needs " + game_names_text(launcher.actions.kept.needs) + ". Install " +
-               install_word(launcher.actions.kept.needs.size(), only) + "? Up to " + megabytes_text(launcher.actions.kept.needs_bytes) + ".";
+    if (!kept.needs.empty()) {
+        text = entry.name + " needs " + game_names_text(kept.needs) + ". Install " +
+               install_word(kept.needs.size(), only) + "? Up to " +
+               megabytes_text(kept.needs_bytes) + ".";
     }
     if (!cannot.empty()) {
         text += text.empty() ? entry.name + " needs " : " It also needs ";
         text += game_names_text(cannot) + ", which can't be downloaded right now (" + reason + ")";
-        text += !launcher.actions.kept.needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
+        text += !kept.needs.empty() || only ? "." : ". Install " + entry.name + " on its own?";
     }
     launcher.view.confirm_text = text;
-    launcher.actions.kept.needs_game = game;
+    kept.needs_game = game;
     launcher.view.confirm_kind = Launcher::ConfirmKind::needs;
     launcher.view.screen = Launcher::ScreenKind::confirm;
     launcher.view.status.clear();

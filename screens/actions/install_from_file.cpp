@@ -17,7 +17,7 @@ void Actions::check_picked_release(const std::string& path)
     if (launcher.job_refused("CHECKING THE FILE")) {
         return;
     }
-    launcher.actions.kept.picked_file = path;
+    kept.picked_file = path;
     Work& job = launcher.jobs.new_job(Launcher::job_file_check);
     launcher.jobs.set_file_check(std::make_shared<games::FileCheck>());
     job.start("CHECKING THE FILE", FileCheckJob{path, launcher.jobs.file_check()});
@@ -27,7 +27,7 @@ void Actions::check_picked_release(const std::string& path)
 
 void Actions::install_file_go()
 {
-    if (launcher.actions.kept.picked_file.empty() || launcher.job_refused("INSTALLING FROM A FILE")) {
+    if (kept.picked_file.empty() || launcher.job_refused("INSTALLING FROM A FILE")) {
         return;
     }
     launcher.jobs.set_count_kind("file");
@@ -40,7 +40,7 @@ void Actions::install_file_go()
     FileInstallJob body;
     body.done = launcher.jobs.install_done();
     body.games_folder = launcher.games_folder;
-    body.file = launcher.actions.kept.picked_file;
+    body.file = kept.picked_file;
     body.sha256 = launcher.jobs.file_check() ? launcher.jobs.file_check()->sha256 : std::string();
     body.family_folders = launcher.games.family_folders();
     job.start("INSTALLING FROM A FILE", std::move(body));

@@ -94,7 +94,8 @@ InstallTarget install_target(const Launcher& launcher, int game, bool self_updat
 {
     const auto i = static_cast<std::size_t>(game);
     const std::string& recorded = launcher.games[i].family_folder;
-    const std::string& chosen_folder = game == launcher.actions.kept.place_game ? launcher.actions.kept.picked_place : launcher.games[i].picked_folder;
+    const std::string& chosen_folder =
+        game == launcher.actions.kept.place_game ? launcher.actions.kept.picked_place : launcher.games[i].picked_folder;
     const std::string chosen = chosen_folder.empty() ? recorded : chosen_folder;
     InstallTarget target{chosen, !chosen.empty(), {}};
     if (launcher.games[i].record_found && !self_update) {
@@ -131,7 +132,8 @@ void plan_install_meter(Launcher& launcher, int game, bool update, const std::st
     if (launcher.jobs.meter() && launcher.jobs.meter()->counted(part)) {
         return;
     }
-    std::vector<JobEnds::MeterItem> plan = {launcher.job_ends.game_meter_item(game, update ? "the update" : "the game")};
+    std::vector<JobEnds::MeterItem> plan = {
+        launcher.job_ends.game_meter_item(game, update ? "the update" : "the game")};
     if (!update && !launcher.games[static_cast<std::size_t>(game)].record_found) {
         // The original game files follow a first install.
         launcher.job_ends.add_original_parts(game, plan);
@@ -196,15 +198,16 @@ void Actions::install_game_now(int game)
     plan_install_meter(launcher, game, update, part, row.name);
     job.part = part;
     job.start(title, install_body(launcher, game, job, target, self_update, key));
-    launcher.view.screen = launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
+    launcher.view.screen =
+        launcher.view.update_all.state == 2 ? Launcher::ScreenKind::main : Launcher::ScreenKind::work;
     launcher.builder.build_screen();
 }
 
 void Actions::install_next_queued()
 {
-    while (!launcher.actions.kept.install_queue.empty() && launcher.jobs.work() == nullptr) {
-        const int game = launcher.actions.kept.install_queue.front();
-        launcher.actions.kept.install_queue.erase(launcher.actions.kept.install_queue.begin());
+    while (!kept.install_queue.empty() && launcher.jobs.work() == nullptr) {
+        const int game = kept.install_queue.front();
+        kept.install_queue.erase(kept.install_queue.begin());
         install_game_now(game);
     }
 }
@@ -215,8 +218,8 @@ void Actions::ask_install_place(int game)
         return;
     }
     const auto i = static_cast<std::size_t>(game);
-    launcher.actions.kept.place_game = game;
-    launcher.actions.kept.picked_place = launcher.games[i].picked_folder;
+    kept.place_game = game;
+    kept.picked_place = launcher.games[i].picked_folder;
     // Without a chosen folder the game goes where the family keeps its games.
     launcher.games[i].default_place =
         launcher.games[i].family_folder.empty()

@@ -31,13 +31,13 @@ void Actions::place_picker()
 
 void Actions::download_here()
 {
-    const int g = launcher.actions.kept.place_game;
+    const int g = kept.place_game;
     if (g < 0 || g >= static_cast<int>(upgrades::update::game_count())) {
         return;
     }
-    if (!launcher.actions.kept.picked_place.empty()) {
+    if (!kept.picked_place.empty()) {
         std::string error;
-        if (!games::make_game_folder(launcher.actions.kept.picked_place, g, error)) {
+        if (!games::make_game_folder(kept.picked_place, g, error)) {
             launcher.problem("Nothing was installed: " + error + ".");
             log_line("kv3: launcher: %s\n", launcher.view.status);
             launcher.builder.build_screen();
@@ -49,28 +49,29 @@ void Actions::download_here()
 
 void Actions::install_needs()
 {
-    const int h = launcher.actions.kept.needs_game;
+    const int h = kept.needs_game;
     if (h < 0 || launcher.jobs.work() != nullptr) {
         return;
     }
-    if (launcher.actions.kept.needs.empty()) {
+    if (kept.needs.empty()) {
         needs_answered(launcher);
         launcher.view.screen = Launcher::ScreenKind::main;
-        if (!launcher.actions.kept.needs_only) {
+        if (!kept.needs_only) {
             ask_install_place(h);
         } else {
             launcher.builder.build_screen();
         }
         return;
     }
-    launcher.jobs.start_job_meter(upgrades::update::catalog_game(upgrades::update::to_game(h)).name, launcher.job_ends.needs_plan(h));
-    launcher.actions.kept.install_queue = launcher.actions.kept.needs;
-    if (!launcher.actions.kept.needs_only) {
-        launcher.actions.kept.install_queue.push_back(h);
+    launcher.jobs.start_job_meter(upgrades::update::catalog_game(upgrades::update::to_game(h)).name,
+                                  launcher.job_ends.needs_plan(h));
+    kept.install_queue = kept.needs;
+    if (!kept.needs_only) {
+        kept.install_queue.push_back(h);
     }
-    launcher.actions.kept.needs.clear();
+    kept.needs.clear();
     needs_answered(launcher);
-    launcher.actions.kept.place_game = -1;
+    kept.place_game = -1;
     install_next_queued();
 }
 

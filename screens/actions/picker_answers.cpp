@@ -31,7 +31,7 @@ void Actions::picked(int purpose, const std::string& path)
 {
     switch (purpose) {
     case Launcher::id_game_files_picked:
-        if (launcher.actions.kept.files_game < 0) {
+        if (kept.files_game < 0) {
             look_at(path);
         } else {
             launcher.job_ends.kit_look(path);
@@ -64,8 +64,9 @@ void Actions::picked(int purpose, const std::string& path)
 void Actions::pick_place(const std::string& path)
 {
     const bool place_question = launcher.view.confirm_kind == Launcher::ConfirmKind::place;
-    const int game = place_question ? launcher.actions.kept.place_game
-                                    : (launcher.actions.kept.files_game >= 0 ? launcher.actions.kept.files_game : launcher.selected_game);
+    const int game = place_question ? kept.place_game
+                                    : (kept.files_game >= 0 ? kept.files_game
+                                                                             : launcher.selected_game);
     if (!game_of_run(game)) {
         launcher.builder.build_screen();
         return;
@@ -73,7 +74,7 @@ void Actions::pick_place(const std::string& path)
     const std::string folder = games::install_folder_in(path, game);
     log_line("kv3: launcher: %s goes into %s\n", row_of(game).name, folder);
     if (place_question) {
-        launcher.actions.kept.picked_place = folder;
+        kept.picked_place = folder;
     } else {
         launcher.main_place_folder = folder;
         launcher.builder.found_texts();

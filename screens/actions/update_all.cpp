@@ -109,7 +109,7 @@ void Actions::open_update_all()
         }
         return;
     }
-    launcher.actions.kept.launcher_anyway = false;
+    kept.launcher_anyway = false;
     launcher.view.update_all.state = 1;
     launcher.view.update_all.current = -1;
     for (const Launcher::UpdateAllRow& row : launcher.view.update_all.rows) {
@@ -134,7 +134,8 @@ void Actions::start_update_all()
         }
         row.state = 1;
         if (row.game < 0) {
-            plan.push_back(JobEnds::MeterItem{"launcher", "the launcher", launcher.checks.launcher_package_size(), false});
+            plan.push_back(
+                JobEnds::MeterItem{"launcher", "the launcher", launcher.checks.launcher_package_size(), false});
         } else {
             plan.push_back(launcher.job_ends.game_meter_item(row.game, row.name));
         }
@@ -161,9 +162,10 @@ void Actions::update_all_next()
         if (row.game < 0) {
             // The launcher's update restarts it, so it comes after every
             // game and, after a failed one, waits for the player's word.
-            const bool any_failed = std::any_of(launcher.view.update_all.rows.begin(), launcher.view.update_all.rows.end(),
-                                                [](const Launcher::UpdateAllRow& other) { return other.state == 5; });
-            if ((any_failed && !launcher.actions.kept.launcher_anyway) || !launcher.checks.launcher_update()) {
+            const bool any_failed =
+                std::any_of(launcher.view.update_all.rows.begin(), launcher.view.update_all.rows.end(),
+                            [](const Launcher::UpdateAllRow& other) { return other.state == 5; });
+            if ((any_failed && !kept.launcher_anyway) || !launcher.checks.launcher_update()) {
                 break;
             }
         } else if (launcher.queries.game_running(row.game)) {
@@ -184,7 +186,7 @@ void Actions::update_all_next()
         std::printf("kv3: launcher: update all: %s %s: at work\n", row.name.c_str(), row.to.c_str());
         std::fflush(stdout);
         if (row.game < 0) {
-            launcher.actions.kept.chosen_update = launcher.checks.launcher_update();
+            kept.chosen_update = launcher.checks.launcher_update();
             launcher.builder.update_notes();
         }
         start_row_job(launcher, row);
@@ -216,7 +218,8 @@ void Actions::update_all_row_done(bool ok, bool canceled, const std::string& mes
         static_cast<std::size_t>(launcher.view.update_all.current) >= launcher.view.update_all.rows.size()) {
         return;
     }
-    Launcher::UpdateAllRow& row = launcher.view.update_all.rows[static_cast<std::size_t>(launcher.view.update_all.current)];
+    Launcher::UpdateAllRow& row =
+        launcher.view.update_all.rows[static_cast<std::size_t>(launcher.view.update_all.current)];
     launcher.view.update_all.current = -1;
     if (ok) {
         row.state = 3;

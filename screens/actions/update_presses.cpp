@@ -47,7 +47,7 @@ void Actions::bottom_row()
 void Actions::launcher_update_line()
 {
     if (launcher.checks.launcher_update() && launcher.jobs.work() == nullptr) {
-        launcher.actions.kept.chosen_update = launcher.checks.launcher_update();
+        kept.chosen_update = launcher.checks.launcher_update();
         open_launcher_update();
     }
 }
@@ -57,7 +57,7 @@ void Actions::update_launcher()
     if (launcher.view.update_all.state != 3 || launcher.jobs.work() != nullptr || !launcher.checks.launcher_update()) {
         return;
     }
-    launcher.actions.kept.launcher_anyway = true;
+    kept.launcher_anyway = true;
     launcher.view.update_all.state = 2;
     if (launcher.jobs.meter() == nullptr) {
         launcher.jobs.start_job_meter("The Hexfall launcher",

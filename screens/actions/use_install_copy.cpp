@@ -68,14 +68,14 @@ void Actions::use_install_copy(const std::string& folder, const std::string& ver
     drop_earlier_copy(launcher.options.write_dir, previous, folder,
                       "kv3: launcher: the earlier copy in %s is no longer used: removed\n");
     launcher.finder.check_kv3_contents();
-    if (!launcher.actions.kept.install_queue.empty()) {
+    if (!kept.install_queue.empty()) {
         // INSTALL ALL goes on with its next game once the job is finished.
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.builder.build_screen();
         return;
     }
-    if (launcher.actions.kept.files_from_button) {
-        launcher.actions.kept.files_from_button = false;
+    if (kept.files_from_button) {
+        kept.files_from_button = false;
         launcher.view.screen = Launcher::ScreenKind::main;
         launcher.builder.build_screen();
         return;
@@ -112,7 +112,7 @@ void Actions::use_expansion_copy(const std::string& folder, const std::string& t
     drop_earlier_copy(launcher.queries.expansion_write_folder(), previous, folder,
                       "kv3: launcher: the earlier Quillmoor copy in %s is no longer used: removed\n");
     launcher.finder.check_expansion_contents();
-    launcher.actions.kept.files_from_button = false;
+    kept.files_from_button = false;
     launcher.view.screen = Launcher::ScreenKind::main;
     launcher.builder.build_screen();
     if (launcher.script.play_expansion_when_ready) {

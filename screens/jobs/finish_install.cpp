@@ -76,7 +76,8 @@ std::string read_new_record(Launcher& launcher, int g, const std::string& key, c
     if (games::copy_folder_of(folder, g) == folder) {
         games::record_family_folder(folder, launcher.options.hidden);
         const std::string older = games::copy_folder_of(launcher.games_folder, g);
-        if (launcher.jobs.job_game() == -1 && launcher.games[i].picked_folder.empty() && older != launcher.games_folder) {
+        if (launcher.jobs.job_game() == -1 && launcher.games[i].picked_folder.empty() &&
+            older != launcher.games_folder) {
             const games::HandOver handover = games::take_over_older_copy(folder, g, older, launcher.queries.repoint(g));
             log_line("kv3: launcher: games: %s: %s\n", key, handover.message);
         }
@@ -136,8 +137,9 @@ bool take_installed_game(Launcher& launcher, const games::Done& done, const std:
     use_new_program(launcher, g, program);
     log_line("kv3: launcher: games: %s now %s at %s\n", key, launcher.games[i].record.tag, program);
     if (kept_kind == "file") {
-        launcher.counts.count_update("install", key, "", upgrades::update::version_of_tag(launcher.games.installed_version(g)),
-                              "none", "launcher");
+        launcher.counts.count_update("install", key, "",
+                                     upgrades::update::version_of_tag(launcher.games.installed_version(g)), "none",
+                                     "launcher");
     }
     return fetch_after && launcher.job_ends.get_original(g);
 }
@@ -208,8 +210,8 @@ void JobEnds::finish_originals(const own::Result& result)
             launcher.options.install = where;
             launcher.finder.find_kv3_install();
             if (launcher.installs.kv3_install.found) {
-                launcher.actions.use_install_copy(launcher.installs.kv3_install.folder, launcher.installs.kv3_install.version,
-                                                  launcher.view.status);
+                launcher.actions.use_install_copy(launcher.installs.kv3_install.folder,
+                                                  launcher.installs.kv3_install.version, launcher.view.status);
                 launcher.actions.install_next_queued();
                 return;
             }

@@ -59,7 +59,8 @@ bool needs_unjudged(const Launcher& launcher, int waiting)
             continue;
         }
         const auto i = static_cast<std::size_t>(need);
-        if (!launcher.games[i].program_given && launcher.games[i].program.empty() && launcher.games[i].check.state == 0) {
+        if (!launcher.games[i].program_given && launcher.games[i].program.empty() &&
+            launcher.games[i].check.state == 0) {
             return true;
         }
     }
@@ -106,7 +107,8 @@ void start_waiting_work(Launcher& launcher)
     if (!launcher.view.picker_open && !launcher.view.picker_notice && update_all_idle) {
         fetch_missing_originals(launcher);
     }
-    if (launcher.jobs.work() == nullptr && launcher.view.screen == Screen::main && launcher.checks.games_check() == nullptr) {
+    if (launcher.jobs.work() == nullptr && launcher.view.screen == Screen::main &&
+        launcher.checks.games_check() == nullptr) {
         run_update_all_hooks(launcher);
     }
 }

@@ -137,7 +137,8 @@ void PlayFlow::convert_movies(std::function<void()> then)
 {
     launcher.jobs.set_after_movies(std::move(then));
     const bool can_convert =
-        launcher.queries.status_covers(0, launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder : std::string()) &&
+        launcher.queries.status_covers(0, launcher.installs.kv3_install.found ? launcher.installs.kv3_install.folder
+                                                                              : std::string()) &&
         launcher.games[0].status.play > 0 && !launcher.jobs.job_running();
     if (can_convert) {
         launcher.job_ends.served_work(Launcher::job_first_run, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);

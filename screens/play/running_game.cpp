@@ -75,8 +75,9 @@ void PlayFlow::start_kv1()
             args.push_back(std::move(argument));
         }
     } else {
-        args.insert(args.end(), {"--install", launcher.queries.game_files_folder(1), "--kv3-install",
-                                 launcher.queries.game_files_folder(0), "--kv1-game", launcher.installs.kv1_game_folder});
+        args.insert(args.end(),
+                    {"--install", launcher.queries.game_files_folder(1), "--kv3-install",
+                     launcher.queries.game_files_folder(0), "--kv1-game", launcher.installs.kv1_game_folder});
     }
     args.emplace_back("--no-launcher");
     args.insert(args.end(), launcher.options.game_args.begin(), launcher.options.game_args.end());

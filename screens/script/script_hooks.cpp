@@ -274,7 +274,8 @@ void run_end_test(Launcher& launcher)
     if (!hold && script.update_all) {
         // The last update's count is sent as its job ends: the run waits for it too.
         hold = job || launcher.view.update_all.state == 2 ||
-               (!launcher.script.update_all_pressed && update_all_count(launcher) > 0) || launcher.counts.counts_sending() > 0;
+               (!launcher.script.update_all_pressed && update_all_count(launcher) > 0) ||
+               launcher.counts.counts_sending() > 0;
     }
     const char* frames_hold = text_or_null(script.frames_hold);
     bool busy = false;
@@ -285,7 +286,8 @@ void run_end_test(Launcher& launcher)
     if (list_has_word(frames_hold, "running")) {
         busy = busy || launcher.running.any();
     }
-    if (launcher.frames.frame_limit > 0 && launcher.frames.frames_drawn >= static_cast<std::uint64_t>(launcher.frames.frame_limit) &&
+    if (launcher.frames.frame_limit > 0 &&
+        launcher.frames.frames_drawn >= static_cast<std::uint64_t>(launcher.frames.frame_limit) &&
         !launcher.status_asks.later_asks_pending() && !hold && !busy) {
         launcher.run_exit.quit = true;
     }

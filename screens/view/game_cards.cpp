@@ -292,16 +292,18 @@ std::vector<Card> GameCards::fill_cards()
         if (launcher.games[0].program.empty()) {
             log_entry("KORVATH 3", "Not installed");
         } else if (launcher.installs.kv3_install.found) {
-            log_entry("KORVATH 3", ready_text(launcher.installs.kv3_install.version, launcher.installs.program_versions[0], false) +
-                                       launcher.installs.kv3_install.folder);
+            log_entry("KORVATH 3",
+                      ready_text(launcher.installs.kv3_install.version, launcher.installs.program_versions[0], false) +
+                          launcher.installs.kv3_install.folder);
         } else {
             log_entry("KORVATH 3", "Not found yet: click to find your game");
         }
         if (launcher.games[1].program.empty()) {
             log_entry("QUILLMOOR", "Not installed");
         } else if (!launcher.installs.expansion_folder.empty()) {
-            log_entry("QUILLMOOR", ready_text(launcher.installs.expansion_version, launcher.installs.program_versions[1], true) +
-                                       launcher.installs.expansion_folder);
+            log_entry("QUILLMOOR",
+                      ready_text(launcher.installs.expansion_version, launcher.installs.program_versions[1], true) +
+                          launcher.installs.expansion_folder);
         } else {
             log_entry("QUILLMOOR", "Not found yet: click to find your game");
         }

@@ -54,8 +54,8 @@ FilesLines ScreenBuilder::game_files_lines(int game) const
     if (game == 0) {
         if (launcher.installs.kv3_install.found) {
             return {true,
-                    lacks_text(with_version("Korvath 3", launcher.installs.kv3_install.version), launcher.play_options.kv3_no_music,
-                               launcher.play_options.kv3_no_movies, "movies"),
+                    lacks_text(with_version("Korvath 3", launcher.installs.kv3_install.version),
+                               launcher.play_options.kv3_no_music, launcher.play_options.kv3_no_movies, "movies"),
                     launcher.installs.kv3_install.folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};
@@ -63,8 +63,9 @@ FilesLines ScreenBuilder::game_files_lines(int game) const
     if (game == 1) {
         if (!launcher.installs.expansion_folder.empty()) {
             return {true,
-                    lacks_text(with_version("Quillmoor", launcher.installs.expansion_version), launcher.play_options.expansion_no_music,
-                               launcher.play_options.expansion_low_sounds, "sounds"),
+                    lacks_text(with_version("Quillmoor", launcher.installs.expansion_version),
+                               launcher.play_options.expansion_no_music, launcher.play_options.expansion_low_sounds,
+                               "sounds"),
                     launcher.installs.expansion_folder};
         }
         return has_program ? FilesLines{true, not_found_yet, program_words()} : FilesLines{};

@@ -114,8 +114,10 @@ void ScreenBuilder::build_find_screen()
     if (launcher.actions.kept.files_game < 0) {
         const bool lacks =
             launcher.selected_game == 1
-                ? !launcher.installs.expansion_folder.empty() && (launcher.play_options.expansion_no_music || launcher.play_options.expansion_low_sounds)
-                : launcher.installs.kv3_install.found && (launcher.play_options.kv3_no_music || launcher.play_options.kv3_no_movies);
+                ? !launcher.installs.expansion_folder.empty() &&
+                      (launcher.play_options.expansion_no_music || launcher.play_options.expansion_low_sounds)
+                : launcher.installs.kv3_install.found &&
+                      (launcher.play_options.kv3_no_music || launcher.play_options.kv3_no_movies);
         if (lacks) {
             launcher.view.add_button(Launcher::id_add_from_disc, "disc", "ADD FROM MY DISC", disc_sub, true);
         }

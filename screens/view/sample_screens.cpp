@@ -168,7 +168,8 @@ void needs_sample(Launcher& launcher)
     launcher.actions.kept.needs.clear();
     for (const std::string& key : upgrades::update::catalog_game(2).needs) {
         upgrades::update::Game needed = 0;
-        if (upgrades::update::find_game(key, needed) && launcher.games[static_cast<std::size_t>(needed)].program.empty()) {
+        if (upgrades::update::find_game(key, needed) &&
+            launcher.games[static_cast<std::size_t>(needed)].program.empty()) {
             launcher.actions.kept.needs.push_back(needed);
         }
     }

@@ -46,8 +46,8 @@ std::string ScreenModelBuilder::fit_text(const std::string& text, int size, int 
 
 NotesLayout Launcher::notes_layout() const
 {
-    const bool disc_button =
-        selected_game == 1 ? (play_options.expansion_no_music || play_options.expansion_low_sounds) : (play_options.kv3_no_music || play_options.kv3_no_movies);
+    const bool disc_button = selected_game == 1 ? (play_options.expansion_no_music || play_options.expansion_low_sounds)
+                                                : (play_options.kv3_no_music || play_options.kv3_no_movies);
     return lay_out_notes(title_text, view.notes, view.status, disc_button);
 }
 

@@ -186,7 +186,8 @@ void ScreenModelBuilder::confirm_content(UiModel& model) const
         break;
     case Launcher::ConfirmKind::needs:
         if (game_of_run(launcher.actions.kept.needs_game)) {
-            const upgrades::update::CatalogGame& needing = upgrades::update::catalog_game(launcher.actions.kept.needs_game);
+            const upgrades::update::CatalogGame& needing =
+                upgrades::update::catalog_game(launcher.actions.kept.needs_game);
             model.title = "DOWNLOAD " + in_capitals(needing.name) + "?";
             model.variant = "ask titled";
         }
@@ -275,8 +276,9 @@ void ScreenModelBuilder::work_content(UiModel& model) const
 
 void ScreenModelBuilder::update_content(UiModel& model) const
 {
-    const std::string version =
-        launcher.actions.kept.chosen_update ? upgrades::update::strip_v(launcher.actions.kept.chosen_update->release.tag) : "";
+    const std::string version = launcher.actions.kept.chosen_update
+                                    ? upgrades::update::strip_v(launcher.actions.kept.chosen_update->release.tag)
+                                    : "";
     model.title = "HEXFALL LAUNCHER " + version;
     model.notes = launcher.launcher_notes_lines;
     if (!launcher.view.status.empty()) {

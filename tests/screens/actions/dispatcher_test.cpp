@@ -85,10 +85,18 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         return;
     }
     const Case cases[] = {
-        {"no screen offers 5", [](Launcher& l) { l.view.status = "kept"; l.view.status_good = true; }, 5, Screen::main, "kept",
-         true, 1, "", nullptr},
-        {"no screen offers 244", [](Launcher& l) { l.view.status = "kept"; l.view.status_good = true; }, 244, Screen::main,
-         "kept", true, 1, "", nullptr},
+        {"no screen offers 5",
+         [](Launcher& l) {
+             l.view.status = "kept";
+             l.view.status_good = true;
+         },
+         5, Screen::main, "kept", true, 1, "", nullptr},
+        {"no screen offers 244",
+         [](Launcher& l) {
+             l.view.status = "kept";
+             l.view.status_good = true;
+         },
+         244, Screen::main, "kept", true, 1, "", nullptr},
         {"install is silent", nullptr, Launcher::id_install_base, Screen::main, "", false, 0, "", nullptr},
         {"update is silent", nullptr, Launcher::id_update_base + 6, Screen::main, "", false, 0, "", nullptr},
         {"117 with seven games is no install", nullptr, 117, Screen::main, "", false, 1, "", nullptr},
@@ -107,22 +115,22 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
         {"BACK on the Vulkan question", [](Launcher& l) { confirm(l, Confirm::vulkan); }, Launcher::id_back,
          Screen::main, "before", true, 1, "", nullptr},
         {"BACK on a file from someone", [](Launcher& l) { confirm(l, Confirm::from_someone); }, Launcher::id_back,
-         Screen::main, "", true, 1, "",
-         [](const Launcher& l) { EXPECT_EQ(l.view.confirm_kind, Confirm::none); }},
+         Screen::main, "", true, 1, "", [](const Launcher& l) { EXPECT_EQ(l.view.confirm_kind, Confirm::none); }},
         {"BACK on the place question",
          [](Launcher& l) {
              confirm(l, Confirm::place);
              l.actions.kept.place_game = 4;
          },
-         Launcher::id_back, Screen::main, "before", true, 1, "", [](const Launcher& l) { EXPECT_EQ(l.actions.kept.place_game, -1); }},
+         Launcher::id_back, Screen::main, "before", true, 1, "",
+         [](const Launcher& l) { EXPECT_EQ(l.actions.kept.place_game, -1); }},
         {"BACK on no music asked from the find screen",
          [](Launcher& l) {
              confirm(l, Confirm::no_music);
              l.view.confirm_from = 1;
          },
          Launcher::id_back, Screen::find, "before", true, 1, "", nullptr},
-        {"BACK on no music asked from the notes", [](Launcher& l) { confirm(l, Confirm::no_music); },
-         Launcher::id_back, Screen::notes, "before", true, 1, "", nullptr},
+        {"BACK on no music asked from the notes", [](Launcher& l) { confirm(l, Confirm::no_music); }, Launcher::id_back,
+         Screen::notes, "before", true, 1, "", nullptr},
         {"BACK on the needs question",
          [](Launcher& l) {
              confirm(l, Confirm::needs);
@@ -153,13 +161,21 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
              EXPECT_EQ(l.view.page.game, 4);
              EXPECT_FALSE(l.actions.kept.files_from_button);
          }},
-        {"BACK on a find screen", [](Launcher& l) { l.view.screen = Screen::find; l.view.status = "x"; }, Launcher::id_back,
-         Screen::main, "", false, 1, "screen main", nullptr},
-        {"BACK on the data screen", [](Launcher& l) { l.view.screen = Screen::data; l.view.status = "x"; }, Launcher::id_back,
-         Screen::find, "", false, 1, "", nullptr},
+        {"BACK on a find screen",
+         [](Launcher& l) {
+             l.view.screen = Screen::find;
+             l.view.status = "x";
+         },
+         Launcher::id_back, Screen::main, "", false, 1, "screen main", nullptr},
+        {"BACK on the data screen",
+         [](Launcher& l) {
+             l.view.screen = Screen::data;
+             l.view.status = "x";
+         },
+         Launcher::id_back, Screen::find, "", false, 1, "", nullptr},
         {"BACK on the copies screen", four_copies, Launcher::id_back, Screen::find, "", false, 1, "", nullptr},
-        {"BACK on the update screen", [](Launcher& l) { l.view.screen = Screen::update; }, Launcher::id_back, Screen::main,
-         "", false, 1, "", nullptr},
+        {"BACK on the update screen", [](Launcher& l) { l.view.screen = Screen::update; }, Launcher::id_back,
+         Screen::main, "", false, 1, "", nullptr},
         {"BACK on a page with the panel open closes the panel",
          [](Launcher& l) {
              l.view.screen = Screen::game_page;
@@ -168,8 +184,12 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
          },
          Launcher::id_back, Screen::game_page, "", false, 1, "screen game",
          [](const Launcher& l) { EXPECT_FALSE(l.view.page.uninstall); }},
-        {"BACK on a page", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; }, Launcher::id_back,
-         Screen::main, "", false, 1, "screen main", nullptr},
+        {"BACK on a page",
+         [](Launcher& l) {
+             l.view.screen = Screen::game_page;
+             l.view.page.game = 4;
+         },
+         Launcher::id_back, Screen::main, "", false, 1, "screen main", nullptr},
         {"the page's uninstall panel opens",
          [](Launcher& l) {
              l.view.screen = Screen::game_page;
@@ -189,12 +209,25 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
          },
          Launcher::id_close_panel, Screen::game_page, "", false, 1, "",
          [](const Launcher& l) { EXPECT_FALSE(l.view.page.uninstall); }},
-        {"the page's second view", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; },
+        {"the page's second view",
+         [](Launcher& l) {
+             l.view.screen = Screen::game_page;
+             l.view.page.game = 4;
+         },
          Launcher::id_page_whats_new, Screen::game_page, "", false, 1, "",
          [](const Launcher& l) { EXPECT_TRUE(l.view.page.whats_new); }},
-        {"a fixed id does nothing on a page", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; },
-         Launcher::id_quit, Screen::game_page, "", false, 1, "", [](const Launcher& l) { EXPECT_FALSE(l.run_exit.quit); }},
-        {"a game's page opens from any screen", [](Launcher& l) { l.view.screen = Screen::game_page; l.view.page.game = 4; },
+        {"a fixed id does nothing on a page",
+         [](Launcher& l) {
+             l.view.screen = Screen::game_page;
+             l.view.page.game = 4;
+         },
+         Launcher::id_quit, Screen::game_page, "", false, 1, "",
+         [](const Launcher& l) { EXPECT_FALSE(l.run_exit.quit); }},
+        {"a game's page opens from any screen",
+         [](Launcher& l) {
+             l.view.screen = Screen::game_page;
+             l.view.page.game = 4;
+         },
          Launcher::id_page_base + 5, Screen::game_page, "", false, 1, "",
          [](const Launcher& l) { EXPECT_EQ(l.view.page.game, 5); }},
         {"CLOSE with two done and one failed",
@@ -226,9 +259,9 @@ TEST_F(Dispatcher, EachPressActsOnTheStateItFinds)
              l.view.update_all.rows = {row("Osric", "1.2", 6)};
          },
          Launcher::id_box_close, Screen::main, "", true, 1, "", nullptr},
-        {"Korvath 1 with neither install found",
-         [](Launcher& l) { l.installs.kv1_program_known = true; }, Launcher::id_play_kv1, Screen::main,
-         "Korvath 1 needs Korvath 3 and Quillmoor: find them in GAME FILES.", false, 1, "screen main", nullptr},
+        {"Korvath 1 with neither install found", [](Launcher& l) { l.installs.kv1_program_known = true; },
+         Launcher::id_play_kv1, Screen::main, "Korvath 1 needs Korvath 3 and Quillmoor: find them in GAME FILES.",
+         false, 1, "screen main", nullptr},
         {"Korvath 1 too old for its 1989 game",
          [](Launcher& l) {
              l.installs.kv1_program_known = true;

@@ -325,7 +325,8 @@ TEST_F(InstallGame, TheFolderThePlayerChose)
     };
     const Case cases[] = {
         {"the same folder", "Ostrand", "Ostrand", "", "Ostrand"},
-        {"another game's folder", "", "Korvath", "Korvath is another game's folder, so the update stays in ", "games/osr"},
+        {"another game's folder", "", "Korvath", "Korvath is another game's folder, so the update stays in ",
+         "games/osr"},
         {"a new folder", "", "Ostrand", "the update goes into ", "Ostrand"},
     };
     int n = 0;
@@ -416,8 +417,9 @@ TEST_F(InstallGame, AProgramGivenAtStartStaysTheOnePlayStarts)
     const std::string log = finish();
     EXPECT_EQ(launcher().games[osr].program, given) << log;
     EXPECT_EQ(launcher().games[osr].install_kind, Launcher::install_beside);
-    EXPECT_EQ(launcher().view.status, "Ostrand Rewrought 1.0.0 is installed. This package's own copy beside the launcher "
-                                 "is still the one PLAY starts.");
+    EXPECT_EQ(launcher().view.status,
+              "Ostrand Rewrought 1.0.0 is installed. This package's own copy beside the launcher "
+              "is still the one PLAY starts.");
     // The given program did not answer whether it has its files: nothing more started.
     EXPECT_EQ(launcher().jobs.work(), nullptr);
 }
@@ -466,7 +468,8 @@ TEST_F(InstallGame, InstallAllInstallsTheNeedsAndTheGameUnderOneMeter)
         log += finish();
     }
     EXPECT_EQ(jobs, 3) << log;
-    for (const char* title : {"DOWNLOADING KORVATH 3\n", "DOWNLOADING QUILLMOOR\n", "DOWNLOADING KORVATH 1 REWOVEN\n"}) {
+    for (const char* title :
+         {"DOWNLOADING KORVATH 3\n", "DOWNLOADING QUILLMOOR\n", "DOWNLOADING KORVATH 1 REWOVEN\n"}) {
         EXPECT_NE(log.find(std::string("kv3: launcher: work: ") + title), std::string::npos) << title << log;
     }
     for (const std::size_t game : {0u, 1u, 2u}) {
@@ -492,14 +495,26 @@ TEST_F(InstallGame, TheOriginalFilesRefusals)
     };
     const std::string source = server().url("/Ostrand-Original.zip");
     const Case cases[] = {
-        {"its files ready", "status {\"files\": {\"state\": \"ready\"}, \"setup\": 2}\n", "it has its game files",
-         "Ostrand Rewrought has its game files already: nothing more to download", {}},
-        {"its files incomplete", "status {\"files\": {\"state\": \"incomplete\"}, \"setup\": 2}\n",
-         "it has its game files", "Ostrand Rewrought has its game files already: nothing more to download", {}},
-        {"its status failing", "exit 3\n", "its status did not answer (",
-         "Ostrand Rewrought did not say whether it has its game files: GAME FILES on its page finds them", {}},
-        {"no setup", "status {\"files\": {\"state\": \"missing\"}, \"setup\": 0}\n",
-         "its setup is not one the launcher drives", "Ostrand Rewrought sets its game files up itself: GAME FILES on its page", {}},
+        {"its files ready",
+         "status {\"files\": {\"state\": \"ready\"}, \"setup\": 2}\n",
+         "it has its game files",
+         "Ostrand Rewrought has its game files already: nothing more to download",
+         {}},
+        {"its files incomplete",
+         "status {\"files\": {\"state\": \"incomplete\"}, \"setup\": 2}\n",
+         "it has its game files",
+         "Ostrand Rewrought has its game files already: nothing more to download",
+         {}},
+        {"its status failing",
+         "exit 3\n",
+         "its status did not answer (",
+         "Ostrand Rewrought did not say whether it has its game files: GAME FILES on its page finds them",
+         {}},
+        {"no setup",
+         "status {\"files\": {\"state\": \"missing\"}, \"setup\": 0}\n",
+         "its setup is not one the launcher drives",
+         "Ostrand Rewrought sets its game files up itself: GAME FILES on its page",
+         {}},
         {"too old for its compact copy",
          "status {\"files\": {\"state\": \"missing\"}, \"setup\": 2, \"version\": \"1.2.0\"}\n",
          "its compact copies need a newer game than 1.2.0",

@@ -195,7 +195,8 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
     const std::string program = foreign ? foreign_copy(c.copy) : launcher.games[kv3].program;
     int stand_in = 0;
     if (c.running) {
-        launcher.running.testing_slot(static_cast<std::size_t>(game)).process = reinterpret_cast<SDL_Process*>(&stand_in);
+        launcher.running.testing_slot(static_cast<std::size_t>(game)).process =
+            reinterpret_cast<SDL_Process*>(&stand_in);
     }
     launcher.view.screen = Launcher::ScreenKind::game_page;
     launcher.view.page.game = game;

@@ -125,7 +125,8 @@ TEST_F(UseInstallCopy, TheMainGamesEarlierCopyGoesOnlyWhenNothingUsesIt)
         const std::string log = ::testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(fs::exists(earlier), !c.removed);
-        const std::string line = "kv3: launcher: the earlier copy in " + earlier.string() + " is no longer used: removed\n";
+        const std::string line =
+            "kv3: launcher: the earlier copy in " + earlier.string() + " is no longer used: removed\n";
         EXPECT_EQ(log.find(line) != std::string::npos, c.removed) << log;
         EXPECT_TRUE(launcher.installs.kv3_install.found);
         EXPECT_EQ(launcher.installs.kv3_install.folder, chosen);

@@ -266,8 +266,9 @@ TEST_F(Checks, ARefusedPrivateFolderIsTheReasonTheSummaryGives)
     launcher.games[4].program = "/games/osr/osr";
     launcher.games[4].check = screentest::checked(1, "");
     BackgroundChecks::TestSeam::self_state(launcher.checks) = 1;
-    launcher.checks.download_block = "Nothing can be downloaded: the folder /tmp/kv3launcher-7, where the launcher keeps "
-                              "its downloads, belongs to another user.";
+    launcher.checks.download_block =
+        "Nothing can be downloaded: the folder /tmp/kv3launcher-7, where the launcher keeps "
+        "its downloads, belongs to another user.";
     launcher.checks.set_updates_asked(true);
     log_of([&] { launcher.check_steps.updates_summary(); });
     EXPECT_EQ(launcher.view.status, "Couldn't check Osric. " + launcher.checks.download_block);
@@ -337,8 +338,8 @@ TEST_F(Checks, TheGameInstallVariableIsActedOnAtTheFirstTakeOnly)
     launcher.options.script.game_install = "kv1";
     // Korvath 1 Rewoven and the two games it needs can be installed: acting
     // on the variable asks whether to install all three.
-    const std::vector<GameVerdict> installable = {screentest::checked(3, "1.0.0", 0), screentest::checked(3, "1.0.0", 1),
-                                                  screentest::checked(3, "kv1-1.0.0", 2)};
+    const std::vector<GameVerdict> installable = {
+        screentest::checked(3, "1.0.0", 0), screentest::checked(3, "1.0.0", 1), screentest::checked(3, "kv1-1.0.0", 2)};
     BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(installable);
     const std::string first = log_of([&] { launcher.check_steps.take_games_check(); });
     EXPECT_TRUE(launcher.script.game_install_done);

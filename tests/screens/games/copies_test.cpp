@@ -406,8 +406,9 @@ TEST_F(FoundTexts, TheFolderTheGameFilesGoInto)
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(launcher.found_folder, c.folder) << c.name;
         EXPECT_EQ(out, "kv3: launcher: game files into " + c.folder + "\n") << c.name;
-        EXPECT_EQ(launcher.view.confirm_text, "An installed copy of Korvath 3 version 1.2. Your own files are only read, "
-                                         "and may be deleted afterwards.")
+        EXPECT_EQ(launcher.view.confirm_text,
+                  "An installed copy of Korvath 3 version 1.2. Your own files are only read, "
+                  "and may be deleted afterwards.")
             << c.name;
     }
 }

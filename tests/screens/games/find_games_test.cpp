@@ -239,7 +239,8 @@ TEST_F(FindGames, ANewerLinkedCopyWinsOverTheLaunchersEqualOneDoesNot)
         find(osr, false);
         EXPECT_EQ(launcher.games[osr].linked_version, version);
         EXPECT_EQ(launcher.games[osr].install_kind, kind) << version;
-        EXPECT_EQ(launcher.games[osr].program, kind == Launcher::install_linked ? linked.string() : (folder / "osr").string());
+        EXPECT_EQ(launcher.games[osr].program,
+                  kind == Launcher::install_linked ? linked.string() : (folder / "osr").string());
     }
 }
 

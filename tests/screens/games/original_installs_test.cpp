@@ -126,7 +126,8 @@ TEST_F(OriginalInstalls, NotesOfEveryRunComeFirstAndTheMusicFolderIsShortened)
     launcher.finder.check_kv3_contents();
     const std::string short_music = launcher.body_text.fit(music, 14, 440, 0);
     ASSERT_NE(short_music, music);
-    EXPECT_EQ(launcher.view.main_note_lines, (Texts{"Put the music into " + short_music + " now", "four", "one", "two"}));
+    EXPECT_EQ(launcher.view.main_note_lines,
+              (Texts{"Put the music into " + short_music + " now", "four", "one", "two"}));
     EXPECT_EQ(launcher.view.main_notes_once, (Texts{"one", "two"}));
     EXPECT_TRUE(launcher.play_options.kv3_no_music);
     EXPECT_TRUE(launcher.play_options.kv3_no_movies);

@@ -56,7 +56,8 @@ protected:
 TEST(StatusSeconds, TheVariableCountsOnlyAboveZero)
 {
     const std::pair<std::optional<std::string>, int> cases[] = {
-        {std::nullopt, 10}, {"0", 10}, {"-5", 10}, {"abc", 10}, {"", 10}, {"15", 15}, {"15s", 15}, {"99999999999", 2147483647},
+        {std::nullopt, 10}, {"0", 10},  {"-5", 10},  {"abc", 10},
+        {"", 10},           {"15", 15}, {"15s", 15}, {"99999999999", 2147483647},
     };
     for (const auto& [value, want] : cases) {
         kv3test::EnvVar set("KV3_STATUS_SECONDS", value);

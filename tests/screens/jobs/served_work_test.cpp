@@ -63,7 +63,8 @@ protected:
 TEST_F(ServedWork, TheSelectedExpansionsProgramServesWithItsWriteFolderLast)
 {
     const std::string kv3 = game(0, "bin/kv3", "ask setup look\nsetup {\"done\": true, \"ok\": true}\n");
-    const std::string qm = game(1, "bin/qm", "ask setup look\nsetup {\"done\": true, \"ok\": true, \"words\": \"Found.\"}\n");
+    const std::string qm =
+        game(1, "bin/qm", "ask setup look\nsetup {\"done\": true, \"ok\": true, \"words\": \"Found.\"}\n");
     launcher.selected_game = 1;
     testing::internal::CaptureStdout();
     launcher.job_ends.served_work(Launcher::job_look, "LOOKING AT YOUR GAME", {"--look", "/media/disc"}, -1);
@@ -139,9 +140,10 @@ TEST_F(ServedWork, NoServedWorkOrLookStartsWhileAJobExists)
 
 TEST_F(ServedWork, ALookWithoutAPathSearchesAndStopsWhenTheSearchFindsNothing)
 {
-    const std::string osr = game(4, "bin/osr",
-                                 "ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not found.\"}\n"
-                                 "ask setup look\nsetup {\"done\": true, \"ok\": true}\n");
+    const std::string osr =
+        game(4, "bin/osr",
+             "ask setup search\nsetup {\"done\": true, \"ok\": false, \"summary\": \"Not found.\"}\n"
+             "ask setup look\nsetup {\"done\": true, \"ok\": true}\n");
     launcher.actions.kept.files_game = 4;
     launcher.job_ends.kit_look("");
     EXPECT_EQ(launcher.view.screen, Screen::work);

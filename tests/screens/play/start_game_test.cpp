@@ -389,7 +389,8 @@ TEST_F(StartGame, ALinkPlantedAtTheLogsPlaceIsLeftAlone)
 TEST_F(StartGame, ACatalogGameWithoutAStatusIsCheckedFirstAndStartsWhenItAnswers)
 {
     kv3test::make_test_game(launcher.games[4].program,
-                            std::string("ask status\nstatus {\"kit\": 1, \"files\": {\"state\": \"ready\"}}\n") + run_script);
+                            std::string("ask status\nstatus {\"kit\": 1, \"files\": {\"state\": \"ready\"}}\n") +
+                                run_script);
     launcher.view.screen = Launcher::ScreenKind::main;
     launcher.actions.activate(Launcher::id_play_catalog_base + 4);
     EXPECT_EQ(launcher.view.status, "Checking Osric...");

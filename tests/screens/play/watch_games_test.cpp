@@ -496,8 +496,9 @@ TEST_F(WatchGames, ACatalogGameThatSetsItsFilesUpIsOfferedThemAfterAFailedStart)
 {
     const fs::path program = temp.path() / "osr" / "osric";
     // The offer opens the game's own description of its files.
-    kv3test::make_test_game(program, "ask status\nstatus {\"setup\": 1, \"files\": {\"state\": 0}}\n"
-                                     "ask setup describe\nsetup {\"done\": true, \"ok\": true, \"find_words\": \"Find it.\"}\n");
+    kv3test::make_test_game(program,
+                            "ask status\nstatus {\"setup\": 1, \"files\": {\"state\": 0}}\n"
+                            "ask setup describe\nsetup {\"done\": true, \"ok\": true, \"find_words\": \"Find it.\"}\n");
     launcher.games[4].program = program.string();
     const std::string output = (temp.path() / "osr-output.log").string();
     start(4, "line Missing data files\nexit 3\n", output);

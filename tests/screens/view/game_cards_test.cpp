@@ -186,7 +186,8 @@ TEST_F(GameCards, NeedsBecomeTheButtonOfTheFirstGameStillMissing)
 TEST_F(GameCards, MissingOriginalFilesAskForGetGameFiles)
 {
     upgrades::update::Catalog catalog = upgrades::update::this_run_catalog();
-    catalog.games[4].compact = {{"https://example.invalid/c.tar.xz", std::string(64, 'a'), "c.tar.xz", "", 10, "1.5.0"}};
+    catalog.games[4].compact = {
+        {"https://example.invalid/c.tar.xz", std::string(64, 'a'), "c.tar.xz", "", 10, "1.5.0"}};
     upgrades::update::publish_run_games(catalog);
     give_program(4);
     orvex::GameStatus unfound = screentest::status_of(0, "", "", "1.4.0");

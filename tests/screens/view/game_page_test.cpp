@@ -120,7 +120,8 @@ TEST_F(GamePage, LinkedCopyInAnAppBundleShowsTheBundle)
     launcher.games[kv1r].record_found = false;
     launcher.games[kv1r].linked_version = "v0.9";
     EXPECT_EQ(build(kv1r), joined({"181 r1 UNLINK (flat)"}, links_and_foot));
-    EXPECT_EQ(launcher.view.game_panels[1].lines[0].text, "Version 0.9, linked" + dot + "It is in one package with Osric");
+    EXPECT_EQ(launcher.view.game_panels[1].lines[0].text,
+              "Version 0.9, linked" + dot + "It is in one package with Osric");
 }
 
 TEST_F(GamePage, ProgramBesideTheLauncherHasNoLinksAndNoUninstall)
@@ -219,7 +220,10 @@ TEST_F(GamePage, GameFilesLinesOfEachGame)
              l.play_options.kv3_no_music = l.play_options.kv3_no_movies = true;
          },
          true, "Korvath 3 1.2" + dot + "no music or movies", "/cd/K3"},
-        {"main game found, unknown version", 0, [](Launcher& l) { l.installs.kv3_install = {true, "/cd/K3", "unknown"}; },
+        {"main game found, unknown version", 0,
+         [](Launcher& l) {
+             l.installs.kv3_install = {true, "/cd/K3", "unknown"};
+         },
          true, "Korvath 3", "/cd/K3"},
         {"main game's program unanswered", 0, [](Launcher& l) { l.games[0].program = "/p/kv3"; }, true, a,
          "Its program did not answer: PLAY asks again"},

@@ -305,7 +305,8 @@ TEST_F(OtherScreens, CopiesScreenShowsTheFirstFourCopies)
 
     launcher.selected_game = 1;
     sdlfe::Copies::TestSeam::list(launcher.copies).resize(1);
-    EXPECT_EQ(build(S::copies)[0], "160 copies /copies/0 [IN USE" + dot + "Quillmoor 1.2" + dot + "nothing missing] off =IN USE");
+    EXPECT_EQ(build(S::copies)[0],
+              "160 copies /copies/0 [IN USE" + dot + "Quillmoor 1.2" + dot + "nothing missing] off =IN USE");
 }
 
 } // namespace

@@ -29,7 +29,8 @@ protected:
 
     void build_every_screen(const std::string& what)
     {
-        const S kinds[] = {S::main, S::find, S::confirm, S::work, S::notes, S::data, S::update, S::copies, S::game_page};
+        const S kinds[] = {S::main, S::find,   S::confirm, S::work,     S::notes,
+                           S::data, S::update, S::copies,  S::game_page};
         const C confirms[] = {C::none, C::found, C::move_data, C::old_copy, C::vulkan, C::from_someone, C::place,
                               C::no_music, C::needs};
         for (const S kind : kinds) {
@@ -93,10 +94,11 @@ TEST_F(OutOfRange, ACatalogPastTheTenSlotsShowsTenGames)
 {
     upgrades::update::Catalog catalog;
     for (int i = 0; i < 12; ++i) {
-        const std::string key = i < 6 ? std::vector<std::string>{"kv3", "qm", "kv1", "kv1r", "osr", "osrm"}[static_cast<std::size_t>(i)]
-                                      : "game" + std::to_string(i);
-        catalog.games.push_back(screentest::catalog_row(key, "Game " + std::to_string(i), "", "GAME " + std::to_string(i),
-                                                        "B", "", {"game11"}, i));
+        const std::string key =
+            i < 6 ? std::vector<std::string>{"kv3", "qm", "kv1", "kv1r", "osr", "osrm"}[static_cast<std::size_t>(i)]
+                  : "game" + std::to_string(i);
+        catalog.games.push_back(screentest::catalog_row(key, "Game " + std::to_string(i), "",
+                                                        "GAME " + std::to_string(i), "B", "", {"game11"}, i));
     }
     upgrades::update::publish_run_games(catalog);
     for (auto& game_record : launcher.games) {

@@ -587,7 +587,8 @@ TEST_F(ScreenModel, GamePageUninstallQuestion)
     for (const Case& c : cases) {
         launcher.view.page.knows_removal = c.knows;
         launcher.games[0].removal = {c.by_uninstaller ? 1 : 2, "/g/kv3/uninstall", ""};
-        const std::string own = screentest::own_main_game_files(launcher, c.unlinked.empty() ? std::filesystem::path() : temp.path());
+        const std::string own =
+            screentest::own_main_game_files(launcher, c.unlinked.empty() ? std::filesystem::path() : temp.path());
         launcher.options.kv1_program = c.kv1_program;
         launcher.games[0].other_copy = c.other_copy;
         launcher.games[0].other_copy_folder = "/other";

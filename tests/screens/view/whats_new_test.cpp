@@ -225,7 +225,8 @@ TEST_F(UpdateNotes, TheLinesAreBounded)
         const std::string log = notes_of(notes, notes.front().tag);
         EXPECT_EQ(launcher.launcher_notes_lines.size(), c.shown) << c.releases << " releases";
         std::size_t logged = 0;
-        for (std::size_t at = log.find("update notes: "); at != std::string::npos; at = log.find("update notes: ", at + 1)) {
+        for (std::size_t at = log.find("update notes: "); at != std::string::npos;
+             at = log.find("update notes: ", at + 1)) {
             ++logged;
         }
         const std::size_t blank_lines = static_cast<std::size_t>(
