@@ -43,6 +43,10 @@ public:
     Rgba at(int x, int y);
     // Flushes the drawing and copies every pixel, row by row, 4 bytes each.
     std::vector<std::uint8_t> pixels();
+    // The same for the box from (left, top) up to (right, bottom), not
+    // included, row by row: a test comparing one region of a large canvas
+    // copies only that region.
+    std::vector<std::uint8_t> pixels(int left, int top, int right, int bottom);
 
 private:
     SDL_Surface* surface = nullptr;

@@ -180,14 +180,17 @@ std::vector<std::string> DrawTest::differences(uitest::Canvas& other, SDL_FRect 
     const int top = std::max(0, static_cast<int>(std::floor(rect.y * f)));
     const int right = std::min(size.width, static_cast<int>(std::ceil((rect.x + rect.w) * f)));
     const int bottom = std::min(size.height, static_cast<int>(std::ceil((rect.y + rect.h) * f)));
-    const std::vector<std::uint8_t> mine = canvas->pixels();
-    const std::vector<std::uint8_t> theirs = other.pixels();
+    // Only the region: a whole large canvas copied twice for each small
+    // text was most of these tests' time.
+    const std::vector<std::uint8_t> mine = canvas->pixels(left, top, right, bottom);
+    const std::vector<std::uint8_t> theirs = other.pixels(left, top, right, bottom);
     std::vector<std::string> found;
     int count = 0;
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
-            const std::size_t at =
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x)) * 4;
+            const std::size_t at = (static_cast<std::size_t>(y - top) * static_cast<std::size_t>(right - left) +
+                                    static_cast<std::size_t>(x - left)) *
+                                   4;
             if (std::equal(&mine[at], &mine[at] + 4, &theirs[at])) {
                 continue;
             }
