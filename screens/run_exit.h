@@ -8,12 +8,20 @@ struct SDL_Window;
 
 namespace sdlfe {
 
+// How the launcher's run ended.
+struct LauncherExit {
+    // 0: the launcher simply ended; 1: it hands over to the game.
+    int kind = 0;
+    // With kind 1, the main game's install folder.
+    std::string text;
+    // With kind 1 after a normal loop, the launcher's window left open.
+    SDL_Window* window = nullptr;
+};
+
 // Set by the press or the job that ends the run; the run loop stops once
 // `quit` is set and hands the rest to the end of the run (launcher_end.h).
 struct RunExit {
-    int exit_kind = 0;
-    std::string exit_text;
-    SDL_Window* exit_window = nullptr;
+    LauncherExit exit;
     bool quit = false;
 };
 

@@ -592,14 +592,10 @@ LauncherExit window_run(Launcher& launcher, bool notes_wait)
     // The start hooks may end the run before its first pass.
     first_frame_passed(launcher);
     end_of_loop(launcher);
-    if (launcher.run_exit.exit_kind == 1) {
+    if (launcher.run_exit.exit.kind == 1) {
         hand_window_over(launcher);
     }
-    LauncherExit exit;
-    exit.kind = launcher.run_exit.exit_kind;
-    exit.text = launcher.run_exit.exit_text;
-    exit.window = launcher.run_exit.exit_window;
-    return exit;
+    return launcher.run_exit.exit;
 }
 
 } // namespace

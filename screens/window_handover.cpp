@@ -11,7 +11,7 @@ namespace sdlfe {
 
 void hand_window_over(Launcher& launcher)
 {
-    set_cfg_install(launcher.options.write_dir, launcher.run_exit.exit_text);
+    set_cfg_install(launcher.options.write_dir, launcher.run_exit.exit.text);
     SDL_RemoveEventWatch(&Launcher::on_window_event, &launcher);
     launcher.ui.shutdown();
     if (launcher.renderer != nullptr) {
@@ -19,9 +19,9 @@ void hand_window_over(Launcher& launcher)
         launcher.renderer = nullptr;
     }
     SDL_FlushEvents(SDL_EVENT_WINDOW_FIRST, SDL_EVENT_WINDOW_LAST);
-    launcher.run_exit.exit_window = launcher.window;
+    launcher.run_exit.exit.window = launcher.window;
     launcher.window = nullptr;
-    if (launcher.run_exit.exit_window != nullptr) {
+    if (launcher.run_exit.exit.window != nullptr) {
         std::printf("kv3: launcher: its window goes on to the game\n");
         std::fflush(stdout);
     }

@@ -66,9 +66,9 @@ void PlayFlow::play()
         }
     }
     if (launcher.games[0].program.empty()) {
-        launcher.run_exit.exit_kind = 1;
-        launcher.run_exit.exit_text = launcher.installs.kv3_install.folder;
-        launcher.run_exit.exit_window = nullptr;
+        launcher.run_exit.exit.kind = 1;
+        launcher.run_exit.exit.text = launcher.installs.kv3_install.folder;
+        launcher.run_exit.exit.window = nullptr;
         launcher.run_exit.quit = true;
         return;
     }

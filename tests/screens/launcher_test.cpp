@@ -330,7 +330,7 @@ TEST(LauncherLife, ConstructorStartValues)
         EXPECT_FALSE(launcher.audio.sounds_allowed);
         EXPECT_FALSE(launcher.audio.sounds_opened);
         EXPECT_FALSE(launcher.run_exit.quit);
-        EXPECT_EQ(launcher.run_exit.exit_kind, 0);
+        EXPECT_EQ(launcher.run_exit.exit.kind, 0);
     }
 }
 

@@ -35,8 +35,8 @@ TEST_F(WindowHandover, TheWindowStaysOpenForTheGameAndTheInstallIsStored)
         launcher.renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(launcher.renderer, nullptr) << SDL_GetError();
         SDL_AddEventWatch(&sdlfe::Launcher::on_window_event, &launcher);
-        launcher.run_exit.exit_kind = 1;
-        launcher.run_exit.exit_text = "/games/./Korvath 3/";
+        launcher.run_exit.exit.kind = 1;
+        launcher.run_exit.exit.text = "/games/./Korvath 3/";
 
         ::testing::internal::CaptureStdout();
         sdlfe::hand_window_over(launcher);
@@ -45,7 +45,7 @@ TEST_F(WindowHandover, TheWindowStaysOpenForTheGameAndTheInstallIsStored)
         EXPECT_EQ(out, "kv3: launcher: its window goes on to the game\n");
         EXPECT_EQ(launcher.renderer, nullptr);
         EXPECT_EQ(launcher.window, nullptr);
-        EXPECT_EQ(launcher.run_exit.exit_window, window);
+        EXPECT_EQ(launcher.run_exit.exit.window, window);
         EXPECT_EQ(kv3test::read_file(folder.path() / "kv3.cfg"), "install=/games/Korvath 3/\n");
         // The launcher's end below must leave the window alone.
     }
@@ -60,12 +60,12 @@ TEST_F(WindowHandover, WithoutAWindowNothingGoesOn)
     sdlfe::LauncherOptions options;
     options.write_dir = folder.path().string();
     sdlfe::Launcher launcher(options);
-    launcher.run_exit.exit_kind = 1;
-    launcher.run_exit.exit_text = "/games/kv3";
+    launcher.run_exit.exit.kind = 1;
+    launcher.run_exit.exit.text = "/games/kv3";
     ::testing::internal::CaptureStdout();
     sdlfe::hand_window_over(launcher);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(launcher.run_exit.exit_window, nullptr);
+    EXPECT_EQ(launcher.run_exit.exit.window, nullptr);
     EXPECT_EQ(kv3test::read_file(folder.path() / "kv3.cfg"), "install=/games/kv3\n");
 }
 
