@@ -43,8 +43,10 @@ namespace {
 // the state of a new one (every pixel 0, no clip, no modulation).
 std::vector<SDL_Surface*>& spare_surfaces()
 {
-    static std::vector<SDL_Surface*> spare;
-    return spare;
+    // Never destroyed: the kept surfaces stay reachable to the end, where the
+    // leak checker looks, after the program's static objects are gone.
+    static auto* spare = new std::vector<SDL_Surface*>;
+    return *spare;
 }
 
 SDL_Surface* new_surface(int width, int height)
