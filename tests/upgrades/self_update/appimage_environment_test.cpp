@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,17 +16,37 @@ std::string child_value(const char* name)
     return value != nullptr ? value : "(unset)";
 }
 
-// SDL takes its copy of the environment on first use, so the whole story is
-// one test in one process.
+// SDL takes its copy of the environment on first use, which may have been
+// an earlier test's in this process: a variable is set in both, as an
+// AppImage's runtime leaves it in both before the program starts.
+void set_both(const char* name, const char* value)
+{
+    if (value != nullptr) {
+        setenv(name, value, 1);
+        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), name, value, true);
+    } else {
+        unsetenv(name);
+        SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), name);
+    }
+}
+
+// The whole story is one test, as the saved variables are the process's.
 TEST(AppImageEnvironment, ProgramsStartedLaterDoNotSeeTheAppImage)
 {
-    setenv("APPDIR", "/tmp/.mount_x", 1);
-    setenv("APPIMAGE", "/opt/Launcher.AppImage", 1);
-    setenv("LD_LIBRARY_PATH", "/tmp/.mount_x/usr/lib:/usr/lib", 1);
-    setenv("KV3_TEST_ONLY_INSIDE", "/tmp/.mount_x:/tmp/.mount_x/bin", 1);
-    setenv("KV3_TEST_NEIGHBOUR", "/tmp/.mount_xy/lib", 1);
-    unsetenv("ARGV0");
-    unsetenv("OWD");
+    const char* const names[] = {"APPDIR", "APPIMAGE", "LD_LIBRARY_PATH", "KV3_TEST_ONLY_INSIDE",
+                                 "KV3_TEST_NEIGHBOUR", "ARGV0", "OWD"};
+    std::vector<std::optional<std::string>> before;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        before.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    set_both("APPDIR", "/tmp/.mount_x");
+    set_both("APPIMAGE", "/opt/Launcher.AppImage");
+    set_both("LD_LIBRARY_PATH", "/tmp/.mount_x/usr/lib:/usr/lib");
+    set_both("KV3_TEST_ONLY_INSIDE", "/tmp/.mount_x:/tmp/.mount_x/bin");
+    set_both("KV3_TEST_NEIGHBOUR", "/tmp/.mount_xy/lib");
+    set_both("ARGV0", nullptr);
+    set_both("OWD", nullptr);
 
     const std::string note = sdlfe::clean_appimage_environment();
 
@@ -47,6 +69,11 @@ TEST(AppImageEnvironment, ProgramsStartedLaterDoNotSeeTheAppImage)
     EXPECT_EQ(note.find("KV3_TEST_NEIGHBOUR"), std::string::npos);
     EXPECT_EQ(note.find(",,"), std::string::npos);
     EXPECT_EQ(sdlfe::appimage_saved.size(), 4u);
+
+    // The tests after this one see the environment they would have seen.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        set_both(names[i], before[i] ? before[i]->c_str() : nullptr);
+    }
 }
 
 } // namespace
