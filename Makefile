@@ -15,7 +15,7 @@ CMAKE_ARGS = -DKV3_DEPS_PREFIX=$(DEPS_PREFIX)
 # are installed: a first build on a new machine already fills the cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
-# A skipped test checked nothing, yet ctest counts it as passed: the tests
+# A skipped test checked nothing, yet its process passes: the tests
 # fail when one was skipped, unless this names it (test names separated by
 # blanks, * for any text), as in make test ALLOWED_SKIPS='TrashCopy.*'.
 ALLOWED_SKIPS ?=
@@ -31,15 +31,19 @@ test: build build-san
 	$(MAKE) --no-print-directory check-skips
 
 # The steps of `make test` after the builds, each a target of its own so that
-# they can be timed one by one (scripts/first-test-run).
+# they can be timed one by one (scripts/first-test-run). ctest runs the tests
+# of a suite a few to a process; each process writes GoogleTest's results of
+# its tests into test-results/, emptied first so that only this run's count.
 test-build:
-	cd build && ctest --output-on-failure -j$(JOBS) --timeout 300 --output-junit test-results.xml
+	rm -rf build/test-results
+	cd build && ctest --output-on-failure -j$(JOBS) --timeout 300
 
 test-san:
-	cd build-san && ctest --output-on-failure -j$(JOBS) --timeout 600 --output-junit test-results.xml
+	rm -rf build-san/test-results
+	cd build-san && ctest --output-on-failure -j$(JOBS) --timeout 600
 
 check-skips:
-	scripts/check-skips "$(ALLOWED_SKIPS)" build/test-results.xml build-san/test-results.xml
+	scripts/check-skips "$(ALLOWED_SKIPS)" build/test-results build-san/test-results
 
 gallery: build
 	python3 scripts/gallery build

@@ -3,8 +3,8 @@
 // helper's ASSERT_ stood in the test itself; otherwise the test would go on
 // past a helper that failed. And every test starts from the process's start
 // state of the switches that code under test flips for the whole process:
-// under ctest each test has a process of its own, but run whole a program
-// must give the same verdicts in any order.
+// under ctest a few tests of one suite share a process, and run whole a
+// program must give the same verdicts in any order.
 #include "games/programs/run_helper.h"
 #include "net/closing.h"
 #include "net/transfers/download.h"

@@ -180,8 +180,8 @@ TEST_F(TrustedKeys, ReadersAndWritersOnSeveralThreads)
 } // namespace
 
 // Before anything is set, the built-in copy is the current record. Under
-// ctest the test has its own process; in a whole-program run where another
-// test set the sources first, it runs again in a process of its own.
+// ctest the test is its suite's only one, so it has a process of its own; in
+// a run where another test set the sources first, it runs again alone.
 TEST(CurrentSourcesAtStart, IsTheBuiltInCopy)
 {
     Sources builtin;
