@@ -136,13 +136,16 @@ void DrawTest::expect_fill(SDL_FRect rect, SDL_Color colour, const std::string& 
     if (box.empty()) {
         return;
     }
-    const std::vector<std::uint8_t> pixels = canvas->pixels();
+    // Only the box is copied: a whole canvas for each fill was most of the
+    // test's time.
+    const std::vector<std::uint8_t> pixels = canvas->pixels(box.left, box.top, box.right, box.bottom);
+    const std::size_t row = static_cast<std::size_t>(box.right - box.left);
     int wrong = 0;
     std::string first;
     for (int y = box.top; y < box.bottom; ++y) {
         for (int x = box.left; x < box.right; ++x) {
             const std::uint8_t* p =
-                &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x)) * 4];
+                &pixels[(static_cast<std::size_t>(y - box.top) * row + static_cast<std::size_t>(x - box.left)) * 4];
             const bool same = std::abs(p[0] - colour.r) <= tolerance && std::abs(p[1] - colour.g) <= tolerance &&
                               std::abs(p[2] - colour.b) <= tolerance && std::abs(p[3] - colour.a) <= tolerance;
             if (!same) {
