@@ -40,7 +40,8 @@ def listed_tests(program, folder):
 
 
 def groups(tests):
-    """(name, tests, slow) for each process ctest will start."""
+    """(name, tests, slow) for each process ctest will start; the name is
+    the suite's, or the test's for a slow one."""
     by_suite = {}
     for test in tests:
         if fnmatch.fnmatchcase(test, "*.Slow*"):
@@ -72,10 +73,11 @@ def main(argv):
     for number, (name, tests, slow) in enumerate(groups(listed_tests(program, folder)), 1):
         output = os.path.join(results, f"{base}-{number}.xml")
         command = [program, "--gtest_filter=" + ":".join(tests), "--gtest_output=xml:" + output]
-        lines.append(f"add_test({quoted(name)} {' '.join(quoted(part) for part in command)})")
-        extra = f" LABELS slow COST 1000" if slow else f" COST {len(tests)}"
-        lines.append(f"set_tests_properties({quoted(name)} PROPERTIES WORKING_DIRECTORY {quoted(folder)}"
-                     f" {properties}{extra})")
+        # Two programs may hold suites of one name: the program names the group.
+        label = quoted(f"{base}: {name}")
+        lines.append(f"add_test({label} {' '.join(quoted(part) for part in command)})")
+        extra = " LABELS slow COST 1000" if slow else f" COST {len(tests)}"
+        lines.append(f"set_tests_properties({label} PROPERTIES WORKING_DIRECTORY {quoted(folder)} {properties}{extra})")
     with open(ctest_file + ".new", "w", encoding="utf-8") as written:
         written.write("\n".join(lines) + "\n")
     os.replace(ctest_file + ".new", ctest_file)
