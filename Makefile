@@ -15,6 +15,10 @@ CMAKE_ARGS = -DKV3_DEPS_PREFIX=$(DEPS_PREFIX)
 # are installed: a first build on a new machine already fills the cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
+# A compile that misses the cache is keyed by the files the compiler's own
+# dependency list names, rather than by running the preprocessor first: a
+# first build, which misses on every file, saves a preprocessor run per file.
+export CCACHE_DEPEND ?= 1
 # A skipped test checked nothing, yet its process passes: the tests
 # fail when one was skipped, unless this names it (test names separated by
 # blanks, * for any text), as in make test ALLOWED_SKIPS='TrashCopy.*'.

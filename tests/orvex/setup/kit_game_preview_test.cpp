@@ -521,17 +521,24 @@ TEST_P(KitGameShot, MatchesAnXServersPicture)
     ASSERT_EQ(a.height, b.height);
     // A pixel is apart when nothing within one pixel of it in the other
     // picture is close: edges that round to the next pixel are not.
+    const auto distance = [](Colour p, Colour q) {
+        return std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    };
     std::size_t apart = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
+            const Colour p = a.at(x, y);
+            // Most pixels match in place; only the others need their
+            // neighbours looked at (a million pixels, under the sanitizers).
+            if (distance(p, b.at(x, y)) <= 40) {
+                continue;
+            }
             int best = 255;
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = std::clamp(x + dx, 0, b.width - 1);
                     const int ny = std::clamp(y + dy, 0, b.height - 1);
-                    const Colour p = a.at(x, y);
-                    const Colour q = b.at(nx, ny);
-                    best = std::min(best, std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}));
+                    best = std::min(best, distance(p, b.at(nx, ny)));
                 }
             }
             if (best > 40) {
