@@ -24,12 +24,12 @@ export CCACHE_DEPEND ?= 1
 # blanks, * for any text), as in make test ALLOWED_SKIPS='TrashCopy.*'.
 ALLOWED_SKIPS ?=
 
-.PHONY: run test test-build test-san check-skips deps build build-san gallery
+.PHONY: run test builds test-build test-san check-skips deps build build-san gallery
 
 run: build
 	./build/kv3launcher $(ARGS)
 
-test: build build-san
+test: builds
 	$(MAKE) --no-print-directory test-build
 	$(MAKE) --no-print-directory test-san
 	$(MAKE) --no-print-directory check-skips
@@ -55,10 +55,21 @@ gallery: build
 deps:
 	scripts/install-deps
 
+# The two builds side by side, sharing JOBS: each build's last minutes (its
+# largest files, its links) would otherwise leave most processors idle.
+builds:
+	$(MAKE) --no-print-directory -j$(JOBS) build build-san
+
+# A build started by `builds` (or by any make given -j) takes its share of
+# the jobs from that make; started alone it takes JOBS.
+BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(JOBS))
+
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
-	cmake --build build -j$(JOBS)
+	+cmake --build build $(BUILD_JOBS)
 
+# The sanitizer build keeps line tables only (-g1): its reports name every
+# file and line, and it is not the build one steps through in a debugger.
 build-san: deps
-	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKV3_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
-	cmake --build build-san -j$(JOBS)
+	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DKV3_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	+cmake --build build-san $(BUILD_JOBS)

@@ -8,17 +8,22 @@ set(KV3_LIBRARIES "")
 option(KV3_UNITY "Compile the files of a folder together, a few to a unit" ON)
 set(KV3_UNITY_BATCH 8 CACHE STRING "How many files of a folder share a unit at most")
 
-# kv3_unity_sources(OUT TARGET SOURCES)
+# kv3_unity_sources(OUT TARGET SOURCES [ACROSS_FOLDERS])
 # The units that compile SOURCES (absolute paths under the source folder) for
 # TARGET: per folder, its files in name order cut into units of at most
-# KV3_UNITY_BATCH, so a new file moves only its own folder's units. A unit
-# includes its files by their path from the source folder, so it reads the
-# same in every clone and a compiler cache serves a clone at another path.
+# KV3_UNITY_BATCH, so a new file moves only its own folder's units. With
+# ACROSS_FOLDERS the target's files are cut into units in path order whatever
+# their folder: a unit's fixed cost (the headers it reads, the inline code it
+# makes) is most of a short file's, and a folder of one or two files would
+# pay it alone; a new file then moves the units after it. A unit includes its
+# files by their path from the source folder, so it reads the same in every
+# clone and a compiler cache serves a clone at another path.
 # A file that defines a macro is compiled alone: the macro would reach the
 # files after it. Files of one unit share their unnamed namespaces: two
-# files of one folder may not define the same name there, or one of them is
-# named in KV3_UNITY_ALONE (absolute paths), which compiles it alone.
+# files that may share a unit may not define the same name there, or one of
+# them is named in KV3_UNITY_ALONE (absolute paths), which compiles it alone.
 function(kv3_unity_sources out target sources)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "ACROSS_FOLDERS" "" "")
   if(NOT KV3_UNITY)
     set(${out} ${sources} PARENT_SCOPE)
     return()
@@ -27,6 +32,9 @@ function(kv3_unity_sources out target sources)
   set(folders "")
   foreach(source IN LISTS sources)
     get_filename_component(folder "${source}" DIRECTORY)
+    if(arg_ACROSS_FOLDERS)
+      set(folder "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
     list(APPEND folders "${folder}")
   endforeach()
   list(REMOVE_DUPLICATES folders)
@@ -37,7 +45,7 @@ function(kv3_unity_sources out target sources)
     set(together "")
     foreach(source IN LISTS sources)
       get_filename_component(source_folder "${source}" DIRECTORY)
-      if(NOT source_folder STREQUAL folder)
+      if(NOT source_folder STREQUAL folder AND NOT arg_ACROSS_FOLDERS)
         continue()
       endif()
       file(STRINGS "${source}" defines REGEX "^[ \t]*#[ \t]*define[ \t]")
@@ -59,6 +67,9 @@ function(kv3_unity_sources out target sources)
     math(EXPR units "(${count} + ${KV3_UNITY_BATCH} - 1) / ${KV3_UNITY_BATCH}")
     file(RELATIVE_PATH folder_name "${CMAKE_SOURCE_DIR}" "${folder}")
     string(REPLACE "/" "_" folder_name "${folder_name}")
+    if(arg_ACROSS_FOLDERS)
+      set(folder_name "${target}")
+    endif()
     set(index 0)
     foreach(unit RANGE 1 ${units})
       math(EXPR end "(${count} * ${unit}) / ${units}")

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Files = std::map<std::string, std::string>;
+using FileTexts = std::map<std::string, std::string>;
 
 const std::string mark_kv3 =
     "# A game's folder, made by a rewrought's launcher or the game's setup: its program and its game "
@@ -160,11 +160,11 @@ TEST_F(ChosenFolder, AFolderIsMarkedWhenItHoldsOnlyTheGamesFiles)
         }
         const std::string program =
             fs::exists(folder + "/kv3") ? folder + "/kv3" : folder + "/Game.app/Contents/MacOS/game";
-        const Files before = files_under(folder);
+        const FileTexts before = files_under(folder);
         std::string message = "untouched";
         EXPECT_EQ(orvex::check_and_mark_game_folder(folder, "kv3", c.accepted, &message, program), c.refusal.empty())
             << c.what;
-        Files after = before;
+        FileTexts after = before;
         if (c.refusal.empty()) {
             EXPECT_EQ(message, "untouched") << c.what;
             after["rewrought-game-folder.txt"] = mark_kv3;
@@ -200,7 +200,7 @@ TEST_F(ChosenFolder, FoldersThatAreNoCandidatesAreRefusedWithoutAWrite)
         {path("empty"), "", false, "that is not a game's key"},
         {path("empty"), "kv3\ngame=qm", false, "that is not a game's key"},
     };
-    const Files before = files_under(root_.string());
+    const FileTexts before = files_under(root_.string());
     for (const Case& c : cases) {
         std::string message = "untouched";
         EXPECT_EQ(orvex::check_and_mark_game_folder(c.folder, c.key, {}, &message, path("kv3/kv3")), c.marked)

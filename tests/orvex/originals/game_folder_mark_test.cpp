@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Files = std::map<std::string, std::string>;
+using FileTexts = std::map<std::string, std::string>;
 
 const std::string kit_comment =
     "# A game's folder, made by a rewrought's launcher or the game's setup: its program and its game files.\n";
@@ -30,14 +30,14 @@ class GameFolderMark : public test_support::FolderTest {};
 TEST_F(GameFolderMark, ClaimsTakeEmptyOrOwnFoldersAndRefuseTheRest)
 {
     const std::string mark = "rewrought-game-folder.txt";
-    const Files made = {{"rewrought-games.txt", kit_games}, {mark, kit_comment + "game=kv3\n"}};
+    const FileTexts made = {{"rewrought-games.txt", kit_games}, {mark, kit_comment + "game=kv3\n"}};
     struct Case {
         const char* what;
         std::vector<std::string> folders;  // made empty first
-        Files files;                       // then these, under the folder
+        FileTexts files;                       // then these, under the folder
         const char* key;
         std::string refusal;  // after the folder text; empty: claimed
-        Files after = {};     // the folder's files afterwards, when changed
+        FileTexts after = {};     // the folder's files afterwards, when changed
         bool changed = false;
     };
     const Case cases[] = {
@@ -78,7 +78,7 @@ TEST_F(GameFolderMark, ClaimsTakeEmptyOrOwnFoldersAndRefuseTheRest)
         for (const auto& [name, text] : c.files) {
             write(base + "/deeper/game/" + name, text);
         }
-        const Files before = files_under(folder);
+        const FileTexts before = files_under(folder);
         std::string message = "untouched";
         EXPECT_EQ(orvex::claim_game_folder(folder, c.key, message), c.refusal.empty()) << c.what;
         EXPECT_EQ(message, c.refusal.empty() ? "untouched" : folder + c.refusal) << c.what;
@@ -136,7 +136,7 @@ TEST_F(GameFolderMark, WhatCannotBeMadeOrWrittenIsSaidAndWhatWasMadeStays)
     std::string message;
     EXPECT_FALSE(orvex::claim_game_folder(path("half"), "kv3", message));
     EXPECT_EQ(message, path("half") + " could not be written to");
-    EXPECT_EQ(files_under(path("half")), (Files{{"rewrought-games.txt", kit_games}}));
+    EXPECT_EQ(files_under(path("half")), (FileTexts{{"rewrought-games.txt", kit_games}}));
 }
 
 // A claim stopped at any step leaves a folder the next claim of the same
@@ -144,7 +144,7 @@ TEST_F(GameFolderMark, WhatCannotBeMadeOrWrittenIsSaidAndWhatWasMadeStays)
 TEST_F(GameFolderMark, AClaimStoppedAtAnyStepIsTakenByTheNextOne)
 {
     const std::string folder = path("new/game");
-    const Files claimed = {{"rewrought-games.txt", kit_games}, {"rewrought-game-folder.txt", kit_comment + "game=kv3\n"}};
+    const FileTexts claimed = {{"rewrought-games.txt", kit_games}, {"rewrought-game-folder.txt", kit_comment + "game=kv3\n"}};
     kv3test::kill_after_each_step(
         [&] {
             std::error_code ec;
@@ -212,7 +212,7 @@ TEST_F(GameFolderMark, TextFilesAndMarksNeverFollowAPlantedLink)
     EXPECT_TRUE(orvex::write_text_file(path("game/under-name.txt"), "new\n"));
     EXPECT_EQ(read(path("elsewhere")), "keep");
     EXPECT_EQ(files_under(path("game")),
-              (Files{{"under-part.txt", "new\n"}, {"under-name.txt", "new\n"}}));
+              (FileTexts{{"under-part.txt", "new\n"}, {"under-name.txt", "new\n"}}));
     EXPECT_FALSE(orvex::write_text_file(path("missing/file.txt"), "x"));
     EXPECT_FALSE(fs::exists(path("missing")));
 
@@ -226,7 +226,7 @@ TEST_F(GameFolderMark, TheLaunchersGameFoldersAndTheKitsAgree)
 {
     std::string message;
     ASSERT_TRUE(sdlfe::games::make_game_folder(path("launcher"), 0, message)) << message;
-    const Files before = files_under(path("launcher"));
+    const FileTexts before = files_under(path("launcher"));
     EXPECT_TRUE(orvex::claim_game_folder(path("launcher"), "kv3", message)) << message;
     EXPECT_EQ(files_under(path("launcher")), before);
     EXPECT_TRUE(orvex::is_game_folder_of(path("launcher"), "kv3"));

@@ -143,23 +143,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The release page, from UPDATES (45) and from the prompt (49).
 
-struct PageCase {
+struct ReleasePageCase {
     const char* name;
     std::string page;
     int id;
     bool opened;
 };
 
-void PrintTo(const PageCase& c, std::ostream* out)
+void PrintTo(const ReleasePageCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class ReleasePage : public MenuUpdateAnswers, public ::testing::WithParamInterface<PageCase> {};
+class ReleasePage : public MenuUpdateAnswers, public ::testing::WithParamInterface<ReleasePageCase> {};
 
 TEST_P(ReleasePage, OnlyAWebPageIsOpened)
 {
-    const PageCase& c = GetParam();
+    const ReleasePageCase& c = GetParam();
     std::vector<std::string> asked;
     orvex::sdl::MenuHooks made = source_hooks();
     made.copy_kind = orvex::CopyKind::development;
@@ -188,13 +188,13 @@ TEST_P(ReleasePage, OnlyAWebPageIsOpened)
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, ReleasePage,
-    ::testing::Values(PageCase{"WebPageFromUpdates", "https://host.example.org/kv9/v1.4.0", 45, true},
-                      PageCase{"FileFromUpdates", "file:///x", 45, false},
-                      PageCase{"ScriptFromUpdates", "javascript:x", 45, false},
-                      PageCase{"WebPageFromThePrompt", "https://host.example.org/kv9/v1.4.0", 49, true},
-                      PageCase{"FileFromThePrompt", "file:///x", 49, false},
-                      PageCase{"ScriptFromThePrompt", "javascript:x", 49, false}),
-    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(ReleasePageCase{"WebPageFromUpdates", "https://host.example.org/kv9/v1.4.0", 45, true},
+                      ReleasePageCase{"FileFromUpdates", "file:///x", 45, false},
+                      ReleasePageCase{"ScriptFromUpdates", "javascript:x", 45, false},
+                      ReleasePageCase{"WebPageFromThePrompt", "https://host.example.org/kv9/v1.4.0", 49, true},
+                      ReleasePageCase{"FileFromThePrompt", "file:///x", 49, false},
+                      ReleasePageCase{"ScriptFromThePrompt", "javascript:x", 49, false}),
+    [](const ::testing::TestParamInfo<ReleasePageCase>& info) { return std::string(info.param.name); });
 
 // The check-at-start choice.
 

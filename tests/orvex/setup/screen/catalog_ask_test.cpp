@@ -35,7 +35,7 @@ std::string source_json(const std::string& name, char digit)
 }
 
 // The sample game's entry with two sources of its original files.
-const std::string kCatalog = R"({"revision":3,"games":[{"key":"sample","original":[)" + source_json("disc.zip", 'a') +
+const std::string kCatalogText = R"({"revision":3,"games":[{"key":"sample","original":[)" + source_json("disc.zip", 'a') +
                              "," + source_json("disc.7z", 'b') + "]}]}";
 
 class CatalogAsk : public kit_download_test::KitDownloadTest {
@@ -46,9 +46,9 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        kv3test::write_file(served() / "good/catalog.json", kCatalog);
-        kv3test::write_file(served() / "good/catalog.json.sig", key.sign(kCatalog));
-        kv3test::write_file(served() / "stall/catalog.json", kCatalog);
+        kv3test::write_file(served() / "good/catalog.json", kCatalogText);
+        kv3test::write_file(served() / "good/catalog.json.sig", key.sign(kCatalogText));
+        kv3test::write_file(served() / "stall/catalog.json", kCatalogText);
         server().set_control(R"({"/stall/catalog.json": [{"stall_after": 0, "stall_seconds": 3600}]})");
     }
 
