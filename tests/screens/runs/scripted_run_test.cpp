@@ -147,6 +147,20 @@ TEST_F(ScriptedRun, APlayersRunAsksOnlyThisMachine)
     EXPECT_GT(addresses, 3u);
 }
 
+// The pointer's lines of a run's log, in their order: lines of the
+// launcher's other threads (a count's answer) may come between them.
+std::string mouse_lines(const std::string& log)
+{
+    std::string lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("kv3: launcher: mouse: ", 0) == 0) {
+            lines += line + "\n";
+        }
+    }
+    return lines;
+}
+
 TEST_F(ScriptedRun, ThePointerFindsQuitAtEveryWindowSize)
 {
     // The script's points are on the 854 x 480 grid, scaled with the window.
@@ -156,9 +170,9 @@ TEST_F(ScriptedRun, ThePointerFindsQuitAtEveryWindowSize)
         const std::string log = run({"--hidden", "--window", size}, {{"KV3_LAUNCHER_FRAMES", "24"},
                                                          {"KV3_LAUNCHER_NOVSYNC", "1"},
                                                          {"KV3_LAUNCHER_MOUSE", "move 780,454;move 780,454;move 10,10;move 10,10"}});
-        EXPECT_NE(log.find("kv3: launcher: mouse: move 780,454, over QUIT\n"
-                           "kv3: launcher: mouse: move 10,10, over QUIT\n"
-                           "kv3: launcher: mouse: move 10,10, over nothing\n"),
+        EXPECT_NE(mouse_lines(log).find("kv3: launcher: mouse: move 780,454, over QUIT\n"
+                                        "kv3: launcher: mouse: move 10,10, over QUIT\n"
+                                        "kv3: launcher: mouse: move 10,10, over nothing\n"),
                   std::string::npos)
             << size << "\n" << log;
     }
@@ -186,10 +200,10 @@ TEST_F(ScriptedRun, MouseScriptUnderAnXServer)
                                  {"KV3_LAUNCHER_NOVSYNC", "1"},
                                  {"KV3_LAUNCHER_MOUSE", "down 427,240;up 427,240;move 780,454;move 780,454"}},
                                 {"/usr/bin/xvfb-run", "-a"});
-    EXPECT_NE(log.find("kv3: launcher: mouse: down 427,240, over nothing\n"
-                       "kv3: launcher: mouse: up 427,240, over nothing\n"
-                       "kv3: launcher: mouse: move 780,454, over nothing\n"
-                       "kv3: launcher: mouse: move 780,454, over QUIT\n"),
+    EXPECT_NE(mouse_lines(log).find("kv3: launcher: mouse: down 427,240, over nothing\n"
+                                    "kv3: launcher: mouse: up 427,240, over nothing\n"
+                                    "kv3: launcher: mouse: move 780,454, over nothing\n"
+                                    "kv3: launcher: mouse: move 780,454, over QUIT\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("kv3: launcher: 24 frames, "), std::string::npos) << log;
