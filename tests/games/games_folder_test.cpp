@@ -4,6 +4,7 @@
 #include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_text.h"
+#include "tests/support/game_rows.h"
 #include "upgrades/install_marker.h"
 #include "upgrades/run_games.h"
 
@@ -59,8 +60,7 @@ namespace fs = std::filesystem;
 using test_support::FolderTest;
 using upgrades::update::game_row;
 
-constexpr int kv3 = 0;
-constexpr int qm = 1;
+using namespace kv3test::game_rows;
 
 std::string record_of(const std::string& key) { return "# Installed by the launcher\ngame=" + key + "\ntag=v1\n"; }
 

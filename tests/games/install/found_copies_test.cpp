@@ -5,6 +5,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ namespace fs = std::filesystem;
 using sdlfe::games::FoundCopy;
 using kv3test::write_file;
 
-constexpr int kv3_row = 0;
-constexpr int vdr_row = 6;  // a catalog game of the built-in table
+using namespace kv3test::game_rows;
 
 std::string status_of(const std::string& game, const std::string& version)
 {
@@ -64,7 +64,7 @@ TEST_F(FoundCopies, RecordAndFamilyFolderNewestFirst)
     make_family_folder("Korvath 3", "kv3");
     kv3test::make_test_game(family("Korvath 3") / "kv3", "", "v1.3.0");
     write_record("kv3", recorded);
-    const std::vector<FoundCopy> found = read(kv3_row);
+    const std::vector<FoundCopy> found = read(kv3);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].program, (family("Korvath 3") / "kv3").string());
     EXPECT_EQ(found[0].version, "v1.3.0");
@@ -74,7 +74,7 @@ TEST_F(FoundCopies, RecordAndFamilyFolderNewestFirst)
     EXPECT_EQ(found[1].where, "its record");
     EXPECT_TRUE(kv3test::test_game_calls(recorded).empty()) << "a stamped program is not started";
 
-    EXPECT_EQ(read(kv3_row, false).size(), 1u) << "no family folders without the search";
+    EXPECT_EQ(read(kv3, false).size(), 1u) << "no family folders without the search";
 }
 
 // Found through its record and again in the family folder: once, as found
@@ -84,7 +84,7 @@ TEST_F(FoundCopies, SameProgramListedOnce)
     make_family_folder("Korvath 3", "kv3");
     kv3test::make_test_game(family("Korvath 3") / "kv3", "", "v1.3.0");
     write_record("kv3", family("Korvath 3") / "kv3");
-    const std::vector<FoundCopy> found = read(kv3_row);
+    const std::vector<FoundCopy> found = read(kv3);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].where, "its record");
 }
@@ -111,10 +111,10 @@ TEST_F(FoundCopies, VersionsJudgedByStampOrStatus)
     for (const Case& c : cases) {
         const fs::path program = temp.path() / ("p" + std::to_string(n++)) / "kv3";
         kv3test::make_test_game(program, c.script, c.stamp);
-        EXPECT_EQ(sdlfe::games::copy_version(program.string(), kv3_row, c.may_ask), c.version) << c.name;
+        EXPECT_EQ(sdlfe::games::copy_version(program.string(), kv3, c.may_ask), c.version) << c.name;
     }
-    EXPECT_EQ(sdlfe::games::copy_version((temp.path() / "missing").string(), kv3_row, true), "");
-    EXPECT_EQ(sdlfe::games::copy_version(temp.path().string(), kv3_row, true), "") << "a folder";
+    EXPECT_EQ(sdlfe::games::copy_version((temp.path() / "missing").string(), kv3, true), "");
+    EXPECT_EQ(sdlfe::games::copy_version(temp.path().string(), kv3, true), "") << "a folder";
 }
 
 TEST_F(FoundCopies, OnlyCopiesOfTheGamesReleasesAreAdded)
@@ -123,7 +123,7 @@ TEST_F(FoundCopies, OnlyCopiesOfTheGamesReleasesAreAdded)
     const auto add = [&](const std::string& name, const std::string& stamp, const std::string& script = "") {
         const fs::path program = temp.path() / name;
         kv3test::make_test_game(program, script, stamp);
-        sdlfe::games::add_found_copy(list, kv3_row, program.string(), "its record", true);
+        sdlfe::games::add_found_copy(list, kv3, program.string(), "its record", true);
     };
     add("a/kv3", "v1.0");             // not three numbers
     add("b/kv3", "v1.0.0-rc1");       // not a release
@@ -141,12 +141,12 @@ TEST_F(FoundCopies, OnlyCopiesOfTheGamesReleasesAreAdded)
 // taken for the catalog game; one answering as itself is.
 TEST_F(FoundCopies, CatalogGameAnsweringAsTheMainGameIsSkipped)
 {
-    const std::string name = upgrades::update::game_row(vdr_row).name;
+    const std::string name = upgrades::update::game_row(vdr).name;
     make_family_folder(name, "vdr");
     kv3test::make_test_game(family(name) / "vdr", status_of("korv3", "1.0.0"));
-    EXPECT_TRUE(read(vdr_row).empty());
+    EXPECT_TRUE(read(vdr).empty());
     kv3test::make_test_game(family(name) / "vdr", status_of("vendral", "1.0.0"));
-    const std::vector<FoundCopy> found = read(vdr_row);
+    const std::vector<FoundCopy> found = read(vdr);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].version, "1.0.0");
     EXPECT_EQ(found[0].where, "the family folder");
@@ -162,7 +162,7 @@ TEST_F(FoundCopies, RecordedFamilyRootIsSearched)
     kv3test::make_test_game(root / "Korvath 3" / "kv3", "", "v1.1.0");
     make_family_folder("Korvath 3", "kv3");
     kv3test::make_test_game(family("Korvath 3") / "kv3", "", "v1.1.0");
-    const std::vector<FoundCopy> found = read(kv3_row);
+    const std::vector<FoundCopy> found = read(kv3);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].program, (root / "Korvath 3" / "kv3").string()) << "equal versions keep their order";
     EXPECT_EQ(found[1].program, (family("Korvath 3") / "kv3").string());

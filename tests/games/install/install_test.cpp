@@ -8,6 +8,7 @@
 #include "tests/support/kill_at_step.h"
 #include "tests/support/other_file_system.h"
 #include "tests/support/run_program.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ using test_support::describe;
 using test_support::tree_of;
 using upgrades::update::Release;
 
-constexpr int kv3 = 0;
+using namespace kv3test::game_rows;
 
 std::string digest_of(const std::string& data)
 {

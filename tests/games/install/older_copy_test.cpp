@@ -2,6 +2,7 @@
 
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/test_game.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ using test_support::Tree;
 using test_support::tree_of;
 using kv3test::read_file;
 
-constexpr int kv3 = 0;
+using namespace kv3test::game_rows;
 
 std::string record(const std::string& tag)
 {

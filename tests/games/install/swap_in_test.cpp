@@ -4,6 +4,7 @@
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/run_program.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@ using test_support::Tree;
 using test_support::tree_of;
 using test_support::without;
 
-constexpr int kv3 = 0;
+using namespace kv3test::game_rows;
 
-std::string record(const std::string& tag)
+std::string kv3_record(const std::string& tag)
 {
     return "# installed by the launcher\ngame=kv3\ntag=" + tag + "\nfile=kv3.zip\nsha256=00\nfrom=github\n";
 }
@@ -56,7 +57,7 @@ protected:
     void make_installed(const fs::path& at) const
     {
         const std::string base = at.lexically_relative(root_).string() + "/";
-        write(base + "rewrought-game.txt", record("v1"));
+        write(base + "rewrought-game.txt", kv3_record("v1"));
         write(base + "rewrought-files.sha256", sums({"kv3.bin", "data/x.bin", "saves/default.sav"}));
         write(base + "kv3.bin", "old program");
         write(base + "data/x.bin", "old x");
@@ -80,7 +81,7 @@ protected:
     {
         const std::string base = at.lexically_relative(root_).string() + "/";
         write(base + ".rewrought-staging", "");
-        write(base + "rewrought-game.txt", record("v2"));
+        write(base + "rewrought-game.txt", kv3_record("v2"));
         write(base + "rewrought-files.sha256", sums({"kv3.bin", "data/y.bin", "saves/default.sav"}));
         write(base + "kv3.bin", "new program");
         write(base + "data/y.bin", "new y");
@@ -106,7 +107,7 @@ protected:
         for (const char* gone : {"kv3.bin", "data", "saves/default.sav"}) {
             tree = without(tree, gone);
         }
-        tree["rewrought-game.txt"] = "file:" + record("v2");
+        tree["rewrought-game.txt"] = "file:" + kv3_record("v2");
         tree["rewrought-files.sha256"] = "file:" + sums({"kv3.bin", "data/y.bin", "saves/default.sav"});
         tree["kv3.bin"] = "file:new program";
         tree["data"] = "folder";
@@ -255,10 +256,10 @@ TEST_F(SwapIn, StoppedSwapWithoutJournalTakesNothingOut)
     write("game/kv3.bin", "which copy's, nobody can tell");
     write("game/notes.txt", "the player's notes");
     write("game/.rewrought-old/.rewrought-staging", "");
-    write("game/.rewrought-old/rewrought-game.txt", record("v1"));
+    write("game/.rewrought-old/rewrought-game.txt", kv3_record("v1"));
     write("game/.rewrought-old/kv3.bin", "old program");
     sdlfe::games::put_back_swap(folder_, kv3);
-    EXPECT_EQ(read_file(folder_ / "rewrought-game.txt"), record("v1"));
+    EXPECT_EQ(read_file(folder_ / "rewrought-game.txt"), kv3_record("v1"));
     EXPECT_EQ(read_file(folder_ / "kv3.bin"), "which copy's, nobody can tell");
     EXPECT_EQ(read_file(folder_ / "notes.txt"), "the player's notes");
     EXPECT_EQ(read_file(folder_ / ".rewrought-old" / "kv3.bin"), "old program");

@@ -4,6 +4,7 @@
 #include "tests/orvex/files/swap_fixture.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/run_program.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using test_support::describe;
 using test_support::Tree;
 using test_support::tree_of;
 
-constexpr int kv3 = 0;
+using namespace kv3test::game_rows;
 
 const std::string record = "# installed by the launcher\ngame=kv3\ntag=v1.0.0\nfile=kv3.zip\nsha256=00\nfrom=github\n";
 

@@ -4,6 +4,7 @@
 #include "tests/support/folder_fixture.h"
 #include "tests/support/env_var.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 using sdlfe::games::Removal;
 using kv3test::read_file;
 
-constexpr int kv3 = 0;
+using namespace kv3test::game_rows;
 
 // A home and a data home of the test's own, with AppImages of the main game
 // to trash.

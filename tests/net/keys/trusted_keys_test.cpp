@@ -14,7 +14,7 @@ namespace {
 using upgrades::update::Sources;
 using Keys = std::vector<std::string>;
 
-std::string key(int n)
+std::string hex_key(int n)
 {
     char tail[3];
     std::snprintf(tail, sizeof tail, "%02x", n);
@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         sources.catalog = {"https://hexfall.games/games.json"};
-        sources.keys = {key(100), key(101)};
+        sources.keys = {hex_key(100), hex_key(101)};
         sources.unsigned_sums = {"https://api.example.org/repos/hexfall/"};
         upgrades::update::set_sources(sources);
         upgrades::update::clear_key_changes();
@@ -50,55 +50,55 @@ protected:
 
 TEST_F(TrustedKeys, SourcesKeysThenAddedKeysEachOnce)
 {
-    upgrades::update::add_keys({key(1), key(101), capitals(key(2)), key(1)});
-    EXPECT_EQ(upgrades::update::copy_added_keys(), (Keys{key(1), key(101), key(2)}));
-    EXPECT_EQ(upgrades::update::trusted_keys(), (Keys{key(100), key(101), key(1), key(2)}));
+    upgrades::update::add_keys({hex_key(1), hex_key(101), capitals(hex_key(2)), hex_key(1)});
+    EXPECT_EQ(upgrades::update::copy_added_keys(), (Keys{hex_key(1), hex_key(101), hex_key(2)}));
+    EXPECT_EQ(upgrades::update::trusted_keys(), (Keys{hex_key(100), hex_key(101), hex_key(1), hex_key(2)}));
 }
 
 TEST_F(TrustedKeys, AddedListHoldsEightAndRevokingMakesRoom)
 {
     Keys ten;
     for (int i = 1; i <= 10; ++i) {
-        ten.push_back(key(i));
+        ten.push_back(hex_key(i));
     }
     upgrades::update::add_keys(ten);
     EXPECT_EQ(upgrades::update::copy_added_keys(), Keys(ten.begin(), ten.begin() + 8));
 
-    upgrades::update::revoke_keys({key(3)});
+    upgrades::update::revoke_keys({hex_key(3)});
     upgrades::update::add_keys(ten);
     EXPECT_EQ(upgrades::update::copy_added_keys(),
-              (Keys{key(1), key(2), key(4), key(5), key(6), key(7), key(8), key(9)}));
+              (Keys{hex_key(1), hex_key(2), hex_key(4), hex_key(5), hex_key(6), hex_key(7), hex_key(8), hex_key(9)}));
 }
 
 TEST_F(TrustedKeys, RevokedKeyStaysOutWhenAddedAgain)
 {
-    upgrades::update::add_keys({key(1), key(2)});
-    upgrades::update::revoke_keys({capitals(key(1)), key(100), key(1)});
-    upgrades::update::add_keys({key(1)});
+    upgrades::update::add_keys({hex_key(1), hex_key(2)});
+    upgrades::update::revoke_keys({capitals(hex_key(1)), hex_key(100), hex_key(1)});
+    upgrades::update::add_keys({hex_key(1)});
 
-    EXPECT_EQ(upgrades::update::copy_added_keys(), Keys{key(2)});
-    EXPECT_EQ(upgrades::update::copy_revoked_keys(), (Keys{key(1), key(100)}));
+    EXPECT_EQ(upgrades::update::copy_added_keys(), Keys{hex_key(2)});
+    EXPECT_EQ(upgrades::update::copy_revoked_keys(), (Keys{hex_key(1), hex_key(100)}));
     // A revoked key of sources.json is not trusted either.
-    EXPECT_EQ(upgrades::update::trusted_keys(), (Keys{key(101), key(2)}));
+    EXPECT_EQ(upgrades::update::trusted_keys(), (Keys{hex_key(101), hex_key(2)}));
 }
 
 TEST_F(TrustedKeys, TextsThatAreNotKeysAreSkipped)
 {
-    const std::string not_hex = "g" + key(1).substr(1);
-    upgrades::update::add_keys({not_hex, key(1).substr(1), "", key(1) + "0", key(5)});
+    const std::string not_hex = "g" + hex_key(1).substr(1);
+    upgrades::update::add_keys({not_hex, hex_key(1).substr(1), "", hex_key(1) + "0", hex_key(5)});
     upgrades::update::revoke_keys({not_hex, "revoked"});
-    EXPECT_EQ(upgrades::update::copy_added_keys(), Keys{key(5)});
+    EXPECT_EQ(upgrades::update::copy_added_keys(), Keys{hex_key(5)});
     EXPECT_EQ(upgrades::update::copy_revoked_keys(), Keys{});
 }
 
 TEST_F(TrustedKeys, ClearEmptiesBothLists)
 {
-    upgrades::update::add_keys({key(1)});
-    upgrades::update::revoke_keys({key(2)});
+    upgrades::update::add_keys({hex_key(1)});
+    upgrades::update::revoke_keys({hex_key(2)});
     upgrades::update::clear_key_changes();
     EXPECT_TRUE(upgrades::update::copy_added_keys().empty());
     EXPECT_TRUE(upgrades::update::copy_revoked_keys().empty());
-    EXPECT_EQ(upgrades::update::trusted_keys(), (Keys{key(100), key(101)}));
+    EXPECT_EQ(upgrades::update::trusted_keys(), (Keys{hex_key(100), hex_key(101)}));
 }
 
 TEST_F(TrustedKeys, UnsignedSumsPrefixesMatchByteForByteAndWholePathElements)
@@ -162,8 +162,8 @@ TEST_F(TrustedKeys, ReadersAndWritersOnSeveralThreads)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < 200; ++i) {
-                upgrades::update::add_keys({key(t * 10 + i % 10)});
-                upgrades::update::revoke_keys({key(t * 10 + (i + 5) % 10)});
+                upgrades::update::add_keys({hex_key(t * 10 + i % 10)});
+                upgrades::update::revoke_keys({hex_key(t * 10 + (i + 5) % 10)});
                 Keys trusted = upgrades::update::trusted_keys();
                 EXPECT_GE(trusted.size(), 1u);
                 EXPECT_LE(trusted.size(), 10u);

@@ -25,11 +25,11 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string stub = kv3test::binary_dir() + "/tests/child_stub";
+const std::string capture_stub = kv3test::binary_dir() + "/tests/child_stub";
 
 std::vector<std::string> stub_with(std::vector<std::string> steps)
 {
-    steps.insert(steps.begin(), stub);
+    steps.insert(steps.begin(), capture_stub);
     return steps;
 }
 

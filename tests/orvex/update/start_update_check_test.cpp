@@ -29,7 +29,7 @@ using update_flow_test::release_list;
 
 constexpr std::int64_t kClock = 1'700'000'000;
 const char* const kInstallQuery = "?kind=install&game=kv9&from=&to=1.2.0&launcher=game&via=game&src=none";
-const char* const kMarker = "orvex-update-download.txt";
+const char* const kDownloadMarker = "orvex-update-download.txt";
 
 // A finished-update note without a counts address.
 orvex::UpdateReport note(const std::string& from, const std::string& to, bool github = false)
@@ -399,7 +399,7 @@ TEST_F(StartCheck, DestroyedDuringAStalledTransferItDoesNotWaitForIt)
             EXPECT_EQ(queries_since(asked_before), std::vector<std::string>{std::string("/count") + kInstallQuery});
             EXPECT_EQ(printed, "orvex: count: not sent (canceled)\n");
         }
-        EXPECT_EQ(names_in(work_in(top / "base")), std::vector<std::string>{kMarker});
+        EXPECT_EQ(names_in(work_in(top / "base")), std::vector<std::string>{kDownloadMarker});
     }
 }
 

@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using test_support::listing;
-using test_support::snapshot;
 using test_support::Snapshot;
 
 class StartRepair : public test_support::UpdateSwapTest {
@@ -100,7 +99,7 @@ TEST_F(StartRepair, OnlyAFolderCopyIsRepairedNeverAnAppImagesFolder)
         const kv3test::EnvVar appdir("APPDIR", fs::read_symlink("/proc/self/exe").parent_path().string());
         const kv3test::EnvVar appimage("APPIMAGE", image.string());
         ASSERT_EQ(orvex::own_program_path(), image.string());
-        const Snapshot before = snapshot(root_);
+        const Snapshot before = test_support::snapshot(root_);
 
         testing::internal::CaptureStdout();
         {
@@ -110,7 +109,7 @@ TEST_F(StartRepair, OnlyAFolderCopyIsRepairedNeverAnAppImagesFolder)
         const std::string printed = testing::internal::GetCapturedStdout();
 
         if (!c.repaired) {
-            EXPECT_EQ(listing(snapshot(root_)), listing(before));
+            EXPECT_EQ(listing(test_support::snapshot(root_)), listing(before));
             EXPECT_EQ(printed, "");
             continue;
         }

@@ -1,5 +1,6 @@
 #include "screens/launcher.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@ using screentest::checked;
 using Screen = Launcher::ScreenKind;
 using Confirm = Launcher::ConfirmKind;
 
-constexpr int kv3 = 0;
-constexpr int qm = 1;
-constexpr int kv1 = 2;
-constexpr int osr = 4;
-constexpr int vdr = 6;
+using namespace kv3test::game_rows;
 
 class Needs : public screentest::ScreenTest {
 protected:

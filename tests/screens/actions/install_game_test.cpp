@@ -14,6 +14,7 @@
 #include "tests/support/env_var.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/test_game.h"
+#include "tests/support/game_rows.h"
 #include "upgrades/catalog/builtin_catalog.h"
 #include "upgrades/releases/game_assets.h"
 #include "upgrades/run_games.h"
@@ -37,7 +38,7 @@ using kv3test::EnvVar;
 using sdlfe::Launcher;
 using Screen = Launcher::ScreenKind;
 
-constexpr int osr = 4;
+using namespace kv3test::game_rows;
 
 // The installed game's answers: its files missing, a setup that shares,
 // searches and installs, whose install sets the files up at `where`.

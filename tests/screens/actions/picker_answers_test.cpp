@@ -17,6 +17,7 @@
 #include "tests/support/test_game.h"
 #include "tests/support/test_key.h"
 #include "tests/support/zip_maker.h"
+#include "tests/support/game_rows.h"
 #include "upgrades/install_marker.h"
 
 #include <gmock/gmock.h>
@@ -40,7 +41,7 @@ using Screen = Launcher::ScreenKind;
 using Confirm = Launcher::ConfirmKind;
 using ::testing::HasSubstr;
 
-constexpr int osr = 4;  // a catalog game of the fixture's table
+using namespace kv3test::game_rows;
 
 class PickerAnswers : public screentest::ScreenTest {
 protected:

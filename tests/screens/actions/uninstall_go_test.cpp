@@ -7,6 +7,7 @@
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using sdlfe::Launcher;
 
-constexpr int kv3 = 0;
-constexpr int osr = 4;
+using namespace kv3test::game_rows;
 
 const char* const kept = " Your pilots, saves, settings and mods are kept.";
 
 enum class Copy { own, appimage, windows };
 
-struct Case {
+struct UninstallCase {
     const char* what;
     Copy copy = Copy::own;
     bool with_files = false;   // UNINSTALL AND REMOVE GAME FILES
@@ -49,7 +49,7 @@ struct Case {
 
 const std::string cfg_before = "install=@/write/install\nlink_osr=@/apps/Osric.AppImage\nvolume=7\n";
 
-const Case cases[] = {
+const UninstallCase cases[] = {
     {.what = "the launcher's own copy",
      .status = std::string("Korvath 3 was uninstalled.") + kept,
      .cfg = cfg_before},
@@ -102,7 +102,7 @@ const Case cases[] = {
      .cfg = cfg_before},
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const UninstallCase& c, std::ostream* out) { *out << c.what; }
 
 std::string at_root(std::string text, const std::string& root)
 {
@@ -112,7 +112,7 @@ std::string at_root(std::string text, const std::string& root)
     return text;
 }
 
-class UninstallGo : public screentest::ScreenTest, public testing::WithParamInterface<Case> {
+class UninstallGo : public screentest::ScreenTest, public testing::WithParamInterface<UninstallCase> {
 protected:
     void write(const std::string& relative, const std::string& text) const
     {
@@ -180,7 +180,7 @@ protected:
 
 TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
 {
-    const Case& c = GetParam();
+    const UninstallCase& c = GetParam();
     const std::string root = temp.path().string();
     if (c.trash) {
         fs::create_directories(temp.path() / "trash");
@@ -235,6 +235,6 @@ TEST_P(UninstallGo, ThePressRemovesWhatThePanelOffered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UninstallGo, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<UninstallCase>& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

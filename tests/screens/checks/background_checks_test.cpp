@@ -50,7 +50,7 @@ std::unique_ptr<BackgroundChecks::GamesCheck> finished(const std::vector<GameVer
     return check;
 }
 
-GameVerdict failed()
+GameVerdict failed_verdict()
 {
     GameVerdict verdict = screentest::checked(1, "");
     verdict.message = "Could not check";
@@ -76,7 +76,7 @@ TEST_F(Checks, ACouldNotCheckResultNeverTakesBackAnInstallableOrNewestOne)
     const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {4, 4}};
     for (const Case& c : cases) {
         launcher.games[4].check = screentest::checked(c.before, c.before >= 3 ? "osr-v1.0.0" : "");
-        BackgroundChecks::TestSeam::games_check(launcher.checks) = finished({{}, {}, {}, {}, failed()});
+        BackgroundChecks::TestSeam::games_check(launcher.checks) = finished({{}, {}, {}, {}, failed_verdict()});
         const std::string log = log_of([&] { launcher.check_steps.take_games_check(); });
         EXPECT_EQ(launcher.games[4].check.state, c.after) << c.before;
         EXPECT_EQ(log.find("games: osr:") == std::string::npos, c.after != 1) << log;
@@ -122,7 +122,7 @@ TEST_F(Checks, TheOfflineRuleCountsEveryGameNotBesideTheLauncher)
         BackgroundChecks::TestSeam::games_check(launcher.checks) = finished(slots);
         return log_of([&] { launcher.check_steps.take_games_check(); });
     };
-    const std::vector<GameVerdict> all_failed(count, failed());
+    const std::vector<GameVerdict> all_failed(count, failed_verdict());
 
     std::string log = take(all_failed);
     EXPECT_TRUE(launcher.checks.offline);

@@ -7,6 +7,7 @@
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
+#include "tests/support/game_rows.h"
 #include "upgrades/install_marker.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using sdlfe::Launcher;
 
-constexpr int kv1r = 3;
+using namespace kv3test::game_rows;
 
 class FindGames : public screentest::ScreenTest {
 protected:

@@ -3,6 +3,7 @@
 
 #include "tests/support/env_var.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/game_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ const Texts links_and_foot = {"180 links LINK ANOTHER COPY (flat)", "130 links I
 
 // Kv1r, game 3: its own program and no status answer yet, so its GAME
 // FILES panel says "PLAY finds them".
-constexpr int kv1r = 3;
+using namespace kv3test::game_rows;
 
 class GamePage : public screentest::ScreenTest {
 protected:

@@ -23,7 +23,7 @@ using S = Launcher::ScreenKind;
 using C = Launcher::ConfirmKind;
 using Texts = std::vector<std::string>;
 
-const std::string dot = " \u00b7 ";
+const std::string middle_dot = " \u00b7 ";
 const std::string not_set_up = "found by the search, not set up yet";
 const std::string disc = "20 disc ADD FROM MY DISC [A disc in a drive, its image, a download (.zip) or any file of it]";
 
@@ -146,7 +146,7 @@ TEST_F(OtherScreens, AFailedDownloadOfTheGameFilesIsRetriedWithItsProblemInTheSt
     osric_lacks_files();
     launcher.games[4].originals_problem = "The download stopped: the server went away.";
     launcher.view.status_good = true;
-    const std::string sub = "[The original game files" + dot + "9.5 MB]";
+    const std::string sub = "[The original game files" + middle_dot + "9.5 MB]";
     Texts texts = build(S::find);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "240 find RETRY THE DOWNLOAD " + sub);
@@ -172,7 +172,7 @@ TEST_F(OtherScreens, DownloadOffersTheSourceThatFitsTheInstalledVersion)
     give_osric_sources({}, {{"u1", "", "osr-2.zip", "For 2.0", 2000000, "2.0"},
                             {"u2", "", "osr-1.zip", "Compact files", 1500000, "1.0"}});
     osric_lacks_files("1.5");
-    EXPECT_EQ(build(S::find)[0], "240 find DOWNLOAD THE GAME FILES [Compact files" + dot +
+    EXPECT_EQ(build(S::find)[0], "240 find DOWNLOAD THE GAME FILES [Compact files" + middle_dot +
                                      sdlfe::megabytes_text(1500000) + "]");
 
     // No download without sources for its version, without an answer, or
@@ -295,10 +295,10 @@ TEST_F(OtherScreens, CopiesScreenShowsTheFirstFourCopies)
         sdlfe::Copies::TestSeam::list(launcher.copies).push_back(copy);
     }
     EXPECT_EQ(build(S::copies),
-              (Texts{"160 copies /copies/0 [IN USE" + dot + "Korvath 3 1.2" + dot + "nothing missing] off =IN USE",
-                     "161 copies /copies/1 [Korvath 3 unknown" + dot + "nothing missing] =COPY 2",
-                     "162 copies /copies/2 [Korvath 3 1.2" + dot + "missing: music, movies] =COPY 3",
-                     "163 copies /copies/3 [Korvath 3 1.2" + dot + "nothing missing] =COPY 4",
+              (Texts{"160 copies /copies/0 [IN USE" + middle_dot + "Korvath 3 1.2" + middle_dot + "nothing missing] off =IN USE",
+                     "161 copies /copies/1 [Korvath 3 unknown" + middle_dot + "nothing missing] =COPY 2",
+                     "162 copies /copies/2 [Korvath 3 1.2" + middle_dot + "missing: music, movies] =COPY 3",
+                     "163 copies /copies/3 [Korvath 3 1.2" + middle_dot + "nothing missing] =COPY 4",
                      "168 pick PICK A FILE [An image, a .zip, or Korv3.exe]",
                      "35 pick PICK A FOLDER [An installed copy's, or the disc's]", "12 foot BACK"}));
     EXPECT_EQ(launcher.view.focus, -1);
@@ -306,7 +306,7 @@ TEST_F(OtherScreens, CopiesScreenShowsTheFirstFourCopies)
     launcher.selected_game = 1;
     sdlfe::Copies::TestSeam::list(launcher.copies).resize(1);
     EXPECT_EQ(build(S::copies)[0],
-              "160 copies /copies/0 [IN USE" + dot + "Quillmoor 1.2" + dot + "nothing missing] off =IN USE");
+              "160 copies /copies/0 [IN USE" + middle_dot + "Quillmoor 1.2" + middle_dot + "nothing missing] off =IN USE");
 }
 
 } // namespace

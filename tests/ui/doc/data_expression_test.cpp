@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Line {
+struct ExpressionLine {
   std::string text;
   int keep = 0;
 };
@@ -41,11 +41,11 @@ class DataExpressionTest : public testing::Test {
  protected:
   void SetUp() override {
     doc::DataModelConstructor constructor(&model);
-    if (auto line = constructor.RegisterStruct<Line>()) {
-      line.RegisterMember("text", &Line::text);
-      line.RegisterMember("keep", &Line::keep);
+    if (auto line = constructor.RegisterStruct<ExpressionLine>()) {
+      line.RegisterMember("text", &ExpressionLine::text);
+      line.RegisterMember("keep", &ExpressionLine::keep);
     }
-    constructor.RegisterArray<std::vector<Line>>();
+    constructor.RegisterArray<std::vector<ExpressionLine>>();
     constructor.RegisterArray<std::vector<std::string>>();
     constructor.Bind("count", &count);
     constructor.Bind("fraction", &fraction);
@@ -63,7 +63,7 @@ class DataExpressionTest : public testing::Test {
   std::string name = "Korvath";
   bool on = true;
   std::vector<std::string> notes{"a", "b"};
-  std::vector<Line> lines{{"installed", 3}, {"v1.2", 0}};
+  std::vector<ExpressionLine> lines{{"installed", 3}, {"v1.2", 0}};
 };
 
 TEST_F(DataExpressionTest, EvaluatesPathsAndOperators) {

@@ -5,15 +5,15 @@
 
 namespace {
 
-struct Line {
+struct ModelLine {
   std::string text;
   int keep = 0;
 };
 
-struct Panel {
+struct ModelPanel {
   std::string title;
   bool on = false;
-  std::vector<Line> lines;
+  std::vector<ModelLine> lines;
 };
 
 class Engine : public testing::Test {
@@ -43,20 +43,20 @@ TEST_F(Engine, BoundVariablesAreReachedByAddress) {
   ASSERT_TRUE(constructor);
   EXPECT_FALSE(context->CreateDataModel("launcher"));
 
-  if (auto line = constructor.RegisterStruct<Line>()) {
-    line.RegisterMember("text", &Line::text);
-    line.RegisterMember("keep", &Line::keep);
+  if (auto line = constructor.RegisterStruct<ModelLine>()) {
+    line.RegisterMember("text", &ModelLine::text);
+    line.RegisterMember("keep", &ModelLine::keep);
   }
-  EXPECT_TRUE(constructor.RegisterArray<std::vector<Line>>());
+  EXPECT_TRUE(constructor.RegisterArray<std::vector<ModelLine>>());
   EXPECT_TRUE(constructor.RegisterArray<std::vector<std::string>>());
-  if (auto panel = constructor.RegisterStruct<Panel>()) {
-    panel.RegisterMember("title", &Panel::title);
-    panel.RegisterMember("on", &Panel::on);
-    panel.RegisterMember("lines", &Panel::lines);
+  if (auto panel = constructor.RegisterStruct<ModelPanel>()) {
+    panel.RegisterMember("title", &ModelPanel::title);
+    panel.RegisterMember("on", &ModelPanel::on);
+    panel.RegisterMember("lines", &ModelPanel::lines);
   }
-  EXPECT_TRUE(constructor.RegisterArray<std::vector<Panel>>());
+  EXPECT_TRUE(constructor.RegisterArray<std::vector<ModelPanel>>());
 
-  std::vector<Panel> panels{{"Korvath", true, {{"installed", 3}, {"v1.2", 0}}}};
+  std::vector<ModelPanel> panels{{"Korvath", true, {{"installed", 3}, {"v1.2", 0}}}};
   std::vector<std::string> notes{"first", "second"};
   float fraction = 0.25f;
   EXPECT_TRUE(constructor.Bind("panels", &panels));
@@ -75,12 +75,12 @@ TEST(DataVariables, AddressesWalkStructsAndLists) {
   LogCapture log;
   Rml::DataModel model("m");
   Rml::DataModelConstructor constructor(&model);
-  if (auto line = constructor.RegisterStruct<Line>()) {
-    line.RegisterMember("text", &Line::text);
-    line.RegisterMember("keep", &Line::keep);
+  if (auto line = constructor.RegisterStruct<ModelLine>()) {
+    line.RegisterMember("text", &ModelLine::text);
+    line.RegisterMember("keep", &ModelLine::keep);
   }
-  constructor.RegisterArray<std::vector<Line>>();
-  std::vector<Line> lines{{"a", 1}, {"b", 2}};
+  constructor.RegisterArray<std::vector<ModelLine>>();
+  std::vector<ModelLine> lines{{"a", 1}, {"b", 2}};
   ASSERT_TRUE(constructor.Bind("lines", &lines));
 
   Rml::DataVariable keep = model.GetVariable({{"lines", -1}, {"", 1}, {"keep", -1}});

@@ -133,7 +133,7 @@ TEST(WrapLines, MeasureOfZeroKeepsParagraphsWhole)
     EXPECT_EQ(sdlfe::wrap_lines("one two  three four\nfive", 0, no_fonts), expected);
 }
 
-struct FitCase {
+struct TextFitCase {
     const char* name;
     std::string text;
     int lines;
@@ -147,7 +147,7 @@ const std::string ell = "\xE2\x80\xA6";
 TEST(FitLines, Table)
 {
     const std::string long_word = "a bcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP";
-    const FitCase cases[] = {
+    const TextFitCase cases[] = {
         {"no lines asked", "one two three", 0, 10, "one two three", false},
         {"negative lines", "one two three", -1, 10, "one two three", false},
         {"already fits", "one two three", 2, 70, "one two three", false},
@@ -161,7 +161,7 @@ TEST(FitLines, Table)
          "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4" + ell, true},
         {"two lines", "one two three four five six", 2, 100, "one two three" + ell, true},
     };
-    for (const FitCase& c : cases) {
+    for (const TextFitCase& c : cases) {
         bool cut = !c.cut;
         const std::string result = sdlfe::fit_lines(c.text, c.lines, c.width, advance10, &cut);
         EXPECT_EQ(result, c.expected) << c.name;

@@ -118,7 +118,7 @@ Catalog read(const std::string& text)
     return catalog;
 }
 
-std::vector<std::string> keys_of(const Catalog& catalog)
+std::vector<std::string> catalog_keys(const Catalog& catalog)
 {
     std::vector<std::string> keys;
     for (const CatalogGame& g : catalog.games) {
@@ -148,11 +148,11 @@ TEST(MergeCatalog, SameRevisionChangesNothing)
     const Catalog newer = read(document({{"revision", "5"}}, "[" + game("new") + "]"));
     std::vector<std::string> warnings;
     const Catalog merged = merge_catalog(current, newer, &warnings);
-    EXPECT_EQ(keys_of(merged), (std::vector<std::string>{"kv3", "osr"}));
+    EXPECT_EQ(catalog_keys(merged), (std::vector<std::string>{"kv3", "osr"}));
     EXPECT_EQ(merged.revision, 5);
     EXPECT_EQ(merged.counts, "https://count.example/c");
     EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(keys_of(merge_catalog(current, read(document({{"revision", "4"}}, "[]")), nullptr)),
+    EXPECT_EQ(catalog_keys(merge_catalog(current, read(document({{"revision", "4"}}, "[]")), nullptr)),
               (std::vector<std::string>{"kv3", "osr"}));
 }
 
@@ -178,7 +178,7 @@ TEST(MergeCatalog, ANewerCatalogAddsAndReplacesButRemovesNothing)
     EXPECT_TRUE(merged.homes_given);
     EXPECT_TRUE(merged.catalog_sources.empty());  // taken as given, empty too
     EXPECT_TRUE(merged.counts.empty());
-    EXPECT_EQ(keys_of(merged), (std::vector<std::string>{"osr", "vdr", "kv3"}));
+    EXPECT_EQ(catalog_keys(merged), (std::vector<std::string>{"osr", "vdr", "kv3"}));
     const CatalogGame& kv3 = merged.games[2];
     EXPECT_EQ(kv3.name, "Korvath 3 again");
     EXPECT_EQ(kv3.needs, std::vector<std::string>{"vdr"});
@@ -192,7 +192,7 @@ TEST(MergeCatalog, ANewerCatalogAddsAndReplacesButRemovesNothing)
     EXPECT_EQ(warnings, std::vector<std::string>{"games (lost): its family nowhere is not listed"});
 
     // Without a warnings list the game is skipped all the same.
-    EXPECT_EQ(keys_of(merge_catalog(current, newer, nullptr)), keys_of(merged));
+    EXPECT_EQ(catalog_keys(merge_catalog(current, newer, nullptr)), catalog_keys(merged));
 
     // A newer catalog with homes gives its homes.
     const Catalog with_homes = read(document(
@@ -200,7 +200,7 @@ TEST(MergeCatalog, ANewerCatalogAddsAndReplacesButRemovesNothing)
     const Catalog rehomed = merge_catalog(merged, with_homes, nullptr);
     ASSERT_EQ(rehomed.homes.size(), 1u);
     EXPECT_EQ(rehomed.homes[0].key, "b");
-    EXPECT_EQ(keys_of(rehomed), keys_of(merged));
+    EXPECT_EQ(catalog_keys(rehomed), catalog_keys(merged));
 }
 
 } // namespace

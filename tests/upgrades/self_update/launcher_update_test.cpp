@@ -25,7 +25,7 @@ using kv3test::EnvVar;
 using upgrades::update::Asset;
 using upgrades::update::Release;
 
-const std::string package_name = "KV3-Rewrought-9.0.0-x86_64.AppImage";
+const std::string package_file = "KV3-Rewrought-9.0.0-x86_64.AppImage";
 
 // The path of each request the server saw, in order.
 std::vector<std::string> request_paths(const kv3test::HttpServer& server)
@@ -50,7 +50,7 @@ protected:
     // `listed_package`.
     Release release(const std::string& served_package, const std::string& listed_package)
     {
-        return signed_release("v9.0.0", package_name, served_package, listed_package);
+        return signed_release("v9.0.0", package_file, served_package, listed_package);
     }
 
     sdlfe::UpdateDownload download(const Release& release, const sdlfe::DownloadProgress& progress = nullptr)
@@ -79,7 +79,7 @@ TEST_F(LauncherUpdateTest, EveryHomeOfBothRepositoriesInOrder)
         // Only the second repository's last home knows a newer launcher.
         fs::create_directories(served() / "h2");
         write_file(served() / "h2" / "korv3-launcher",
-                   kv3test::host_list(kv3test::Host::github, {{"v9.0.0", false, false, {package_name}}}));
+                   kv3test::host_list(kv3test::Host::github, {{"v9.0.0", false, false, {package_file}}}));
 
         testing::internal::CaptureStdout();
         const upgrades::update::Verdict verdict = sdlfe::check_launcher_update("v2.4.1");
@@ -116,11 +116,11 @@ TEST_F(LauncherUpdateTest, TheCheckedPackageLandsInTheFolder)
     const sdlfe::UpdateDownload result = download(release(package, package));
     ASSERT_TRUE(result.ok) << result.message << " " << result.detail;
     EXPECT_FALSE(result.canceled);
-    EXPECT_EQ(result.file, (folder_ / package_name).string());
+    EXPECT_EQ(result.file, (folder_ / package_file).string());
     EXPECT_EQ(read_file(result.file), package);
     EXPECT_EQ(result.sha256, orvex::sha256_hex(package.data(), package.size()));
     EXPECT_TRUE(result.first_home);
-    EXPECT_EQ(result.message, "Downloaded and checked: " + package_name + ".");
+    EXPECT_EQ(result.message, "Downloaded and checked: " + package_file + ".");
     EXPECT_TRUE(result.detail.empty());
 }
 
@@ -138,7 +138,7 @@ TEST_F(LauncherUpdateTest, FailuresSayWhatHappened)
                               "again, download it from the release's page.");
     EXPECT_TRUE(result.detail.empty());
     EXPECT_TRUE(result.file.empty());
-    EXPECT_FALSE(fs::exists(folder_ / package_name));
+    EXPECT_FALSE(fs::exists(folder_ / package_file));
 
     // Canceled by the player.
     result = download(release(package, package), [](double, std::uint64_t, bool) { return false; });
@@ -154,7 +154,7 @@ TEST_F(LauncherUpdateTest, FailuresSayWhatHappened)
     result = download(unlisted);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "This release can't be checked, so nothing was downloaded. Try again later.");
-    EXPECT_NE(log_.find("kv3: launcher: download of " + package_name + ": no SHA256SUMS"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("kv3: launcher: download of " + package_file + ": no SHA256SUMS"), std::string::npos) << log_;
 }
 
 TEST_F(LauncherUpdateTest, ALinuxCopyOnlyEverTakesTheAppImage)
@@ -177,7 +177,7 @@ TEST_F(LauncherUpdateTest, ALinuxCopyOnlyEverTakesTheAppImage)
     EXPECT_FALSE(fs::exists(folder_));
 
     Release both = windows_only;
-    both.assets.push_back({package_name, server().url("/image"), 10});
+    both.assets.push_back({package_file, server().url("/image"), 10});
     EnvVar copy("KV3_UPDATE_PORTABLE", "/opt/kv3launcher");
     EXPECT_EQ(sdlfe::update_asset(both), &both.assets[2]);
     EXPECT_EQ(sdlfe::platform_asset(both), &both.assets[2]);

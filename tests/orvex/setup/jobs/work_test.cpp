@@ -59,7 +59,7 @@ protected:
 };
 
 // One job, what the window does while it runs, and what is taken.
-struct JobCase {
+struct WorkCase {
     const char* name;
     JobKind kind;
     // The job; `started` is opened by it, `release` by the test.
@@ -76,7 +76,7 @@ InstallResult stopped()
 
 TEST_F(SetupWork, AJobEndsAndItsResultIsTakenWhateverItDid)
 {
-    const JobCase cases[] = {
+    const WorkCase cases[] = {
         {"returning at once", JobKind::look,
          [](const ProgressCallback&, Gate& started, Gate&) {
              started.open();
@@ -117,7 +117,7 @@ TEST_F(SetupWork, AJobEndsAndItsResultIsTakenWhateverItDid)
          {false, false, "The game's own step failed: bad_function_call", {}, {}},
          {"WORK: The game's own step failed: bad_function_call", "The game's own step failed: bad_function_call"}},
     };
-    for (const JobCase& c : cases) {
+    for (const WorkCase& c : cases) {
         SCOPED_TRACE(c.name);
         make_screen();
         Gate started;

@@ -79,7 +79,7 @@ protected:
     kv3test::TestKey key;
 };
 
-struct AskCase {
+struct NeedsAskCase {
     const char* name;
     const char* address;  // "/x" the server, "file:/x" a served file, "" none
     bool keys;
@@ -104,7 +104,7 @@ std::string filled(std::string text, const std::string& address, const std::stri
 TEST_F(NeedsAsk, EachAskedNeedIsAskedForOnAThreadOrWordedAtOnce)
 {
     const std::string taken = "{folder} is not the kit's folder, so nothing was written to it";
-    const AskCase cases[] = {
+    const NeedsAskCase cases[] = {
         {"no addresses", "", true, false, false, false, false,
          "not found on this computer, and this game names no download for it", "needs: no catalog asked"},
         {"no keys", "/good/catalog.json", false, false, false, false, false,
@@ -118,7 +118,7 @@ TEST_F(NeedsAsk, EachAskedNeedIsAskedForOnAThreadOrWordedAtOnce)
         {"a signed catalog offering zips for two of three needs", "/good/catalog.json", true, false, false, false,
          true, "", "needs: asking {address}"},
     };
-    for (const AskCase& c : cases) {
+    for (const NeedsAskCase& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(downloads());
         if (c.folder_taken) {

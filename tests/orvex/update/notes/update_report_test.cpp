@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using orvex::UpdateReport;
 
-const std::string kHead = "# An update this game installed, reported once by its next start (orvex-setup-kit)\n";
+const std::string kReportHead = "# An update this game installed, reported once by its next start (orvex-setup-kit)\n";
 
 // What a read leaves when it must not touch the record.
 UpdateReport untouched()
@@ -49,10 +49,10 @@ TEST_F(UpdateReportFile, WrittenByteForByte)
     };
     const Case cases[] = {
         {"every field", {"1.2.0", "1.3.0", "https://counts.example/hit", true, "launcher"},
-         kHead + "from=1.2.0\nto=1.3.0\nsrc=github\ncounts=https://counts.example/hit\nagent=launcher\n"},
-        {"empty values and no agent", {"", "", "", false, ""}, kHead + "from=\nto=\nsrc=mirror\ncounts=\n"},
+         kReportHead + "from=1.2.0\nto=1.3.0\nsrc=github\ncounts=https://counts.example/hit\nagent=launcher\n"},
+        {"empty values and no agent", {"", "", "", false, ""}, kReportHead + "from=\nto=\nsrc=mirror\ncounts=\n"},
         {"any agent and address", {"a b", "2", "http://x", false, "menu"},
-         kHead + "from=a b\nto=2\nsrc=mirror\ncounts=http://x\nagent=menu\n"},
+         kReportHead + "from=a b\nto=2\nsrc=mirror\ncounts=http://x\nagent=menu\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,13 +88,13 @@ TEST_F(UpdateReportFile, ReadOnceIntoARecord)
     };
     const Case cases[] = {
         {"as written",
-         kHead + "from=1.2.0\nto=1.3.0\nsrc=github\ncounts=https://counts.example/hit\nagent=launcher\n", true,
+         kReportHead + "from=1.2.0\nto=1.3.0\nsrc=github\ncounts=https://counts.example/hit\nagent=launcher\n", true,
          {"1.2.0", "1.3.0", "https://counts.example/hit", true, "launcher"}},
         {"CR LF", "# x\r\nfrom=1\r\nto=2\r\nsrc=github\r\ncounts=https://c.example\r\nagent=launcher\r\n", true,
          {"1", "2", "https://c.example", true, "launcher"}},
         {"mirror, counts over http, another agent",
-         kHead + "from=1\nto=2\nsrc=mirror\ncounts=http://c.example\nagent=menu\n", true, {"1", "2", "", false, ""}},
-        {"no to= line", kHead + "from=1\nsrc=github\ncounts=https://c.example\n", false,
+         kReportHead + "from=1\nto=2\nsrc=mirror\ncounts=http://c.example\nagent=menu\n", true, {"1", "2", "", false, ""}},
+        {"no to= line", kReportHead + "from=1\nsrc=github\ncounts=https://c.example\n", false,
          {"1", "", "https://c.example", true, ""}},
         {"an empty to= line", "to=\nfrom=1\n", false, {"1", "", "", false, ""}},
         {"a key twice", "to=1\nfrom=a\nto=2\nfrom=b\ncounts=https://one\ncounts=https://two\n", true,
@@ -159,7 +159,7 @@ TEST_F(UpdateReportFile, ALinkUnderTheNameIsReplacedNotWrittenThrough)
     ASSERT_TRUE(orvex::write_update_report(user_, UpdateReport{"1", "2", "", false, ""}));
     EXPECT_EQ(read(path("elsewhere.txt")), "keep");
     EXPECT_FALSE(fs::is_symlink(note("orvex-updated.txt")));
-    EXPECT_EQ(read(note("orvex-updated.txt")), kHead + "from=1\nto=2\nsrc=mirror\ncounts=\n");
+    EXPECT_EQ(read(note("orvex-updated.txt")), kReportHead + "from=1\nto=2\nsrc=mirror\ncounts=\n");
 }
 
 } // namespace
