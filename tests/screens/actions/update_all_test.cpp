@@ -4,13 +4,13 @@
 #include "screens/jobs/work.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/screens/checks/checks_test_seam.h"
+#include "tests/support/text_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,14 +34,7 @@ const Outcome done{true, false, "Updated."};
 // The log's UPDATE ALL lines alone.
 std::string update_all_lines(const std::string& log)
 {
-    std::string lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("kv3: launcher: update all: ", 0) == 0) {
-            lines += line + "\n";
-        }
-    }
-    return lines;
+    return kv3test::lines_starting(log, "kv3: launcher: update all: ");
 }
 
 class UpdateAll : public screentest::ScreenTest {

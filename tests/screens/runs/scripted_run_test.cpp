@@ -1,6 +1,7 @@
 // Scripted window runs of the built program: the hooks are driven through
 // the environment and read back from the run log.
 #include "tests/support/launcher_run.h"
+#include "tests/support/text_lines.h"
 
 #include <SDL3/SDL_surface.h>
 #include <gtest/gtest.h>
@@ -151,14 +152,7 @@ TEST_F(ScriptedRun, APlayersRunAsksOnlyThisMachine)
 // launcher's other threads (a count's answer) may come between them.
 std::string mouse_lines(const std::string& log)
 {
-    std::string lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("kv3: launcher: mouse: ", 0) == 0) {
-            lines += line + "\n";
-        }
-    }
-    return lines;
+    return kv3test::lines_starting(log, "kv3: launcher: mouse: ");
 }
 
 TEST_F(ScriptedRun, ThePointerFindsQuitAtEveryWindowSize)
