@@ -34,10 +34,10 @@ TEST_F(GameFolderMark, ClaimsTakeEmptyOrOwnFoldersAndRefuseTheRest)
     struct Case {
         const char* what;
         std::vector<std::string> folders;  // made empty first
-        FileTexts files;                       // then these, under the folder
+        FileTexts files;                   // then these, under the folder
         const char* key;
         std::string refusal;  // after the folder text; empty: claimed
-        FileTexts after = {};     // the folder's files afterwards, when changed
+        FileTexts after = {};  // the folder's files afterwards, when changed
         bool changed = false;
     };
     const Case cases[] = {

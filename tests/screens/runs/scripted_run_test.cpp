@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,14 +74,7 @@ TEST_F(ScriptedRun, MouseStepsComeOneEverySixthFrame)
         for (const std::string& step : c.steps) {
             expected += "kv3: launcher: mouse: " + step + ", over nothing\n";
         }
-        std::string seen;
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("kv3: launcher: mouse: ", 0) == 0) {
-                seen += line + "\n";
-            }
-        }
-        EXPECT_EQ(seen, expected) << c.frames;
+        EXPECT_EQ(kv3test::lines_starting(log, "kv3: launcher: mouse: "), expected) << c.frames;
         EXPECT_NE(log.find("kv3: launcher: " + std::string(c.frames) + " frames, "), std::string::npos) << log;
     }
 }
@@ -117,14 +109,9 @@ TEST_F(ScriptedRun, NavigationAndPressesReachTheMainScreensButtons)
     EXPECT_NE(log.find("kv3: launcher: screen main: KORVATH 3, QUILLMOOR, "), std::string::npos) << log;
     EXPECT_NE(log.find(", CHECK FOR UPDATES, QUIT\n"), std::string::npos) << log;
     // The checks' threads log as they go: only the focus lines are compared.
-    std::string focus;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("kv3: launcher: focus ", 0) == 0) {
-            focus += line + "\n";
-        }
-    }
-    EXPECT_EQ(focus, "kv3: launcher: focus CHECK FOR UPDATES\nkv3: launcher: focus QUIT\n") << log;
+    EXPECT_EQ(kv3test::lines_starting(log, "kv3: launcher: focus "),
+              "kv3: launcher: focus CHECK FOR UPDATES\nkv3: launcher: focus QUIT\n")
+        << log;
     EXPECT_EQ(count_of(log, "kv3: launcher: pressed QUIT\n"), 1u) << log;
 }
 
